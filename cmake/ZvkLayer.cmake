@@ -1,0 +1,32 @@
+# One static library per layer. Sources are picked up by glob so a new file needs no
+# CMake edit; Bison grammars (*.y) anywhere under the layer become generated parsers.
+function(zvk_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+endfunction()
+
+function(zvk_add_layer name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  file(GLOB_RECURSE grammars CONFIGURE_DEPENDS "${dir}/*.y")
+  set(generated "")
+  foreach(y ${grammars})
+    get_filename_component(base "${y}" NAME_WE)
+    set(outdir "${CMAKE_CURRENT_BINARY_DIR}/generated")
+    file(MAKE_DIRECTORY "${outdir}")
+    bison_target(${base}_${name} "${y}" "${outdir}/${base}.tab.cpp"
+                 DEFINES_FILE "${outdir}/${base}.tab.h"
+                 COMPILE_FLAGS "-Wall -Wno-other")
+    list(APPEND generated ${BISON_${base}_${name}_OUTPUTS})
+  endforeach()
+  if(NOT srcs AND NOT generated)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp" "// layer has no sources yet\n")
+    set(srcs "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+  endif()
+  add_library(${name} STATIC ${srcs} ${generated})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_BINARY_DIR}/generated")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  zvk_warnings(${name})
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()

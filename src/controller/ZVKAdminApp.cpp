@@ -1,0 +1,150 @@
+#include "controller/ZVKAdminApp.h"
+
+#include <QFileInfo>
+#include <iostream>
+
+#include "controller/IAppUi.h"
+#include "platform/FindInstallDir.h"
+#include "utils/Latin1.h"
+#include "utils/Log.h"
+#include "utils/LoggingSetup.h"
+
+ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
+
+namespace zvk {
+
+namespace {
+const QString kMyDocumentsSuffix = QStringLiteral("\\My Documents\\Harlune\\ZVK System Administrator 3\\");
+const QString kDocumentsSuffix = QStringLiteral("\\Documents\\Harlune\\ZVK System Administrator 3\\");
+const QString kPrefsFile = QStringLiteral("ZVKEditPrefs.properties");
+const QString kNumberKeys[] = {QStringLiteral("ZVKCommPause"),          QStringLiteral("ZVKCommRetryCount"),
+                               QStringLiteral("ZVKUSBPacing"),          QStringLiteral("ZVKHeartBeatRetryCount"),
+                               QStringLiteral("UpgradeTimeoutMinutes"), QStringLiteral("SyncTimeServerTimeout")};
+}  // namespace
+
+QString ZVKAdminApp::joinArguments(const QStringList& args) {
+  QString text;
+  for (const QString& a : args) text += u' ' + a;
+  return text::trimControl(text);
+}
+
+const std::vector<std::pair<QString, QString>>& ZVKAdminApp::installDefaults() {
+  static const std::vector<std::pair<QString, QString>> defaults = {
+      {QStringLiteral("Log4jPropertyFile"), QStringLiteral("log4j.properties")},
+      {QStringLiteral("ZVK40TemplateFile"), QStringLiteral("ZVK40Template.zvt")},
+      {QStringLiteral("ZVK180TemplateFile"), QStringLiteral("ZVKDefaultTemplate.zvt")},
+      {QStringLiteral("ZVKCommPause"), QStringLiteral("5")},
+      {QStringLiteral("ZVKCommRetryCount"), QStringLiteral("1400")},
+      {QStringLiteral("ZVKUSBPacing"), QStringLiteral("20")},
+      {QStringLiteral("ZVKHeartBeatRetryCount"), QStringLiteral("1")},
+      {QStringLiteral("UpgradeTimeoutMinutes"), QStringLiteral("6")},
+      {QStringLiteral("SyncTimeServerTimeout"), QStringLiteral("4")},
+      {QStringLiteral("Lang1"), QStringLiteral("English (Legacy)")},
+      {QStringLiteral("Lang2"), QStringLiteral("English")},
+      {QStringLiteral("Lang3"), QStringLiteral("French")},
+      {QStringLiteral("Lang4"), QStringLiteral("Spanish")},
+      {QStringLiteral("Lang1File"), QStringLiteral("US_English_(Legacy)_")},
+      {QStringLiteral("Lang2File"), QStringLiteral("US_English_")},
+      {QStringLiteral("Lang3File"), QStringLiteral("French_(Canadian)_")},
+      {QStringLiteral("Lang4File"), QStringLiteral("Spanish_(Mexican)_")},
+      {QStringLiteral("Lang1Ver"), QStringLiteral("1.40")},
+      {QStringLiteral("Lang2Ver"), QStringLiteral("2.20")},
+      {QStringLiteral("Lang3Ver"), QStringLiteral("2.20")},
+      {QStringLiteral("Lang4Ver"), QStringLiteral("2.20")},
+  };
+  return defaults;
+}
+
+ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_commandLine(commandLine) {
+  const auto installDir = FindInstallDir::findInstallDir();
+  if (!installDir) {
+    // Nothing else is built: no settings, no logging configuration, no window.
+    if (m_ui) {
+      m_ui->showErrorBox(QStringLiteral("Installation Error"),
+                         QStringLiteral("Registry entry for Install directory is missing.\n"
+                                        "Please reinstall ZVK System Administrator."),
+                         false);
+    }
+    LOG4CXX_DEBUG(logger(), "ZVKAdminApp constructor complete");
+    return;
+  }
+  m_installDir = *installDir;
+  m_propFileName = m_installDir + QStringLiteral("ZVKSysAdmin.properties");
+
+  m_appDataDir = FindInstallDir::findAppDataDir(kMyDocumentsSuffix);
+  m_prefsFileName = m_appDataDir + kPrefsFile;
+  if (!QFileInfo::exists(m_prefsFileName)) {
+    m_appDataDir = FindInstallDir::findAppDataDir(kDocumentsSuffix);
+    m_prefsFileName = m_appDataDir + kPrefsFile;
+  }
+
+  setAddressBookFilename(getAllPrefsProperties().getProperty(QStringLiteral("SystemDirectory"), m_appDataDir));
+
+  readInstallSettings();
+
+  if (m_ui) m_ui->createMainWindow(*this);
+
+  LOG4CXX_DEBUG(logger(), "ZVKAdminApp constructor complete");
+}
+
+ZVKAdminApp::~ZVKAdminApp() = default;
+
+int ZVKAdminApp::numberSetting(const JavaProperties& settings, const QString& key) const {
+  const QString value = settings.getProperty(key, QString());
+  LOG4CXX_DEBUG(logger(), key << " property = " << value);
+  bool ok = false;
+  const int n = value.toInt(&ok, 10);
+  if (ok) return n;
+  // A bad number must not stop the program: the key's default stands instead.
+  QString fallback;
+  for (const auto& [k, v] : installDefaults()) {
+    if (k == key) fallback = v;
+  }
+  LOG4CXX_ERROR(logger(), "Invalid number for " << key << " in " << m_propFileName << ": \"" << value
+                                                << "\"; using the default " << fallback);
+  return fallback.toInt();
+}
+
+void ZVKAdminApp::readInstallSettings() {
+  auto defaults = std::make_shared<JavaProperties>();
+  for (const auto& [k, v] : installDefaults()) defaults->setProperty(k, v);
+  JavaProperties settings(defaults);
+  QString error;
+  QStringList lineErrors;
+  if (!settings.loadFile(m_propFileName, &error, &lineErrors)) {
+    std::cerr << "Cannot read " << error.toStdString() << "; using the default settings" << std::endl;
+  }
+
+  const QString logPath = m_installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
+  QString logError;
+  if (!log::configureFromFile(logPath, m_appDataDir, &logError)) {
+    std::cerr << "Cannot read the logging configuration " << logError.toStdString() << std::endl;
+  }
+  LOG4CXX_DEBUG(logger(), "Log4jPropertyFile property = " << logPath);
+  // Reported once logging is configured, so the reason reaches the log file.
+  if (!error.isEmpty()) LOG4CXX_ERROR(logger(), "Cannot read " << error << "; using the default settings");
+  for (const QString& e : lineErrors) LOG4CXX_ERROR(logger(), m_propFileName << ": " << e);
+
+  m_def40TemplateFileName = m_installDir + settings.getProperty(QStringLiteral("ZVK40TemplateFile"), QString());
+  LOG4CXX_DEBUG(logger(), "ZVK40TemplateFile property = " << m_def40TemplateFileName);
+  m_def180TemplateFileName = m_installDir + settings.getProperty(QStringLiteral("ZVK180TemplateFile"), QString());
+  LOG4CXX_DEBUG(logger(), "ZVK180TemplateFile property = " << m_def180TemplateFileName);
+  setTemplateFileName(m_def40TemplateFileName);
+
+  int* const numbers[] = {&m_zvkCommPause,           &m_zvkCommRetryCount,  &m_zvkUSBPacing,
+                          &m_zvkHeartBeatRetryCount, &m_upgradeTimeoutMins, &m_syncTimeServerTimeout};
+  for (int i = 0; i < 6; ++i) *numbers[i] = numberSetting(settings, kNumberKeys[i]);
+
+  QStringList* const lists[] = {&m_langNames, &m_langFiles, &m_langVersions};
+  const QString suffixes[] = {QString(), QStringLiteral("File"), QStringLiteral("Ver")};
+  for (int l = 0; l < 3; ++l) {
+    for (int i = 0; i < LANG_CNT; ++i) {
+      const QString key = QStringLiteral("Lang%1").arg(i + 1) + suffixes[l];
+      const QString value = settings.getProperty(key, QString());
+      LOG4CXX_DEBUG(logger(), key << " property = " << value);
+      (*lists[l])[i] = value;
+    }
+  }
+}
+
+}  // namespace zvk

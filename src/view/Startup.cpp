@@ -1,0 +1,109 @@
+#include "view/Startup.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStyleFactory>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "controller/ZVKAdminApp.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/ZVK_GUI.h"
+
+namespace zvk {
+
+void setLookAndFeel() {
+  const QStringList styles = QStyleFactory::keys();
+  if (styles.contains(QStringLiteral("windowsvista"), Qt::CaseInsensitive)) {
+    QApplication::setStyle(QStringLiteral("windowsvista"));
+  } else {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+  }
+
+  const QStringList families = QFontDatabase::families();
+  for (const QString& wanted : {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial")}) {
+    if (!families.contains(wanted)) QFont::insertSubstitution(wanted, QStringLiteral("Liberation Sans"));
+  }
+  QFont sans(QStringLiteral("Microsoft Sans Serif"));
+  sans.setPixelSize(11);
+  QFont arial(QStringLiteral("Arial"));
+  arial.setPixelSize(11);
+  // Buttons, tabs, titled borders, frames, labels, option boxes and panels.
+  QApplication::setFont(sans);
+  for (const char* cls : {"QPushButton", "QTabBar", "QGroupBox", "QLabel", "QMessageBox", "QRadioButton"}) {
+    QApplication::setFont(sans, cls);
+  }
+  // Check boxes, combo boxes, text fields and areas, formatted fields, spinners and tables.
+  for (const char* cls : {"QCheckBox", "QComboBox", "QLineEdit", "QTextEdit", "QPlainTextEdit",
+                          "QAbstractSpinBox", "QTableView", "QHeaderView"}) {
+    QApplication::setFont(arial, cls);
+  }
+}
+
+FocusHandler::FocusHandler(QObject* parent) : QObject(parent) {
+  connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) { handleFocusOwner(now); });
+}
+
+void FocusHandler::handleFocusOwner(QWidget* now) {
+  if (auto* line = qobject_cast<QLineEdit*>(now)) {
+    if (!line->isReadOnly() && line->isEnabled() && line->cursorPosition() == line->text().size()) {
+      line->selectAll();
+    }
+  } else if (auto* edit = qobject_cast<QTextEdit*>(now)) {
+    QTextCursor c = edit->textCursor();
+    if (!edit->isReadOnly() && c.position() == edit->document()->characterCount() - 1) edit->selectAll();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(now)) {
+    QTextCursor c = plain->textCursor();
+    if (!plain->isReadOnly() && c.position() == plain->document()->characterCount() - 1) plain->selectAll();
+  }
+}
+
+AppUi::AppUi() = default;
+AppUi::~AppUi() = default;
+
+void AppUi::showErrorBox(const QString& title, const QString& message, bool withMainFrame) {
+  DisplayMessage::showError(withMainFrame ? m_mainFrame.get() : nullptr, title, message);
+}
+
+void AppUi::createMainWindow(ZVKAdminApp& app) {
+  auto frame = std::make_unique<ZVK_GUI>(app);
+  frame->show();
+  m_mainFrame = std::move(frame);
+}
+
+QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
+
+std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui) {
+  setLookAndFeel();
+  auto app = std::make_unique<ZVKAdminApp>(commandLine, &ui);
+  if (!app->isInstalled()) return nullptr;
+  return app;
+}
+
+int runApplication(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const QString text = ZVKAdminApp::joinArguments(args);
+
+  FocusHandler focusHandler;
+  AppUi ui;
+  std::unique_ptr<ZVKAdminApp> app;
+  int status = 0;
+  // The rest of start-up runs once the event loop serves the user-interface thread.
+  QTimer::singleShot(0, &qapp, [&]() {
+    app = createAndShowGUI(text, ui);
+    if (!app) {
+      status = 1;
+      QCoreApplication::exit(1);
+    }
+  });
+  const int rc = QApplication::exec();
+  return status != 0 ? status : rc;
+}
+
+}  // namespace zvk

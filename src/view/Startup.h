@@ -1,0 +1,49 @@
+#pragma once
+// The program's start-up on the user-interface thread: look and feel, fonts, the focus
+// handler, then the application object.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "controller/IAppUi.h"
+
+class QWidget;
+
+namespace zvk {
+
+class ZVKAdminApp;
+
+// Runs the whole program; returns its exit status.
+int runApplication(int argc, char** argv);
+
+// Fusion where the native Windows look does not exist; the fonts of the user interface
+// (size 11 plain, "Microsoft Sans Serif" and "Arial", with installed substitutes).
+void setLookAndFeel();
+
+// Selects the whole text of an editable field that gains the focus with its caret at the
+// end of its text (as after the program filled it), so the first key typed replaces it.
+class FocusHandler : public QObject {
+  Q_OBJECT
+ public:
+  explicit FocusHandler(QObject* parent = nullptr);
+  static void handleFocusOwner(QWidget* now);
+};
+
+// The view's side of start-up: real message boxes and the main window.
+class AppUi : public IAppUi {
+ public:
+  AppUi();
+  ~AppUi() override;
+  void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override;
+  void createMainWindow(ZVKAdminApp& app) override;
+  QWidget* mainFrame() const;
+
+ private:
+  std::unique_ptr<QWidget> m_mainFrame;
+};
+
+// Builds the application object for the joined command line and keeps it for the run.
+// Returns null when there is no install folder (the error box has then been shown).
+std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui);
+
+}  // namespace zvk
