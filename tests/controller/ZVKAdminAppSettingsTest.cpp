@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "controller/IAppUi.h"
+#include "controller/ZVKAdminApp.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using zvk::ZVKAdminApp;
+
+namespace {
+
+class RecordingUi : public zvk::IAppUi {
+ public:
+  void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override {
+    boxes.append(title + "|" + message + (withMainFrame ? "|frame" : "|none"));
+  }
+  void createMainWindow(ZVKAdminApp&) override { ++windows; }
+  QStringList boxes;
+  int windows = 0;
+};
+
+// Points the program at a temporary install folder and a temporary home folder.
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldInstall = qgetenv("ZVK_INSTALL_DIR");
+    m_oldHome = qgetenv("HOME");
+    qputenv("ZVK_INSTALL_DIR", install.path().toLocal8Bit());
+    qputenv("HOME", home.path().toLocal8Bit());
+  }
+  void TearDown() override {
+    restore("ZVK_INSTALL_DIR", m_oldInstall);
+    restore("HOME", m_oldHome);
+  }
+  static void restore(const char* name, const QByteArray& value) {
+    if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+  }
+  QString docs() const { return home.path() + "/Documents/Harlune/ZVK System Administrator 3/"; }
+  QString myDocs() const { return home.path() + "/My Documents/Harlune/ZVK System Administrator 3/"; }
+  void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  static QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  zvk::test::TempDir install, home;
+  RecordingUi ui;
+  QByteArray m_oldInstall, m_oldHome;
+};
+
+TEST(JoinArguments, JoinsWithBlanksAndTrims) {
+  EXPECT_EQ(ZVKAdminApp::joinArguments({}), "");
+  EXPECT_EQ(ZVKAdminApp::joinArguments({"a.zvk"}), "a.zvk");
+  EXPECT_EQ(ZVKAdminApp::joinArguments({"My", "File.zvk"}), "My File.zvk");
+  EXPECT_EQ(ZVKAdminApp::joinArguments({"C:\\a", "b.zvk"}), "C:\\a b.zvk");
+  EXPECT_EQ(ZVKAdminApp::joinArguments({"  x ", "\t"}), "x");
+}
+
+TEST_F(AppFixture, MissingSettingsFileLogsEveryDefault) {
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("", &ui);
+  ASSERT_TRUE(app.isInstalled());
+  const QStringList expected = {
+      "ZVK40TemplateFile property = " + install.folder() + "ZVK40Template.zvt",
+      "ZVK180TemplateFile property = " + install.folder() + "ZVKDefaultTemplate.zvt",
+      "ZVKCommPause property = 5", "ZVKCommRetryCount property = 1400", "ZVKUSBPacing property = 20",
+      "ZVKHeartBeatRetryCount property = 1", "UpgradeTimeoutMinutes property = 6",
+      "SyncTimeServerTimeout property = 4", "Lang1 property = English (Legacy)", "Lang2 property = English",
+      "Lang3 property = French", "Lang4 property = Spanish", "Lang1File property = US_English_(Legacy)_",
+      "Lang2File property = US_English_", "Lang3File property = French_(Canadian)_",
+      "Lang4File property = Spanish_(Mexican)_", "Lang1Ver property = 1.40", "Lang2Ver property = 2.20",
+      "Lang3Ver property = 2.20", "Lang4Ver property = 2.20",
+      "Log4jPropertyFile property = " + install.folder() + "log4j.properties",
+      "ZVKAdminApp constructor complete"};
+  for (const QString& line : expected) EXPECT_TRUE(log.messages().contains(line)) << line.toStdString();
+  EXPECT_EQ(app.getZVKCommPause(), 5);
+  EXPECT_EQ(app.getCommRetryCount(), 1400);
+  EXPECT_EQ(app.getZVKUSBPacing(), 20);
+  EXPECT_EQ(app.getHeartBeatRetryCount(), 1);
+  EXPECT_EQ(app.getUpgradeTimeoutMins(), 6);
+  EXPECT_EQ(app.getSyncTimeServerTimeout(), 4);
+  EXPECT_EQ(app.getLangCnt(), 4);
+  EXPECT_EQ(app.getTemplateFileName(), install.folder() + "ZVK40Template.zvt");
+  EXPECT_EQ(ui.windows, 1);
+  EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(AppFixture, SettingsOverlayDefaultsAndBadNumbersFallBack) {
+  install.write("ZVKSysAdmin.properties", "ZVKCommPause=10\nZVKCommRetryCount=abc\nLang2File=\nZVKUSBPacing= 7\n");
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("", &ui);
+  EXPECT_EQ(app.getZVKCommPause(), 10);
+  EXPECT_EQ(app.getCommRetryCount(), 1400);
+  EXPECT_EQ(app.getZVKUSBPacing(), 7);  // the format drops the blank after '='
+  EXPECT_EQ(app.getUpgradeTimeoutMins(), 6);
+  EXPECT_EQ(app.getLangFiles().at(1), "");
+  EXPECT_EQ(app.getLangFiles().at(0), "US_English_(Legacy)_");
+  EXPECT_TRUE(log.contains("ZVKCommRetryCount property = abc"));
+  EXPECT_EQ(log.count("Invalid number for ZVKCommRetryCount"), 1);
+  EXPECT_TRUE(log.contains("ZVKAdminApp constructor complete"));
+  EXPECT_EQ(ui.windows, 1);
+}
+
+TEST_F(AppFixture, NoInstallFolderShowsOneBoxAndWritesNothing) {
+  qputenv("ZVK_INSTALL_DIR", (install.path() + "/nowhere").toLocal8Bit());
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("a.zvk", &ui);
+  EXPECT_FALSE(app.isInstalled());
+  EXPECT_EQ(ui.boxes, QStringList{"Installation Error|Registry entry for Install directory is missing.\n"
+                                  "Please reinstall ZVK System Administrator.|none"});
+  EXPECT_EQ(ui.windows, 0);
+  EXPECT_TRUE(log.contains("ZVKAdminApp constructor complete"));
+  EXPECT_FALSE(log.contains("property = "));
+  EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(AppFixture, DocumentsFolderChoice) {
+  {
+    ZVKAdminApp app("", nullptr);
+    EXPECT_EQ(app.getAppDataDir(), docs());
+    EXPECT_EQ(app.getPrefsFilename(), docs() + "ZVKEditPrefs.properties");
+  }
+  // A preferences file under "My Documents" wins even when the other folder has one too.
+  writeFile(docs() + "ZVKEditPrefs.properties", "ModemPort=COM2\n");
+  writeFile(myDocs() + "ZVKEditPrefs.properties", "ModemPort=COM3\n");
+  ZVKAdminApp app("", nullptr);
+  EXPECT_EQ(app.getAppDataDir(), myDocs());
+  EXPECT_EQ(app.getAllPrefsProperties().getProperty("ModemPort"), QString("COM3"));
+}
+
+TEST_F(AppFixture, PreferenceDefaults) {
+  ZVKAdminApp app("", nullptr);
+  const auto prefs = app.getAllPrefsProperties();
+  for (const char* key : {"SystemDirectory", "DatabaseBackup", "VelloraBackup", "VelloraImport"}) {
+    EXPECT_EQ(prefs.getProperty(key), docs()) << key;
+  }
+  EXPECT_EQ(prefs.getProperty("IP1"), QString("192.168.1.250"));
+  EXPECT_EQ(prefs.getProperty("ConnectAddr"), std::nullopt);
+  EXPECT_EQ(prefs.getProperty("ModemInit"), QString("ATQ0V1E0X4"));
+  EXPECT_EQ(prefs.getProperty("PWDColWidth"), QString("80"));
+  EXPECT_EQ(prefs.getProperty("ConnectTypeColIndex"), QString("2"));
+  const QStringList keys = ZVKAdminApp::getAllPrefsKeys();
+  EXPECT_EQ(keys.size(), 73);
+  EXPECT_EQ(keys.first(), "SystemDirectory");
+  EXPECT_EQ(keys.at(keys.indexOf("AddrVersion") + 1), "ConnectAddr");
+  EXPECT_EQ(keys.last(), "PWDColWidth");
+  const auto values = app.getAllPrefs();
+  ASSERT_EQ(values.size(), 73u);
+  EXPECT_FALSE(values[keys.indexOf("ConnectAddr")].has_value());
+  EXPECT_EQ(app.getRecentIPAddress(), "192.168.1.250");
+  EXPECT_EQ(app.getRecentModemDialString(), "");
+}
+
+TEST_F(AppFixture, SavingWritesOnlyOwnEntries) {
+  writeFile(docs() + "ZVKEditPrefs.properties", "ModemPort=COM3\n");
+  ZVKAdminApp app("", nullptr);
+  ASSERT_TRUE(app.savePreferences(app.getAllPrefsProperties()));
+  zvk::JavaProperties back;
+  back.load(readFile(docs() + "ZVKEditPrefs.properties"));
+  EXPECT_EQ(back.ownKeys().size(), 2);
+  EXPECT_EQ(back.getProperty("ModemPort"), QString("COM3"));
+  EXPECT_EQ(back.getProperty("SystemDirectory"), docs());
+  EXPECT_TRUE(readFile(docs() + "ZVKEditPrefs.properties").startsWith('#'));
+
+  // IP1 set to the empty text is not the default.
+  auto prefs = app.getAllPrefsProperties();
+  prefs.setProperty("IP1", "");
+  ASSERT_TRUE(app.savePreferences(prefs));
+  EXPECT_EQ(app.getRecentIPAddress(), "");
+}
+
+TEST_F(AppFixture, ReadOnlyPreferencesAreLeftAlone) {
+  const QString path = docs() + "ZVKEditPrefs.properties";
+  writeFile(path, "ModemPort=COM3\n");
+  ZVKAdminApp app("", nullptr);
+  QFile::setPermissions(path, QFileDevice::ReadOwner);
+  auto prefs = app.getAllPrefsProperties();
+  prefs.setProperty("ModemPort", "COM9");
+  zvk::test::LogCapture log;
+  EXPECT_FALSE(app.savePreferences(prefs));
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_TRUE(log.contains("File permission on " + path + " are not writable."));
+  EXPECT_EQ(readFile(path), QByteArray("ModemPort=COM3\n"));
+}
+
+TEST_F(AppFixture, AddressBookPath) {
+  ZVKAdminApp app("", nullptr);
+  EXPECT_EQ(app.getAddressBookFilename(), docs() + "ZVKAddressBook.properties");
+  EXPECT_EQ(app.getAllAddressBookProperties().getProperty("AddrCount"), QString("0"));
+  app.setAddressBookFilename("D:\\Sites\\");
+  EXPECT_EQ(app.getAddressBookFilename(), "D:\\Sites\\ZVKAddressBook.properties");
+  app.setAddressBookFilename(home.path() + "/sites");
+  EXPECT_EQ(app.getAddressBookFilename(), home.path() + "/sites/ZVKAddressBook.properties");
+  EXPECT_EQ(ZVKAdminApp::getAddressBookKeys().size(), 11);
+
+  // A system directory named in the preferences places the address book there at start-up.
+  writeFile(docs() + "ZVKEditPrefs.properties", ("SystemDirectory=" + home.path() + "/dir/\n").toLatin1());
+  ZVKAdminApp second("", nullptr);
+  EXPECT_EQ(second.getAddressBookFilename(), home.path() + "/dir/ZVKAddressBook.properties");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "controller/ZVKAdminApp.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/Startup.h"
+#include "view/ZVK_GUI.h"
+
+namespace {
+
+class StartupFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldInstall = qgetenv("ZVK_INSTALL_DIR");
+    m_oldHome = qgetenv("HOME");
+    qputenv("ZVK_INSTALL_DIR", install.path().toLocal8Bit());
+    qputenv("HOME", home.path().toLocal8Bit());
+    zvk::DisplayMessage::setPresenter([this](QWidget* parent, const QString& title, const QString& message) {
+      boxes.append(title + "|" + message + (parent ? "|parent" : "|none"));
+    });
+  }
+  void TearDown() override {
+    zvk::DisplayMessage::setPresenter({});
+    m_oldInstall.isNull() ? qunsetenv("ZVK_INSTALL_DIR") : qputenv("ZVK_INSTALL_DIR", m_oldInstall);
+    m_oldHome.isNull() ? qunsetenv("HOME") : qputenv("HOME", m_oldHome);
+  }
+  zvk::test::TempDir install, home;
+  QStringList boxes;
+  QByteArray m_oldInstall, m_oldHome;
+};
+
+TEST_F(StartupFixture, ShowsTheMainFrameAndLogsToTheDocumentsFolder) {
+  install.write("ZVKSysAdmin.properties", "ZVKCommPause=5\n");
+  install.write("log4j.properties",
+                "log4j.rootLogger=DEBUG, R\n"
+                "log4j.appender.R=org.apache.log4j.RollingFileAppender\n"
+                "log4j.appender.R.File=ZVKSysAdmin.log\n"
+                "log4j.appender.R.layout=org.apache.log4j.PatternLayout\n"
+                "log4j.appender.R.layout.ConversionPattern=%m%n\n");
+  zvk::AppUi ui;
+  auto app = zvk::createAndShowGUI("", ui);
+  zvk::test::LogCapture::installGlobal();
+  ASSERT_TRUE(app);
+  auto* frame = qobject_cast<zvk::ZVK_GUI*>(ui.mainFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowTitle(), "ZVK System Administrator 3");
+  EXPECT_EQ(frame->size(), QSize(950, 723));
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(boxes.isEmpty());
+
+  QFile log(home.path() + "/Documents/Harlune/ZVK System Administrator 3/ZVKSysAdmin.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  for (const char* line : {"Log4jPropertyFile property = ", "ZVKCommPause property = 5",
+                           "SyncTimeServerTimeout property = 4", "Lang4Ver property = 2.20",
+                           "ZVKAdminApp constructor complete"}) {
+    EXPECT_TRUE(text.contains(line)) << line;
+  }
+}
+
+TEST_F(StartupFixture, NoInstallFolderShowsOnlyTheInstallationError) {
+  qputenv("ZVK_INSTALL_DIR", (install.path() + "/gone").toLocal8Bit());
+  zvk::AppUi ui;
+  auto app = zvk::createAndShowGUI("", ui);
+  EXPECT_FALSE(app);
+  EXPECT_EQ(ui.mainFrame(), nullptr);
+  EXPECT_EQ(boxes, QStringList{"Installation Error|Registry entry for Install directory is missing.\n"
+                               "Please reinstall ZVK System Administrator.|none"});
+  EXPECT_TRUE(QDir(home.path()).isEmpty());
+}
+
+TEST(FocusHandler, SelectsAllOnlyForEditableFieldWithCaretAtEnd) {
+  QLineEdit filled("1234");
+  filled.setCursorPosition(4);
+  zvk::FocusHandler::handleFocusOwner(&filled);
+  EXPECT_EQ(filled.selectedText(), "1234");
+
+  QLineEdit caretInside("1234");
+  caretInside.setCursorPosition(2);
+  zvk::FocusHandler::handleFocusOwner(&caretInside);
+  EXPECT_FALSE(caretInside.hasSelectedText());
+  EXPECT_EQ(caretInside.cursorPosition(), 2);
+
+  QLineEdit readOnly("1234");
+  readOnly.setReadOnly(true);
+  readOnly.setCursorPosition(4);
+  zvk::FocusHandler::handleFocusOwner(&readOnly);
+  EXPECT_FALSE(readOnly.hasSelectedText());
+}
+
+}  // namespace
