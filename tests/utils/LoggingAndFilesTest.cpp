@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QThread>
 #include <log4cxx/logger.h>
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -58,15 +62,23 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_TRUE(zvk::writeFileAtomically(dir.file("prefs.properties"), "new=2\n"));
   EXPECT_EQ(dir.read("prefs.properties"), QByteArray("new=2\n"));
 
-  // A folder that cannot be written: the temporary file cannot be made, nothing changes.
-  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+#ifndef Q_OS_WIN
+  // A real write error, even for root: a file-size limit makes the write fail (EFBIG).
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
   QString error;
-  const bool written = zvk::writeFileAtomically(dir.file("prefs.properties"), "newer=3\n", &error);
-  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  if (written) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  const bool written = zvk::writeFileAtomically(dir.file("prefs.properties"), QByteArray(4096, 'x'), &error);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(dir.read("prefs.properties"), QByteArray("new=2\n"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file left behind
+#endif
 }
 
 TEST(AtomicFile, TargetThatIsAFolderFails) {
