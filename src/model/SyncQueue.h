@@ -1,0 +1,118 @@
+#pragma once
+// The one hand-over between the threads of a programming session: a small, bounded,
+// blocking queue whose every operation waits at most one wait time, so a consumer polling
+// it in a loop always gets control back.
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace zvk {
+
+// Anything that travels on a SyncQueue. The queue compares items with their own equality
+// (to refuse duplicates) and logs them through logText(), never through their contents.
+class QueueItem {
+ public:
+  virtual ~QueueItem() = default;
+
+  // Equality the queue uses to find duplicates. By default an item equals only itself.
+  virtual bool equals(const QueueItem& other) const { return this == &other; }
+
+  // The item's own text form. It may hold secret bytes (a password inside a message), so
+  // the queue never logs it directly: it logs logText().
+  virtual QString toString() const = 0;
+
+  // What the queue writes to the log for this item: the masked form when one was set,
+  // otherwise toString(). Whoever builds an item that carries a secret sets the masked
+  // form (each secret byte written as "**") before the item is pushed; the text is not
+  // changed once the item is shared with a queue.
+  QString logText() const { return m_logText ? *m_logText : toString(); }
+  void setLogText(const QString& masked) { m_logText = masked; }
+  bool hasLogText() const { return m_logText.has_value(); }
+
+ protected:
+  QueueItem() = default;
+  QueueItem(const QueueItem&) = default;
+  QueueItem& operator=(const QueueItem&) = default;
+
+ private:
+  std::optional<QString> m_logText;
+};
+
+using QueueItemPtr = std::shared_ptr<QueueItem>;
+
+// A plain text on a queue: a hexadecimal message or answer text, a group name, or the
+// marker "ProcessRsp". Two texts are equal when they hold the same characters.
+class TextQData final : public QueueItem {
+ public:
+  explicit TextQData(QString text) : m_text(std::move(text)) {}
+
+  // A shared text item; a non-null masked text becomes its log text.
+  static std::shared_ptr<TextQData> create(QString text, const QString& maskedLogText = QString());
+  // The text of an item when it is a text item, otherwise a null QString.
+  static QString textOf(const QueueItemPtr& item);
+
+  const QString& text() const { return m_text; }
+  bool equals(const QueueItem& other) const override;
+  QString toString() const override { return m_text; }
+
+ private:
+  QString m_text;
+};
+
+class SyncQueue {
+ public:
+  static constexpr int QUEUE_CAPACITY = 500;
+  static constexpr int QUEUE_TIMEOUT_MS = 5000;
+
+  // capacity: the most items the queue accepts; waitMs: how long one operation waits, once,
+  // for room or for an item.
+  SyncQueue(int capacity, int waitMs);
+  SyncQueue(const SyncQueue&) = delete;
+  SyncQueue& operator=(const SyncQueue&) = delete;
+
+  // Appends at the tail. Waits at most one wait time for room; a full queue drops the item
+  // ("push timed out"), an equal item already queued refuses it. True when it was added.
+  // A null item is refused.
+  bool push(const QueueItemPtr& item);
+  // Puts the item at the head; an equal item already queued is taken out and the new one
+  // put at the head instead. True when the item is (or already was) at the head.
+  bool pushOnTop(const QueueItemPtr& item);
+  // Removes and returns the head; waits at most one wait time for an item; null when none.
+  QueueItemPtr pop();
+  // Returns the head without removing it; same waiting as pop.
+  QueueItemPtr peek();
+  // Removes every item and wakes every waiter (a waiting pop then returns what it finds).
+  void clearQueue();
+
+  bool isQueueEmpty() const;
+  int size() const;
+  int getMaxSize() const { return m_capacity; }
+  int getTimeout() const { return m_waitMs; }
+
+  // Ends every wait now in progress: a waiting push drops its item, a waiting pop or peek
+  // returns null. Used to cancel threads blocked on the queue when they are being stopped.
+  void interruptWaiters();
+
+ private:
+  enum class WaitResult { Ready, StillBlocked, Interrupted };
+  template <typename Blocked>
+  WaitResult waitOnce(std::unique_lock<std::mutex>& lock, Blocked blocked, bool endOnClear);
+  QueueItemPtr take(bool remove);
+  bool isFull() const { return static_cast<int>(m_items.size()) >= m_capacity; }
+  std::deque<QueueItemPtr>::iterator findEqual(const QueueItem& item);
+  void wakeAll() { m_changed.notify_all(); }
+
+  const int m_capacity;
+  const int m_waitMs;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<QueueItemPtr> m_items;
+  std::uint64_t m_clearCount = 0;      // bumped by clearQueue: ends waits for an item
+  std::uint64_t m_interruptCount = 0;  // bumped by interruptWaiters: ends every wait
+};
+
+}  // namespace zvk
