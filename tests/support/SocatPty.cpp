@@ -1,0 +1,51 @@
+#include "support/SocatPty.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace zvk::test {
+
+SocatPty::SocatPty(const QString& folder)
+    : m_end1(folder + QStringLiteral("/pty1")), m_end2(folder + QStringLiteral("/pty2")) {
+  const QString socat = findProgram({QStringLiteral("socat")});
+  if (socat.isEmpty()) return;
+  m_process.setProcessChannelMode(QProcess::MergedChannels);
+  m_process.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"),
+                          QStringLiteral("pty,raw,echo=0,link=") + m_end1,
+                          QStringLiteral("pty,raw,echo=0,link=") + m_end2});
+}
+
+SocatPty::~SocatPty() {
+  if (m_process.state() == QProcess::NotRunning) return;
+  m_process.terminate();
+  if (!m_process.waitForFinished(2000)) {
+    m_process.kill();
+    m_process.waitForFinished(2000);
+  }
+}
+
+bool SocatPty::waitReady(int timeoutMs) {
+  if (!m_process.waitForStarted(timeoutMs)) return false;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs) {
+    if (QFileInfo::exists(m_end1) && QFileInfo::exists(m_end2)) return true;
+    if (m_process.state() == QProcess::NotRunning) return false;
+    QThread::msleep(10);
+  }
+  return false;
+}
+
+QString SocatPty::diagnostics() { return QString::fromLocal8Bit(m_process.readAll()); }
+
+QString SocatPty::findProgram(const QStringList& names) {
+  for (const QString& n : names) {
+    const QString path = QStandardPaths::findExecutable(n);
+    if (!path.isEmpty()) return path;
+  }
+  return {};
+}
+
+}  // namespace zvk::test
