@@ -1,0 +1,82 @@
+#pragma once
+// Small-footprint storage for the data fields of the program tree. A full ZVK-80/160
+// configuration holds tens of thousands of fields, most with a two-digit number, a short
+// length text and a handful of bytes, so both texts and byte lists keep short contents
+// inline and only go to the heap for long ones.
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+#include <cstdint>
+
+namespace zvk::detail {
+
+// A Latin-1 text of any length (or none), 16 bytes; up to 14 characters held inline.
+class ShortText {
+ public:
+  ShortText() { clear(); }
+  explicit ShortText(const QString& text) : ShortText() { assign(text); }
+  ~ShortText() { release(); }
+  ShortText(const ShortText& other);
+  ShortText& operator=(const ShortText& other);
+
+  void assign(const QString& text);
+  bool isNull() const { return m_u.raw[kFlags] & kNull; }
+  QString toQString() const;
+  QLatin1String view() const;
+
+ private:
+  static constexpr int kInlineMax = 14;
+  static constexpr int kLen = 14;
+  static constexpr int kFlags = 15;
+  static constexpr unsigned char kNull = 1;
+  static constexpr unsigned char kHeap = 2;
+
+  void clear();
+  void release();
+  void assignBytes(const char* data, qsizetype size, bool isNull);
+  bool onHeap() const { return m_u.raw[kFlags] & kHeap; }
+
+  union U {
+    unsigned char raw[16];
+    struct Heap {
+      char* ptr;
+      std::uint32_t size;
+    } heap;
+  } m_u;
+};
+static_assert(sizeof(ShortText) == 16);
+
+// A growable list of bytes, 16 bytes; up to 8 bytes held inline.
+class ByteList {
+ public:
+  ByteList() = default;
+  ~ByteList() { reset(); }
+  ByteList(const ByteList& other);
+  ByteList& operator=(const ByteList&) = delete;
+
+  int size() const { return static_cast<int>(m_size); }
+  const std::uint8_t* data() const { return m_cap > kInline ? m_u.heap : m_u.inl; }
+  void append(std::uint8_t byte);
+  void append(const QByteArray& bytes);
+  void clear() { m_size = 0; }
+  // Frees the storage.
+  void reset();
+  QByteArray toByteArray() const {
+    return QByteArray(reinterpret_cast<const char*>(data()), static_cast<qsizetype>(m_size));
+  }
+
+ private:
+  static constexpr std::uint32_t kInline = 8;
+  void reserve(std::uint32_t capacity);
+  std::uint8_t* mutableData() { return m_cap > kInline ? m_u.heap : m_u.inl; }
+
+  union {
+    std::uint8_t inl[kInline];
+    std::uint8_t* heap;
+  } m_u{};
+  std::uint32_t m_size = 0;
+  std::uint32_t m_cap = kInline;
+};
+static_assert(sizeof(ByteList) == 16);
+
+}  // namespace zvk::detail

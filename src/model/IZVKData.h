@@ -1,0 +1,76 @@
+#pragma once
+// The configuration database as the communication engine, the message objects, the answer
+// parser, the program groups and the software-update thread reach it.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "model/ZVKFwd.h"
+
+namespace zvk {
+
+class IZVKAppState;
+class IZVKController;
+class SyncQueue;
+class ZVKDataState;
+
+class IZVKData {
+ public:
+  virtual ~IZVKData() = default;
+
+  // --- Tree ---
+  virtual ZVKProgGroupPtr getProgGroup(const QString& name) const = 0;
+  virtual bool addProgGroup(const ZVKProgGroupPtr& group) = 0;
+  virtual ZVKProgItemPtr getProgItem(const QString& progNumber) const = 0;
+  virtual bool addProgItem(const ZVKProgItemPtr& item) = 0;
+  virtual void removeProgItem(const QString& progNumber) = 0;
+  virtual ZVKProgItemPtr getNewestItem() const = 0;
+  virtual void setNewestItem(const ZVKProgItemPtr& item) = 0;
+  virtual ZVKDataState& getDataState() = 0;
+
+  // --- System ---
+  virtual QString getSystemType() const = 0;
+  virtual void setSystemType(const QString& typeOrCode) = 0;
+  virtual int getSystemVersionInt() const = 0;
+  // Programs that the connected system software does not have.
+  virtual bool isProgNotSupported(const QString& progNumber) const = 0;
+  virtual int getNumNewProgs() const = 0;
+
+  // --- Failure lists ---
+  virtual void addImportProgramFailed(const QString& text) = 0;
+  virtual void addReceiveGroupFailed(const QString& text) = 0;
+  virtual void addSendMsgFailed(const QString& text) = 0;
+
+  // --- Session values ---
+  virtual QString getSessionId() const = 0;
+  virtual void setSessionId(const QString& id) = 0;
+  virtual QString getPwdLevel() const = 0;
+  virtual void setPwdLevel(const QString& level) = 0;
+  virtual QString getConnectData() const = 0;
+  virtual void setConnectData(const QString& data) = 0;
+  virtual QString getSerialErrorMsg() const = 0;
+  virtual void setSerialErrorMsg(const QString& text) = 0;
+  virtual QString getProgNumber() const = 0;
+  virtual void setProgNumber(const QString& number) = 0;
+  virtual QString getConnectResultCode() const = 0;
+  virtual void setConnectResultCode(const QString& code) = 0;
+  virtual QString getSystemStatus() const = 0;
+  virtual void setSystemStatus(const QString& status) = 0;
+  virtual int getReceiveEntry() const = 0;
+  virtual void setReceiveEntry(int entry) = 0;
+  virtual ZVKProgGroupPtr getReceiveGroup() const = 0;
+  virtual void setReceiveGroup(const ZVKProgGroupPtr& group) = 0;
+
+  // --- Links ---
+  virtual IZVKAppState* getAppState() const = 0;
+  virtual IZVKController* getAdminApp() const = 0;
+
+  // --- Queues (each bounded, created once) ---
+  virtual SyncQueue* getSendQ() const = 0;
+  virtual SyncQueue* getReceiveQ() const = 0;
+  virtual SyncQueue* getSubMsgQ() const = 0;
+  virtual SyncQueue* getL3MsgQ() const = 0;
+  virtual SyncQueue* getXferQ() const = 0;
+};
+
+}  // namespace zvk

@@ -1,0 +1,54 @@
+#pragma once
+// The page catalogue: for each program group, the programs that belong to it, in the order
+// they are retrieved and shown, with their page titles; and each group's progress weight.
+// It is fixed data, usable without any window.
+#include <QString>
+#include <QStringList>
+
+namespace zvk {
+
+class PageCatalogue {
+ public:
+  static constexpr const char* PROG_GROUP_SYSCONFIG = "System Config";
+  static constexpr const char* PROG_GROUP_SYSSLOTS = "System Slots";
+  static constexpr const char* PROG_GROUP_SYSOPTIONS = "System Options";
+  static constexpr const char* PROG_GROUP_SLOTS1200 = "Slots1200only";
+  static constexpr const char* PROG_GROUP_VOIP1800 = "VOIP1800only";
+  static constexpr const char* PROG_GROUP_LINESSCHEDULE3800 = "Schedules3800only";
+  static constexpr const char* PROG_GROUP_VM4200 = "VM4200only";
+  static constexpr const char* PROG_GROUP_UPDATE9001 = "Update9001";
+  static constexpr const char* PROG_GROUP_SYSNUMBERING = "System Numbering";
+  static constexpr const char* PROG_GROUP_SYSCOS = "Class of Service";
+  static constexpr const char* PROG_GROUP_SYSTIMERS = "System Timers";
+  static constexpr const char* PROG_GROUP_SYSSPEEDDIAL = "System Speed Dial";
+  static constexpr const char* PROG_GROUP_SYSVOIP = "System VoIP";
+  static constexpr const char* PROG_GROUP_SYSVOICEMAIL = "Voice Mail";
+  static constexpr const char* PROG_GROUP_SYSHOMEAUTO = "Automation";
+  static constexpr const char* PROG_GROUP_STNCONFIG = "Station Config";
+  static constexpr const char* PROG_GROUP_STNUCDGROUPS = "Department Groups";
+  static constexpr const char* PROG_GROUP_STNDSSCONSOLES = "DSS Consoles";
+  static constexpr const char* PROG_GROUP_STNTEXTMSGS = "Text Messages";
+  static constexpr const char* PROG_GROUP_LINESCONFIG = "Line Config";
+  static constexpr const char* PROG_GROUP_LINESGROUPS = "Line Groups";
+  static constexpr const char* PROG_GROUP_LINESDIDTRANS = "Direct Inward Dialing";
+  static constexpr const char* PROG_GROUP_LINESACCESSCODES = "Access Codes";
+  static constexpr const char* PROG_GROUP_LINESTOLLREST = "Toll Restriction";
+  static constexpr const char* PROG_GROUP_LINESCALLERID = "Caller ID";
+  static constexpr const char* PROG_GROUP_LINESSCHEDULE = "Schedules";
+  static constexpr const char* PROG_GROUP_VMCONFIG = "Vellora Config";
+  static constexpr const char* PROG_GROUP_VMROUTING = "Routing Mailboxes";
+  static constexpr const char* PROG_GROUP_VMDIALACTIONS = "Dial Actions";
+  static constexpr const char* ADDRESS_BOOK = "Address Book";
+
+  // Appends the group's program numbers and their titles, pair by pair, in catalogue
+  // order; the lists are not cleared first. Names compare ignoring case. Missing lists log
+  // "vectors not created yet", a missing (null) name "group must be named"; an unknown
+  // name logs "Unknown group name" at debug level; nothing is appended in those cases.
+  static void getGroupPrograms(QStringList* progNumbers, QStringList* titles, const QString& groupName);
+  // 128 for "Station Config", 64 for "Line Config", 1 for every other name.
+  static int getGroupWeight(const QString& groupName);
+  // The 30 group names in catalogue order.
+  static QStringList getGroupNames();
+};
+
+}  // namespace zvk

@@ -1,0 +1,702 @@
+#include "model/ZVKData.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+#include "model/IZVKAppState.h"
+#include "model/IZVKCommEngine.h"
+#include "model/IZVKController.h"
+#include "model/QueueItems.h"
+#include "model/SyncQueue.h"
+#include "model/ZVKDataField.h"
+#include "model/ZVKProgEntry.h"
+#include "model/ZVKProgGroup.h"
+#include "model/ZVKProgItem.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKData")
+
+namespace {
+bool equalsIgnoreCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+std::unique_ptr<SyncQueue> makeQueue() {
+  return std::make_unique<SyncQueue>(SyncQueue::QUEUE_CAPACITY, SyncQueue::QUEUE_TIMEOUT_MS);
+}
+}  // namespace
+
+const QStringList& ZVKData::getGroupCatalogue() {
+  static const QStringList groups{
+      QStringLiteral("System Config"),     QStringLiteral("System Options"),     QStringLiteral("System Slots"),
+      QStringLiteral("System Numbering"),  QStringLiteral("Class of Service"),   QStringLiteral("System Timers"),
+      QStringLiteral("System Speed Dial"), QStringLiteral("System VoIP"),        QStringLiteral("Voice Mail"),
+      QStringLiteral("Automation"),        QStringLiteral("Station Config"),     QStringLiteral("Department Groups"),
+      QStringLiteral("DSS Consoles"),      QStringLiteral("Text Messages"),      QStringLiteral("Line Config"),
+      QStringLiteral("Line Groups"),       QStringLiteral("Direct Inward Dialing"), QStringLiteral("Access Codes"),
+      QStringLiteral("Toll Restriction"),  QStringLiteral("Caller ID"),          QStringLiteral("Schedules"),
+      QStringLiteral("Vellora Config"),    QStringLiteral("Routing Mailboxes"),  QStringLiteral("Dial Actions")};
+  return groups;
+}
+
+ZVKData::ZVKData(IZVKController* controller)
+    : m_controller(controller),
+      m_sendQ(makeQueue()),
+      m_receiveQ(makeQueue()),
+      m_subMsgQ(makeQueue()),
+      m_l3MsgQ(makeQueue()),
+      m_xferQ(makeQueue()) {}
+
+ZVKData::~ZVKData() {
+  if (IZVKAppState* state = m_appState.load()) state->removeChangeListener(this);
+  for (const GroupSlot& g : m_groups) {
+    g.second->removeChangeListener(this);
+    if (g.second->getZVKData() == this) g.second->setZVKData(nullptr);
+  }
+}
+
+// ---------------------------------------------------------------- listeners and links
+
+void ZVKData::setAppState(IZVKAppState* appState) {
+  IZVKAppState* old = m_appState.exchange(appState);
+  if (old == appState) return;
+  if (old) old->removeChangeListener(this);
+  if (appState) appState->addChangeListener(this);
+}
+
+void ZVKData::notifyDataListeners() { fireStateChanged(); }
+
+// ---------------------------------------------------------------- groups and items
+
+ZVKProgGroupPtr ZVKData::getProgGroup(const QString& name) const {
+  if (name.isNull()) return nullptr;
+  std::lock_guard lock(m_groupsMutex);
+  for (const GroupSlot& g : m_groups)
+    if (equalsIgnoreCase(g.first, name)) return g.second;
+  return nullptr;
+}
+
+bool ZVKData::hasGroup(const ZVKProgGroup* group) const {
+  std::lock_guard lock(m_groupsMutex);
+  return std::any_of(m_groups.begin(), m_groups.end(), [&](const GroupSlot& g) { return g.second.get() == group; });
+}
+
+bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
+  if (!group) {
+    LOG4CXX_ERROR(logger(), "Must have a Group to add.");
+    return false;
+  }
+  const QString name = group->getGroupName();
+  if (name.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "New Group must have a name.");
+    return false;
+  }
+  ZVKProgGroupPtr replaced;
+  {
+    std::lock_guard lock(m_groupsMutex);
+    auto it = std::find_if(m_groups.begin(), m_groups.end(), [&](const GroupSlot& g) { return g.first == name; });
+    if (it != m_groups.end()) {
+      if (it->second != group) replaced = it->second;
+      it->second = group;
+    } else {
+      m_groups.emplace_back(name, group);
+    }
+  }
+  LOG4CXX_DEBUG(logger(), "Group added: " << name);
+  if (replaced) replaced->removeChangeListener(this);
+  group->setZVKData(this);
+  group->removeChangeListener(this);  // registered once, even when added again
+  group->addChangeListener(this);
+  return true;
+}
+
+ZVKProgItemPtr ZVKData::getProgItem(const QString& progNumber) const {
+  if (progNumber.isNull()) return nullptr;
+  std::lock_guard lock(m_itemsMutex);
+  auto it = m_items.constFind(progNumber);
+  if (it != m_items.constEnd() && equalsIgnoreCase(it.value()->getProgItemNumber(), progNumber)) return it.value();
+  for (auto i = m_items.constBegin(); i != m_items.constEnd(); ++i)
+    if (equalsIgnoreCase(i.value()->getProgItemNumber(), progNumber)) return i.value();
+  return nullptr;
+}
+
+bool ZVKData::addProgItem(const ZVKProgItemPtr& item) {
+  if (!item) {
+    LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
+    return false;
+  }
+  const QString number = item->getProgItemNumber();
+  if (number.isNull()) {
+    LOG4CXX_ERROR(logger(), "New Item must have a Program Number.");
+    return false;
+  }
+  std::lock_guard lock(m_itemsMutex);
+  m_items.insert(number, item);
+  return true;
+}
+
+void ZVKData::removeProgItem(const QString& progNumber) {
+  ZVKProgItemPtr item = getProgItem(progNumber);
+  if (item) LOG4CXX_INFO(logger(), "Remove prog-item " << progNumber);
+  bool removed = false;
+  if (item) {
+    std::lock_guard lock(m_itemsMutex);
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+      if (it.value() == item) {
+        m_items.erase(it);
+        removed = true;
+        break;
+      }
+    }
+  }
+  if (!removed) {
+    LOG4CXX_ERROR(logger(), "Removed failed");
+    return;
+  }
+  if (ZVKProgGroupPtr group = item->getGroup()) group->removeProgItem(item->getProgItemNumber());
+  item->releaseMemory();
+  item->fireStateChanged();
+}
+
+std::vector<ZVKProgGroupPtr> ZVKData::getProgGroups() const {
+  std::vector<ZVKProgGroupPtr> out;
+  std::lock_guard lock(m_groupsMutex);
+  out.reserve(m_groups.size());
+  for (const GroupSlot& g : m_groups) out.push_back(g.second);
+  return out;
+}
+
+std::vector<ZVKProgItemPtr> ZVKData::getProgItems() const {
+  std::lock_guard lock(m_itemsMutex);
+  return std::vector<ZVKProgItemPtr>(m_items.cbegin(), m_items.cend());
+}
+
+int ZVKData::getNumProgGroups() const {
+  std::lock_guard lock(m_groupsMutex);
+  return static_cast<int>(m_groups.size());
+}
+
+ZVKProgItemPtr ZVKData::getNewestItem() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_newestItem.lock();
+}
+
+void ZVKData::setNewestItem(const ZVKProgItemPtr& item) {
+  std::lock_guard lock(m_valuesMutex);
+  m_newestItem = item;
+}
+
+// ---------------------------------------------------------------- queries on the tree
+
+QString ZVKData::getSystemName() {
+  ZVKProgItemPtr item = getProgItem(QStringLiteral("1011"));
+  ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
+  if (entry) {
+    if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+    if (ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"))) {
+      const QString name = field->getDataAsString();
+      std::lock_guard lock(m_valuesMutex);
+      m_systemName = name;
+    }
+  }
+  std::lock_guard lock(m_valuesMutex);
+  return m_systemName;
+}
+
+QString ZVKData::getSystemPhone() const {
+  ZVKProgItemPtr item = getProgItem(QStringLiteral("1011"));
+  ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
+  if (!entry) return QString();
+  if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+  ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("02"));
+  return field ? field->getDataAsString() : QString();
+}
+
+QString ZVKData::getIPAddress() const {
+  ZVKProgItemPtr item = getProgItem(QStringLiteral("1104"));
+  ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
+  ZVKDataFieldPtr field = entry ? entry->getDataField(QStringLiteral("01")) : nullptr;
+  if (!field) return QString();
+  const QByteArray bytes = field->getData();
+  if (bytes.size() < 4) {
+    LOG4CXX_ERROR(logger(), "IPAddress needs 4 bytes, field holds " << bytes.size());
+    return QString();
+  }
+  const QString result = QStringLiteral("%1.%2.%3.%4")
+                             .arg(static_cast<quint8>(bytes[0]))
+                             .arg(static_cast<quint8>(bytes[1]))
+                             .arg(static_cast<quint8>(bytes[2]))
+                             .arg(static_cast<quint8>(bytes[3]));
+  LOG4CXX_INFO(logger(), "Get IPAddress: " << result);
+  return result;
+}
+
+std::array<QString, 4> ZVKData::getVoiceMailStatus() const {
+  std::array<QString, 4> status;
+  ZVKProgItemPtr item = getProgItem(QStringLiteral("4200"));
+  if (!item) {
+    LOG4CXX_ERROR(logger(), "progitem 4200 doesn't exist");
+    return status;
+  }
+  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  if (!entry) {
+    LOG4CXX_ERROR(logger(), "4200 entry 0000 doesn't exist");
+    return status;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const int number = 10 + i;
+    QString text = QStringLiteral("");
+    ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')));
+    if (field) {
+      text = QStringLiteral("Not Installed");
+      const QByteArray bytes = field->getData();
+      const QByteArray hex = bytes.toHex();
+      if (hex.size() > 3 && hex != "0000") {
+        bool ok = false;
+        const qulonglong minor = bytes.size() > 1 && bytes.size() <= 9 ? bytes.mid(1).toHex().toULongLong(&ok, 16) : 0;
+        if (ok) {
+          text = QStringLiteral("%1.%2%3")
+                     .arg(static_cast<quint8>(bytes[0]))
+                     .arg(minor < 10 ? QStringLiteral("0") : QString())
+                     .arg(minor);
+        }
+      }
+    } else {
+      LOG4CXX_ERROR(logger(), "field " << number << " in 4200 entry 0000 doesn't exist");
+    }
+    status[static_cast<size_t>(i)] = text;
+  }
+  return status;
+}
+
+// ---------------------------------------------------------------- system type
+
+void ZVKData::setSystemType(const QString& typeOrCode) {
+  QString type = typeOrCode;
+  if (typeOrCode == QLatin1String("10")) {
+    LOG4CXX_INFO(logger(), "Set systemtype to ZVK80/160");
+    type = QStringLiteral("ZVK-80/160");
+  } else if (typeOrCode == QLatin1String("00")) {
+    LOG4CXX_INFO(logger(), "Set systemtype to ZVK40");
+    type = QStringLiteral("ZVK-40");
+  }
+  {
+    std::lock_guard lock(m_valuesMutex);
+    m_systemType = type;
+  }
+  if (m_controller) m_controller->setTemplate();
+}
+
+QString ZVKData::getSystemType() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_systemType;
+}
+
+bool ZVKData::importProgsNotSupported() {
+  bool result = false;
+  QStringList needed;
+  for (const QString& number : m_support.progsNotSupported()) {
+    if (getProgItem(number)) {
+      LOG4CXX_DEBUG(logger(), "ProgItem already exists: " << number);
+    } else {
+      needed.append(number);
+      LOG4CXX_DEBUG(logger(), "ProgItem needed: " << number);
+    }
+  }
+  if (!needed.isEmpty()) {
+    const bool imported = m_controller && m_controller->fileImport(m_controller->getTemplateFileName(), needed);
+    if (imported)
+      LOG4CXX_DEBUG(logger(), "Default values loaded for ProgsNotSupported");
+    else
+      LOG4CXX_ERROR(logger(), "Default values NOT loaded for ProgsNotSupported");
+    result = imported;
+  }
+  for (const ModProgInfo& info : m_support.modProgsNotSupported()) {
+    ZVKProgItemPtr item = getProgItem(info.getProgNumber());
+    if (!item) continue;
+    const QStringList& fields = info.getFields();
+    const QStringList& lengths = info.getLengths();
+    for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
+      for (qsizetype f = 0; f < fields.size(); ++f) {
+        bool ok = false;
+        const uint value = fields[f].toUInt(&ok, 16);
+        if (!ok) continue;
+        const QString number = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+        if (entry->getDataField(number)) {
+          LOG4CXX_DEBUG(logger(), "Datafield for: " << info.getProgNumber() << " entry: " << entry->getEntryNumber()
+                                                    << " field: " << number << " already exists.");
+          continue;
+        }
+        const QString length = f < lengths.size() ? lengths[f] : QString();
+        if (entry->addDataField(ZVKDataField::create(number, length))) result = true;
+      }
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- failure lists
+
+void ZVKData::addFailure(QStringList ZVKData::*list, const QString& text) {
+  {
+    std::lock_guard lock(m_valuesMutex);
+    (this->*list).append(text);
+  }
+  notifyDataListeners();
+}
+
+void ZVKData::clearFailures(QStringList ZVKData::*list) {
+  {
+    std::lock_guard lock(m_valuesMutex);
+    (this->*list).clear();
+  }
+  notifyDataListeners();
+}
+
+void ZVKData::addImportProgramFailed(const QString& text) { addFailure(&ZVKData::m_importProgramFailed, text); }
+void ZVKData::addReceiveGroupFailed(const QString& text) { addFailure(&ZVKData::m_receiveGroupFailed, text); }
+void ZVKData::addSendMsgFailed(const QString& text) { addFailure(&ZVKData::m_sendMsgFailed, text); }
+void ZVKData::clearImportProgramFailed() { clearFailures(&ZVKData::m_importProgramFailed); }
+void ZVKData::clearReceiveGroupFailed() { clearFailures(&ZVKData::m_receiveGroupFailed); }
+void ZVKData::clearSendMsgFailed() { clearFailures(&ZVKData::m_sendMsgFailed); }
+
+QStringList ZVKData::getImportProgramFailed() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_importProgramFailed;
+}
+
+QStringList ZVKData::getReceiveGroupFailed() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_receiveGroupFailed;
+}
+
+QStringList ZVKData::getSendMsgFailed() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_sendMsgFailed;
+}
+
+bool ZVKData::hasErrors() const {
+  std::lock_guard lock(m_valuesMutex);
+  return !m_importProgramFailed.isEmpty() || !m_receiveGroupFailed.isEmpty() || !m_sendMsgFailed.isEmpty();
+}
+
+// ---------------------------------------------------------------- data states
+
+bool ZVKData::setAllDataState(int state) {
+  // The walk works on a snapshot of the groups: the state listeners it triggers run
+  // without any of the database's locks held.
+  const std::vector<ZVKProgGroupPtr> groups = getProgGroups();
+  if (groups.empty()) return false;
+  try {
+    for (const ZVKProgGroupPtr& group : groups) {
+      const QStringList numbers = group->getProgNumbers();
+      const int weight = group->getWeight();
+      if (weight > 1)
+        for (int i = 0; i < weight; ++i) setItemDataState(numbers, i, state);
+      setItemDataState(numbers, state);
+    }
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "Error changing datastate to changed for all items in all groups");
+    return false;
+  }
+  return true;
+}
+
+void ZVKData::setItemDataState(const QStringList& progNumbers, int state) {
+  setItemDataState(progNumbers, -1, state);
+}
+
+void ZVKData::setItemDataState(const QStringList& progNumbers, int entryIndex, int state) {
+  if (progNumbers.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a list of progNumbers to mark");
+    return;
+  }
+  const QString entryNumber = entryIndex == -1 ? QString() : ZVKProgGroup::entryNumberText(entryIndex);
+  for (const QString& number : progNumbers) {
+    LOG4CXX_DEBUG(logger(), "Find progItem with this number: " << number);
+    ZVKProgItemPtr item = getProgItem(number);
+    if (!item) continue;
+    if (entryIndex == -1) {
+      item->setDataState(state);
+    } else if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber)) {
+      entry->setDataState(state);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- editing
+
+bool ZVKData::copyProgEntries(const QString& sourceEntry, const QStringList& destinationEntries,
+                              const QStringList& progNumbers) {
+  if (sourceEntry.isEmpty() || destinationEntries.isEmpty() || progNumbers.isEmpty()) return false;
+  bool result = false;
+  for (const QString& number : progNumbers) {
+    ZVKProgItemPtr item = getProgItem(number);
+    if (!item) {
+      LOG4CXX_ERROR(logger(), "Couldn't find the progItem for the chosenProg to copy: " << number);
+      return false;
+    }
+    ZVKProgEntryPtr source = item->getProgEntry(sourceEntry);
+    if (!source) {
+      LOG4CXX_ERROR(logger(), "Source entry to copy not found: " << number);
+      return false;
+    }
+    item->setDataState(ZVKDataState::DATA_CHANGED);
+    std::vector<ZVKProgEntryPtr> destinations;
+    destinations.reserve(static_cast<size_t>(destinationEntries.size()));
+    for (const QString& d : destinationEntries) destinations.push_back(item->getProgEntry(d));
+    result = source->copyDataTo(destinations);
+    item->fireStateChanged();
+    if (!result) return false;
+  }
+  return result;
+}
+
+void ZVKData::clearEntriesInGroup(const QString& groupName) {
+  if (ZVKProgGroupPtr group = getProgGroup(groupName)) group->clearEntries();
+}
+
+void ZVKData::clearEntriesInGroupExcept(const QString& groupName, const QStringList& keptProgNumbers) {
+  if (ZVKProgGroupPtr group = getProgGroup(groupName)) group->clearEntriesExcept(keptProgNumbers);
+}
+
+void ZVKData::clearEntriesProgItems(const QString& groupName, const QStringList& progNumbers) {
+  if (ZVKProgGroupPtr group = getProgGroup(groupName)) group->clearListedEntries(progNumbers);
+}
+
+// ---------------------------------------------------------------- files
+
+void ZVKData::setDataFileName(const QString& name) {
+  if (name.isNull() && getXMLData()) {
+    if (!closeXMLData()) LOG4CXX_ERROR(logger(), "Close of data file failed");
+  }
+  {
+    std::lock_guard lock(m_valuesMutex);
+    m_dataFileName = name;
+  }
+  const ChangeEvent event(this);
+  for (ChangeListener* listener : getChangeListeners()) {
+    LOG4CXX_DEBUG(logger(), "ChangeListener is the StatusBar");
+    listener->stateChanged(event);
+  }
+}
+
+QString ZVKData::getDataFileName() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_dataFileName;
+}
+
+void ZVKData::setLocalDataFileName(const QString& name) {
+  std::lock_guard lock(m_valuesMutex);
+  m_localDataFileName = name;
+}
+
+QString ZVKData::getLocalDataFileName() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_localDataFileName;
+}
+
+void ZVKData::closeData() {
+  releaseMemory();
+  {
+    std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
+    for (const GroupSlot& g : m_groups) g.second->removeChangeListener(this);
+    m_groups.clear();
+    m_items.clear();
+  }
+  closeXMLData();
+  setDataFileName(QString());
+  setLocalDataFileName(QString());
+  {
+    std::lock_guard lock(m_valuesMutex);
+    m_progNumber = QStringLiteral("");
+    m_msgSentCount.reset();
+    m_connectionValue.reset();
+  }
+  if (IZVKAppState* state = m_appState.load()) {
+    state->setAllDataState(false);
+    state->updateState(IZVKAppState::ACTION_DATA_CLEARED);
+  }
+}
+
+void ZVKData::releaseMemory() {
+  std::vector<GroupSlot> groups;
+  {
+    std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
+    groups.swap(m_groups);
+    m_items.clear();
+  }
+  if (groups.empty()) {
+    LOG4CXX_DEBUG(logger(), "No ProgGroups to Dump.");
+    return;
+  }
+  for (const GroupSlot& g : groups) {
+    g.second->removeChangeListener(this);
+    g.second->releaseMemory();
+  }
+}
+
+void ZVKData::dumpData() const {
+  const std::vector<ZVKProgGroupPtr> groups = getProgGroups();
+  if (groups.empty()) {
+    LOG4CXX_DEBUG(logger(), "No ProgGroups to Dump.");
+    return;
+  }
+  for (const ZVKProgGroupPtr& g : groups) g->dumpData();
+}
+
+std::shared_ptr<XMLData> ZVKData::getXMLData() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_xmlData;
+}
+
+// ---------------------------------------------------------------- session values
+
+#define ZVK_LOCKED_VALUE(Type, getter, setter, member) \
+  Type ZVKData::getter() const {                       \
+    std::lock_guard lock(m_valuesMutex);               \
+    return member;                                     \
+  }                                                    \
+  void ZVKData::setter(const Type& value) {            \
+    std::lock_guard lock(m_valuesMutex);               \
+    member = value;                                    \
+  }
+
+ZVK_LOCKED_VALUE(QString, getSessionId, setSessionId, m_sessionId)
+ZVK_LOCKED_VALUE(QString, getProgNumber, setProgNumber, m_progNumber)
+ZVK_LOCKED_VALUE(QString, getConnectResultCode, setConnectResultCode, m_connectResultCode)
+ZVK_LOCKED_VALUE(QString, getSystemStatus, setSystemStatus, m_systemStatus)
+ZVK_LOCKED_VALUE(QString, getPwdLevel, setPwdLevel, m_pwdLevel)
+ZVK_LOCKED_VALUE(QString, getConnectData, setConnectData, m_connectData)
+ZVK_LOCKED_VALUE(QString, getSerialErrorMsg, setSerialErrorMsg, m_serialErrorMsg)
+#undef ZVK_LOCKED_VALUE
+
+std::optional<int> ZVKData::getMsgSentCount() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_msgSentCount;
+}
+
+void ZVKData::setMsgSentCount(std::optional<int> count) {
+  std::lock_guard lock(m_valuesMutex);
+  m_msgSentCount = count;
+}
+
+std::optional<QString> ZVKData::getConnectionValue() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_connectionValue;
+}
+
+void ZVKData::setConnectionValue(std::optional<QString> value) {
+  std::lock_guard lock(m_valuesMutex);
+  m_connectionValue = std::move(value);
+}
+
+ZVKProgGroupPtr ZVKData::getReceiveGroup() const {
+  std::lock_guard lock(m_receiveMutex);
+  return m_receiveGroup;
+}
+
+void ZVKData::setReceiveGroup(const ZVKProgGroupPtr& group) {
+  std::lock_guard lock(m_receiveMutex);
+  m_receiveGroup = group;
+}
+
+// ---------------------------------------------------------------- queues
+
+void ZVKData::clearReceiveQ() { m_receiveQ->clearQueue(); }
+void ZVKData::clearSubMsgQ() { m_subMsgQ->clearQueue(); }
+void ZVKData::clearL3MsgQ() { m_l3MsgQ->clearQueue(); }
+
+bool ZVKData::queueXferData(const QString& fileName, bool newZipFile, ChangeListener* listener) {
+  if (!m_xferQ) return false;
+  return m_xferQ->push(std::make_shared<XferQData>(fileName, newZipFile, listener));
+}
+
+// ---------------------------------------------------------------- communication engine
+
+void ZVKData::setCommEngine(std::shared_ptr<IZVKCommEngine> engine) {
+  std::lock_guard lock(m_engineMutex);
+  m_engine = std::move(engine);
+}
+
+std::shared_ptr<IZVKCommEngine> ZVKData::getCommEngine() const {
+  std::lock_guard lock(m_engineMutex);
+  return m_engine;
+}
+
+bool ZVKData::isConnected() {
+  if (auto engine = getCommEngine()) m_connected.store(engine->isConnected());
+  return m_connected.load();
+}
+
+bool ZVKData::hasModemConnection() const {
+  auto engine = getCommEngine();
+  return engine && engine->hasModemConnection();
+}
+
+int ZVKData::getCommThreadSendEnq() const { return m_controller ? m_controller->getCommThreadSendEnq() : 0; }
+
+QString ZVKData::getOperationResultCode() const {
+  auto engine = getCommEngine();
+  return engine ? engine->getOperationResultCode() : QString();
+}
+
+QString ZVKData::getZVKModemError() const {
+  auto engine = getCommEngine();
+  return engine ? engine->getZVKModemError() : QString();
+}
+
+#define ZVK_FORWARD(call)                        \
+  if (auto engine = getCommEngine()) engine->call
+
+void ZVKData::addL2ChangeListener(ChangeListener* listener) { ZVK_FORWARD(addL2ChangeListener(listener)); }
+void ZVKData::removeL2ChangeListener(ChangeListener* listener) { ZVK_FORWARD(removeL2ChangeListener(listener)); }
+void ZVKData::startParsing() { ZVK_FORWARD(startParsing()); }
+void ZVKData::stopParsing() { ZVK_FORWARD(stopParsing()); }
+void ZVKData::stopAndWaitParser() { ZVK_FORWARD(stopAndWaitParser()); }
+void ZVKData::stopHeartbeatTimer() { ZVK_FORWARD(stopHeartbeatTimer()); }
+void ZVKData::stopReceiveZVK() { ZVK_FORWARD(stopReceiveZVK()); }
+void ZVKData::stopSendZVK() { ZVK_FORWARD(stopSendZVK()); }
+void ZVKData::closeConnection() { ZVK_FORWARD(closeConnection()); }
+void ZVKData::setUpdateCheckCnt(int count) { ZVK_FORWARD(setUpdateCheckCnt(count)); }
+#undef ZVK_FORWARD
+
+bool ZVKData::sendTarMsg(const QByteArray& message) {
+  auto engine = getCommEngine();
+  return engine && engine->sendTarMsg(message);
+}
+
+std::optional<QString> ZVKData::waitInitTollRestResultCode() {
+  auto engine = getCommEngine();
+  if (!engine) return std::nullopt;
+  const int pause = m_controller ? qMax(1, m_controller->getZVKCommPause()) : 5;
+  const int retries = m_controller ? qMax(1, m_controller->getCommRetryCount()) : 1400;
+  for (int i = 0; i <= retries; ++i) {
+    if (auto result = engine->getInitTollRestResultCode()) return result;
+    if (equalsIgnoreCase(getConnectResultCode(), QStringLiteral("FF"))) break;
+    if (i < retries) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- listener
+
+void ZVKData::stateChanged(const ChangeEvent& event) {
+  ChangeNotifier* source = event.getSource();
+  IZVKAppState* appState = m_appState.load();
+  if (auto* group = dynamic_cast<ZVKProgGroup*>(source); group && hasGroup(group)) {
+    ZVKProgItemPtr item = group->getNewestItem();
+    setNewestItem(item);
+    if (item && item->getProgItemNumber().startsWith(QLatin1String("131")) && m_controller)
+      m_controller->updateStationMappings(item);
+  } else if (appState && source == static_cast<ChangeNotifier*>(appState) &&
+             appState->getAppState() == IZVKAppState::APP_OFFLINE) {
+    importProgsNotSupported();
+    clearNotSupported();
+    if (m_controller) m_controller->refreshConfigArea(true);
+  }
+  fireStateChanged();
+}
+
+}  // namespace zvk

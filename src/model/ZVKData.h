@@ -1,0 +1,281 @@
+#pragma once
+// The configuration database of one telephone system: the root of the program tree (groups
+// and a flat map of all items), the system's identity and status read from the tree, the
+// failure lists the status bar shows, the data state of the whole configuration, the five
+// session queues, and the values the session keeps between its threads.
+//
+// Locks: the group map is always taken before the item map (loads and imports hold both,
+// in that order). Session values, the receive group and the engine reference each have a
+// small lock of their own; none of them is held while a listener runs.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QHash>
+
+#include "model/ChangeListener.h"
+#include "model/IZVKData.h"
+#include "model/SoftwareSupport.h"
+#include "model/ZVKDataState.h"
+
+namespace zvk {
+
+class IZVKCommEngine;
+class XMLData;
+
+class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
+ public:
+  // The groups a configuration file holds, in the order the writer visits them.
+  static const QStringList& getGroupCatalogue();
+
+  explicit ZVKData(IZVKController* controller);
+  ~ZVKData() override;
+
+  // --- Listeners and links ---
+  // Keeps the state machine and listens to it (the controller calls it once).
+  void setAppState(IZVKAppState* appState);
+  IZVKAppState* getAppState() const override { return m_appState.load(); }
+  IZVKController* getAdminApp() const override { return m_controller; }
+  ZVKDataState& getDataState() override { return m_dataState; }
+  void setDataState(int state) { m_dataState.setDataState(state); }
+
+  // --- Groups and items ---
+  ZVKProgGroupPtr getProgGroup(const QString& name) const override;
+  bool addProgGroup(const ZVKProgGroupPtr& group) override;
+  ZVKProgItemPtr getProgItem(const QString& progNumber) const override;
+  bool addProgItem(const ZVKProgItemPtr& item) override;
+  void removeProgItem(const QString& progNumber) override;
+  // Snapshots of the maps (groups in the order they were first added).
+  std::vector<ZVKProgGroupPtr> getProgGroups() const;
+  std::vector<ZVKProgItemPtr> getProgItems() const;
+  int getNumProgGroups() const;
+  ZVKProgItemPtr getNewestItem() const override;
+  void setNewestItem(const ZVKProgItemPtr& item) override;
+  // The map locks, for walks that must exclude changes (file loads, imports, saves). Take
+  // the group lock first. Both are recursive, so a walk may add nodes while holding them.
+  std::unique_lock<std::recursive_mutex> lockGroupMap() const { return std::unique_lock(m_groupsMutex); }
+  std::unique_lock<std::recursive_mutex> lockItemMap() const { return std::unique_lock(m_itemsMutex); }
+
+  // --- Queries on the tree ---
+  QString getSystemName();
+  // None when program 1011's entry 0000 or its field 02 is missing.
+  QString getSystemPhone() const;
+  // Program 1104's address as "192.168.1.250"; none when missing or shorter than 4 bytes.
+  QString getIPAddress() const;
+  // The four voice-mail version texts of program 4200 (fields 0a to 0d); none where the
+  // program or entry is missing, empty text where a field is missing.
+  std::array<QString, 4> getVoiceMailStatus() const;
+
+  // --- System type and software ---
+  // "10" gives "ZVK-80/160", "00" gives "ZVK-40", anything else is kept; then the
+  // controller chooses the template for the type.
+  void setSystemType(const QString& typeOrCode) override;
+  QString getSystemType() const override;
+  SoftwareSupport& getSoftwareSupport() { return m_support; }
+  const SoftwareSupport& getSoftwareSupport() const { return m_support; }
+  int getSystemVersionInt() const override { return m_support.getSystemVersionInt(); }
+  bool isProgNotSupported(const QString& progNumber) const override { return m_support.isProgNotSupported(progNumber); }
+  int getNumNewProgs() const override { return m_support.getNumNewProgs(); }
+  void clearNotSupported() { m_support.clearNotSupported(); }
+  // Completes a configuration from an older release: programs it lacks are imported from
+  // the current template, fields it lacks are added empty.
+  bool importProgsNotSupported();
+
+  // --- Failure lists (each change notifies the data listeners) ---
+  void addImportProgramFailed(const QString& text) override;
+  void addReceiveGroupFailed(const QString& text) override;
+  void addSendMsgFailed(const QString& text) override;
+  void clearImportProgramFailed();
+  void clearReceiveGroupFailed();
+  void clearSendMsgFailed();
+  QStringList getImportProgramFailed() const;
+  QStringList getReceiveGroupFailed() const;
+  QStringList getSendMsgFailed() const;
+  bool hasErrors() const;
+
+  // --- Data states of the tree ---
+  bool setAllDataState(int state);
+  void setItemDataState(const QStringList& progNumbers, int state);
+  // Entry index -1 sets the item's state, any other index the state of entry "000a"-style.
+  void setItemDataState(const QStringList& progNumbers, int entryIndex, int state);
+
+  // --- Editing ---
+  bool copyProgEntries(const QString& sourceEntry, const QStringList& destinationEntries,
+                       const QStringList& progNumbers);
+  void clearEntriesInGroup(const QString& groupName);
+  void clearEntriesInGroupExcept(const QString& groupName, const QStringList& keptProgNumbers);
+  void clearEntriesProgItems(const QString& groupName, const QStringList& progNumbers);
+
+  // --- Files ---
+  void setDataFileName(const QString& name);
+  QString getDataFileName() const;
+  void setLocalDataFileName(const QString& name);
+  QString getLocalDataFileName() const;
+  // File new and close: empties the tree, forgets the file and raises ACTION_DATA_CLEARED.
+  // The system type, software version and failure lists stay.
+  void closeData();
+  void releaseMemory();
+  void dumpData() const;
+  // The configuration-file side (open data file, loads, saves) is provided by the file
+  // format module; until it is linked these log and answer false or none.
+  std::shared_ptr<XMLData> getDataFile(const QString& fileName, bool forWriting);
+  std::shared_ptr<XMLData> getImportDataFile(const QString& fileName);
+  std::shared_ptr<XMLData> getXMLData() const;
+  bool closeXMLData();
+  bool loadData(const QString& fileName);
+  bool loadTemplateData(const QString& fileName);
+  bool loadSystemType(const QString& fileName);
+  bool saveData(const QString& fileName);
+
+  // --- Session values ---
+  QString getSessionId() const override;
+  void setSessionId(const QString& id) override;
+  QString getProgNumber() const override;
+  void setProgNumber(const QString& number) override;
+  std::optional<int> getMsgSentCount() const;
+  void setMsgSentCount(std::optional<int> count);
+  int getReceiveEntry() const override { return m_receiveEntry.load(); }
+  void setReceiveEntry(int entry) override { m_receiveEntry.store(entry); }
+  QString getConnectResultCode() const override;
+  void setConnectResultCode(const QString& code) override;
+  QString getSystemStatus() const override;
+  void setSystemStatus(const QString& status) override;
+  QString getPwdLevel() const override;
+  void setPwdLevel(const QString& level) override;
+  QString getConnectData() const override;
+  void setConnectData(const QString& data) override;
+  QString getSerialErrorMsg() const override;
+  void setSerialErrorMsg(const QString& text) override;
+  ZVKProgGroupPtr getReceiveGroup() const override;
+  void setReceiveGroup(const ZVKProgGroupPtr& group) override;
+  int getSendMsgCount() const { return m_sendMsgCount.load(); }
+  void setSendMsgCount(int count) { m_sendMsgCount.store(count); }
+  bool isSendMsgQueueLoaded() const { return m_sendMsgQueueLoaded.load(); }
+  void setSendMsgQueueLoaded(bool loaded) { m_sendMsgQueueLoaded.store(loaded); }
+  bool isUpdateFailed() const { return m_updateFailed.load(); }
+  void setUpdateFailed(bool failed) { m_updateFailed.store(failed); }
+  // The one connection value of the request half that closeData forgets.
+  std::optional<QString> getConnectionValue() const;
+  void setConnectionValue(std::optional<QString> value);
+  // Serialises the maintenance and subscription requests, each of which holds it while it
+  // waits (boundedly) for its result.
+  std::mutex& getRequestLock() const { return m_requestMutex; }
+
+  // --- Queues ---
+  SyncQueue* getSendQ() const override { return m_sendQ.get(); }
+  SyncQueue* getReceiveQ() const override { return m_receiveQ.get(); }
+  SyncQueue* getSubMsgQ() const override { return m_subMsgQ.get(); }
+  SyncQueue* getL3MsgQ() const override { return m_l3MsgQ.get(); }
+  SyncQueue* getXferQ() const override { return m_xferQ.get(); }
+  void clearReceiveQ();
+  void clearSubMsgQ();
+  void clearL3MsgQ();
+  // Puts a transfer request for the software-update thread on the transfer queue.
+  bool queueXferData(const QString& fileName, bool newZipFile, ChangeListener* listener);
+
+  // --- Communication engine (present while a programming session is open) ---
+  void setCommEngine(std::shared_ptr<IZVKCommEngine> engine);
+  std::shared_ptr<IZVKCommEngine> getCommEngine() const;
+  bool isConnected();
+  bool hasModemConnection() const;
+  int getCommThreadSendEnq() const;
+  QString getOperationResultCode() const;
+  QString getZVKModemError() const;
+  void addL2ChangeListener(ChangeListener* listener);
+  void removeL2ChangeListener(ChangeListener* listener);
+  void startParsing();
+  void stopParsing();
+  void stopAndWaitParser();
+  void stopHeartbeatTimer();
+  void stopReceiveZVK();
+  void stopSendZVK();
+  void closeConnection();
+  bool sendTarMsg(const QByteArray& message);
+  void setUpdateCheckCnt(int count);
+  // Waits (at most the controller's retry count of pauses) for the result of the
+  // toll-restriction initialisation; none when it did not arrive.
+  std::optional<QString> waitInitTollRestResultCode();
+
+  // --- Request half: built by the session and request modules. Until then each of these
+  // logs that no communication engine is available and answers false. ---
+  bool connectZVK(const QString& password, const QString& connectData);
+  bool disconnectZVK(int waitFactor = 10);
+  bool disconnectZVKNoTerminate();
+  bool receiveData(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
+  bool receiveData(const QStringList& groupNames);
+  bool receiveDataNext(const QString& groupName);
+  bool receiveDataNext(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
+  bool receiveDataNext(const QString& groupName, const QString& progNumber, int entryIndex, int groupItemWeight,
+                       int totalItemWeight);
+
+  // The database's own listener operation: newest items of its groups, and the state
+  // machine going offline.
+  void stateChanged(const ChangeEvent& event) override;
+
+ private:
+  using GroupSlot = std::pair<QString, ZVKProgGroupPtr>;
+  void addFailure(QStringList ZVKData::*list, const QString& text);
+  void clearFailures(QStringList ZVKData::*list);
+  bool hasGroup(const ZVKProgGroup* group) const;
+  void notifyDataListeners();
+  bool requestNotAvailable(const char* operation) const;
+
+  IZVKController* const m_controller;
+  std::atomic<IZVKAppState*> m_appState{nullptr};
+
+  mutable std::recursive_mutex m_groupsMutex;
+  std::vector<GroupSlot> m_groups;  // guarded by m_groupsMutex
+  mutable std::recursive_mutex m_itemsMutex;
+  QHash<QString, ZVKProgItemPtr> m_items;  // guarded by m_itemsMutex
+
+  ZVKDataState m_dataState;
+  SoftwareSupport m_support;
+
+  // Session values, the names and the failure lists.
+  mutable std::mutex m_valuesMutex;
+  QString m_dataFileName;
+  QString m_localDataFileName;
+  QString m_systemName = QStringLiteral("");
+  QString m_systemType = QStringLiteral("");
+  QString m_sessionId;
+  QString m_pwdLevel = QStringLiteral("");
+  QString m_connectData = QStringLiteral("");
+  QString m_progNumber = QStringLiteral("");
+  QString m_serialErrorMsg = QStringLiteral("");
+  QString m_systemStatus = QStringLiteral("");
+  QString m_connectResultCode = QStringLiteral("0F");
+  std::optional<int> m_msgSentCount;
+  std::optional<QString> m_connectionValue;
+  QStringList m_receiveGroupFailed;
+  QStringList m_importProgramFailed;
+  QStringList m_sendMsgFailed;
+  std::weak_ptr<ZVKProgItem> m_newestItem;
+  std::shared_ptr<XMLData> m_xmlData;
+
+  mutable std::mutex m_receiveMutex;
+  ZVKProgGroupPtr m_receiveGroup;  // guarded by m_receiveMutex
+  std::atomic<int> m_receiveEntry{-1};
+
+  mutable std::mutex m_engineMutex;
+  std::shared_ptr<IZVKCommEngine> m_engine;  // guarded by m_engineMutex
+  std::atomic<bool> m_connected{false};
+  std::atomic<int> m_sendMsgCount{0};
+  std::atomic<bool> m_sendMsgQueueLoaded{false};
+  std::atomic<bool> m_updateFailed{false};
+
+  mutable std::mutex m_requestMutex;
+
+  std::unique_ptr<SyncQueue> m_sendQ;
+  std::unique_ptr<SyncQueue> m_receiveQ;
+  std::unique_ptr<SyncQueue> m_subMsgQ;
+  std::unique_ptr<SyncQueue> m_l3MsgQ;
+  std::unique_ptr<SyncQueue> m_xferQ;
+};
+
+}  // namespace zvk

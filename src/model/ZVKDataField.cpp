@@ -1,0 +1,213 @@
+#include "model/ZVKDataField.h"
+
+#include <mutex>
+
+#include "model/IXMLDataWriter.h"
+#include "model/NumberFormatError.h"
+#include "model/SecretFields.h"
+#include "model/StripedLock.h"
+#include "model/ZVKProgEntry.h"
+#include "model/ZVKProgItem.h"
+#include "utils/Latin1.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKDataField")
+
+namespace {
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+ZVKDataField::ZVKDataField(const QString& number, const QString& length) : m_number(number), m_length(length) {}
+
+ZVKDataField::ZVKDataField(const ZVKDataField& source) : ChangeNotifier() {
+  std::lock_guard lock(detail::stripeFor(&source));
+  m_number = source.m_number;
+  m_length = source.m_length;
+  for (int i = 0; i < source.m_data.size(); ++i) m_data.append(source.m_data.data()[i]);
+}
+
+ZVKDataField::~ZVKDataField() = default;
+
+QString ZVKDataField::getDataFieldNumber() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_number.toQString();
+}
+
+void ZVKDataField::setDataFieldNumber(const QString& number) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_number.assign(number);
+}
+
+QString ZVKDataField::getFieldLength() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_length.toQString();
+}
+
+void ZVKDataField::setFieldLength(const QString& length) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_length.assign(length);
+}
+
+ZVKProgEntryPtr ZVKDataField::getParentEntry() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_parent.lock();
+}
+
+void ZVKDataField::setParentEntry(const ZVKProgEntryPtr& entry) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_parent = entry;
+}
+
+QByteArray ZVKDataField::getData() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_data.toByteArray();
+}
+
+int ZVKDataField::getDataSize() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_data.size();
+}
+
+bool ZVKDataField::hasByteList() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return !m_released;
+}
+
+bool ZVKDataField::addByte(std::optional<std::uint8_t> byte) {
+  if (!byte) {
+    LOG4CXX_ERROR(logger(), "Must have a Byte wrapped data to add.");
+    return false;
+  }
+  std::lock_guard lock(detail::stripeFor(this));
+  m_released = false;
+  m_data.append(*byte);
+  return true;
+}
+
+void ZVKDataField::appendHexLocked(const QByteArray& latin1) {
+  m_released = false;
+  for (qsizetype i = 0; 2 * i + 2 <= latin1.size(); ++i) {
+    const int hi = hexDigit(latin1[2 * i]);
+    const int lo = hexDigit(latin1[2 * i + 1]);
+    if (hi < 0 || lo < 0)
+      throw NumberFormatError("For input string: \"" + latin1.mid(2 * i, 2).toStdString() + "\"");
+    m_data.append(static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+}
+
+bool ZVKDataField::addData(const QString& hexText) {
+  if (hexText.isNull()) {
+    LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
+    return false;
+  }
+  const QByteArray latin1 = text::toBytes(hexText);
+  std::lock_guard lock(detail::stripeFor(this));
+  appendHexLocked(latin1);
+  return true;
+}
+
+bool ZVKDataField::addAsciiData(const QString& value) {
+  if (value.isNull()) {
+    LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
+    return false;
+  }
+  const QByteArray bytes = text::toBytes(value);
+  std::lock_guard lock(detail::stripeFor(this));
+  m_released = false;
+  m_data.append(bytes);
+  return true;
+}
+
+void ZVKDataField::clearData() {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.clear();
+}
+
+bool ZVKDataField::isSecret() const {
+  ZVKProgEntryPtr entry = getParentEntry();
+  ZVKProgItemPtr item = entry ? entry->getProgItem() : nullptr;
+  // A field outside the tree cannot be told apart: treat it as secret when logging.
+  if (!item) return true;
+  return secrets::isSecretField(item->getProgItemNumber(), getDataFieldNumber());
+}
+
+QString ZVKDataField::getDataAsString() const {
+  const QString result = text::trimControl(text::fromBytes(getData()));
+  if (logger()->isDebugEnabled()) {
+    if (isSecret())
+      LOG4CXX_DEBUG(logger(), "Got data as: " << secrets::masked(static_cast<int>(result.size())));
+    else
+      LOG4CXX_DEBUG(logger(), "Got data as: " << result);
+  }
+  return result;
+}
+
+void ZVKDataField::releaseMemory() {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.reset();
+  m_released = true;
+  m_parent.reset();
+}
+
+bool ZVKDataField::saveData(IXMLDataWriter* writer) const {
+  if (!writer) {
+    LOG4CXX_ERROR(logger(), "XMLData must exist.");
+    return false;
+  }
+  QString number;
+  QByteArray bytes;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    number = m_number.toQString();
+    bytes = m_data.toByteArray();
+  }
+  if (bytes.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "No data to save");
+    return false;
+  }
+  static const QString kTag = QStringLiteral("Prog-data");
+  writer->writeXMLStart(kTag, number, static_cast<int>(bytes.size()));
+  writer->writeString(QString::fromLatin1(bytes.toHex()));
+  writer->writeXMLEnd(kTag);
+  return true;
+}
+
+void ZVKDataField::dumpData() const {
+  if (!logger()->isDebugEnabled()) return;
+  QString number, length;
+  QByteArray bytes;
+  bool released;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    number = m_number.toQString();
+    length = m_length.toQString();
+    bytes = m_data.toByteArray();
+    released = m_released;
+  }
+  LOG4CXX_DEBUG(logger(), "Prog-data:  " << number << " - " << length);
+  if (released)
+    LOG4CXX_DEBUG(logger(), "Data: null");
+  else if (isSecret())
+    LOG4CXX_DEBUG(logger(), "Data: " << secrets::masked(static_cast<int>(bytes.size())));
+  else
+    LOG4CXX_DEBUG(logger(), "Data: " << bytes.toHex());
+}
+
+bool ZVKDataField::numberEquals(QLatin1String number) const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return !m_number.isNull() && m_number.view().compare(number, Qt::CaseInsensitive) == 0;
+}
+
+int ZVKDataField::compareNumber(QLatin1String number) const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_number.view().compare(number, Qt::CaseInsensitive);
+}
+
+}  // namespace zvk

@@ -1,0 +1,80 @@
+#pragma once
+// One data field of a program entry: a two-hexadecimal-digit number ("01"), the declared
+// length text exactly as the file or the system gave it, and a list of bytes.
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "model/ChangeListener.h"
+#include "model/CompactStorage.h"
+#include "model/ZVKFwd.h"
+
+namespace zvk {
+
+class IXMLDataWriter;
+
+class ZVKDataField : public ChangeNotifier {
+ public:
+  ZVKDataField(const QString& number, const QString& length);
+  // A copy with the same number, declared length and bytes; no listeners, no parent.
+  // A released source gives a copy without bytes.
+  ZVKDataField(const ZVKDataField& source);
+  ~ZVKDataField() override;
+
+  static ZVKDataFieldPtr create(const QString& number, const QString& length) {
+    return std::make_shared<ZVKDataField>(number, length);
+  }
+  static ZVKDataFieldPtr copyOf(const ZVKDataField& source) { return std::make_shared<ZVKDataField>(source); }
+
+  QString getDataFieldNumber() const;
+  void setDataFieldNumber(const QString& number);
+  QString getFieldLength() const;
+  void setFieldLength(const QString& length);
+  ZVKProgEntryPtr getParentEntry() const;
+  void setParentEntry(const ZVKProgEntryPtr& entry);
+
+  // A copy of the bytes held (empty after releaseMemory).
+  QByteArray getData() const;
+  int getDataSize() const;
+  // False once releaseMemory dropped the byte list.
+  bool hasByteList() const;
+
+  // Appends one byte; refuses a missing byte.
+  bool addByte(std::optional<std::uint8_t> byte);
+  // Appends one byte per two hexadecimal digits (either case); an odd last digit is
+  // ignored. A null text is refused. A pair that is not hexadecimal throws
+  // NumberFormatError; the bytes before it stay appended.
+  bool addData(const QString& hexText);
+  // Appends the text's bytes (ISO-8859-1). A null text is refused.
+  bool addAsciiData(const QString& text);
+  void clearData();
+  // The bytes as text with control characters and blanks trimmed from both ends.
+  QString getDataAsString() const;
+  void releaseMemory();
+
+  // Writes the field as one Prog-data element; false (and nothing written) without bytes.
+  bool saveData(IXMLDataWriter* writer) const;
+  void dumpData() const;
+
+  // Number comparisons, ignoring case, done under the field's own lock.
+  bool numberEquals(QLatin1String number) const;
+  int compareNumber(QLatin1String number) const;
+
+  // True when the field holds a secret (by its program and number); its bytes never reach
+  // a log.
+  bool isSecret() const;
+
+ private:
+  void appendHexLocked(const QByteArray& latin1);
+
+  detail::ShortText m_number;
+  detail::ShortText m_length;
+  detail::ByteList m_data;
+  std::weak_ptr<ZVKProgEntry> m_parent;
+  bool m_released = false;
+};
+
+}  // namespace zvk

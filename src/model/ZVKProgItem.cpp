@@ -1,0 +1,308 @@
+#include "model/ZVKProgItem.h"
+
+#include <algorithm>
+
+#include "model/IXMLDataWriter.h"
+#include "model/StripedLock.h"
+#include "model/ZVK1104Mask.h"
+#include "model/ZVKDataField.h"
+#include "model/ZVKProgEntry.h"
+#include "model/ZVKProgGroup.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKProgItem")
+
+namespace {
+bool numbersEqual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+ZVKProgItem::ZVKProgItem(const QString& progNumber) : m_number(progNumber) { m_entries.reserve(2); }
+
+ZVKProgItem::~ZVKProgItem() {
+  for (const ZVKProgEntryPtr& e : m_entries) e->removeChangeListener(this);
+}
+
+QString ZVKProgItem::getProgItemNumber() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_number;
+}
+
+void ZVKProgItem::setProgItemNumber(const QString& number) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_number = number;
+}
+
+ZVKProgGroupPtr ZVKProgItem::getGroup() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_group.lock();
+}
+
+void ZVKProgItem::setGroup(const ZVKProgGroupPtr& group) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_group = group;
+}
+
+QString ZVKProgItem::getResultCode() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_resultCode;
+}
+
+void ZVKProgItem::setResultCode(const QString& code) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_resultCode = code;
+}
+
+void ZVKProgItem::detach(const ZVKProgEntryPtr& entry) {
+  if (entry) entry->removeChangeListener(this);
+}
+
+bool ZVKProgItem::addProgEntry(const ZVKProgEntryPtr& entry) {
+  if (!entry) {
+    LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
+    return false;
+  }
+  const QString number = entry->getEntryNumber();
+  if (number.isNull()) {
+    LOG4CXX_ERROR(logger(), "New Entry must have an Entry Number.");
+    return false;
+  }
+  std::vector<ZVKProgEntryPtr> replaced;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+      if (numbersEqual((*it)->getEntryNumber(), number)) {
+        if (*it != entry) replaced.push_back(*it);
+        it = m_entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto pos = m_entries.begin();
+    while (pos != m_entries.end() && (*pos)->getEntryNumber().compare(number, Qt::CaseInsensitive) <= 0) ++pos;
+    m_entries.insert(pos, entry);
+  }
+  for (const ZVKProgEntryPtr& old : replaced) detach(old);
+  entry->setProgItem(weak_from_this().lock());
+  entry->removeChangeListener(this);  // one registration per entry, even when re-added
+  entry->addChangeListener(this);
+  return true;
+}
+
+ZVKProgEntryPtr ZVKProgItem::getProgEntry(const QString& entryNumber) const {
+  if (entryNumber.isNull()) return nullptr;
+  std::lock_guard lock(m_entriesMutex);
+  for (const ZVKProgEntryPtr& e : m_entries)
+    if (numbersEqual(e->getEntryNumber(), entryNumber)) return e;
+  return nullptr;
+}
+
+std::vector<ZVKProgEntryPtr> ZVKProgItem::getProgEntries() const {
+  std::lock_guard lock(m_entriesMutex);
+  return m_entries;
+}
+
+int ZVKProgItem::getNumProgEntries() const {
+  std::lock_guard lock(m_entriesMutex);
+  return static_cast<int>(m_entries.size());
+}
+
+bool ZVKProgItem::hasProgEntries() const {
+  std::lock_guard lock(m_entriesMutex);
+  return !m_entries.empty();
+}
+
+bool ZVKProgItem::removeProgEntry(const QString& entryNumber) {
+  ZVKProgEntryPtr entry = getProgEntry(entryNumber);
+  if (!entry) {
+    LOG4CXX_DEBUG(logger(), "Failed to find the entry to remove: " << entryNumber);
+    return false;
+  }
+  bool removed = false;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    auto it = std::find(m_entries.begin(), m_entries.end(), entry);
+    if (it != m_entries.end()) {
+      m_entries.erase(it);
+      removed = true;
+    }
+  }
+  if (!removed) {
+    LOG4CXX_DEBUG(logger(), "Failed to remove of entry: " << entryNumber);
+    return false;
+  }
+  detach(entry);
+  return true;
+}
+
+void ZVKProgItem::clearEntry(const QString& entryNumber) {
+  ZVKProgEntryPtr entry;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+      if (numbersEqual((*it)->getEntryNumber(), entryNumber)) {
+        entry = *it;
+        m_entries.erase(it);
+        break;
+      }
+    }
+  }
+  if (!entry) return;
+  detach(entry);
+  entry->clearDataFields();
+}
+
+void ZVKProgItem::clearEntries() {
+  LOG4CXX_DEBUG(logger(), "Clear all entries in Prog-item:  " << getProgItemNumber());
+  std::vector<ZVKProgEntryPtr> old;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    old.swap(m_entries);
+  }
+  for (const ZVKProgEntryPtr& e : old) {
+    detach(e);
+    e->releaseMemory();
+  }
+}
+
+void ZVKProgItem::removeAllEntries() {
+  std::vector<ZVKProgEntryPtr> old;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    old.swap(m_entries);
+  }
+  for (const ZVKProgEntryPtr& e : old) detach(e);
+}
+
+void ZVKProgItem::releaseFieldMemory(const QString& fieldNumber) {
+  LOG4CXX_DEBUG(logger(), "releaseFieldMemory Prog-item:  " << getProgItemNumber() << " field: " << fieldNumber);
+  for (const ZVKProgEntryPtr& e : getProgEntries()) e->releaseFieldMemory(fieldNumber);
+}
+
+void ZVKProgItem::releaseMemory() {
+  LOG4CXX_DEBUG(logger(), "Prog-item:  " << getProgItemNumber());
+  clearEntries();
+  setGroup(nullptr);
+}
+
+bool ZVKProgItem::isWeightedGroupName(const QString& groupName) {
+  return groupName.compare(QLatin1String("Station Config"), Qt::CaseInsensitive) == 0 ||
+         groupName.compare(QLatin1String("Line Config"), Qt::CaseInsensitive) == 0;
+}
+
+bool ZVKProgItem::isInWeightedGroup() const {
+  ZVKProgGroupPtr group = getGroup();
+  return group && isWeightedGroupName(group->getGroupName());
+}
+
+ZVKDataState& ZVKProgItem::getDataState() {
+  if (m_state.getDataState() == ZVKDataState::DATA_CHANGED && isInWeightedGroup()) {
+    bool anyChanged = false;
+    {
+      std::lock_guard lock(m_entriesMutex);
+      for (const ZVKProgEntryPtr& e : m_entries) {
+        if (e->getDataState().getDataState() == ZVKDataState::DATA_CHANGED) {
+          anyChanged = true;
+          break;
+        }
+      }
+    }
+    // The listeners of the state run after the entry list's lock is given back.
+    if (!anyChanged) m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
+  }
+  return m_state;
+}
+
+void ZVKProgItem::setDataState(int state) {
+  if (state == ZVKDataState::DATA_INCOMPLETE && m_state.getDataState() == ZVKDataState::DATA_CHANGED) return;
+  m_state.setDataState(state);
+}
+
+void ZVKProgItem::setDataStateWithEntries(int state) {
+  setDataState(state);
+  if (!isInWeightedGroup()) return;
+  for (const ZVKProgEntryPtr& e : getProgEntries()) e->setDataState(state);
+}
+
+bool ZVKProgItem::isSentToZVK() {
+  const int state = getDataState().getDataState();
+  LOG4CXX_DEBUG(logger(), "isSentToZVK:  for item " << getProgItemNumber() << " state = " << state);
+  return state != ZVKDataState::DATA_CHANGED;
+}
+
+void ZVKProgItem::receiveComplete() {
+  const int state = m_state.getDataState();
+  if (state == ZVKDataState::DATA_INCOMPLETE) {
+    m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
+  } else if (state == ZVKDataState::DATA_CHANGED) {
+    LOG4CXX_ERROR(logger(), "Item has changes prior to retrieve: " << getProgItemNumber());
+  }
+}
+
+void ZVKProgItem::sendComplete() {
+  const int state = m_state.getDataState();
+  if (state == ZVKDataState::DATA_SENDQ) {
+    m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
+  } else if (state == ZVKDataState::DATA_CHANGED) {
+    LOG4CXX_ERROR(logger(), "Item has changes not sent to ZVK yet: " << getProgItemNumber());
+  }
+}
+
+void ZVKProgItem::fixEthernetSettings() {
+  ZVKProgEntryPtr entry = getProgEntry(QStringLiteral("0000"));
+  if (!entry) return;
+  ZVKDataFieldPtr maskField = entry->getDataField(QStringLiteral("00"));
+  if (maskField) {
+    const QByteArray mask = maskField->getData();
+    if (mask == ZVK1104Mask::bytes()) {
+      for (int i = 1; i <= 9; ++i) {
+        ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0')));
+        if (!f) continue;
+        QByteArray bytes = f->getData();
+        if (bytes.size() != 4) continue;
+        for (int b = 0; b < 4; ++b) bytes[b] = static_cast<char>(bytes[b] ^ mask[b]);
+        f->clearData();
+        f->addData(QString::fromLatin1(bytes.toHex()));
+      }
+    }
+  }
+  entry->releaseFieldMemory(QStringLiteral("00"));
+}
+
+void ZVKProgItem::loadItemComplete() {
+  const QString number = getProgItemNumber();
+  LOG4CXX_DEBUG(logger(), "LoadItemComplete: " << number);
+  if (logger()->isDebugEnabled()) dumpData();
+  if (number == QLatin1String("1104")) fixEthernetSettings();
+  fireStateChanged();
+}
+
+void ZVKProgItem::addChangeListener(ChangeListener* listener) { addChangeListenerOnce(listener); }
+
+void ZVKProgItem::stateChanged(const ChangeEvent&) { fireStateChanged(); }
+
+bool ZVKProgItem::saveData(IXMLDataWriter* writer) const {
+  if (!writer) {
+    LOG4CXX_ERROR(logger(), "XMLData must exist.");
+    return false;
+  }
+  const std::vector<ZVKProgEntryPtr> entries = getProgEntries();
+  if (entries.empty()) {
+    LOG4CXX_DEBUG(logger(), "No data to save");
+    return false;
+  }
+  static const QString kTag = QStringLiteral("Prog-item");
+  writer->writeXMLStart(kTag, getProgItemNumber(), static_cast<int>(entries.size()));
+  for (const ZVKProgEntryPtr& e : entries) e->saveData(writer);
+  writer->writeXMLEnd(kTag);
+  return true;
+}
+
+void ZVKProgItem::dumpData() const {
+  if (!logger()->isDebugEnabled()) return;
+  LOG4CXX_DEBUG(logger(), "Prog-item:  " << getProgItemNumber());
+  for (const ZVKProgEntryPtr& e : getProgEntries()) e->dumpData();
+}
+
+}  // namespace zvk
