@@ -35,14 +35,6 @@ QString hex2(int byte) {
   return s;
 }
 
-// True when some field of the program is secret.
-bool holdsSecrets(const QString& prog) {
-  for (int f = 0; f < 256; ++f) {
-    if (secrets::isSecretField(prog, hex2(f))) return true;
-  }
-  return false;
-}
-
 int hexValue(QChar c) {
   const char16_t u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -73,6 +65,13 @@ long long ZVKL3Lexer::fromHex(const QString& text) {
     v = v * 16 + d;
   }
   return v;
+}
+
+bool ZVKL3Lexer::holdsSecrets(const QString& progNumber) {
+  for (int f = 0; f < 256; ++f) {
+    if (secrets::isSecretField(progNumber, hex2(f))) return true;
+  }
+  return false;
 }
 
 int ZVKL3Lexer::state() const { return m_parser != nullptr ? m_parser->getLexerState() : STATE_PKT; }

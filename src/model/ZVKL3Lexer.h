@@ -91,6 +91,8 @@ class ZVKL3Lexer {
   static QString toHex(int value);
   // A text of hexadecimal digits (either case) as its value; -1 when it is not one.
   static long long fromHex(const QString& text);
+  // True when some field of the program holds a secret: its data never reaches a log.
+  static bool holdsSecrets(const QString& progNumber);
 
  private:
   int tokenForLetter(int byte) const;
