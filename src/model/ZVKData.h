@@ -24,6 +24,8 @@
 #include "model/SoftwareSupport.h"
 #include "model/ZVKDataState.h"
 
+class QIODevice;
+
 namespace zvk {
 
 class IZVKCommEngine;
@@ -122,16 +124,24 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void closeData();
   void releaseMemory();
   void dumpData() const;
-  // The configuration-file side (open data file, loads, saves) is provided by the file
-  // format module; until it is linked these log and answer false or none.
+  // The configuration-file side (open data file, loads, saves, imports; ZVKDataFiles.cpp).
   std::shared_ptr<XMLData> getDataFile(const QString& fileName, bool forWriting);
   std::shared_ptr<XMLData> getImportDataFile(const QString& fileName);
   std::shared_ptr<XMLData> getXMLData() const;
   bool closeXMLData();
   bool loadData(const QString& fileName);
   bool loadTemplateData(const QString& fileName);
-  bool loadSystemType(const QString& fileName);
+  // The system type a file declares; none when it cannot be read.
+  QString loadSystemType(const QString& fileName);
   bool saveData(const QString& fileName);
+  // Partial imports: whole programs from an opened file (which is closed afterwards), one
+  // entry or one field of each program from a file, and a page's fragment from a stream.
+  std::shared_ptr<XMLData> importFile(const QString& fileName);
+  bool importData(const std::shared_ptr<XMLData>& xml, const QStringList& progNumbers);
+  bool importData(const QString& fileName, const QStringList& progNumbers, const QString& entryNumber,
+                  const QString& fieldNumber = QString());
+  bool importData(const QStringList& progNumbers, QIODevice* stream);
+  bool importData(const QString& progNumber, QIODevice* stream);
 
   // --- Session values ---
   QString getSessionId() const override;
@@ -225,6 +235,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool hasGroup(const ZVKProgGroup* group) const;
   void notifyDataListeners();
   bool requestNotAvailable(const char* operation) const;
+  std::shared_ptr<XMLData> openDataFile(const QString& fileName, bool forWriting, QString* error);
+  bool importStream(const QStringList& progNumbers, QIODevice* stream, bool listForm);
 
   IZVKController* const m_controller;
   std::atomic<IZVKAppState*> m_appState{nullptr};

@@ -1,7 +1,7 @@
 // Operations of the configuration database whose modules are built separately: the
-// configuration-file side and the request half (connect, retrieve, send). Until those
-// modules replace this file, each operation logs that it is not available and answers
-// false or none, so callers take their failure paths.
+// request half (connect, retrieve, send). Until that module replaces this file, each
+// operation logs that it is not available and answers false or none, so callers take
+// their failure paths. (The configuration-file side is in ZVKDataFiles.cpp.)
 #include "model/ZVKData.h"
 #include "utils/Log.h"
 
@@ -13,34 +13,6 @@ bool ZVKData::requestNotAvailable(const char* operation) const {
   LOG4CXX_ERROR(logger(), operation << ": no communication engine available");
   return false;
 }
-
-namespace {
-bool fileNotAvailable(const char* operation) {
-  LOG4CXX_ERROR(logger(), operation << ": configuration file support not available");
-  return false;
-}
-}  // namespace
-
-std::shared_ptr<XMLData> ZVKData::getDataFile(const QString&, bool) {
-  fileNotAvailable("getDataFile");
-  return nullptr;
-}
-
-std::shared_ptr<XMLData> ZVKData::getImportDataFile(const QString&) {
-  fileNotAvailable("getImportDataFile");
-  return nullptr;
-}
-
-bool ZVKData::closeXMLData() {
-  std::lock_guard lock(m_valuesMutex);
-  m_xmlData.reset();
-  return true;
-}
-
-bool ZVKData::loadData(const QString&) { return fileNotAvailable("loadData"); }
-bool ZVKData::loadTemplateData(const QString&) { return fileNotAvailable("loadTemplateData"); }
-bool ZVKData::loadSystemType(const QString&) { return fileNotAvailable("loadSystemType"); }
-bool ZVKData::saveData(const QString&) { return fileNotAvailable("saveData"); }
 
 bool ZVKData::connectZVK(const QString&, const QString&) { return requestNotAvailable("connectZVK"); }
 bool ZVKData::disconnectZVK(int) { return requestNotAvailable("disconnectZVK"); }
