@@ -7,18 +7,12 @@
 #include <QString>
 #include <array>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
+#include "model/NumberFormatError.h"
 #include "model/ScheduleEntry.h"
 
 namespace zvk {
-
-// An entry number that is not a decimal integer where one must be compared as a number.
-class NumberFormatError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
 
 class ScheduleData {
  public:
