@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "controller/IAppUi.h"
+#include "model/AddressBookData.h"
 #include "platform/FindInstallDir.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"
@@ -81,6 +82,9 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
   setAddressBookFilename(getAllPrefsProperties().getProperty(QStringLiteral("SystemDirectory"), m_appDataDir));
 
   readInstallSettings();
+
+  m_addressBookData = std::make_unique<AddressBookData>(50, 10, nullptr);
+  m_addressBookData->loadEntries(getAllAddressBookProperties());
 
   if (m_ui) m_ui->createMainWindow(*this);
 

@@ -12,6 +12,7 @@
 
 namespace zvk {
 
+class AddressBookData;
 class IAppUi;
 
 class ZVKAdminApp {
@@ -72,6 +73,7 @@ class ZVKAdminApp {
   static QStringList getAddressBookKeys();
   JavaProperties getAllAddressBookProperties() const;
   bool saveAddressBookProperties(const JavaProperties& props) const;
+  AddressBookData* getAddressBookData() const { return m_addressBookData.get(); }
   QString getRecentIPAddress() const;
   QString getRecentModemDialString() const;
   QString getRecentConnection() const { return m_recentConnection; }
@@ -82,6 +84,7 @@ class ZVKAdminApp {
   int numberSetting(const JavaProperties& settings, const QString& key) const;
   std::shared_ptr<const JavaProperties> prefsDefaults() const;
   bool writePropertiesFile(const QString& path, const JavaProperties& props) const;
+  bool keepBackupOfAddressBook() const;
 
   IAppUi* m_ui;
   QString m_commandLine;
@@ -105,6 +108,10 @@ class ZVKAdminApp {
   QStringList m_langNames{QString(), QString(), QString(), QString()};
   QStringList m_langFiles{QString(), QString(), QString(), QString()};
   QStringList m_langVersions{QString(), QString(), QString(), QString()};
+
+  std::unique_ptr<AddressBookData> m_addressBookData;
+  // Set when the address-book file existed but could not be read.
+  mutable bool m_addrReadFailed = false;
 
   QString m_connectionIPAddress;
   QString m_recentConnection;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/AddressBookData.h"
 #include "platform/FindInstallDir.h"
 #include "utils/AtomicFile.h"
 #include "utils/Log.h"
@@ -140,15 +141,42 @@ JavaProperties ZVKAdminApp::getAllAddressBookProperties() const {
   if (!m_addrFileName.isEmpty() && QFileInfo::exists(m_addrFileName)) {
     QString error;
     QStringList lineErrors;
-    if (!props.loadFile(m_addrFileName, &error, &lineErrors)) LOG4CXX_ERROR(logger(), "Cannot read " << error);
+    if (!props.loadFile(m_addrFileName, &error, &lineErrors)) {
+      LOG4CXX_ERROR(logger(), "Cannot read " << error);
+      m_addrReadFailed = true;
+    } else {
+      m_addrReadFailed = false;
+    }
     for (const QString& e : lineErrors) LOG4CXX_ERROR(logger(), m_addrFileName << ": " << e);
   }
   return props;
 }
 
+bool ZVKAdminApp::keepBackupOfAddressBook() const {
+  // The file could not be read, so the book in memory may lack entries the file still
+  // holds: keep the file beside the new one instead of silently replacing it.
+  QString backup = m_addrFileName + QStringLiteral(".bak");
+  for (int i = 1; QFileInfo::exists(backup); ++i) backup = m_addrFileName + QStringLiteral(".%1.bak").arg(i);
+  if (!QFile::copy(m_addrFileName, backup)) {
+    LOG4CXX_ERROR(logger(), "Cannot keep a copy of " << m_addrFileName << " as " << backup
+                                                    << "; the address book was not saved");
+    return false;
+  }
+  LOG4CXX_ERROR(logger(), "The address book " << m_addrFileName << " could not be read; its old content is kept in "
+                                               << backup);
+  return true;
+}
+
 bool ZVKAdminApp::saveAddressBookProperties(const JavaProperties& props) const {
   if (m_addrFileName.isEmpty()) return false;
-  return writePropertiesFile(m_addrFileName, props);
+  const bool loadFailed = m_addrReadFailed || (m_addressBookData && m_addressBookData->loadFailed());
+  if (loadFailed && QFileInfo::exists(m_addrFileName)) {
+    if (!keepBackupOfAddressBook()) return false;
+  }
+  if (!writePropertiesFile(m_addrFileName, props)) return false;
+  m_addrReadFailed = false;
+  if (m_addressBookData) m_addressBookData->clearLoadFailed();
+  return true;
 }
 
 QString ZVKAdminApp::getRecentIPAddress() const {

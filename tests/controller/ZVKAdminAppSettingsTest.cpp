@@ -208,4 +208,23 @@ TEST_F(AppFixture, AddressBookPath) {
   EXPECT_EQ(second.getAddressBookFilename(), home.path() + "/dir/ZVKAddressBook.properties");
 }
 
+TEST_F(AppFixture, UnreadableAddressBookIsKeptBesideTheNewOne) {
+  const QByteArray old = "SystemName0=Head office\nIPAddr0=10.0.0.5\n";  // entries but no AddrCount
+  writeFile(docs() + "ZVKAddressBook.properties", old);
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("", nullptr);
+  ASSERT_NE(app.getAddressBookData(), nullptr);
+  zvk::JavaProperties props;
+  props.setProperty("AddrCount", "0");
+  ASSERT_TRUE(app.saveAddressBookProperties(props));
+  EXPECT_EQ(readFile(docs() + "ZVKAddressBook.properties.bak"), old);
+  zvk::JavaProperties back;
+  back.load(readFile(docs() + "ZVKAddressBook.properties"));
+  EXPECT_EQ(back.getProperty("AddrCount"), QString("0"));
+
+  // Once a save has gone through, the next one replaces the file without another copy.
+  ASSERT_TRUE(app.saveAddressBookProperties(props));
+  EXPECT_EQ(QDir(docs()).entryList({"*.bak"}, QDir::Files).size(), 1);
+}
+
 }  // namespace
