@@ -74,33 +74,36 @@ ByteList::ByteList(const ByteList& other) {
 }
 
 void ByteList::reset() {
-  if (m_cap > kInline) delete[] m_u.heap;
+  if (capacity() > kInline) delete[] m_u.heap;
   m_u.heap = nullptr;
   m_size = 0;
   m_cap = kInline;
 }
 
-void ByteList::reserve(std::uint32_t capacity) {
-  if (capacity <= m_cap) return;
-  auto* fresh = new std::uint8_t[capacity];
+void ByteList::reserve(std::uint32_t wanted) {
+  m_cap &= ~kDropped;
+  if (wanted <= m_cap) return;
+  auto* fresh = new std::uint8_t[wanted];
   if (m_size) std::memcpy(fresh, data(), m_size);
   if (m_cap > kInline) delete[] m_u.heap;
   m_u.heap = fresh;
-  m_cap = capacity;
+  m_cap = wanted;
 }
 
 void ByteList::append(std::uint8_t byte) {
+  m_cap &= ~kDropped;
   if (m_size == m_cap) {
-    if (m_cap >= 0x7fffffffu) throw std::bad_alloc();
+    if (m_cap >= 0x3fffffffu) throw std::bad_alloc();
     reserve(m_cap < 16 ? 16 : m_cap * 2);
   }
   mutableData()[m_size++] = byte;
 }
 
 void ByteList::append(const QByteArray& bytes) {
+  m_cap &= ~kDropped;
   const auto n = static_cast<std::uint64_t>(bytes.size());
   if (n == 0) return;
-  if (m_size + n > 0x7fffffffu) throw std::bad_alloc();
+  if (m_size + n > 0x3fffffffu) throw std::bad_alloc();
   const auto needed = static_cast<std::uint32_t>(m_size + n);
   if (needed > m_cap) reserve(needed < 2 * m_cap ? 2 * m_cap : needed);
   std::memcpy(mutableData() + m_size, bytes.constData(), n);

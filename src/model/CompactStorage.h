@@ -55,20 +55,29 @@ class ByteList {
   ByteList& operator=(const ByteList&) = delete;
 
   int size() const { return static_cast<int>(m_size); }
-  const std::uint8_t* data() const { return m_cap > kInline ? m_u.heap : m_u.inl; }
+  const std::uint8_t* data() const { return capacity() > kInline ? m_u.heap : m_u.inl; }
   void append(std::uint8_t byte);
   void append(const QByteArray& bytes);
   void clear() { m_size = 0; }
   // Frees the storage.
   void reset();
+  // Frees the storage and marks the list as dropped (a field after releaseMemory);
+  // appending brings it back.
+  void drop() {
+    reset();
+    m_cap |= kDropped;
+  }
+  bool isDropped() const { return m_cap & kDropped; }
   QByteArray toByteArray() const {
     return QByteArray(reinterpret_cast<const char*>(data()), static_cast<qsizetype>(m_size));
   }
 
  private:
   static constexpr std::uint32_t kInline = 8;
+  static constexpr std::uint32_t kDropped = 0x80000000u;
+  std::uint32_t capacity() const { return m_cap & ~kDropped; }
   void reserve(std::uint32_t capacity);
-  std::uint8_t* mutableData() { return m_cap > kInline ? m_u.heap : m_u.inl; }
+  std::uint8_t* mutableData() { return capacity() > kInline ? m_u.heap : m_u.inl; }
 
   union {
     std::uint8_t inl[kInline];

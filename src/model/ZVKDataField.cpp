@@ -77,7 +77,7 @@ int ZVKDataField::getDataSize() const {
 
 bool ZVKDataField::hasByteList() const {
   std::lock_guard lock(detail::stripeFor(this));
-  return !m_released;
+  return !m_data.isDropped();
 }
 
 bool ZVKDataField::addByte(std::optional<std::uint8_t> byte) {
@@ -86,13 +86,11 @@ bool ZVKDataField::addByte(std::optional<std::uint8_t> byte) {
     return false;
   }
   std::lock_guard lock(detail::stripeFor(this));
-  m_released = false;
   m_data.append(*byte);
   return true;
 }
 
 void ZVKDataField::appendHexLocked(const QByteArray& latin1) {
-  m_released = false;
   for (qsizetype i = 0; 2 * i + 2 <= latin1.size(); ++i) {
     const int hi = hexDigit(latin1[2 * i]);
     const int lo = hexDigit(latin1[2 * i + 1]);
@@ -120,7 +118,6 @@ bool ZVKDataField::addAsciiData(const QString& value) {
   }
   const QByteArray bytes = text::toBytes(value);
   std::lock_guard lock(detail::stripeFor(this));
-  m_released = false;
   m_data.append(bytes);
   return true;
 }
@@ -151,8 +148,7 @@ QString ZVKDataField::getDataAsString() const {
 
 void ZVKDataField::releaseMemory() {
   std::lock_guard lock(detail::stripeFor(this));
-  m_data.reset();
-  m_released = true;
+  m_data.drop();
   m_parent.reset();
 }
 
@@ -189,7 +185,7 @@ void ZVKDataField::dumpData() const {
     number = m_number.toQString();
     length = m_length.toQString();
     bytes = m_data.toByteArray();
-    released = m_released;
+    released = m_data.isDropped();
   }
   LOG4CXX_DEBUG(logger(), "Prog-data:  " << number << " - " << length);
   if (released)

@@ -74,7 +74,6 @@ class ZVKDataField : public ChangeNotifier {
   detail::ShortText m_length;
   detail::ByteList m_data;
   std::weak_ptr<ZVKProgEntry> m_parent;
-  bool m_released = false;
 };
 
 }  // namespace zvk

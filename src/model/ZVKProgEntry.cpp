@@ -12,7 +12,7 @@ namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "ZVKProgEntry")
 
-ZVKProgEntry::ZVKProgEntry(const QString& entryNumber) : m_number(entryNumber) { m_fields.reserve(4); }
+ZVKProgEntry::ZVKProgEntry(const QString& entryNumber) : m_number(entryNumber) {}
 
 ZVKProgEntry::~ZVKProgEntry() {
   for (const ZVKDataFieldPtr& f : m_fields) f->removeChangeListener(this);
@@ -20,12 +20,22 @@ ZVKProgEntry::~ZVKProgEntry() {
 
 QString ZVKProgEntry::getEntryNumber() const {
   std::lock_guard lock(detail::stripeFor(this));
-  return m_number;
+  return m_number.toQString();
 }
 
 void ZVKProgEntry::setEntryNumber(const QString& number) {
   std::lock_guard lock(detail::stripeFor(this));
-  m_number = number;
+  m_number.assign(number);
+}
+
+bool ZVKProgEntry::numberEquals(QLatin1String number) const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return !m_number.isNull() && m_number.view().compare(number, Qt::CaseInsensitive) == 0;
+}
+
+int ZVKProgEntry::compareNumber(QLatin1String number) const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_number.view().compare(number, Qt::CaseInsensitive);
 }
 
 ZVKProgItemPtr ZVKProgEntry::getProgItem() const {
@@ -69,6 +79,12 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
     }
     auto pos = m_fields.begin();
     while (pos != m_fields.end() && (*pos)->compareNumber(keyView) <= 0) ++pos;
+    // Entries hold a handful of fields: grow in small steps rather than doubling.
+    if (m_fields.size() == m_fields.capacity()) {
+      const auto at = pos - m_fields.begin();
+      m_fields.reserve(m_fields.size() + 4);
+      pos = m_fields.begin() + at;
+    }
     m_fields.insert(pos, field);
   }
   for (const ZVKDataFieldPtr& old : replaced) detach(old);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/ChangeListener.h"
+#include "model/CompactStorage.h"
 #include "model/ZVKDataState.h"
 #include "model/ZVKFwd.h"
 
@@ -56,13 +57,17 @@ class ZVKProgEntry : public ChangeNotifier,
   bool saveData(IXMLDataWriter* writer) const;
   void dumpData() const;
 
+  // Number comparisons, ignoring case, without building a text.
+  bool numberEquals(QLatin1String number) const;
+  int compareNumber(QLatin1String number) const;
+
  private:
   // Drops this entry's registration on a field that leaves it.
   void detach(const ZVKDataFieldPtr& field);
 
   mutable std::mutex m_fieldsMutex;
   std::vector<ZVKDataFieldPtr> m_fields;  // guarded by m_fieldsMutex
-  QString m_number;                       // guarded by the object's stripe
+  detail::ShortText m_number;             // guarded by the object's stripe
   std::weak_ptr<ZVKProgItem> m_item;      // guarded by the object's stripe
   ZVKDataState m_state;
 };

@@ -8,6 +8,7 @@
 #include "model/ZVKDataField.h"
 #include "model/ZVKProgEntry.h"
 #include "model/ZVKProgGroup.h"
+#include "utils/Latin1.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -15,7 +16,12 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "ZVKProgItem")
 
 namespace {
-bool numbersEqual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Entry numbers are compared in their one-byte form, without building texts.
+struct Key {
+  explicit Key(const QString& number) : bytes(text::toBytes(number)) {}
+  QLatin1String view() const { return QLatin1String(bytes.constData(), bytes.size()); }
+  QByteArray bytes;
+};
 }  // namespace
 
 ZVKProgItem::ZVKProgItem(const QString& progNumber) : m_number(progNumber) { m_entries.reserve(2); }
@@ -68,19 +74,21 @@ bool ZVKProgItem::addProgEntry(const ZVKProgEntryPtr& entry) {
     LOG4CXX_ERROR(logger(), "New Entry must have an Entry Number.");
     return false;
   }
+  const Key key(number);
   std::vector<ZVKProgEntryPtr> replaced;
   {
     std::lock_guard lock(m_entriesMutex);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-      if (numbersEqual((*it)->getEntryNumber(), number)) {
+      if ((*it)->numberEquals(key.view())) {
         if (*it != entry) replaced.push_back(*it);
         it = m_entries.erase(it);
       } else {
         ++it;
       }
     }
-    auto pos = m_entries.begin();
-    while (pos != m_entries.end() && (*pos)->getEntryNumber().compare(number, Qt::CaseInsensitive) <= 0) ++pos;
+    // Entries usually arrive in order: look for the place from the end.
+    auto pos = m_entries.end();
+    while (pos != m_entries.begin() && (*(pos - 1))->compareNumber(key.view()) > 0) --pos;
     m_entries.insert(pos, entry);
   }
   for (const ZVKProgEntryPtr& old : replaced) detach(old);
@@ -92,9 +100,10 @@ bool ZVKProgItem::addProgEntry(const ZVKProgEntryPtr& entry) {
 
 ZVKProgEntryPtr ZVKProgItem::getProgEntry(const QString& entryNumber) const {
   if (entryNumber.isNull()) return nullptr;
+  const Key key(entryNumber);
   std::lock_guard lock(m_entriesMutex);
   for (const ZVKProgEntryPtr& e : m_entries)
-    if (numbersEqual(e->getEntryNumber(), entryNumber)) return e;
+    if (e->numberEquals(key.view())) return e;
   return nullptr;
 }
 
@@ -137,11 +146,13 @@ bool ZVKProgItem::removeProgEntry(const QString& entryNumber) {
 }
 
 void ZVKProgItem::clearEntry(const QString& entryNumber) {
+  if (entryNumber.isNull()) return;
+  const Key key(entryNumber);
   ZVKProgEntryPtr entry;
   {
     std::lock_guard lock(m_entriesMutex);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-      if (numbersEqual((*it)->getEntryNumber(), entryNumber)) {
+      if ((*it)->numberEquals(key.view())) {
         entry = *it;
         m_entries.erase(it);
         break;
