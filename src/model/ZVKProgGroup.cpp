@@ -82,7 +82,7 @@ bool ZVKProgGroup::addProgItem(const ZVKProgItemPtr& item) {
     LOG4CXX_ERROR(logger(), "Add program item to ZVKData failed.");
     return false;
   }
-  item->setGroup(shared_from_this());
+  item->setGroup(weak_from_this().lock());
   item->addChangeListener(this);
   return true;
 }
