@@ -1,6 +1,7 @@
 #include "support/SocatPty.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -8,10 +9,14 @@
 namespace zvk::test {
 
 SocatPty::SocatPty(const QString& folder)
-    : m_end1(folder + QStringLiteral("/pty1")), m_end2(folder + QStringLiteral("/pty2")) {
+    : m_end1(folder + QStringLiteral("/pty1")),
+      m_end2(folder + QStringLiteral("/pty2")),
+      m_log(folder + QStringLiteral("/socat.log")) {
   const QString socat = findProgram({QStringLiteral("socat")});
   if (socat.isEmpty()) return;
+  // socat's own report goes to a file beside the pty links, for diagnostics().
   m_process.setProcessChannelMode(QProcess::MergedChannels);
+  m_process.setStandardOutputFile(m_log);
   m_process.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"),
                           QStringLiteral("pty,raw,echo=0,link=") + m_end1,
                           QStringLiteral("pty,raw,echo=0,link=") + m_end2});
@@ -38,7 +43,10 @@ bool SocatPty::waitReady(int timeoutMs) {
   return false;
 }
 
-QString SocatPty::diagnostics() { return QString::fromLocal8Bit(m_process.readAll()); }
+QString SocatPty::diagnostics() {
+  QFile log(m_log);
+  return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
 
 QString SocatPty::findProgram(const QStringList& names) {
   for (const QString& n : names) {

@@ -18,6 +18,7 @@ class SocatPty {
   bool waitReady(int timeoutMs = 5000);
   QString end1() const { return m_end1; }
   QString end2() const { return m_end2; }
+  // What socat reported (its log file).
   QString diagnostics();
 
   // The full path of a program on PATH, or empty.
@@ -26,6 +27,7 @@ class SocatPty {
  private:
   QString m_end1;
   QString m_end2;
+  QString m_log;
   QProcess m_process;
 };
 
