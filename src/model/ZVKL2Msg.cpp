@@ -98,6 +98,9 @@ QByteArray ZVKL2Msg::buildFrame(const QByteArray& l3Msg, const SecretMask& l3Sec
   *p++ = static_cast<char>(crc & 0xFF);
 
   SecretMask secret = l3Secret.isEmpty() ? SecretMask() : frameSecret(l3Msg, l3Secret);
+  // A CRC-16 over a short password narrows it down to a handful of candidates (a four-digit
+  // one to exactly one), so a frame with secret bytes has its CRC masked as well.
+  if (!secret.isEmpty()) secret.add(frame.size() - 2, 2);
   LOG4CXX_DEBUG(logger(), "L2Msg: " << toMaskedHex(frame, secret));
   if (secretOut) *secretOut = std::move(secret);
   return frame;

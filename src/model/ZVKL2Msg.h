@@ -60,8 +60,8 @@ class ZVKL2Msg {
   // digits (debug).
   static QByteArray buildL2Msg(const QByteArray& l3Msg);
   // The same for a message with secret ranges: the frame carries the ranges moved to where
-  // those bytes stand in it (a doubled DLE masks both of its bytes), and the log line shows
-  // them as "**".
+  // those bytes stand in it (a doubled DLE masks both of its bytes) plus the two CRC bytes,
+  // which would give a short password away; the log line shows them as "**".
   static MaskedBytes buildL2Msg(const MaskedBytes& l3Msg);
 
   // The payload with every DLE doubled. Throws like buildL2Msg for a null message.

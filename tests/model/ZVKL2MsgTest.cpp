@@ -136,13 +136,17 @@ TEST(ZVKL2MsgTest, SecretBytesAreMaskedInTheFrameLog) {
   LogCapture cap;
   const MaskedBytes frame = ZVKL2Msg::buildL2Msg(l3);
 
-  // The frame itself is unchanged; the password's doubled DLE is masked on both bytes.
+  // The frame itself is unchanged; the password's doubled DLE is masked on both bytes, and
+  // the CRC, which would narrow the password down, is masked too.
   EXPECT_EQ(frame.bytes.toHex(), QByteArray("100200000008" "4c01" "3110103334" "05" "1003" "50b6"));
-  EXPECT_EQ(frame.secret.ranges(), (std::vector<zvk::ByteRange>{{8, 5}}));
-  const QString line = "L2Msg: 100200000008" "4c01" "**********" "05" "1003" "50b6";
+  EXPECT_EQ(frame.secret.ranges(), (std::vector<zvk::ByteRange>{{8, 5}, {16, 2}}));
+  const QString line = "L2Msg: 100200000008" "4c01" "**********" "05" "1003" "****";
   EXPECT_TRUE(cap.messages().contains(line)) << cap.all().toStdString();
   EXPECT_EQ(frame.toLogHex(), line.mid(7));
-  for (const QString& m : cap.messages()) EXPECT_FALSE(m.contains("3110103334")) << m.toStdString();
+  for (const QString& m : cap.messages()) EXPECT_FALSE(m.contains("3110103334") || m.contains("50b6")) << m.toStdString();
+
+  // Without secrets nothing is masked.
+  EXPECT_TRUE(ZVKL2Msg::buildL2Msg(MaskedBytes{hex("4110ff"), {}}).secret.isEmpty());
 
   // Several fields, each DLE before them shifting them further.
   const QByteArray msg = hex("10" "aa" "10bb" "cc" "dd10");
