@@ -1,7 +1,8 @@
 #pragma once
 // CRC-16 with polynomial 0x1021, most significant bit first, no reflection and no final XOR
-// (the XMODEM variant; "123456789" gives 0x31C3). Table-driven, one table for the whole
-// program: the link frames and the XMODEM blocks both use it.
+// (the XMODEM variant; "123456789" gives 0x31C3). Table-driven, eight bytes a step over
+// longer runs; one set of tables for the whole program: the link frames and the XMODEM
+// blocks both use it.
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <array>
@@ -19,6 +20,19 @@ constexpr std::array<quint16, 256> makeCrc16Table(quint16 polynomial) {
   return t;
 }
 inline constexpr std::array<quint16, 256> kCrc16Table = makeCrc16Table(0x1021);
+
+// Tables for eight bytes at a time: slice k gives the CRC of a byte followed by k zero bytes.
+constexpr std::array<std::array<quint16, 256>, 8> makeCrc16Slices() {
+  std::array<std::array<quint16, 256>, 8> s{};
+  s[0] = kCrc16Table;
+  for (size_t k = 1; k < 8; ++k)
+    for (size_t b = 0; b < 256; ++b) {
+      const quint16 prev = s[k - 1][b];
+      s[k][b] = static_cast<quint16>((prev << 8) ^ kCrc16Table[prev >> 8]);
+    }
+  return s;
+}
+inline constexpr std::array<std::array<quint16, 256>, 8> kCrc16Slices = makeCrc16Slices();
 }  // namespace detail
 
 class CRC16_CCITT {
