@@ -124,7 +124,8 @@ TEST_F(ZVKMsgRequestTest, LoginTraceKeepsPasswordAndConnectDataOut) {
       EXPECT_FALSE(log.contains(hex.mid(i, 8), Qt::CaseInsensitive)) << hex.mid(i, 8).toStdString();
     }
   }
-  EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 2 * (8 + 13));
+  // Password and connect data, and the frame's CRC, which would betray a short password.
+  EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 2 * (8 + 13 + 2));
 }
 
 TEST_F(ZVKMsgRequestTest, OperationsAddSessionAndSessionPassword) {
@@ -132,14 +133,14 @@ TEST_F(ZVKMsgRequestTest, OperationsAddSessionAndSessionPassword) {
   data.pwdLevel = "pw";
   ASSERT_TRUE(msg.buildInitSystemMsg(1));
   EXPECT_EQ(requestOf(msg), hx("00 00 00 0d 4f 3a 00 00 55 70 77 00 00 00 00 00 00 ff ff"));
-  EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 16);
+  EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 2 * (8 + 2));  // the password field and the CRC
   ASSERT_TRUE(msg.buildInitSystemFutureMsg("0d0305100000", -1));
   EXPECT_EQ(requestOf(msg).mid(8), hx("ff 70 77 00 00 00 00 00 00 0d 03 05 10 00 00 00 ff ff"));
   ASSERT_TRUE(msg.buildUpdateSystemSoftwareMsg());
   EXPECT_EQ(requestOf(msg).mid(7, 3), hx("01 55 70"));
   ASSERT_TRUE(msg.buildRestoreSystemMsg("pw"));
   EXPECT_EQ(requestOf(msg).mid(7, 4), hx("06 00 70 77"));
-  EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 16);
+  EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 2 * (8 + 2));  // the password field and the CRC
   ASSERT_TRUE(msg.buildRenewDHCPMsg());
   EXPECT_EQ(requestOf(msg).mid(7, 2), hx("08 ff"));
   ASSERT_TRUE(msg.buildReleaseDHCPMsg());
