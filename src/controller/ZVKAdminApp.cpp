@@ -5,6 +5,7 @@
 
 #include "controller/IAppUi.h"
 #include "model/AddressBookData.h"
+#include "model/ZVK1104Mask.h"
 #include "platform/FindInstallDir.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"
@@ -52,6 +53,7 @@ const std::vector<std::pair<QString, QString>>& ZVKAdminApp::installDefaults() {
       {QStringLiteral("Lang2Ver"), QStringLiteral("2.20")},
       {QStringLiteral("Lang3Ver"), QStringLiteral("2.20")},
       {QStringLiteral("Lang4Ver"), QStringLiteral("2.20")},
+      {QString::fromLatin1(ZVK1104Mask::PROPERTY), QString::fromLatin1(ZVK1104Mask::DEFAULT_TEXT)},
   };
   return defaults;
 }
@@ -149,6 +151,12 @@ void ZVKAdminApp::readInstallSettings() {
       (*lists[l])[i] = value;
     }
   }
+
+  // The 1104 mask is shared with the telephone system: its value never reaches the log.
+  const QString maskKey = QString::fromLatin1(ZVK1104Mask::PROPERTY);
+  const QString mask = settings.getProperty(maskKey, QString());
+  LOG4CXX_DEBUG(logger(), maskKey << " property = " << QString(mask.size(), u'*'));
+  ZVK1104Mask::setFromSetting(mask);
 }
 
 }  // namespace zvk

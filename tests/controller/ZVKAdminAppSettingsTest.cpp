@@ -6,6 +6,7 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
+#include "model/ZVK1104Mask.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -95,7 +96,7 @@ TEST_F(AppFixture, MissingSettingsFileLogsEveryDefault) {
 }
 
 TEST_F(AppFixture, SettingsOverlayDefaultsAndBadNumbersFallBack) {
-  install.write("ZVKSysAdmin.properties", "ZVKCommPause=10\nZVKCommRetryCount=abc\nLang2File=\nZVKUSBPacing= 7\n");
+  install.write("ZVKSysAdmin.properties", "ZVKCommPause=10\nZVKCommRetryCount=abc\nLang2File=\nZVKUSBPacing= 7\nZVK1104Mask=1a2b3c4d\n");
   zvk::test::LogCapture log;
   ZVKAdminApp app("", &ui);
   EXPECT_EQ(app.getZVKCommPause(), 10);
@@ -104,6 +105,9 @@ TEST_F(AppFixture, SettingsOverlayDefaultsAndBadNumbersFallBack) {
   EXPECT_EQ(app.getUpgradeTimeoutMins(), 6);
   EXPECT_EQ(app.getLangFiles().at(1), "");
   EXPECT_EQ(app.getLangFiles().at(0), "US_English_(Legacy)_");
+  EXPECT_EQ(zvk::ZVK1104Mask::value(), 0x1A2B3C4Du);
+  EXPECT_FALSE(log.all().contains("1A2B3C4D", Qt::CaseInsensitive));
+  zvk::ZVK1104Mask::set(0);
   EXPECT_TRUE(log.contains("ZVKCommRetryCount property = abc"));
   EXPECT_EQ(log.count("Invalid number for ZVKCommRetryCount"), 1);
   EXPECT_TRUE(log.contains("ZVKAdminApp constructor complete"));
