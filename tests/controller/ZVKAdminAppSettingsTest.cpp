@@ -8,6 +8,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVK1104Mask.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using zvk::ZVKAdminApp;
@@ -27,19 +28,6 @@ class RecordingUi : public zvk::IAppUi {
 // Points the program at a temporary install folder and a temporary home folder.
 class AppFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_oldInstall = qgetenv("ZVK_INSTALL_DIR");
-    m_oldHome = qgetenv("HOME");
-    qputenv("ZVK_INSTALL_DIR", install.path().toLocal8Bit());
-    qputenv("HOME", home.path().toLocal8Bit());
-  }
-  void TearDown() override {
-    restore("ZVK_INSTALL_DIR", m_oldInstall);
-    restore("HOME", m_oldHome);
-  }
-  static void restore(const char* name, const QByteArray& value) {
-    if (value.isNull()) qunsetenv(name); else qputenv(name, value);
-  }
   QString docs() const { return home.path() + "/Documents/Harlune/ZVK System Administrator 3/"; }
   QString myDocs() const { return home.path() + "/My Documents/Harlune/ZVK System Administrator 3/"; }
   void writeFile(const QString& path, const QByteArray& bytes) {
@@ -54,8 +42,9 @@ class AppFixture : public ::testing::Test {
   }
 
   zvk::test::TempDir install, home;
+  zvk::test::ScopedEnv installEnv{"ZVK_INSTALL_DIR", install.path()};
+  zvk::test::ScopedEnv homeEnv{"HOME", home.path()};
   RecordingUi ui;
-  QByteArray m_oldInstall, m_oldHome;
 };
 
 TEST(JoinArguments, JoinsWithBlanksAndTrims) {
@@ -115,7 +104,7 @@ TEST_F(AppFixture, SettingsOverlayDefaultsAndBadNumbersFallBack) {
 }
 
 TEST_F(AppFixture, NoInstallFolderShowsOneBoxAndWritesNothing) {
-  qputenv("ZVK_INSTALL_DIR", (install.path() + "/nowhere").toLocal8Bit());
+  installEnv.set(install.path() + "/nowhere");
   zvk::test::LogCapture log;
   ZVKAdminApp app("a.zvk", &ui);
   EXPECT_FALSE(app.isInstalled());

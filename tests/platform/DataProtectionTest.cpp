@@ -4,21 +4,15 @@
 #include <QFileInfo>
 
 #include "platform/DataProtection.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
 
 class DataProtection : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_old = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-  }
-  void TearDown() override {
-    if (m_old.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", m_old);
-  }
   zvk::test::TempDir m_dir;
-  QByteArray m_old;
+  zvk::test::ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path()};
 };
 
 TEST_F(DataProtection, RoundTripsAndNeverStoresTheClearText) {
@@ -61,7 +55,7 @@ TEST_F(DataProtection, KeyFileIsPrivateAndAnotherKeyCannotRead) {
 
   // Another user's key (a fresh folder) cannot open this user's secret.
   zvk::test::TempDir other;
-  qputenv("XDG_CONFIG_HOME", other.path().toLocal8Bit());
+  m_config.set(other.path());
   EXPECT_EQ(zvk::platform::unprotect(stored), std::nullopt);
 #endif
 }

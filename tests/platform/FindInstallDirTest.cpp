@@ -2,6 +2,7 @@
 
 #include "platform/FindInstallDir.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using zvk::FindInstallDir;
@@ -71,26 +72,22 @@ TEST(AppDataDir, DriveAndPathAndSuffix) {
 TEST(AppDataDir, HomeFolderWithSuffixOnThisPlatform) {
 #ifndef Q_OS_WIN
   zvk::test::TempDir home;
-  const QByteArray old = qgetenv("HOME");
-  qputenv("HOME", home.path().toLocal8Bit());
+  zvk::test::ScopedEnv env("HOME", home.path());
   EXPECT_EQ(FindInstallDir::findAppDataDir("\\Documents\\Harlune\\ZVK System Administrator 3\\"),
             home.path() + "/Documents/Harlune/ZVK System Administrator 3/");
-  qputenv("HOME", old);
 #endif
 }
 
 TEST(InstallDir, EnvironmentFolderWinsAndMissingOneIsNone) {
 #ifndef Q_OS_WIN
   zvk::test::TempDir dir;
-  const QByteArray old = qgetenv("ZVK_INSTALL_DIR");
-  qputenv("ZVK_INSTALL_DIR", dir.path().toLocal8Bit());
+  zvk::test::ScopedEnv env("ZVK_INSTALL_DIR", dir.path());
   EXPECT_EQ(FindInstallDir::findInstallDir(), dir.path() + "/");
 
   zvk::test::LogCapture log;
-  qputenv("ZVK_INSTALL_DIR", (dir.path() + "/missing").toLocal8Bit());
+  env.set(dir.path() + "/missing");
   EXPECT_EQ(FindInstallDir::findInstallDir(), std::nullopt);
   EXPECT_TRUE(log.contains("Cannot find the ZVKSysAdmin InstallDir Key"));
-  if (old.isNull()) qunsetenv("ZVK_INSTALL_DIR"); else qputenv("ZVK_INSTALL_DIR", old);
 #endif
 }
 

@@ -8,6 +8,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/Startup.h"
@@ -18,22 +19,17 @@ namespace {
 class StartupFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_oldInstall = qgetenv("ZVK_INSTALL_DIR");
-    m_oldHome = qgetenv("HOME");
-    qputenv("ZVK_INSTALL_DIR", install.path().toLocal8Bit());
-    qputenv("HOME", home.path().toLocal8Bit());
     zvk::DisplayMessage::setPresenter([this](QWidget* parent, const QString& title, const QString& message) {
       boxes.append(title + "|" + message + (parent ? "|parent" : "|none"));
     });
   }
   void TearDown() override {
     zvk::DisplayMessage::setPresenter({});
-    m_oldInstall.isNull() ? qunsetenv("ZVK_INSTALL_DIR") : qputenv("ZVK_INSTALL_DIR", m_oldInstall);
-    m_oldHome.isNull() ? qunsetenv("HOME") : qputenv("HOME", m_oldHome);
   }
   zvk::test::TempDir install, home;
+  zvk::test::ScopedEnv installEnv{"ZVK_INSTALL_DIR", install.path()};
+  zvk::test::ScopedEnv homeEnv{"HOME", home.path()};
   QStringList boxes;
-  QByteArray m_oldInstall, m_oldHome;
 };
 
 TEST_F(StartupFixture, ShowsTheMainFrameAndLogsToTheDocumentsFolder) {
@@ -66,7 +62,7 @@ TEST_F(StartupFixture, ShowsTheMainFrameAndLogsToTheDocumentsFolder) {
 }
 
 TEST_F(StartupFixture, NoInstallFolderShowsOnlyTheInstallationError) {
-  qputenv("ZVK_INSTALL_DIR", (install.path() + "/gone").toLocal8Bit());
+  installEnv.set(install.path() + "/gone");
   zvk::AppUi ui;
   auto app = zvk::createAndShowGUI("", ui);
   EXPECT_FALSE(app);
