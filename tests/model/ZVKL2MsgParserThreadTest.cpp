@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "L2TestDoubles.h"
+#include "model/ZVKL2MsgParserThread.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedLink.h"
+
+using zvk::ZVKL2MsgParserThread;
+using zvk::test::CountingListener;
+using zvk::test::FakeL2Engine;
+using zvk::test::hexBytes;
+using zvk::test::LogCapture;
+using zvk::test::ScriptedLink;
+using zvk::test::systemFrame;
+
+namespace {
+
+const QByteArray kAck = hexBytes("1006");
+
+// Polls until the condition holds, at most timeoutMs.
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 3000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// A parser thread over a scripted link for a fake engine, with short waits.
+struct ThreadRig {
+  ThreadRig() : engine(link), thread(QStringLiteral("L2MsgParserThread"), &link, &engine) {
+    ZVKL2MsgParserThread::Timing t;
+    t.lexer = zvk::test::fastLexerTiming();
+    t.cycleMs = 1;
+    thread.setTiming(t);
+    engine.setParserThread(&thread);
+  }
+  ~ThreadRig() {
+    thread.stopL2MsgParser();
+    EXPECT_TRUE(thread.waitForEnd(3000));
+  }
+  // The system's side: each ACK the program writes is answered with the next reply.
+  void answerAcks(QList<QByteArray> replies) {
+    // The link copies its responder for each write: the replies are shared.
+    auto shared = std::make_shared<QList<QByteArray>>(std::move(replies));
+    link.setResponder([shared](const QByteArray& written) {
+      return written == kAck && !shared->isEmpty() ? shared->takeFirst() : QByteArray();
+    });
+  }
+  ScriptedLink link;
+  FakeL2Engine engine;
+  ZVKL2MsgParserThread thread;
+};
+
+}  // namespace
+
+TEST(ZVKL2MsgParserThreadTest, AcknowledgesAndQueuesOnItsOwnThread) {
+  ThreadRig rig;
+  rig.answerAcks({systemFrame(hexBytes("414243")), hexBytes("1004")});
+  rig.thread.start();
+  EXPECT_TRUE(rig.thread.isRunning());
+  rig.link.feed(hexBytes("1005"));
+  ASSERT_TRUE(eventually([&] { return rig.link.written() == kAck + kAck; }));
+  auto answer = rig.engine.answers().pop();
+  EXPECT_EQ(zvk::TextQData::textOf(answer), "414243");
+  EXPECT_EQ(rig.engine.ackThreads(), (QStringList{"L2MsgParserThread", "L2MsgParserThread"}));
+}
+
+TEST(ZVKL2MsgParserThreadTest, StopsPromptlyEvenInsideAFrame) {
+  for (const QByteArray& input : {QByteArray(), hexBytes("10020000"), hexBytes("1005")}) {
+    SCOPED_TRACE(input.toHex().toStdString());
+    ScriptedLink link;
+    FakeL2Engine engine(link);
+    ZVKL2MsgParserThread thread(QStringLiteral("L2MsgParserThread"), &link, &engine);  // the real waits
+    thread.start();
+    link.feed(input);
+    QThread::msleep(30);
+    QElapsedTimer timer;
+    timer.start();
+    LogCapture cap;
+    thread.stopL2MsgParser();
+    EXPECT_TRUE(thread.waitForEnd(2000));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_TRUE(cap.contains("Stop L2MsgParser"));
+    EXPECT_FALSE(cap.contains("Parser stopped with error"));  // a stop is no error
+  }
+}
+
+TEST(ZVKL2MsgParserThreadTest, StopBeforeTheThreadRunsIsKept) {
+  ScriptedLink link;
+  FakeL2Engine engine(link);
+  ZVKL2MsgParserThread thread(QStringLiteral("L2MsgParserThread"), &link, &engine);
+  thread.start();
+  thread.stopL2MsgParser();
+  EXPECT_TRUE(thread.waitForEnd(2000));
+  EXPECT_FALSE(thread.isRunning());
+}
+
+TEST(ZVKL2MsgParserThreadTest, UpdaterTakesOverTheLink) {
+  struct Case {
+    const char* prompt;
+    const char* code;
+  } cases[] = {{"ZVKUpdaterReady", "01"}, {"ZVKUpdate2Ready", "01"}, {"Check7 ", "03"}, {"Check99 ", "03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    ThreadRig rig;
+    rig.thread.start();
+    rig.link.feed(QByteArray(c.prompt) + "C");
+    ASSERT_TRUE(eventually([&] { return rig.engine.connectResult() == c.code; }));
+    EXPECT_EQ(rig.engine.disconnects(), 1);
+    EXPECT_TRUE(rig.thread.waitForEnd(2000));  // the take-over stopped it
+    EXPECT_EQ(rig.link.available(), 1);        // the updater's byte is left for it
+  }
+}
+
+TEST(ZVKL2MsgParserThreadTest, WhyAParseEndedEarly) {
+  struct Case {
+    const char* name;
+    QByteArray input;
+    int modemStatus;
+    const char* log;
+    int modemStatusAfter;
+  } cases[] = {
+      {"stray byte", "x", 0, "Parser stopped with error: 1", 0},
+      {"stray byte in the modem dialogue", "x", 1, nullptr, 3},
+      {"sub-message broken off", hexBytes("1005" "41"), 0, "Parser died while processing a subscription msg", 0},
+      {"silence inside a frame", hexBytes("10020000"), 0, "Parser stopped with error: 1", 0},
+      {"silence inside a sub-message", hexBytes("1005" "10020000"), 0, "Parser died while processing a subscription msg", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture cap;
+    ThreadRig rig;
+    rig.engine.setModemStatus(c.modemStatus);
+    rig.thread.start();
+    rig.link.feed(c.input);
+    if (c.log) {
+      EXPECT_TRUE(eventually([&] { return cap.contains(c.log); })) << cap.all().toStdString();
+    } else {
+      EXPECT_TRUE(eventually([&] { return rig.engine.getModemStatus() == c.modemStatusAfter; }));
+    }
+    EXPECT_EQ(rig.engine.getModemStatus(), c.modemStatusAfter);
+    // Whatever ended the parse, the flag is cleared and the thread goes on.
+    EXPECT_TRUE(eventually([&] { return !rig.engine.getSubMsgProcessing(); }));
+    EXPECT_TRUE(rig.thread.isRunning());
+  }
+}
+
+TEST(ZVKL2MsgParserThreadTest, GarbageBetweenFramesIsSkipped) {
+  ThreadRig rig;
+  // Noise (no DLE) before and between two exchanges.
+  QByteArray noise;
+  QRandomGenerator gen(7);
+  for (int i = 0; i < 300; ++i) {
+    char b = static_cast<char>(gen.bounded(256));
+    noise.append(b == 0x10 ? char(0x11) : b);
+  }
+  rig.answerAcks({systemFrame(hexBytes("01")), hexBytes("1004") + noise + hexBytes("1005"), systemFrame(hexBytes("02")),
+                  hexBytes("1004")});
+  rig.thread.start();
+  rig.link.feed(noise + hexBytes("1005"));
+  ASSERT_TRUE(eventually([&] { return rig.link.written().size() == 8; }, 10000)) << rig.link.written().toHex().toStdString();
+  EXPECT_EQ(FakeL2Engine::drain(rig.engine.answers()), (QStringList{"01", "02"}));
+  EXPECT_TRUE(rig.thread.isRunning());
+}
+
+TEST(ZVKL2MsgParserThreadTest, ListenersGivenBeforeSetUpAreKept) {
+  ThreadRig rig;
+  CountingListener listener;
+  CountingListener removed;
+  rig.thread.addChangeListener(&listener);
+  rig.thread.addChangeListener(&removed);
+  rig.thread.removeChangeListener(&removed);
+  rig.thread.enableLexerStatusEvents();
+  rig.answerAcks({systemFrame(QByteArray(1000, 'Z')), hexBytes("1004")});
+  rig.thread.start();
+  rig.link.feed(hexBytes("1005"));
+  ASSERT_TRUE(eventually([&] { return !rig.engine.answers().isQueueEmpty(); }));
+  EXPECT_EQ(listener.count(), 20);
+  EXPECT_EQ(removed.count(), 0);
+}
+
+TEST(ZVKL2MsgParserThreadTest, AFloodDoesNotHoldTheThread) {
+  // A frame announcing the largest length, then a steady stream of bytes: the thread
+  // reads on, allocates nothing large up front, and still stops at once when asked.
+  ThreadRig rig;
+  rig.thread.start();
+  rig.link.feed(hexBytes("1002" "00ffffff"));
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    const QByteArray chunk(4096, 'A');
+    while (feeding.load()) {
+      rig.link.feed(chunk);
+      QThread::msleep(1);
+    }
+  });
+  QThread::msleep(200);
+  QElapsedTimer timer;
+  timer.start();
+  rig.thread.stopL2MsgParser();
+  EXPECT_TRUE(rig.thread.waitForEnd(2000));
+  EXPECT_LT(timer.elapsed(), 1000);
+  feeding.store(false);
+  feeder.join();
+}
