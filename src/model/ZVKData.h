@@ -170,6 +170,10 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void setSendMsgQueueLoaded(bool loaded) { m_sendMsgQueueLoaded.store(loaded); }
   bool isUpdateFailed() const { return m_updateFailed.load(); }
   void setUpdateFailed(bool failed) { m_updateFailed.store(failed); }
+  // Set while a maintenance request runs: the engine then passes over a failed group
+  // retrieval without recording it.
+  bool isOperationInProgress() const { return m_operationInProgress.load(); }
+  void setOperationInProgress(bool on) { m_operationInProgress.store(on); }
   // The one connection value of the request half that closeData forgets.
   std::optional<QString> getConnectionValue() const;
   void setConnectionValue(std::optional<QString> value);
@@ -280,6 +284,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::atomic<int> m_sendMsgCount{0};
   std::atomic<bool> m_sendMsgQueueLoaded{false};
   std::atomic<bool> m_updateFailed{false};
+  std::atomic<bool> m_operationInProgress{false};
 
   mutable std::mutex m_requestMutex;
 
