@@ -9,33 +9,16 @@
 #include "model/FindModemPort.h"
 #include "model/FindUSBPort.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using zvk::FindModemPort;
 using zvk::FindUSBPort;
 using zvk::test::LogCapture;
+using zvk::test::ScopedEnv;
 using zvk::test::TempDir;
 
 namespace {
-
-// Sets (or unsets, with a null value) an environment variable for one scope.
-class EnvGuard {
- public:
-  EnvGuard(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)) {
-    m_old = qgetenv(name);
-    if (value.isNull()) qunsetenv(name);
-    else qputenv(name, value);
-  }
-  ~EnvGuard() {
-    if (m_had) qputenv(m_name, m_old);
-    else qunsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  bool m_had;
-  QByteArray m_old;
-};
 
 struct Tty {
   const char* name;
@@ -75,7 +58,7 @@ void buildSysfs(const QString& root, const std::vector<Tty>& ttys) {
 }  // namespace
 
 TEST(FindUSBPortTest, FirstTtyWhoseUsbProductNamesTheSystem) {
-  EnvGuard noOverride("ZVK_USB_PORT", QByteArray());
+  ScopedEnv noOverride("ZVK_USB_PORT", QString());  // empty counts as unset
   const struct {
     const char* name;
     std::vector<Tty> ttys;
@@ -111,7 +94,7 @@ TEST(FindUSBPortTest, FirstTtyWhoseUsbProductNamesTheSystem) {
 }
 
 TEST(FindUSBPortTest, UnreadableSysfsIsReportedAsAFailedLookup) {
-  EnvGuard noOverride("ZVK_USB_PORT", QByteArray());
+  ScopedEnv noOverride("ZVK_USB_PORT", QString());  // empty counts as unset
   TempDir dir;
   LogCapture log;
   EXPECT_FALSE(FindUSBPort::findPort({dir.path() + QStringLiteral("/missing"), QStringLiteral("/dev")}).has_value());
@@ -122,10 +105,10 @@ TEST(FindUSBPortTest, EnvironmentVariableNamesThePortFirst) {
   TempDir dir;
   buildSysfs(dir.path(), {{"ttyACM0", "ZVK-80/160 USB", false}});
   {
-    EnvGuard port("ZVK_USB_PORT", "/tmp/zvk-pty");
+    ScopedEnv port("ZVK_USB_PORT", QStringLiteral("/tmp/zvk-pty"));
     EXPECT_EQ(FindUSBPort::findPort({dir.path(), QStringLiteral("/dev")}), QStringLiteral("/tmp/zvk-pty"));
   }
-  EnvGuard empty("ZVK_USB_PORT", "");  // set but empty: as if unset
+  ScopedEnv empty("ZVK_USB_PORT", QString());  // set but empty: as if unset
   EXPECT_EQ(FindUSBPort::findPort({dir.path(), QStringLiteral("/dev")}), QStringLiteral("/dev/ttyACM0"));
 }
 
