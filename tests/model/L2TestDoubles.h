@@ -80,10 +80,10 @@ class CountingListener : public ChangeListener {
   std::atomic<ChangeNotifier*> m_lastSource{nullptr};
 };
 
-// The engine as the parser sees it. Writes go to the scripted link, queues are real.
+// The engine as the parser sees it. Writes go to the link, queues are real.
 class FakeL2Engine : public L2LinkFlags {
  public:
-  explicit FakeL2Engine(ScriptedLink& link, int queueWaitMs = 50)
+  explicit FakeL2Engine(ILinkDevice& link, int queueWaitMs = 50)
       : m_link(link), m_answers(SyncQueue::QUEUE_CAPACITY, queueWaitMs), m_subMsgs(SyncQueue::QUEUE_CAPACITY, queueWaitMs) {}
 
   bool sendACK() override {
@@ -130,7 +130,7 @@ class FakeL2Engine : public L2LinkFlags {
   }
 
  private:
-  ScriptedLink& m_link;
+  ILinkDevice& m_link;
   SyncQueue m_answers;
   SyncQueue m_subMsgs;
   mutable QMutex m_mutex;

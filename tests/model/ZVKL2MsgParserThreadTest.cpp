@@ -8,9 +8,13 @@
 #include <thread>
 
 #include "L2TestDoubles.h"
+#include "model/LinkTestSupport.h"
 #include "model/ZVKL2MsgParserThread.h"
+#include "model/ZVKSocketClient.h"
 #include "support/LogCapture.h"
+#include "support/PeerProcess.h"
 #include "support/ScriptedLink.h"
+#include "support/TempDir.h"
 
 using zvk::ZVKL2MsgParserThread;
 using zvk::test::CountingListener;
@@ -19,6 +23,7 @@ using zvk::test::hexBytes;
 using zvk::test::LogCapture;
 using zvk::test::ScriptedLink;
 using zvk::test::systemFrame;
+using zvk::test::TempDir;
 
 namespace {
 
@@ -212,4 +217,60 @@ TEST(ZVKL2MsgParserThreadTest, AFloodDoesNotHoldTheThread) {
   EXPECT_LT(timer.elapsed(), 1000);
   feeding.store(false);
   feeder.join();
+}
+
+// Over TCP loopback against the scripted peer, which plays the system from its own reading
+// of the link format: our request goes out with the engine's hand-shake (done by the test
+// here), and the peer's answers come back as a plain frame, a frame with a bad CRC that it
+// sends again after our NAK, a subscription frame with a repeat run whose CRC covers the
+// run as sent, and finally the updater's prompt.
+TEST(ZVKL2MsgParserThreadPeerTest, AnswersFromThePeerOverTcp) {
+  if (zvk::test::PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
+  TempDir dir;
+  zvk::test::PeerProcess peer(dir.path());
+  const QString zeros = QString(QLatin1Char('0')).repeated(40);
+  const QString scenario = QStringLiteral(
+      R"({"options": {"idle": 5, "linger": 1},
+          "steps": [{"name": "operation", "match": {"op": 11}, "then": [
+            {"answer": {"exec": "FF"}},
+            {"answer": {"exec": "F0"}, "corrupt_crc": true},
+            {"answer": {"payloads": ["583a000b%1"]}, "sub": true, "rle": true, "crc_over": "received"},
+            {"text": "ZVKUpdaterReady"}]}]})").arg(zeros);
+  ASSERT_TRUE(peer.startTcp(scenario)) << peer.output().toStdString();
+
+  zvk::test::RecordingEngine socketEngine;
+  zvk::ZVKSocketClient client(QStringLiteral("127.0.0.1"), QString::number(peer.port()));
+  ASSERT_TRUE(client.openConnection(&socketEngine));
+  FakeL2Engine engine(client);
+  ZVKL2MsgParserThread thread(QStringLiteral("L2MsgParserThread"), client.getInputStream(), &engine);
+  engine.setParserThread(&thread);
+  thread.start();
+
+  // The engine's side of a request: ENQ, ACK, frame, ACK, EOT.
+  const QByteArray request = zvk::test::linkFrame(zvk::test::operationMessage(100));
+  const auto sendAcknowledged = [&](const QByteArray& bytes) {
+    engine.setReceivedACK(false);
+    EXPECT_TRUE(client.write(bytes));
+    return eventually([&] { return engine.getReceivedACK(); }, 5000);
+  };
+  ASSERT_TRUE(sendAcknowledged(hexBytes("1005")));
+  ASSERT_TRUE(sendAcknowledged(request));
+  ASSERT_TRUE(client.write(hexBytes("1004")));
+
+  ASSERT_TRUE(eventually([&] { return engine.connectResult() == "01"; }, 10000)) << peer.output().toStdString();
+  EXPECT_TRUE(thread.waitForEnd(3000));
+  const QStringList answers = FakeL2Engine::drain(engine.answers());
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_TRUE(answers[0].contains(QLatin1String("ff")));
+  const QStringList subs = FakeL2Engine::drain(engine.subMsgs());
+  ASSERT_EQ(subs.size(), 1);
+  EXPECT_TRUE(subs[0].contains(QLatin1String("583a000b") + zeros)) << subs[0].toStdString();
+
+  EXPECT_NO_THROW(client.closeConnection());
+  EXPECT_EQ(peer.finish(), 0) << peer.output().toStdString();
+  const QByteArray ack = hexBytes("1006");
+  EXPECT_EQ(peer.received(), hexBytes("1005") + request + hexBytes("1004") +  // our request
+                                 ack + ack +                                 // the first answer
+                                 ack + hexBytes("1015") + ack +              // bad CRC, then again
+                                 ack + ack);                                 // the subscription
 }
