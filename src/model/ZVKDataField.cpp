@@ -95,7 +95,8 @@ void ZVKDataField::appendHexLocked(const QByteArray& latin1) {
     const int hi = hexDigit(latin1[2 * i]);
     const int lo = hexDigit(latin1[2 * i + 1]);
     if (hi < 0 || lo < 0)
-      throw NumberFormatError("For input string: \"" + latin1.mid(2 * i, 2).toStdString() + "\"");
+      // The pair's position only: the text may be a password's bytes.
+      throw NumberFormatError("Invalid hexadecimal pair at position " + std::to_string(2 * i));
     m_data.append(static_cast<std::uint8_t>(hi * 16 + lo));
   }
 }
