@@ -45,8 +45,6 @@
 #include "model/ZVKL2MsgParserThread.h"
 #include "utils/SecretMask.h"
 
-class QThread;
-
 namespace zvk {
 
 class ChangeListener;
@@ -132,7 +130,8 @@ class CommThread : public L2LinkFlags,
   // --- Life of the session ---
   // Opens the transport; true when the link is open (at once when it already is).
   bool openConnection();
-  // Starts the thread (once): login, then the service loop.
+  // Starts the thread (once): login, then the service loop. The engine must be owned by a
+  // shared pointer; the running thread keeps it alive.
   void start();
   // Logs "StopThread"; the thread ends after its current step.
   void stopThread();
@@ -224,7 +223,10 @@ class CommThread : public L2LinkFlags,
   bool negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber);
   bool negotiateReceive(const QString& progNumber, int entryNumber);
   bool fetchPendingResponse();
+  // The login exchange with the database's session password and connect data, or with the
+  // given ones.
   bool negotiateZVKPassword();
+  bool negotiateZVKPassword(const QString& password, const QString& connectData, int loginMode);
   bool negotiateZVKTerminate();
   bool login(const QString& password, const QString& connectData, int loginMode);
 
@@ -269,6 +271,8 @@ class CommThread : public L2LinkFlags,
 
   // --- Modem dialogue (CommThreadModem.cpp) ---
   // Opens the serial port, resets and initialises the modem, dials and waits for CONNECT.
+  // The waits for the modem's answers end at the attempt's stop flag, and at the latest
+  // after the setting ModemTimeout (seconds).
   bool openModemConnection(ModemConnectionThread* attempt, const QString& phoneNumber);
   // Returns the modem to command mode and hangs up.
   void closeModemConnection();
@@ -291,13 +295,15 @@ class CommThread : public L2LinkFlags,
 
  private:
   class HeartbeatTimer;
-  struct SendOutcome;
 
   CommThread(const QString& name, ZVKData* data);
   void run();
   void loginLoop();
   void serviceLoop();
   void heartbeatStep();
+  bool linkUp() const;
+  bool reopenLink();
+  void endSession();
 
   // Queue service.
   void serveSendQ();
@@ -315,7 +321,6 @@ class CommThread : public L2LinkFlags,
   bool sendReceive(const ZVKProgGroupPtr& group, int entryNumber);
   bool sendReceive(const QString& progNumber, int entryNumber);
   bool writeFrame(const QByteArray& frame, const SecretMask& secret, const char* missingAckText);
-  bool sendControl(const QByteArray& pair, const char* debugText);
   bool sendTerminate();
   bool sendPassword(const QString& password, const QString& connectData, int loginMode);
   void waitForL2ParserThread();
@@ -336,9 +341,11 @@ class CommThread : public L2LinkFlags,
   mutable std::mutex m_timingMutex;
   Timing m_timing;
 
-  // The engine's thread.
+  // The engine's thread (detached; while it runs it holds the engine alive).
   mutable std::mutex m_threadMutex;
-  std::unique_ptr<QThread> m_thread;
+  std::condition_variable m_threadEnded;
+  bool m_started = false;     // guarded by m_threadMutex
+  bool m_threadDone = false;  // guarded by m_threadMutex
 
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_linkOpen{false};
@@ -371,8 +378,6 @@ class CommThread : public L2LinkFlags,
   std::vector<std::shared_ptr<ZVKL2MsgParserThread>> m_staleParsers;
   std::vector<ChangeListener*> m_l2Listeners;
 
-  // Serialises closeConnection between the threads that may call it.
-  std::mutex m_closeMutex;
 };
 
 }  // namespace zvk
