@@ -34,10 +34,61 @@ constexpr const char* kNoDocument = "Must parse the xml file into a Document bef
 const char* const kReaderError = "Error: FileReader could not access the file.";
 const char* const kWriterError = "Error: FileWriter could not access the file.";
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The text of a node without the white space around it.
+QString trimmedText(const char* value) {
+  const char* begin = value;
+  const char* end = value + std::strlen(value);
+  while (begin < end && isBlank(*begin)) ++begin;
+  while (end > begin && isBlank(end[-1])) --end;
+  return QString::fromUtf8(begin, end - begin);
+}
+
 QString attribute(const pugi::xml_node& node, const char* name) {
   const pugi::xml_attribute a = node.attribute(name);
   return a ? QString::fromUtf8(a.value()) : QString();
 }
+
+}  // namespace
+
+enum class XMLData::Kind : int { Other, DataFile, ProgGroup, ProgItem, ProgEntry, ProgData };
+
+XMLData::Kind XMLData::kindOf(const char* name) {
+  if (std::strncmp(name, "Prog-", 5) == 0) {
+    const char* rest = name + 5;
+    switch (rest[0]) {
+      case 'd': return std::strcmp(rest, "data") == 0 ? Kind::ProgData : Kind::Other;
+      case 'e': return std::strcmp(rest, "entry") == 0 ? Kind::ProgEntry : Kind::Other;
+      case 'i': return std::strcmp(rest, "item") == 0 ? Kind::ProgItem : Kind::Other;
+      case 'g': return std::strcmp(rest, "group") == 0 ? Kind::ProgGroup : Kind::Other;
+      default: return Kind::Other;
+    }
+  }
+  return std::strcmp(name, "Data-file") == 0 ? Kind::DataFile : Kind::Other;
+}
+
+// Numbers and lengths are a few characters from a small set ("0000", "01", "0a"): each
+// becomes a text once, kept in a small direct-mapped table, rather than once per element.
+QString XMLData::intern(const char* raw) {
+  const size_t size = std::strlen(raw);
+  if (size > 7) return QString::fromUtf8(raw, static_cast<qsizetype>(size));
+  quint64 key = size;
+  std::memcpy(reinterpret_cast<char*>(&key) + 1, raw, size);
+  InternSlot& slot = m_interned[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kInternBits)];
+  if (slot.key != key || slot.text.isNull()) {
+    slot.key = key;
+    slot.text = QString::fromUtf8(raw, static_cast<qsizetype>(size));
+  }
+  return slot.text;
+}
+
+QString XMLData::internedAttribute(const pugi::xml_node& node, const char* name) {
+  const pugi::xml_attribute a = node.attribute(name);
+  return a ? intern(a.value()) : QString();
+}
+
+namespace {
 
 bool named(const pugi::xml_node& node, const char* name) {
   return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
@@ -157,6 +208,7 @@ bool XMLData::close() {
   }
   m_buffer = QByteArray();
   m_doc.reset();
+  m_source = QByteArray();
   m_stack.clear();
   runDeferredNotifications();  // nothing told is lost, even when the caller forgot
   return ok;
@@ -165,6 +217,7 @@ bool XMLData::close() {
 // ---------------------------------------------------------------- parsing
 
 bool XMLData::failParse(const QString& text) {
+  m_source = QByteArray();
   m_parseError = text;
   LOG4CXX_ERROR(logger(), "XML parse failure: " << text);
   return false;
@@ -176,12 +229,23 @@ bool XMLData::parse() {
   QFile file(m_fileName);
   if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
     return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
-  if (file.size() > m_maxInputSize)
-    return failParse(QStringLiteral("the file is larger than %1 bytes").arg(m_maxInputSize));
-  // Read at most one byte past the bound: a file that grows (or a device) is still refused.
-  QByteArray bytes = file.read(m_maxInputSize + 1);
-  if (bytes.size() > m_maxInputSize)
-    return failParse(QStringLiteral("the file is larger than %1 bytes").arg(m_maxInputSize));
+  const auto tooLarge = [this] { return QStringLiteral("the file is larger than %1 bytes").arg(m_maxInputSize); };
+  if (file.size() > m_maxInputSize) return failParse(tooLarge());
+  QByteArray bytes;
+  if (!file.isSequential()) {
+    bytes.resize(file.size());
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
+    bytes.resize(got);
+  }
+  // Whatever follows (a file that grew, a device without a size) is read up to one byte
+  // past the bound, so it is still refused.
+  while (bytes.size() <= m_maxInputSize) {
+    const QByteArray more = file.read(std::min<qint64>(64 * 1024, m_maxInputSize + 1 - bytes.size()));
+    if (more.isEmpty()) break;
+    bytes += more;
+  }
+  if (bytes.size() > m_maxInputSize) return failParse(tooLarge());
   return parseBuffer(bytes);
 }
 
@@ -212,9 +276,11 @@ bool XMLData::parseText(const QByteArray& text) {
 bool XMLData::parseBuffer(QByteArray& bytes) {
   auto doc = std::make_unique<pugi::xml_document>();
   // Default options: no DTD processing, no entity expansion beyond the predefined ones,
-  // line ends normalised, white-space-only text dropped.
-  const pugi::xml_parse_result result =
-      doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_auto);
+  // line ends normalised, white-space-only text dropped. The document keeps pointing into
+  // the text, which is kept with it.
+  m_source = std::move(bytes);
+  const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), static_cast<size_t>(m_source.size()),
+                                                                 pugi::parse_default, pugi::encoding_auto);
   if (!result)
     return failParse(QString::fromLatin1(result.description()) + QStringLiteral(" at offset %1").arg(result.offset));
   int roots = 0;
@@ -301,6 +367,8 @@ bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t sta
   // Whatever the walk left (it stops half-way on a fault) is dropped, so the next walk of
   // this object starts where this one started.
   if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
+  m_entries.reset();
+  m_fields.reset();
   return result;
 }
 
@@ -310,10 +378,14 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
     return false;
   }
   const char* const rawName = element.name();
-  const QString elementName = QString::fromUtf8(rawName);
-  const QString name = attribute(element, "name");
-  const QString length = attribute(element, "length");
+  const Kind kind = kindOf(rawName);
+  const pugi::xml_attribute nameAttribute = element.attribute("name");
+  const Attr nameAttr(nameAttribute ? nameAttribute.value() : nullptr);
+  // Only a field keeps its declared length.
+  const QString length = kind == Kind::ProgData || m_debug ? internedAttribute(element, "length") : QString();
   if (m_debug) {
+    const QString& name = nameAttr.text();
+    const QString elementName = QString::fromUtf8(rawName);
     int count = 0;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) ++count;
     LOG4CXX_DEBUG(logger(), "TreeWalk:  element " << elementName << " " << orNull(name) << " " << orNull(length));
@@ -329,12 +401,12 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       if (m_debug)
         LOG4CXX_DEBUG(logger(), "Node " << index << " is an Element " << child.name() << attributesText(child));
       if (!handled) {
-        pushed = handleElement(elementName, name, length);
+        pushed = handle(kind, nameAttr, length);
         handled = true;
       }
       if (!loadElement(child, update)) ok = false;
     } else if (isText(child)) {
-      QString text = QString::fromUtf8(child.value()).trimmed();
+      QString text = trimmedText(child.value());
       if (text.isEmpty()) {
         if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is NULL ");
         continue;
@@ -344,11 +416,11 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       while (child.next_sibling() && isText(child.next_sibling())) {
         child = child.next_sibling();
         ++index;
-        text += QString::fromUtf8(child.value()).trimmed();
+        text += trimmedText(child.value());
         if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is continuation of data content ");
       }
       if (!handled) {
-        pushed = handleElement(elementName, name, length);
+        pushed = handle(kind, nameAttr, length);
         handled = true;
       }
       const ZVKDataFieldPtr field = top<ZVKDataFieldPtr>();
@@ -370,17 +442,17 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
     }
   }
 
-  if (std::strcmp(rawName, "Prog-item") == 0) {
+  if (kind == Kind::ProgItem) {
     const ZVKProgItemPtr item = pushed ? top<ZVKProgItemPtr>() : nullptr;
-    if (!item) throw XMLWalkError("Prog-item without entries: " + orNull(name).toStdString());
+    if (!item) throw XMLWalkError("Prog-item without entries: " + orNull(nameAttr.text()).toStdString());
     LOG4CXX_DEBUG(logger(), "item loaded: " << item->getProgItemNumber());
     if (const ZVKProgGroupPtr group = item->getGroup()) notify([group, item] { group->loadItemComplete(item); });
     if (!update) item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
-  } else if (std::strcmp(rawName, "Prog-entry") == 0) {
+  } else if (kind == Kind::ProgEntry) {
     if (!handled) {
       // No children: the entry never reached the stack. It still has to exist.
       LOG4CXX_DEBUG(logger(), "Empty entry:  can't mark as not sent");
-      if (handleElement(elementName, name, length)) {
+      if (handle(kind, nameAttr, length)) {
         if (update) {
           if (const ZVKProgEntryPtr entry = top<ZVKProgEntryPtr>()) {
             entry->clearDataFields();
@@ -404,29 +476,34 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
 }
 
 bool XMLData::handleElement(const QString& elementName, const QString& name, const QString& length) {
-  if (elementName == kDataFile) {
+  const QByteArray rawElement = elementName.toUtf8();
+  const QByteArray rawName = name.toUtf8();
+  return handle(kindOf(rawElement.constData()), Attr(name.isNull() ? nullptr : rawName.constData(), name), length);
+}
+
+bool XMLData::handle(Kind kind, const Attr& name, const QString& length) {
+  if (kind == Kind::DataFile) {
     LOG4CXX_DEBUG(logger(), "Data-file element");
     push(Marker{});
     return true;
   }
-  const bool known = elementName == kProgGroup || elementName == kProgItem || elementName == kProgEntry ||
-                     elementName == kProgData;
-  if (!known) return false;
+  if (kind == Kind::Other) return false;
   if (name.isEmpty()) throw XMLWalkError("Name and length must be specified.");
-  const QString declared = length.isNull() ? QStringLiteral("00") : length;
 
-  if (elementName == kProgGroup) {
-    ZVKProgGroupPtr group = m_db->getProgGroup(name);
-    if (!group) {
-      group = ZVKProgGroup::create(name);
-      m_db->addProgGroup(group);
+  switch (kind) {
+    case Kind::ProgGroup: {
+      ZVKProgGroupPtr group = m_db->getProgGroup(name.text());
+      if (!group) {
+        group = ZVKProgGroup::create(name.text());
+        m_db->addProgGroup(group);
+      }
+      push(group);
+      return true;
     }
-    push(group);
-    return true;
+    case Kind::ProgItem: return handleProgItem(name.text());
+    case Kind::ProgEntry: return handleProgEntry(name);
+    default: return handleProgData(name, length.isNull() ? QStringLiteral("00") : length);
   }
-  if (elementName == kProgItem) return handleProgItem(name);
-  if (elementName == kProgEntry) return handleProgEntry(name);
-  return handleProgData(name, declared);
 }
 
 bool XMLData::handleProgItem(const QString& number) {
@@ -442,34 +519,61 @@ bool XMLData::handleProgItem(const QString& number) {
     group->addProgItem(item);
   }
   push(item);
+  m_entries.reset();  // a new walk of the item's entries
   return true;
 }
 
-bool XMLData::handleProgEntry(const QString& number) {
+// Files list entries and fields in the order the tree keeps them, so the next node of a
+// snapshot of the parent's list is nearly always the one the element names: one number
+// comparison rather than a search of the list per element. The walk holds the tree's
+// locks and adds every node it creates to the snapshot, so a miss means the parent has no
+// such node.
+template <typename NodePtr>
+NodePtr XMLData::Cursor<NodePtr>::find(const char* rawNumber) {
+  if (!rawNumber) return nullptr;
+  const QLatin1String number(rawNumber);
+  const size_t count = nodes.size();
+  for (size_t n = 0; n < count; ++n) {
+    const size_t i = (next + n) % count;
+    if (nodes[i]->numberEquals(number)) {
+      next = i + 1;
+      return nodes[i];
+    }
+  }
+  return nullptr;
+}
+
+bool XMLData::handleProgEntry(const Attr& number) {
   const ZVKProgItemPtr item = top<ZVKProgItemPtr>();
   if (!item) {
     LOG4CXX_ERROR(logger(), "Prog-entry element needs a Prog-item to attach to.");
     throw XMLWalkError("Missing Prog-item");
   }
-  // A ZVK-40 has 16 entries of program 1313; a file from a larger system holds more.
+  if (!m_entries.isOf(item.get())) {
+    m_entries.take(item, item->getProgEntries());
+    // A ZVK-40 has 16 entries of program 1313; a file from a larger system holds more.
+    m_skipHighEntries = item->getProgItemNumber() == QLatin1String("1313") &&
+                        m_db->getSystemType() == QLatin1String("ZVK-40");
+  }
   bool ok = false;
-  if (item->getProgItemNumber() == QLatin1String("1313") && number.toInt(&ok, 16) > 15 && ok &&
-      m_db->getSystemType() == QLatin1String("ZVK-40")) {
-    LOG4CXX_DEBUG(logger(), "Data from ZVK40 file: entry " << number << " not loaded.");
+  if (m_skipHighEntries && number.text().toInt(&ok, 16) > 15 && ok) {
+    LOG4CXX_DEBUG(logger(), "Data from ZVK40 file: entry " << number.text() << " not loaded.");
     push(Skip{});
     return true;
   }
-  ZVKProgEntryPtr entry = item->getProgEntry(number);
+  ZVKProgEntryPtr entry = m_entries.find(number.raw());
   if (!entry) {
-    entry = ZVKProgEntry::create(number);
+    entry = ZVKProgEntry::create(number.text());
     entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
     item->addProgEntry(entry);
+    m_entries.added(entry);
   }
   push(entry);
+  m_fields.reset();  // a new walk of the entry's fields
   return true;
 }
 
-bool XMLData::handleProgData(const QString& number, const QString& length) {
+bool XMLData::handleProgData(const Attr& number, const QString& length) {
   if (m_stack.empty()) {
     LOG4CXX_ERROR(logger(), "Prog-data element needs a Prog-entry to attach to.");
     throw XMLWalkError("Missing Prog-entry");
@@ -480,16 +584,18 @@ bool XMLData::handleProgData(const QString& number, const QString& length) {
   }
   const ZVKProgEntryPtr entry = top<ZVKProgEntryPtr>();
   if (!entry) {
-    LOG4CXX_ERROR(logger(), "Missing Entry to add this data field to: " << number);
+    LOG4CXX_ERROR(logger(), "Missing Entry to add this data field to: " << number.text());
     throw XMLWalkError("Missing Entry");
   }
-  ZVKDataFieldPtr field = entry->getDataField(number);
+  if (!m_fields.isOf(entry.get())) m_fields.take(entry, entry->getDataFields());
+  ZVKDataFieldPtr field = m_fields.find(number.raw());
   if (field) {
     field->clearData();
     field->setFieldLength(length);
   } else {
-    field = ZVKDataField::create(number, length);
+    field = ZVKDataField::create(number.text(), length);
     entry->addDataField(field);
+    m_fields.added(field);
   }
   push(field);
   return true;

@@ -153,9 +153,57 @@ class XMLData : public IXMLDataWriter {
   template <typename T>
   T top() const;
 
+  enum class Kind : int;
+  // An attribute's value as the document holds it (null when missing), made text only
+  // when asked: most elements are matched by the raw value alone.
+  class Attr {
+   public:
+    explicit Attr(const char* raw = nullptr) : m_raw(raw) {}
+    Attr(const char* raw, const QString& text) : m_raw(raw), m_text(text), m_made(true) {}
+    const char* raw() const { return m_raw; }
+    bool isEmpty() const { return !m_raw || !*m_raw; }
+    const QString& text() const {
+      if (!m_made) {
+        m_text = m_raw ? QString::fromUtf8(m_raw) : QString();
+        m_made = true;
+      }
+      return m_text;
+    }
+
+   private:
+    const char* m_raw;
+    mutable QString m_text;
+    mutable bool m_made = false;
+  };
+  // A snapshot of a parent's children (entries of an item, fields of an entry) and the
+  // position after the last one matched.
+  template <typename NodePtr>
+  struct Cursor {
+    std::shared_ptr<const void> parent;  // held, so its address is never another's
+    std::vector<NodePtr> nodes;
+    size_t next = 0;
+    bool isOf(const void* p) const { return parent.get() == p; }
+    void take(std::shared_ptr<const void> p, std::vector<NodePtr> list) {
+      parent = std::move(p);
+      nodes = std::move(list);
+      next = 0;
+    }
+    void reset() { take(nullptr, {}); }
+    NodePtr find(const char* rawNumber);
+    void added(NodePtr node) {
+      nodes.push_back(std::move(node));
+      next = nodes.size();
+    }
+  };
+
+  static Kind kindOf(const char* name);
+  QString intern(const char* raw);
+  // An attribute's text, shared between equal values; null when missing.
+  QString internedAttribute(const pugi::xml_node& node, const char* name);
+  bool handle(Kind kind, const Attr& name, const QString& length);
   bool handleProgItem(const QString& number);
-  bool handleProgEntry(const QString& number);
-  bool handleProgData(const QString& number, const QString& length);
+  bool handleProgEntry(const Attr& number);
+  bool handleProgData(const Attr& number, const QString& length);
   void notify(std::function<void()> task);
   bool walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth);
   bool pushGroupOf(const pugi::xml_node& element, const QString& progNumber, const char* what);
@@ -176,11 +224,21 @@ class XMLData : public IXMLDataWriter {
   QByteArray m_buffer;
   bool m_writeFailed = false;
   QString m_writeError;
+  QByteArray m_source;  // the parsed text; the document points into it
   std::unique_ptr<pugi::xml_document> m_doc;
   QString m_parseError;
   qint64 m_maxInputSize = kDefaultMaxInputSize;
   int m_maxDepth = kDefaultMaxDepth;
   std::vector<StackNode> m_stack;
+  Cursor<ZVKProgEntryPtr> m_entries;
+  bool m_skipHighEntries = false;  // the item of m_entries is a ZVK-40's program 1313
+  Cursor<ZVKDataFieldPtr> m_fields;
+  static constexpr int kInternBits = 8;
+  struct InternSlot {
+    quint64 key = 0;
+    QString text;
+  };
+  std::unique_ptr<InternSlot[]> m_interned{new InternSlot[1 << kInternBits]};
   bool m_debug = false;  // debug logging enabled, read once per walk
   bool m_defer = false;
   std::vector<std::function<void()>> m_deferred;

@@ -134,6 +134,35 @@ TEST_F(XMLDataFileTest, AFileFromAnotherToolReadsTheSameAsOurs) {
   EXPECT_EQ(reloaded(foreign).toStdString(), reloaded(golden()).toStdString());
 }
 
+TEST_F(XMLDataFileTest, OrderCaseAndRepeatsInTheFileDoNotMatter) {
+  for (const char* entry : {"0000", "0001", "0002"})
+    for (const char* field : {"01", "02"}) fieldOf(db, "System Config", "1011", entry, field, "00");
+  fieldOf(db, "System Config", "1011", "000a", "0b", "00");
+  dir.write("o.zvk",
+            "<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\">"
+            "<Prog-entry name=\"0002\"><Prog-data name=\"02\">22</Prog-data><Prog-data name=\"01\">21</Prog-data>"
+            "</Prog-entry>"
+            "<Prog-entry name=\"0000\"><Prog-data name=\"01\">01</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"000A\"><Prog-data name=\"0B\">AA</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"0002\"><Prog-data name=\"01\">31</Prog-data><Prog-data name=\"03\">33</Prog-data>"
+            "</Prog-entry>"
+            "<Prog-entry name=\"0005\"><Prog-data name=\"01\">51</Prog-data><Prog-data name=\"01\">52</Prog-data>"
+            "</Prog-entry></Prog-item></Prog-group></Data-file>");
+  ASSERT_TRUE(db.loadData(dir.file("o.zvk")));
+  const ZVKProgItemPtr item = db.getProgItem("1011");
+  EXPECT_EQ(item->getNumProgEntries(), 5);  // 0000 0001 0002 0005 000a
+  EXPECT_EQ(hexAt(db, "1011", "0002", "01"), "31");  // the later element wins
+  EXPECT_EQ(hexAt(db, "1011", "0002", "02"), "22");
+  EXPECT_EQ(hexAt(db, "1011", "0002", "03"), "33");
+  EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "01");
+  EXPECT_EQ(hexAt(db, "1011", "0000", "02"), "00");
+  EXPECT_EQ(hexAt(db, "1011", "0001", "01"), "00");
+  EXPECT_EQ(hexAt(db, "1011", "000a", "0b"), "aa");
+  EXPECT_EQ(item->getProgEntry("000a")->getNumDataFields(), 1);
+  EXPECT_EQ(hexAt(db, "1011", "0005", "01"), "52");
+  EXPECT_EQ(item->getProgEntry("0005")->getNumDataFields(), 1);
+}
+
 TEST_F(XMLDataFileTest, AFileReindentedByXmllintReadsTheSame) {
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (xmllint.isEmpty()) GTEST_SKIP() << "xmllint is not installed";
