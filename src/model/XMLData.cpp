@@ -29,6 +29,7 @@ const QString XMLData::kProgData = QStringLiteral("Prog-data");
 
 namespace {
 
+const ZVKDataFieldPtr kNoField;
 constexpr qsizetype kFlushAt = 256 * 1024;
 constexpr const char* kNoDocument = "Must parse the xml file into a Document before calling loadData";
 const char* const kReaderError = "Error: FileReader could not access the file.";
@@ -83,10 +84,6 @@ QString XMLData::intern(const char* raw) {
   return slot.text;
 }
 
-QString XMLData::internedAttribute(const pugi::xml_node& node, const char* name) {
-  const pugi::xml_attribute a = node.attribute(name);
-  return a ? intern(a.value()) : QString();
-}
 
 namespace {
 
@@ -342,9 +339,13 @@ void XMLData::pop() {
 
 template <typename T>
 T XMLData::top() const {
-  if (m_stack.empty()) return T();
-  const T* p = std::get_if<T>(&m_stack.back());
+  const T* p = topRef<T>();
   return p ? *p : T();
+}
+
+template <typename T>
+const T* XMLData::topRef() const {
+  return m_stack.empty() ? nullptr : std::get_if<T>(&m_stack.back());
 }
 
 bool XMLData::loadData(bool update) {
@@ -379,10 +380,19 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   }
   const char* const rawName = element.name();
   const Kind kind = kindOf(rawName);
-  const pugi::xml_attribute nameAttribute = element.attribute("name");
-  const Attr nameAttr(nameAttribute ? nameAttribute.value() : nullptr);
+  // One pass over the attributes for both that matter.
+  const char* rawNameValue = nullptr;
+  const char* rawLength = nullptr;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (!rawNameValue && n[0] == 'n' && std::strcmp(n, "name") == 0)
+      rawNameValue = a.value();
+    else if (!rawLength && n[0] == 'l' && std::strcmp(n, "length") == 0)
+      rawLength = a.value();
+  }
+  const Attr nameAttr(rawNameValue);
   // Only a field keeps its declared length.
-  const QString length = kind == Kind::ProgData || m_debug ? internedAttribute(element, "length") : QString();
+  const QString length = rawLength && (kind == Kind::ProgData || m_debug) ? intern(rawLength) : QString();
   if (m_debug) {
     const QString& name = nameAttr.text();
     const QString elementName = QString::fromUtf8(rawName);
@@ -423,7 +433,8 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
         pushed = handle(kind, nameAttr, length);
         handled = true;
       }
-      const ZVKDataFieldPtr field = top<ZVKDataFieldPtr>();
+      const ZVKDataFieldPtr* top = topRef<ZVKDataFieldPtr>();
+      const ZVKDataFieldPtr& field = top ? *top : kNoField;
       if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field, text));
       if (m_stack.empty()) {
         LOG4CXX_ERROR(logger(), "data element needs a Prog-data to attach to.");
@@ -582,12 +593,13 @@ bool XMLData::handleProgData(const Attr& number, const QString& length) {
     push(Skip{});
     return true;
   }
-  const ZVKProgEntryPtr entry = top<ZVKProgEntryPtr>();
-  if (!entry) {
+  const ZVKProgEntryPtr* top = topRef<ZVKProgEntryPtr>();
+  if (!top || !*top) {
     LOG4CXX_ERROR(logger(), "Missing Entry to add this data field to: " << number.text());
     throw XMLWalkError("Missing Entry");
   }
-  if (!m_fields.isOf(entry.get())) m_fields.take(entry, entry->getDataFields());
+  ZVKProgEntry* const entry = top->get();
+  if (!m_fields.isOf(entry)) m_fields.take(*top, entry->getDataFields());
   ZVKDataFieldPtr field = m_fields.find(number.raw());
   if (field) {
     field->clearData();
@@ -597,7 +609,7 @@ bool XMLData::handleProgData(const Attr& number, const QString& length) {
     entry->addDataField(field);
     m_fields.added(field);
   }
-  push(field);
+  push(std::move(field));
   return true;
 }
 

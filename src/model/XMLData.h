@@ -152,6 +152,8 @@ class XMLData : public IXMLDataWriter {
   void pop();
   template <typename T>
   T top() const;
+  template <typename T>
+  const T* topRef() const;
 
   enum class Kind : int;
   // An attribute's value as the document holds it (null when missing), made text only
@@ -198,8 +200,6 @@ class XMLData : public IXMLDataWriter {
 
   static Kind kindOf(const char* name);
   QString intern(const char* raw);
-  // An attribute's text, shared between equal values; null when missing.
-  QString internedAttribute(const pugi::xml_node& node, const char* name);
   bool handle(Kind kind, const Attr& name, const QString& length);
   bool handleProgItem(const QString& number);
   bool handleProgEntry(const Attr& number);

@@ -38,10 +38,11 @@ TEST(SoftwareVersion, SetSystemVersionTable) {
     s.setSystemVersion(c.main ? QString::fromLatin1(c.main) : QString(),
                        c.second ? QString::fromLatin1(c.second) : QString());
     EXPECT_EQ(s.getSystemVersionInt(), c.expectedInt == kKept ? 0x14523 : c.expectedInt);
-    if (c.display)
+    if (c.display) {
       EXPECT_EQ(s.getSystemVersion(), QString::fromLatin1(c.display));
-    else
+    } else {
       EXPECT_TRUE(s.getSystemVersion().isNull());
+    }
   }
 }
 

@@ -326,7 +326,9 @@ TEST_F(XMLDataFileTest, StructuralFaultsEndTheWalkKeepingWhatWasBuilt) {
     test::LogCapture cap;
     EXPECT_FALSE(fresh.loadData(dir.file("s.zvk")));
     EXPECT_TRUE(cap.messages().contains(QStringLiteral("LoadElement error: ") + c.error)) << cap.all().toStdString();
-    if (c.logged) EXPECT_TRUE(cap.messages().contains(c.logged));
+    if (c.logged) {
+      EXPECT_TRUE(cap.messages().contains(c.logged));
+    }
     EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "41");  // built before the fault
     EXPECT_FALSE(fresh.getXMLData());                      // the file was closed
   }
@@ -398,10 +400,11 @@ TEST_F(XMLDataFileTest, SystemTypeOfAFile) {
     SCOPED_TRACE(c.text);
     dir.write("t.zvk", c.text);
     const QString type = db.loadSystemType(dir.file("t.zvk"));
-    if (c.type)
+    if (c.type) {
       EXPECT_EQ(type, QString::fromLatin1(c.type));
-    else
+    } else {
       EXPECT_TRUE(type.isNull());
+    }
     EXPECT_FALSE(db.getXMLData());
   }
   XMLData unparsed(&db);
