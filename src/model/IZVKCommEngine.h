@@ -31,6 +31,18 @@ class IZVKCommEngine {
   virtual void setUpdateCheckCnt(int count) = 0;
   // The result of the toll-restriction initialisation, none until it has arrived.
   virtual std::optional<QString> getInitTollRestResultCode() const = 0;
+
+  // --- Session life and result codes, as the connect and request front ends use them. The
+  // engine overrides each; the defaults answer as an engine that serves no session. ---
+  virtual bool isOpenConnection() const { return false; }
+  virtual bool isRunning() const { return false; }
+  virtual void start() {}
+  // Ends the session with the terminate message (the engine's thread does it when it runs).
+  virtual void disconnectZVK() {}
+  virtual void disconnectZVKNoTerminate() {}
+  virtual QString getConnectResultCode() const { return QString(); }
+  // Resets (none) or sets the operation result code.
+  virtual void setInitTollRestResultCode(const std::optional<QString>& code) {}
 };
 
 }  // namespace zvk

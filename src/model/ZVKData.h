@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <QHash>
 
 #include "model/ChangeListener.h"
+#include "model/ISysUpdateThread.h"
 #include "model/IZVKData.h"
 #include "model/SoftwareSupport.h"
 #include "model/ZVKDataState.h"
@@ -28,7 +30,12 @@ class QIODevice;
 
 namespace zvk {
 
+class CommThread;
+class ISendBatchControl;
 class IZVKCommEngine;
+class ModemConnectionThread;
+class QueueItem;
+class SerialConnection;
 class XMLData;
 
 class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
@@ -216,17 +223,83 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // toll-restriction initialisation; none when it did not arrive.
   std::optional<QString> waitInitTollRestResultCode();
 
-  // --- Request half: built by the session and request modules. Until then each of these
-  // logs that no communication engine is available and answers false. ---
+  // --- Connect and disconnect (ZVKDataSession.cpp) ---
+  // Ethernet: an engine over a socket client for the address and port (8000 when the port
+  // text is none or empty); true when the link is open.
+  bool openConnection(const QString& ipAddress, const QString& port);
+  // USB: finds the system's port; an engine, or in update-utility mode the update thread,
+  // over the serial connection; true when the link is open.
+  bool openConnection(bool updateUtility);
+  // Modem: an engine over the serial connection at 19200 baud; opens the port and dials.
+  bool openModemConnection(ModemConnectionThread* thread, const QString& portName, const QString& phoneNumber);
+  // Starts the engine (or the update thread) and waits, boundedly, for the login.
   bool connectZVK(const QString& password, const QString& connectData);
+  // Ends the session with the terminate message, waiting at most waitFactor x retry count
+  // pauses for the engine; the engine is forgotten in any case.
   bool disconnectZVK(int waitFactor = 10);
   bool disconnectZVKNoTerminate();
+  // The engine as the connect front end made it, none between sessions.
+  std::shared_ptr<CommThread> getCommThread() const;
+  // The serial connection of the USB and modem links (made on first use, kept for the run).
+  std::shared_ptr<SerialConnection> getSerialConnection();
+  std::shared_ptr<ISysUpdateThread> getSysUpdateThread() const;
+  void setSysUpdateThreadFactory(SysUpdateThreadFactory factory);
+  // Called with every engine the front end creates, before its link is opened (the
+  // controller hands it the status bar; tests shrink its periods).
+  void setCommThreadSetup(std::function<void(CommThread&)> setup);
+
+  // --- Maintenance requests (ZVKDataRequests.cpp). Each runs under the request lock, queues
+  // its request for the engine and waits (boundedly) for the result code. Without a session
+  // each returns false and logs "NotConnected". ---
+  bool initSystem(int resetMode);
+  bool resetSystemWithDate(const QString& dateTime, int resetMode);
+  bool resetSystemWithoutDate(const QString& unused);
+  bool resetStationPort(const QString& port);
+  bool initTollRest();
+  bool initCIDLog();
+  bool backupSystem();
+  bool restoreSystem();
+  bool syncTimeServer();
+  bool releaseDHCP();
+  bool renewDHCP();
+  bool syncPCTime(const std::optional<QByteArray>& time);
+  bool testSMTPSettings();
+  bool backupVellora(const QString& a, const QString& b, const QByteArray& array);
+  bool restoreVellora(const QString& a, const QString& b, const QByteArray& array);
+  bool initVellora();
+  bool maintVellora(const QString& a, const QString& b, const QString& c, const QByteArray& array);
+  bool updateSystemSoftware(const QString& first, const QString& second, const QString& third,
+                            const QString& fourth);
+  bool updateSystem();
+  bool refreshHomeAutomationData();
+  bool sendNOP();
+  // The operation result code, polled every pause for at most the retry count; none when
+  // it did not arrive or the session timed out ("FF").
+  std::optional<QString> waitForOperationResultCode();
+  // The subscription to the system's own change messages ("01FA"); "FF" marks success.
+  bool subscribeMsgs(const QString& subscription);
+
+  // --- Retrieve and send requests (ZVKDataRetrieve.cpp) ---
   bool receiveData(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
   bool receiveData(const QStringList& groupNames);
   bool receiveDataNext(const QString& groupName);
   bool receiveDataNext(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
   bool receiveDataNext(const QString& groupName, const QString& progNumber, int entryIndex, int groupItemWeight,
                        int totalItemWeight);
+  // A received answer for the answer queue; a message the system sent on its own for the
+  // sub-message queue (only while connected). Logged in their masked form.
+  bool addL3MsgResp(const QString& answer);
+  bool addSubMsg(const QString& message);
+  // True when no program has changes left to send.
+  bool isZVKup2date();
+  // Discards unsent changes (the programs are emptied and marked in step).
+  void clearUnsentData(bool resetMarks);
+  // Queues the write of one program (entry selector "FFFF": all entries). The program is
+  // marked in step once the system has accepted the write.
+  bool sendWriteMsg(const QString& progNumber, const QString& entrySelector);
+  // Queues the writes of every changed group, "System Config" last; the engine sends none
+  // of them before the whole batch is queued. A stop request leaves nothing queued.
+  bool sendChangedGroups(ISendBatchControl* control);
 
   // The database's own listener operation: newest items of its groups, and the state
   // machine going offline.
@@ -238,7 +311,13 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void clearFailures(QStringList ZVKData::*list);
   bool hasGroup(const ZVKProgGroup* group) const;
   void notifyDataListeners();
-  bool requestNotAvailable(const char* operation) const;
+  // The maintenance request pattern (ZVKDataRequests.cpp).
+  struct OperationSpec;
+  bool runOperation(const OperationSpec& spec);
+  bool pushSendItem(const std::shared_ptr<QueueItem>& item);
+  void waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog);
+  std::shared_ptr<CommThread> makeSerialEngine();
+  bool forgetEngine(const std::shared_ptr<IZVKCommEngine>& engine);
   std::shared_ptr<XMLData> openDataFile(const QString& fileName, bool forWriting, QString* error);
   bool importStream(const QStringList& progNumbers, QIODevice* stream, bool listForm);
 
@@ -287,6 +366,12 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::atomic<bool> m_operationInProgress{false};
 
   mutable std::mutex m_requestMutex;
+
+  // Connect front end; guarded by m_engineMutex.
+  std::shared_ptr<SerialConnection> m_serialConn;
+  std::shared_ptr<ISysUpdateThread> m_updateThread;
+  SysUpdateThreadFactory m_updateThreadFactory;
+  std::function<void(CommThread&)> m_commThreadSetup;
 
   std::unique_ptr<SyncQueue> m_sendQ;
   std::unique_ptr<SyncQueue> m_receiveQ;

@@ -1,0 +1,392 @@
+// The maintenance requests of the configuration database and the subscription request.
+// Each builds one request, queues it for the communication engine and waits, for a bounded
+// time, for the result code the engine keeps from the system's answer. They hold the
+// request lock from start to end, so they run one at a time; the engine needs no lock of
+// this object to make progress meanwhile.
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "model/IZVKAppState.h"
+#include "model/IZVKCommEngine.h"
+#include "model/IZVKController.h"
+#include "model/QueueItems.h"
+#include "model/SyncQueue.h"
+#include "model/ZVKData.h"
+#include "model/ZVKMsg.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKData")
+
+namespace {
+const QString kPending = QStringLiteral("F0");
+const QString kSuccess = QStringLiteral("FF");
+const QString kProcessResponse = QStringLiteral("ProcessRsp");
+const QString kVelloraGroup = QStringLiteral("Vellora");
+// Step of the wait for the end of the Sending state after a voice-mail backup or restore.
+constexpr int kSendingWaitStepMs = 30;
+
+bool isCode(const std::optional<QString>& code, const QString& expected) {
+  return code && code->compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); }
+
+// Sets a flag for the life of the scope; every way out clears it.
+class FlagScope {
+ public:
+  FlagScope(ZVKData& data, bool on) : m_data(on ? &data : nullptr) {
+    if (m_data) m_data->setOperationInProgress(true);
+  }
+  ~FlagScope() {
+    if (m_data) m_data->setOperationInProgress(false);
+  }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  ZVKData* m_data;
+};
+}  // namespace
+
+struct ZVKData::OperationSpec {
+  enum class Rule { FF, Pending, TimeServer, AnyCode };
+  enum class Form { Text, Vellora };
+
+  const char* failureText = nullptr;  // null: the trace alone
+  bool flagged = true;
+  Rule rule = Rule::FF;
+  Form form = Form::Text;
+  std::function<bool(ZVKMsg&)> build;
+  // Extra steps of some operations.
+  bool logStationPortFailure = false;
+  bool pauseAfter = false;
+  bool sendingWait = false;
+  const char* sendingWaitLog = nullptr;
+  const char* pushLog = nullptr;
+};
+
+bool ZVKData::pushSendItem(const std::shared_ptr<QueueItem>& item) {
+  const bool pushed = m_sendQ && m_sendQ->push(item);
+  m_sendMsgCount.fetch_add(1);
+  setSendMsgQueueLoaded(true);
+  return pushed;
+}
+
+std::optional<QString> ZVKData::waitForOperationResultCode() {
+  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
+  if (!engine) return std::nullopt;
+  const int retries = m_controller ? m_controller->getCommRetryCount() : 1400;
+  auto read = [&] {
+    setConnectResultCode(engine->getConnectResultCode());
+    return engine->getInitTollRestResultCode();
+  };
+  std::optional<QString> code = read();
+  for (int polls = 0; !code; ++polls) {
+    if (getConnectResultCode().compare(kSuccess, Qt::CaseInsensitive) == 0) break;
+    if (polls >= retries) break;
+    sleepMs(m_controller ? m_controller->getZVKCommPause() : 5);
+    code = read();
+  }
+  return code;
+}
+
+bool ZVKData::runOperation(const OperationSpec& spec) {
+  std::lock_guard requestLock(m_requestMutex);
+  FlagScope flag(*this, spec.flagged);
+
+  ZVKMsg msg(this);
+  try {
+    if (!spec.build(msg) || msg.isEmpty()) return false;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
+    return false;
+  }
+
+  // Without a programming session nothing can be asked of the system.
+  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
+  if (!engine || !engine->isConnected()) {
+    LOG4CXX_ERROR(logger(), "NotConnected");
+    return false;
+  }
+
+  bool result = false;
+  try {
+    engine->setInitTollRestResultCode(std::nullopt);
+    if (spec.pushLog) LOG4CXX_ERROR(logger(), spec.pushLog);
+    if (spec.form == OperationSpec::Form::Vellora) {
+      auto item = std::make_shared<SendQData>();
+      item->setGroupName(kVelloraGroup);
+      item->setMsg(msg.getL2MsgString());
+      item->setEntryNum(-1);
+      pushSendItem(item);
+    } else {
+      pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText()));
+    }
+
+    const std::optional<QString> code = waitForOperationResultCode();
+    const int pause = m_controller ? m_controller->getZVKCommPause() : 5;
+    auto queueProcessResponse = [&] {
+      engine->setInitTollRestResultCode(std::nullopt);
+      pushSendItem(TextQData::create(kProcessResponse));
+    };
+
+    switch (spec.rule) {
+      case OperationSpec::Rule::Pending:
+        result = isCode(code, kPending);
+        if (result) queueProcessResponse();
+        break;
+      case OperationSpec::Rule::TimeServer:
+        if (isCode(code, kPending)) {
+          queueProcessResponse();
+          result = true;
+        } else {
+          result = isCode(code, kSuccess);
+        }
+        break;
+      case OperationSpec::Rule::FF:
+        result = isCode(code, kSuccess);
+        if (spec.logStationPortFailure && code && !result)
+          LOG4CXX_ERROR(logger(), "Reset Station Port Failed: " << *code);
+        if (spec.pauseAfter) sleepMs(pause);
+        if (result && spec.sendingWait) waitWhileSending(engine, spec.sendingWaitLog);
+        break;
+      case OperationSpec::Rule::AnyCode:
+        result = code.has_value();
+        sleepMs(pause);
+        break;
+    }
+  } catch (const std::exception& e) {
+    if (spec.failureText) LOG4CXX_ERROR(logger(), spec.failureText);
+    LOG4CXX_ERROR(logger(), e.what());
+    result = false;
+  }
+  return result;
+}
+
+void ZVKData::waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog) {
+  IZVKAppState* state = m_controller ? m_controller->getAppState() : nullptr;
+  if (!state) return;
+  // The state leaves Sending once the engine has emptied the send queue. Bounded all the
+  // same (the retry count of 30 ms steps), and over as soon as the session is gone, since
+  // this wait holds the request lock.
+  const int limit = m_controller->getCommRetryCount();
+  for (int i = 0; state->getAppState() == IZVKAppState::APP_ONLINE_SENDING; ++i) {
+    if (getCommEngine() != engine || !engine->isConnected()) {
+      LOG4CXX_DEBUG(logger(), "Sending wait ended: the session is gone");
+      return;
+    }
+    if (i >= limit) {
+      LOG4CXX_ERROR(logger(), "Sending wait ended: the state did not change from Sending");
+      return;
+    }
+    sleepMs(kSendingWaitStepMs);
+    if (waitLog) LOG4CXX_DEBUG(logger(), waitLog);
+  }
+}
+
+// ---------------------------------------------------------------- the operations
+
+bool ZVKData::initSystem(int resetMode) {
+  OperationSpec spec;
+  spec.failureText = "Error in InitSystem";
+  spec.build = [=](ZVKMsg& m) { return m.buildInitSystemMsg(resetMode); };
+  return runOperation(spec);
+}
+
+bool ZVKData::resetSystemWithDate(const QString& dateTime, int resetMode) {
+  OperationSpec spec;
+  spec.failureText = "Error in InitSystem with Date";
+  spec.build = [&](ZVKMsg& m) { return !dateTime.isNull() && m.buildInitSystemFutureMsg(dateTime, resetMode); };
+  return runOperation(spec);
+}
+
+bool ZVKData::resetSystemWithoutDate(const QString&) {
+  std::lock_guard requestLock(m_requestMutex);
+  FlagScope flag(*this, true);
+  (void)getPwdLevel();
+  return false;
+}
+
+bool ZVKData::resetStationPort(const QString& port) {
+  OperationSpec spec;
+  spec.failureText = "Error in ResetStnPort";
+  spec.flagged = false;
+  spec.logStationPortFailure = true;
+  spec.build = [&](ZVKMsg& m) { return m.buildResetStnPortMsg(port); };
+  return runOperation(spec);
+}
+
+bool ZVKData::initTollRest() {
+  OperationSpec spec;
+  spec.failureText = "Error in InitTollRest";
+  spec.flagged = false;
+  spec.pauseAfter = true;
+  spec.build = [](ZVKMsg& m) { return m.buildInitTollRestMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::initCIDLog() {
+  OperationSpec spec;
+  spec.failureText = "Error in InitCIDLog";
+  spec.flagged = false;
+  spec.build = [](ZVKMsg& m) { return m.buildInitCIDLogMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::backupSystem() {
+  OperationSpec spec;
+  spec.failureText = "Error in BackupSystem";
+  spec.rule = OperationSpec::Rule::Pending;
+  spec.build = [](ZVKMsg& m) { return m.buildBackupSystemMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::restoreSystem() {
+  OperationSpec spec;
+  spec.failureText = "Error in Restore";
+  spec.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getPwdLevel()); };
+  return runOperation(spec);
+}
+
+bool ZVKData::syncTimeServer() {
+  OperationSpec spec;
+  spec.failureText = "Error in SyncTimeServer";
+  spec.rule = OperationSpec::Rule::TimeServer;
+  spec.build = [](ZVKMsg& m) { return m.buildSyncTimeServerMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::releaseDHCP() {
+  OperationSpec spec;
+  spec.failureText = "Error in releaseDHCP";
+  spec.build = [](ZVKMsg& m) { return m.buildReleaseDHCPMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::renewDHCP() {
+  OperationSpec spec;
+  spec.failureText = "Error in renewDHCP";
+  spec.build = [](ZVKMsg& m) { return m.buildRenewDHCPMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::syncPCTime(const std::optional<QByteArray>& time) {
+  OperationSpec spec;
+  spec.failureText = "Error in syncPCTime";
+  spec.build = [&](ZVKMsg& m) { return m.buildSyncPCTimeMsg(time); };
+  return runOperation(spec);
+}
+
+bool ZVKData::testSMTPSettings() {
+  OperationSpec spec;
+  spec.failureText = "Error in testSMTPSettings";
+  spec.rule = OperationSpec::Rule::Pending;
+  spec.build = [](ZVKMsg& m) { return m.buildTestSMTPMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::backupVellora(const QString& a, const QString& b, const QByteArray& array) {
+  OperationSpec spec;
+  spec.failureText = "Error in BackupVellora";
+  spec.sendingWait = true;
+  spec.sendingWaitLog = "Waiting for backupVRB operation to change state from Sending";
+  spec.build = [&](ZVKMsg& m) { return m.buildBackupVelloraMsg(a, b, array); };
+  return runOperation(spec);
+}
+
+bool ZVKData::restoreVellora(const QString& a, const QString& b, const QByteArray& array) {
+  OperationSpec spec;
+  spec.failureText = "Error in RestoreVellora";
+  spec.form = OperationSpec::Form::Vellora;
+  spec.sendingWait = true;
+  spec.pushLog = "Pushed restore request on SendQ";
+  spec.build = [&](ZVKMsg& m) { return m.buildRestoreVelloraMsg(a, b, array); };
+  return runOperation(spec);
+}
+
+bool ZVKData::initVellora() {
+  OperationSpec spec;
+  spec.failureText = "Error in InitVellora";
+  spec.rule = OperationSpec::Rule::Pending;
+  spec.form = OperationSpec::Form::Vellora;
+  spec.build = [](ZVKMsg& m) { return m.buildInitVelloraMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::maintVellora(const QString& a, const QString& b, const QString& c, const QByteArray& array) {
+  OperationSpec spec;
+  spec.failureText = "Error in maintVellora";
+  spec.rule = OperationSpec::Rule::Pending;
+  spec.form = OperationSpec::Form::Vellora;
+  spec.build = [&](ZVKMsg& m) { return m.buildMaintVelloraMsg(a, b, c, array); };
+  return runOperation(spec);
+}
+
+bool ZVKData::updateSystemSoftware(const QString& first, const QString& second, const QString& third,
+                                   const QString& fourth) {
+  if (first.isNull() || second.isNull() || third.isNull() || fourth.isNull()) return false;
+  OperationSpec spec;
+  spec.failureText = "Error in UpdateSystemSoftware";
+  spec.rule = OperationSpec::Rule::Pending;
+  spec.build = [&](ZVKMsg& m) { return m.buildUpdateSystemMsg(first, second, third, fourth); };
+  return runOperation(spec);
+}
+
+bool ZVKData::updateSystem() {
+  OperationSpec spec;
+  spec.failureText = "Error in UpdateSystem";
+  spec.rule = OperationSpec::Rule::Pending;
+  spec.build = [](ZVKMsg& m) {
+    const QString empty = QStringLiteral("");
+    return m.buildUpdateSystemMsg(empty, empty, empty, empty);
+  };
+  return runOperation(spec);
+}
+
+bool ZVKData::refreshHomeAutomationData() {
+  OperationSpec spec;
+  spec.failureText = "Error in refreshHomeAutomationData";
+  spec.build = [](ZVKMsg& m) { return m.buildRefreshHomeAutomationDataMsg(); };
+  return runOperation(spec);
+}
+
+bool ZVKData::sendNOP() {
+  OperationSpec spec;
+  spec.flagged = false;
+  spec.rule = OperationSpec::Rule::AnyCode;
+  spec.build = [](ZVKMsg& m) { return m.buildNOPMsg(); };
+  return runOperation(spec);
+}
+
+// ---------------------------------------------------------------- subscription
+
+bool ZVKData::subscribeMsgs(const QString& subscription) {
+  std::lock_guard requestLock(m_requestMutex);
+  LOG4CXX_ERROR(logger(), "Build subscribe operation msg:  " << subscription);
+  ZVKMsg msg(this);
+  try {
+    if (!msg.buildSubscribeMsg(subscription) || msg.isEmpty()) return false;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
+    return false;
+  }
+  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
+  if (!engine || !engine->isConnected()) {
+    LOG4CXX_ERROR(logger(), "NotConnected");
+    return false;
+  }
+  try {
+    engine->setInitTollRestResultCode(std::nullopt);
+    pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText()));
+    return isCode(waitForOperationResultCode(), kSuccess);
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "Error in subscribeMsgs: " << e.what());
+    return false;
+  }
+}
+
+}  // namespace zvk

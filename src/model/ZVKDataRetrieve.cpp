@@ -1,0 +1,339 @@
+// The retrieve-and-send half of the configuration database: it fills the session queues
+// that the communication engine serves and keeps the programs' data states in step with
+// what has been queued. It never touches the link.
+#include <QMap>
+
+#include "model/IZVKAppState.h"
+#include "model/QueueItems.h"
+#include "model/SyncQueue.h"
+#include "model/ZVKBuildSendMsgThread.h"
+#include "model/ZVKData.h"
+#include "model/ZVKDataState.h"
+#include "model/ZVKL3Msg.h"
+#include "model/ZVKL3Parser.h"
+#include "model/ZVKMsg.h"
+#include "model/ZVKProgEntry.h"
+#include "model/ZVKProgGroup.h"
+#include "model/ZVKProgItem.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKData")
+
+namespace {
+bool equalsIgnoreCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+std::shared_ptr<ReceiveQData> makeReceiveItem(const QString& groupName, const QString& progNumber, int entryIndex,
+                                              int groupItemWeight, int totalItemWeight) {
+  auto item = std::make_shared<ReceiveQData>();
+  item->setGroupName(groupName);
+  item->setProgNumber(progNumber);
+  item->setEntryNum(entryIndex);
+  item->setGroupItemWeight(groupItemWeight);
+  item->setTotalItemWeight(totalItemWeight);
+  return item;
+}
+
+// Groups whose programs are only ever read, never written back.
+bool isReadOnlyGroup(const QString& name) {
+  static const char* const kNames[] = {"Slots1200only", "VOIP1800only", "Schedules3800only", "VM4200only",
+                                       "Update9001"};
+  for (const char* n : kNames)
+    if (equalsIgnoreCase(name, QLatin1String(n))) return true;
+  return false;
+}
+
+// The programs (entryIndex -1) or entries of a group that are changed now, about to be
+// marked as queued. Should the batch be stopped, exactly these go back to changed.
+struct ChangedMark {
+  ZVKProgItemPtr item;
+  ZVKProgEntryPtr entry;  // null: the whole item
+};
+
+void collectChanged(const IZVKData& data, const QStringList& numbers, int entryIndex,
+                    std::vector<ChangedMark>& marks) {
+  for (const QString& number : numbers) {
+    ZVKProgItemPtr item = data.getProgItem(number);
+    if (!item) continue;
+    if (entryIndex == -1) {
+      if (item->getDataState().getDataState() == ZVKDataState::DATA_CHANGED) marks.push_back({item, nullptr});
+    } else if (ZVKProgEntryPtr entry = item->getProgEntry(ZVKProgGroup::entryNumberText(entryIndex))) {
+      if (entry->getDataState().getDataState() == ZVKDataState::DATA_CHANGED) marks.push_back({item, entry});
+    }
+  }
+}
+
+void revertToChanged(const std::vector<ChangedMark>& marks) {
+  for (const ChangedMark& m : marks) {
+    ZVKDataState& state = m.entry ? m.entry->getDataState() : m.item->getDataState();
+    if (state.getDataState() != ZVKDataState::DATA_SENDQ) continue;
+    if (m.entry)
+      m.entry->setDataState(ZVKDataState::DATA_CHANGED);
+    else
+      m.item->setDataState(ZVKDataState::DATA_CHANGED);
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- retrieve requests
+
+bool ZVKData::receiveData(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight) {
+  if (!isConnected() || !m_receiveQ) return false;
+  LOG4CXX_ERROR(logger(), "Push group: " << groupName << " and entry: " << entryIndex << " groupWeight: "
+                                         << groupItemWeight << " totalWeight: " << totalItemWeight
+                                         << " onto bottom of ReceiveQ");
+  if (!m_receiveQ->push(makeReceiveItem(groupName, QStringLiteral("-1"), entryIndex, groupItemWeight, totalItemWeight)))
+    return false;
+  if (ZVKProgGroupPtr group = getProgGroup(groupName))
+    setItemDataState(group->getProgNumbers(), entryIndex, ZVKDataState::DATA_INCOMPLETE);
+  return true;
+}
+
+bool ZVKData::receiveData(const QStringList& groupNames) {
+  if (!isConnected()) {
+    LOG4CXX_DEBUG(logger(), "NotConnected");
+    return false;
+  }
+  if (!m_receiveQ) {
+    LOG4CXX_DEBUG(logger(), "No ReceiveQ to load");
+    return false;
+  }
+  for (const QString& name : groupNames) {
+    LOG4CXX_DEBUG(logger(), "Push group: " << name << " onto ReceiveQ");
+    if (!m_receiveQ->push(TextQData::create(name))) continue;
+    if (ZVKProgGroupPtr group = getProgGroup(name))
+      setItemDataState(group->getProgNumbers(), ZVKDataState::DATA_INCOMPLETE);
+  }
+  return true;
+}
+
+bool ZVKData::receiveDataNext(const QString& groupName) {
+  if (!isConnected() || !m_receiveQ) return false;
+  LOG4CXX_DEBUG(logger(), "Push group: " << groupName << " onto top of ReceiveQ");
+  if (!m_receiveQ->pushOnTop(TextQData::create(groupName))) return false;
+  if (ZVKProgGroupPtr group = getProgGroup(groupName))
+    setItemDataState(group->getProgNumbers(), ZVKDataState::DATA_INCOMPLETE);
+  return true;
+}
+
+bool ZVKData::receiveDataNext(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight) {
+  if (!isConnected() || !m_receiveQ) return false;
+  LOG4CXX_ERROR(logger(), "Push group: " << groupName << " and entry: " << entryIndex << " groupWeight: "
+                                         << groupItemWeight << " totalWeight: " << totalItemWeight
+                                         << " onto top of ReceiveQ");
+  if (!m_receiveQ->pushOnTop(
+          makeReceiveItem(groupName, QStringLiteral("-1"), entryIndex, groupItemWeight, totalItemWeight)))
+    return false;
+  if (ZVKProgGroupPtr group = getProgGroup(groupName))
+    setItemDataState(group->getProgNumbers(), entryIndex, ZVKDataState::DATA_INCOMPLETE);
+  return true;
+}
+
+bool ZVKData::receiveDataNext(const QString& groupName, const QString& progNumber, int entryIndex,
+                              int groupItemWeight, int totalItemWeight) {
+  if (!isConnected() || !m_receiveQ) return false;
+  LOG4CXX_ERROR(logger(), "Push group: " << groupName << " and program: " << progNumber << " and entry: "
+                                         << entryIndex << " groupWeight: " << groupItemWeight
+                                         << " totalWeight: " << totalItemWeight << " onto top of ReceiveQ");
+  if (!m_receiveQ->pushOnTop(makeReceiveItem(groupName, progNumber, entryIndex, groupItemWeight, totalItemWeight)))
+    return false;
+  if (getProgGroup(groupName)) setItemDataState(QStringList{progNumber}, entryIndex, ZVKDataState::DATA_INCOMPLETE);
+  return true;
+}
+
+// ---------------------------------------------------------------- answers from the link
+
+bool ZVKData::addL3MsgResp(const QString& answer) {
+  if (!m_l3MsgQ) return false;
+  LOG4CXX_DEBUG(logger(), "Push L3MsgResp onto top of L3MsgQ");
+  return m_l3MsgQ->push(TextQData::create(answer, ZVKL3Parser::loggableAnswer(answer)));
+}
+
+bool ZVKData::addSubMsg(const QString& message) {
+  if (!isConnected() || !m_subMsgQ) return false;
+  LOG4CXX_DEBUG(logger(), "Push SubMsg onto top of SubMsgQ");
+  return m_subMsgQ->push(TextQData::create(message, ZVKL3Parser::loggableAnswer(message)));
+}
+
+// ---------------------------------------------------------------- unsent changes
+
+bool ZVKData::isZVKup2date() {
+  // A snapshot of the groups: the state queries below may run item listeners.
+  for (const ZVKProgGroupPtr& group : getProgGroups()) {
+    for (const QString& number : group->getProgNumbers()) {
+      ZVKProgItemPtr item = getProgItem(number);
+      if (item && !item->isSentToZVK()) {
+        LOG4CXX_DEBUG(logger(), "prog# " << number << " has not been sent to ZVK");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void ZVKData::clearUnsentData(bool resetMarks) {
+  if (isZVKup2date()) return;
+  bool cleared = false;
+  for (const ZVKProgGroupPtr& group : getProgGroups()) {
+    for (const QString& number : group->getProgNumbers()) {
+      ZVKProgItemPtr item = getProgItem(number);
+      if (!item || item->isSentToZVK()) continue;
+      LOG4CXX_DEBUG(logger(), "prog# " << number << " has not been sent to ZVK");
+      item->clearEntries();
+      item->setDataState(ZVKDataState::DATA_UNCHANGED);
+      if (resetMarks) group->setEntryMark(-1, false);
+      cleared = true;
+    }
+  }
+  if (IZVKAppState* state = getAppState(); cleared && state) state->updateState(IZVKAppState::ACTION_PROGRAM);
+}
+
+// ---------------------------------------------------------------- writes
+
+bool ZVKData::sendWriteMsg(const QString& progNumber, const QString& entrySelector) {
+  if (!isConnected() || !m_sendQ || progNumber.isEmpty()) return false;
+  ZVKProgItemPtr item = getProgItem(progNumber);
+  if (!item || item->isSentToZVK()) return false;
+  try {
+    const std::optional<MaskedHex> packet = ZVKL3Msg::buildWriteProgMsg(getSessionId(), item, entrySelector);
+    ZVKMsg msg(this);
+    if (!packet || !msg.buildWriteMsg(item, entrySelector) || msg.isEmpty()) {
+      LOG4CXX_ERROR(logger(), "Error handling write message");
+      return false;
+    }
+    LOG4CXX_DEBUG(logger(), "WriteMsg: " << packet->toLogText());
+    // A write request item rather than bare text, so that the engine marks the program in
+    // step only when the system has accepted the write (and keeps it changed otherwise).
+    auto sendItem = std::make_shared<SendQData>();
+    const ZVKProgGroupPtr group = item->getGroup();
+    sendItem->setGroupName(group ? group->getGroupName() : progNumber);
+    sendItem->setEntryNum(-1);
+    sendItem->putProgItem(item->getProgItemNumber(), item);
+    sendItem->setMsg(msg.getL2MsgString());
+    item->setDataState(ZVKDataState::DATA_SENDQ);
+    if (!m_sendQ->push(sendItem)) {
+      item->setDataState(ZVKDataState::DATA_CHANGED);
+      LOG4CXX_ERROR(logger(), "Error handling write message");
+      return false;
+    }
+    m_sendMsgCount.fetch_add(1);
+    setSendMsgQueueLoaded(true);
+    return true;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "Error handling write message: " << e.what());
+    return false;
+  }
+}
+
+bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
+  if (!control) return false;
+  if (control->isStopSend()) return true;
+  if (!isConnected() || !m_sendQ || getNumProgGroups() == 0) return false;
+
+  bool result = true;
+  bool stop = control->isStopSend();
+  ZVKProgGroupPtr systemConfig;
+  std::vector<ChangedMark> queuedMarks;
+
+  // The groups in the map's order, "System Config" set aside to go last. A snapshot, so
+  // that the state listeners the marking triggers run without the map locks held.
+  const QString systemConfigName = QStringLiteral("System Config");
+  auto sendOne = [&](const ZVKProgGroupPtr& group) {
+    const QString name = group->getGroupName();
+    LOG4CXX_DEBUG(logger(), "Build WriteMsg for Group: " << name);
+    const QStringList numbers = group->getProgNumbers();
+    // Messages per group: one per entry index of the per-port groups (the catalogue
+    // weight), one for every other group.
+    int parts = group->getWeight();
+    const bool routing = equalsIgnoreCase(name, QStringLiteral("Routing Mailboxes"));
+    if (routing && getSystemVersionInt() < 0x10010) parts = 16;
+
+    if (parts <= 1) {
+      auto sendItem = std::make_shared<SendQData>();
+      sendItem->setGroupName(name);
+      sendItem->setEntryNum(-1);
+      ZVKMsg msg(this);
+      bool built = false;
+      try {
+        built = msg.buildWriteGroupMsg(group, getProgNumber(), *sendItem) && !msg.isEmpty();
+      } catch (const std::exception& e) {
+        LOG4CXX_ERROR(logger(), "Error building the write of group " << name << ": " << e.what());
+      }
+      result = built;
+      if (built) {
+        sendItem->setMsg(msg.getL2MsgString());
+        sendItem->setEntryNum(-1);
+        std::vector<ChangedMark> marks;
+        collectChanged(*this, numbers, -1, marks);
+        setItemDataState(numbers, ZVKDataState::DATA_SENDQ);
+        if (m_sendQ->push(sendItem)) {
+          m_sendMsgCount.fetch_add(1);
+          queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());
+        } else {
+          revertToChanged(marks);
+        }
+      } else if (!numbers.isEmpty()) {
+        setItemDataState(numbers, ZVKDataState::DATA_UNCHANGED);
+      }
+      stop = control->isStopSend();
+      if (stop) LOG4CXX_DEBUG(logger(), "StopSend in Sending: " << name);
+      return;
+    }
+
+    for (int i = 0; i < parts && !stop; ++i) {
+      auto sendItem = std::make_shared<SendQData>();
+      sendItem->setGroupName(name);
+      sendItem->setEntryNum(i);
+      ZVKMsg msg(this);
+      bool built = false;
+      try {
+        built = msg.buildWriteGroupMsg(group, i, *sendItem) && !msg.isEmpty();
+      } catch (const std::exception& e) {
+        LOG4CXX_ERROR(logger(), "Error building the write of group " << name << " entry " << i << ": " << e.what());
+      }
+      result = built;
+      if (built) {
+        sendItem->setMsg(msg.getL2MsgString());
+        sendItem->setEntryNum(i);
+        std::vector<ChangedMark> marks;
+        collectChanged(*this, numbers, i, marks);
+        setItemDataState(numbers, i, ZVKDataState::DATA_SENDQ);
+        if (m_sendQ->push(sendItem)) {
+          m_sendMsgCount.fetch_add(1);
+          queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());
+        } else {
+          revertToChanged(marks);
+        }
+      }
+      stop = control->isStopSend();
+      if (stop) LOG4CXX_DEBUG(logger(), "StopSend in Sending a multi-group: " << i);
+    }
+    if (routing && !numbers.isEmpty()) setItemDataState(numbers, ZVKDataState::DATA_UNCHANGED);
+  };
+
+  for (const ZVKProgGroupPtr& group : getProgGroups()) {
+    if (stop) break;
+    if (!group) continue;
+    const QString name = group->getGroupName();
+    if (equalsIgnoreCase(name, systemConfigName)) {
+      systemConfig = group;
+      continue;
+    }
+    if (isReadOnlyGroup(name)) continue;
+    sendOne(group);
+  }
+  if (!stop && systemConfig) sendOne(systemConfig);
+
+  if (stop) {
+    LOG4CXX_DEBUG(logger(), "StopSend in Sending");
+    setSendMsgCount(0);
+    m_sendQ->clearQueue();
+    // The discarded writes never reached the system: their programs stay changed.
+    revertToChanged(queuedMarks);
+  }
+  if (getSendMsgCount() > 0) setSendMsgQueueLoaded(true);
+  return result;
+}
+
+}  // namespace zvk
