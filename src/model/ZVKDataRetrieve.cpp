@@ -235,6 +235,9 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
   bool stop = control->isStopSend();
   ZVKProgGroupPtr systemConfig;
   std::vector<ChangedMark> queuedMarks;
+  // The old systems' mailbox routing goes in pieces and is then taken as in step; only once
+  // the batch is complete, so that a stopped batch loses none of its changes.
+  QStringList routingNumbers;
 
   // The groups in the map's order, "System Config" set aside to go last. A snapshot, so
   // that the state listeners the marking triggers run without the map locks held.
@@ -309,7 +312,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       stop = control->isStopSend();
       if (stop) LOG4CXX_DEBUG(logger(), "StopSend in Sending a multi-group: " << i);
     }
-    if (routing && !numbers.isEmpty()) setItemDataState(numbers, ZVKDataState::DATA_UNCHANGED);
+    if (routing) routingNumbers += numbers;
   };
 
   for (const ZVKProgGroupPtr& group : getProgGroups()) {
@@ -331,6 +334,8 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
     m_sendQ->clearQueue();
     // The discarded writes never reached the system: their programs stay changed.
     revertToChanged(queuedMarks);
+  } else if (!routingNumbers.isEmpty()) {
+    setItemDataState(routingNumbers, ZVKDataState::DATA_UNCHANGED);
   }
   if (getSendMsgCount() > 0) setSendMsgQueueLoaded(true);
   return result;
