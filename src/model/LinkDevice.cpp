@@ -1,11 +1,17 @@
 #include "model/LinkDevice.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QIODevice>
-#include <QMutexLocker>
 #include <QObject>
+#include <deque>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#endif
 
 #include "utils/Log.h"
 
@@ -48,35 +54,49 @@ class StepEvent : public QEvent {
 
 // ---- Step ---------------------------------------------------------------------------------
 
+using Clock = std::chrono::steady_clock;
+
+namespace {
+Clock::time_point deadlineIn(int ms) { return Clock::now() + std::chrono::milliseconds(std::max(0, ms)); }
+}  // namespace
+
 void LinkDevice::Step::finish() {
-  QMutexLocker lock(&m_mutex);
-  int running = 1;
-  m_state.compare_exchange_strong(running, 2);
-  m_done.wakeAll();
+  {
+    std::lock_guard lock(m_mutex);
+    int running = 1;
+    m_state.compare_exchange_strong(running, 2);
+  }
+  m_done.notify_all();
 }
 
-bool LinkDevice::Step::wait(QDeadlineTimer deadline) {
-  QMutexLocker lock(&m_mutex);
-  while (m_state.load() < 2) {
-    if (!m_done.wait(&m_mutex, deadline)) break;
-  }
+bool LinkDevice::Step::wait(Clock::time_point deadline) {
+  std::unique_lock lock(m_mutex);
+  m_done.wait_until(lock, deadline, [this] { return m_state.load() >= 2; });
   return m_state.load() == 2;
 }
 
 bool LinkDevice::Step::finished() const { return m_state.load() == 2; }
 
+bool LinkDevice::Step::dropped() const { return m_state.load() == 3; }
+
 bool LinkDevice::Step::claim() {
+  std::lock_guard lock(m_mutex);
   int waiting = 0;
   return m_state.compare_exchange_strong(waiting, 1);
 }
 
 bool LinkDevice::Step::drop() {
-  QMutexLocker lock(&m_mutex);
-  int waiting = 0;
-  const bool dropped = m_state.compare_exchange_strong(waiting, 3);
-  m_done.wakeAll();
+  bool dropped = false;
+  {
+    std::lock_guard lock(m_mutex);
+    int waiting = 0;
+    dropped = m_state.compare_exchange_strong(waiting, 3);
+  }
+  m_done.notify_all();
   return dropped;
 }
+
+void LinkDevice::Step::publish() { std::lock_guard lock(m_mutex); }
 
 // ---- I/O context and event thread ---------------------------------------------------------
 
@@ -84,53 +104,87 @@ bool LinkDevice::Step::drop() {
 // connections. Deleting it (when the link closes) discards whatever is still posted.
 class LinkDevice::IoContext : public QObject {
  public:
+  explicit IoContext(std::mutex* postMutex) : m_postMutex(postMutex) {}
   bool event(QEvent* e) override {
-    if (e->type() == kStepEvent) {
-      static_cast<StepEvent*>(e)->run();
-      return true;
-    }
-    return QObject::event(e);
+    // Steps are made and posted under the post mutex (held for nothing else); taking it
+    // here orders their making before their use for the thread checkers, since Qt's own
+    // queue is not instrumented.
+    { std::lock_guard lock(*m_postMutex); }
+    if (e->type() != kStepEvent) return QObject::event(e);
+    static_cast<StepEvent*>(e)->run();
+    return true;
   }
+
+ private:
+  std::mutex* m_postMutex;
 };
 
-class LinkDevice::EventThread : public QThread {
+// Delivers the owner's events one at a time, with no lock held.
+class LinkDevice::EventThread {
  public:
-  EventThread(LinkDevice* owner, int pollMs) : m_owner(owner), m_pollMs(pollMs) {}
+  EventThread(LinkDevice* owner, const QString& name, int pollMs) : m_owner(owner), m_name(name), m_pollMs(pollMs) {
+    m_thread = std::thread([this] { run(); });
+  }
+  ~EventThread() {
+    if (m_thread.joinable()) m_thread.detach();
+  }
+
+  const QString& name() const { return m_name; }
+  bool isCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
   void post(const SerialPortEvent& event) {
-    QMutexLocker lock(&m_mutex);
-    if (m_stop) return;
-    if (event.type == SerialPortEvent::DataAvailable) {
-      for (const SerialPortEvent& queued : m_queue) {
-        if (queued.type == SerialPortEvent::DataAvailable) return;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stop) return;
+      if (event.type == SerialPortEvent::DataAvailable) {
+        for (const SerialPortEvent& queued : m_queue) {
+          if (queued.type == SerialPortEvent::DataAvailable) return;
+        }
       }
+      if (m_queue.size() >= kEventQueueLimit) {
+        if (!m_overflowLogged) LOG4CXX_ERROR(logger(), "Link event queue full; events dropped");
+        m_overflowLogged = true;
+        return;
+      }
+      m_queue.push_back(event);
     }
-    if (m_queue.size() >= kEventQueueLimit) {
-      if (!m_overflowLogged) LOG4CXX_ERROR(logger(), "Link event queue full; events dropped");
-      m_overflowLogged = true;
-      return;
-    }
-    m_queue.push_back(event);
-    m_wake.wakeAll();
+    m_wake.notify_all();
   }
 
   void requestStop() {
-    QMutexLocker lock(&m_mutex);
-    m_stop = true;
-    m_queue.clear();
-    m_wake.wakeAll();
+    {
+      std::lock_guard lock(m_mutex);
+      m_stop = true;
+      m_queue.clear();
+    }
+    m_wake.notify_all();
   }
 
- protected:
-  void run() override {
-    QMutexLocker lock(&m_mutex);
+  // Joins the thread; false when it did not end within timeoutMs (it is then left to end on
+  // its own and must not be destroyed).
+  bool join(int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    if (!m_ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; })) return false;
+    lock.unlock();
+    m_thread.join();
+    return true;
+  }
+
+ private:
+  void run() {
+#ifdef Q_OS_LINUX
+    pthread_setname_np(pthread_self(), m_name.left(15).toLocal8Bit().constData());
+#endif
+    QThread::currentThread()->setObjectName(m_name);
+    std::unique_lock lock(m_mutex);
     while (!m_stop) {
       if (m_queue.empty()) {
-        const bool woken = m_wake.wait(&m_mutex, m_pollMs > 0 ? m_pollMs : kEventIdleMs);
-        if (!woken && m_pollMs > 0 && !m_stop) {
+        const auto wait = std::chrono::milliseconds(m_pollMs > 0 ? m_pollMs : kEventIdleMs);
+        const bool woken = m_wake.wait_for(lock, wait, [this] { return m_stop || !m_queue.empty(); });
+        if (!woken && m_pollMs > 0) {
           lock.unlock();
           m_owner->idlePoll();
-          lock.relock();
+          lock.lock();
         }
         continue;
       }
@@ -138,18 +192,24 @@ class LinkDevice::EventThread : public QThread {
       m_queue.pop_front();
       lock.unlock();
       m_owner->deliverEvent(event);
-      lock.relock();
+      lock.lock();
     }
+    m_finished = true;
+    lock.unlock();
+    m_ended.notify_all();
   }
 
- private:
   LinkDevice* m_owner;
+  const QString m_name;
   const int m_pollMs;
-  QMutex m_mutex;
-  QWaitCondition m_wake;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_ended;
   std::deque<SerialPortEvent> m_queue;
   bool m_stop = false;
+  bool m_finished = false;
   bool m_overflowLogged = false;
+  std::thread m_thread;  // last: started once the members above exist
 };
 
 // ---- LinkDevice ---------------------------------------------------------------------------
@@ -167,10 +227,10 @@ void LinkDevice::shutdownThreads() {
     // A listener is still busy: give it one longer, final chance before this object goes.
     std::unique_ptr<EventThread> thread;
     {
-      QMutexLocker lock(&m_eventThreadMutex);
+      std::lock_guard lock(m_eventThreadMutex);
       thread = std::move(m_events);
     }
-    if (thread && !thread->wait(QDeadlineTimer(4 * timing().joinMs))) {
+    if (thread && !thread->join(4 * timing().joinMs)) {
       LOG4CXX_ERROR(logger(), "Link event thread did not end; left running");
       (void)thread.release();
     }
@@ -179,35 +239,39 @@ void LinkDevice::shutdownThreads() {
 }
 
 void LinkDevice::setTiming(const Timing& timing) {
-  QMutexLocker lock(&m_timingMutex);
+  std::lock_guard lock(m_timingMutex);
   m_timing = timing;
 }
 
 LinkDevice::Timing LinkDevice::timing() const {
-  QMutexLocker lock(&m_timingMutex);
+  std::lock_guard lock(m_timingMutex);
   return m_timing;
 }
 
 void LinkDevice::setError(const QString& text) {
-  QMutexLocker lock(&m_errorMutex);
+  std::lock_guard lock(m_errorMutex);
   m_error = text;
 }
 
 QString LinkDevice::errorString() const {
-  QMutexLocker lock(&m_errorMutex);
+  std::lock_guard lock(m_errorMutex);
   return m_error;
 }
 
 // ---- I/O thread ---------------------------------------------------------------------------
 
 bool LinkDevice::startIoThread() {
-  QMutexLocker lock(&m_threadMutex);
-  if (m_ioThread) return true;
+  {
+    std::lock_guard lock(m_threadMutex);
+    if (m_ioThread) return true;
+  }
+  // Made and moved before the mutex is taken: moving sends the context an event at once.
   auto* thread = new QThread;
   thread->setObjectName(m_ioThreadName);
-  auto* context = new IoContext;
+  auto* context = new IoContext(&m_postMutex);
   context->moveToThread(thread);
   thread->start();
+  std::lock_guard lock(m_threadMutex);
   m_closing.store(false);
   m_ioThread = thread;
   m_context = context;
@@ -215,23 +279,28 @@ bool LinkDevice::startIoThread() {
 }
 
 bool LinkDevice::ioThreadRunning() const {
-  QMutexLocker lock(&m_threadMutex);
+  std::lock_guard lock(m_threadMutex);
   return m_context != nullptr;
 }
 
 bool LinkDevice::onIoThread() const {
-  QMutexLocker lock(&m_threadMutex);
+  std::lock_guard lock(m_threadMutex);
   return m_ioThread && QThread::currentThread() == m_ioThread;
 }
 
 QObject* LinkDevice::ioContext() const {
-  QMutexLocker lock(&m_threadMutex);
+  std::lock_guard lock(m_threadMutex);
   return m_context;
 }
 
+void LinkDevice::post(QObject* context, std::function<void()> fn) {
+  std::lock_guard lock(m_postMutex);
+  QCoreApplication::postEvent(context, new StepEvent(std::move(fn)));
+}
+
 void LinkDevice::postToIoThread(std::function<void()> fn) {
-  QMutexLocker lock(&m_threadMutex);
-  if (m_context) QCoreApplication::postEvent(m_context, new StepEvent(std::move(fn)));
+  std::lock_guard lock(m_threadMutex);
+  if (m_context) post(m_context, std::move(fn));
 }
 
 bool LinkDevice::runStep(const StepPtr& step, int timeoutMs, bool stall) {
@@ -244,8 +313,9 @@ bool LinkDevice::runStep(const StepPtr& step, int timeoutMs, bool stall) {
     execute();
     return step->finished();
   }
+  step->publish();
   {
-    QMutexLocker lock(&m_threadMutex);
+    std::lock_guard lock(m_threadMutex);
     if (!m_context) return false;
     // When the event is discarded unrun (the I/O thread ended first), the guard's
     // destruction drops the step, which wakes the waiter below at once.
@@ -257,24 +327,24 @@ bool LinkDevice::runStep(const StepPtr& step, int timeoutMs, bool stall) {
     };
     auto guard = std::make_shared<DropGuard>();
     guard->step = step;
-    QCoreApplication::postEvent(m_context, new StepEvent([execute, guard] { execute(); }));
+    post(m_context, [execute, guard] { execute(); });
   }
   qint64 seen = step->progress.load();
-  QDeadlineTimer deadline(timeoutMs);
+  auto deadline = deadlineIn(timeoutMs);
   bool extended = false;
   for (;;) {
     if (step->wait(deadline)) return true;
-    if (step->m_state.load() == 3) return false;
+    if (step->dropped()) return false;
     if (stall && step->progress.load() != seen) {
       seen = step->progress.load();
-      deadline = QDeadlineTimer(timeoutMs);
+      deadline = deadlineIn(timeoutMs);
       continue;
     }
     if (step->drop()) return false;
     if (extended) return false;
     // Already running: its own waits are bounded, so give it one more period.
     extended = true;
-    deadline = QDeadlineTimer(timeoutMs);
+    deadline = deadlineIn(timeoutMs);
   }
 }
 
@@ -284,19 +354,19 @@ void LinkDevice::attachDevice(QIODevice* device) {
   QObject* context = ioContext();
   QObject::connect(device, &QIODevice::readyRead, context, [this] { readDevice(); });
   m_linkUp.store(true);
-  {
-    QMutexLocker lock(&m_errorMutex);
-    m_error.clear();
-  }
+  std::lock_guard lock(m_errorMutex);
+  m_error.clear();
 }
 
 void LinkDevice::linkLost(const QString& reason) {
   if (!m_linkUp.exchange(false)) return;
   readDevice();
   setError(reason);
-  QMutexLocker lock(&m_inputMutex);
-  m_inputOpen = false;
-  m_inputArrived.wakeAll();
+  {
+    std::lock_guard lock(m_inputMutex);
+    m_inputOpen = false;
+  }
+  m_inputArrived.notify_all();
 }
 
 void LinkDevice::closeDeviceOnIoThread() {}
@@ -311,13 +381,13 @@ void LinkDevice::closeOnIoThread() {
   }
   m_linkUp.store(false);
   {
-    QMutexLocker lock(&m_inputMutex);
+    std::lock_guard lock(m_inputMutex);
     m_inputOpen = false;
-    m_inputArrived.wakeAll();
   }
+  m_inputArrived.notify_all();
   IoContext* context = nullptr;
   {
-    QMutexLocker lock(&m_threadMutex);
+    std::lock_guard lock(m_threadMutex);
     context = m_context;
     m_context = nullptr;
   }
@@ -328,7 +398,7 @@ void LinkDevice::closeOnIoThread() {
 bool LinkDevice::stopIoThread() {
   QThread* thread = nullptr;
   {
-    QMutexLocker lock(&m_threadMutex);
+    std::unique_lock lock(m_threadMutex);
     thread = m_ioThread;
     if (!thread) return true;
     m_closing.store(true);
@@ -340,23 +410,24 @@ bool LinkDevice::stopIoThread() {
       return false;
     }
     if (m_context) {
-      QCoreApplication::postEvent(m_context, new StepEvent([this] {
-                                    closeOnIoThread();
-                                    QThread::currentThread()->quit();
-                                  }));
+      post(m_context, [this] {
+        closeOnIoThread();
+        QThread::currentThread()->quit();
+      });
     } else {
       thread->quit();
     }
   }
-  const bool ended = thread->wait(QDeadlineTimer(timing().joinMs));
-  QMutexLocker lock(&m_threadMutex);
+  const int joinMs = timing().joinMs;
+  const bool ended = thread->wait(QDeadlineTimer(joinMs));
+  std::lock_guard lock(m_threadMutex);
   m_ioThread = nullptr;
   m_context = nullptr;
   if (ended) {
     delete thread;
     return true;
   }
-  LOG4CXX_ERROR(logger(), m_ioThreadName << " I/O thread did not end within " << timing().joinMs << " ms");
+  LOG4CXX_ERROR(logger(), m_ioThreadName << " I/O thread did not end within " << joinMs << " ms");
   return false;
 }
 
@@ -422,38 +493,38 @@ bool LinkDevice::flushOnIoThread(QString* error) { return writeOnIoThread(QByteA
 bool LinkDevice::startEventThread(const QString& name, int pollMs) {
   // A thread asked to stop from inside one of its own calls is joined here.
   if (!stopEventThread()) return false;
-  QMutexLocker lock(&m_eventThreadMutex);
-  m_events = std::make_unique<EventThread>(this, pollMs);
-  m_events->setObjectName(name);
-  m_events->start();
+  std::lock_guard lock(m_eventThreadMutex);
+  m_events = std::make_unique<EventThread>(this, name, pollMs);
   return true;
 }
 
 void LinkDevice::postEvent(const SerialPortEvent& event) {
-  QMutexLocker lock(&m_eventThreadMutex);
+  std::lock_guard lock(m_eventThreadMutex);
   if (m_events) m_events->post(event);
 }
 
 bool LinkDevice::onEventThread() const {
-  QMutexLocker lock(&m_eventThreadMutex);
-  return m_events && QThread::currentThread() == m_events.get();
+  std::lock_guard lock(m_eventThreadMutex);
+  return m_events && m_events->isCurrent();
 }
 
 bool LinkDevice::stopEventThread() {
   std::unique_ptr<EventThread> thread;
   {
-    QMutexLocker lock(&m_eventThreadMutex);
+    std::lock_guard lock(m_eventThreadMutex);
     if (!m_events) return true;
     m_events->requestStop();
     // From inside a listener call: the thread ends when the call returns, and is joined by
     // the next start or stop.
-    if (QThread::currentThread() == m_events.get()) return true;
+    if (m_events->isCurrent()) return true;
     thread = std::move(m_events);
   }
-  if (thread->wait(QDeadlineTimer(timing().joinMs))) return true;
-  LOG4CXX_ERROR(logger(), thread->objectName() << " event thread did not end within " << timing().joinMs << " ms");
-  QMutexLocker lock(&m_eventThreadMutex);
+  const int joinMs = timing().joinMs;
+  if (thread->join(joinMs)) return true;
+  LOG4CXX_ERROR(logger(), thread->name() << " event thread did not end within " << joinMs << " ms");
+  std::lock_guard lock(m_eventThreadMutex);
   if (!m_events) m_events = std::move(thread);  // kept, to be joined later
+  else (void)thread.release();                  // still running: never destroyed under it
   return false;
 }
 
@@ -468,7 +539,7 @@ void LinkDevice::readDevice() {
   for (;;) {
     qsizetype room = 0;
     {
-      QMutexLocker lock(&m_inputMutex);
+      std::lock_guard lock(m_inputMutex);
       room = kInputLimit - (m_input.size() - m_inputPos);
       if (room <= 0) {
         m_throttled = true;
@@ -479,17 +550,17 @@ void LinkDevice::readDevice() {
     if (waiting <= 0) break;
     const QByteArray chunk = d->read(std::min<qint64>({waiting, room, kDeviceReadBuffer}));
     if (chunk.isEmpty()) break;
-    QMutexLocker lock(&m_inputMutex);
+    std::lock_guard lock(m_inputMutex);
     m_input.append(chunk);
     got = true;
   }
   if (!got) return;
-  m_inputArrived.wakeAll();
+  m_inputArrived.notify_all();
   inputArrived();
 }
 
 void LinkDevice::resetInput() {
-  QMutexLocker lock(&m_inputMutex);
+  std::lock_guard lock(m_inputMutex);
   m_input.clear();
   m_inputPos = 0;
   m_inputOpen = true;
@@ -497,27 +568,23 @@ void LinkDevice::resetInput() {
 }
 
 qsizetype LinkDevice::available() const {
-  QMutexLocker lock(&m_inputMutex);
+  std::lock_guard lock(m_inputMutex);
   return m_input.size() - m_inputPos;
 }
 
 bool LinkDevice::waitForInput(int timeoutMs) const {
-  QMutexLocker lock(&m_inputMutex);
-  QDeadlineTimer deadline(std::max(0, timeoutMs));
-  while (m_input.size() == m_inputPos && m_inputOpen) {
-    if (!m_inputArrived.wait(&m_inputMutex, deadline)) break;
-  }
+  std::unique_lock lock(m_inputMutex);
+  m_inputArrived.wait_until(lock, deadlineIn(timeoutMs),
+                            [this] { return m_input.size() > m_inputPos || !m_inputOpen; });
   return m_input.size() > m_inputPos;
 }
 
 QByteArray LinkDevice::read(qsizetype maxBytes, int timeoutMs) {
   if (maxBytes <= 0) return {};
-  QMutexLocker lock(&m_inputMutex);
+  std::unique_lock lock(m_inputMutex);
   if (m_input.size() == m_inputPos && timeoutMs > 0) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_input.size() == m_inputPos && m_inputOpen) {
-      if (!m_inputArrived.wait(&m_inputMutex, deadline)) break;
-    }
+    m_inputArrived.wait_until(lock, deadlineIn(timeoutMs),
+                              [this] { return m_input.size() > m_inputPos || !m_inputOpen; });
   }
   const qsizetype n = std::min(maxBytes, m_input.size() - m_inputPos);
   if (n <= 0) return {};

@@ -17,15 +17,15 @@
 //   thread and never runs while a lock is held.
 // - Closing joins both threads with a bounded wait.
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 #include <atomic>
-#include <deque>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <log4cxx/logger.h>
 
@@ -93,17 +93,19 @@ class LinkDevice : public ILinkDevice {
 
     void finish();
     // Waits until finished; false at the deadline.
-    bool wait(QDeadlineTimer deadline);
+    bool wait(std::chrono::steady_clock::time_point deadline);
     bool finished() const;
+    bool dropped() const;
     // Claims the step for running; false when it was dropped.
     bool claim();
     // Drops a step that has not started; false when it already runs or ran.
     bool drop();
+    // Makes what the poster set up visible to the thread that claims the step.
+    void publish();
 
    private:
-    friend class LinkDevice;
-    QMutex m_mutex;
-    QWaitCondition m_done;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
     std::atomic<int> m_state{0};  // 0 waiting, 1 running, 2 finished, 3 dropped
   };
   using StepPtr = std::shared_ptr<Step>;
@@ -141,7 +143,7 @@ class LinkDevice : public ILinkDevice {
   // (the thread is then left to end on its own).
   bool stopIoThread();
 
-  QMutex& writeMutex() { return m_writeMutex; }
+  std::mutex& writeMutex() { return m_writeMutex; }
 
   // ---- Event thread --------------------------------------------------------------------
 
@@ -179,35 +181,40 @@ class LinkDevice : public ILinkDevice {
 
   void readDevice();
   void closeOnIoThread();
+  // Makes and posts one step event under m_postMutex; the caller holds m_threadMutex.
+  void post(QObject* context, std::function<void()> fn);
 
   QString m_ioThreadName;
-  mutable QMutex m_timingMutex;
+  mutable std::mutex m_timingMutex;
   Timing m_timing;
 
   // I/O thread; m_threadMutex guards the two pointers (the context is the receiver of the
   // posted steps and goes away when the thread ends).
-  mutable QMutex m_threadMutex;
+  mutable std::mutex m_threadMutex;
+  // Held only while a step event is made and posted; the context takes it before it looks
+  // at an event (see IoContext).
+  std::mutex m_postMutex;
   QThread* m_ioThread = nullptr;
   IoContext* m_context = nullptr;
   QIODevice* m_device = nullptr;  // I/O thread only
   std::atomic<bool> m_linkUp{false};
   std::atomic<bool> m_closing{false};  // a write in progress gives up
-  QMutex m_writeMutex;
+  std::mutex m_writeMutex;
 
   // Input buffer.
-  mutable QMutex m_inputMutex;
-  mutable QWaitCondition m_inputArrived;
+  mutable std::mutex m_inputMutex;
+  mutable std::condition_variable m_inputArrived;
   QByteArray m_input;
   qsizetype m_inputPos = 0;  // bytes at the front of m_input already read
   bool m_inputOpen = false;
   bool m_throttled = false;
 
-  mutable QMutex m_errorMutex;
+  mutable std::mutex m_errorMutex;
   QString m_error;
 
   // Event thread.
   std::unique_ptr<EventThread> m_events;
-  mutable QMutex m_eventThreadMutex;
+  mutable std::mutex m_eventThreadMutex;
 };
 
 // A listener pointer that can be cleared safely while another thread may be calling it:
@@ -217,42 +224,41 @@ template <class T>
 class ListenerSlot {
  public:
   void set(T* listener) {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_listener = listener;
   }
   T* get() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_listener;
   }
   // Clears the slot when it holds the listener (any listener when null). False when a call
   // in progress did not end within timeoutMs.
   bool clear(T* listener, int timeoutMs) {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     if (listener && m_listener != listener) return true;
     m_listener = nullptr;
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_calls > 0 && m_caller != currentThreadId()) {
-      if (!m_idle.wait(&m_mutex, deadline)) return false;
-    }
-    return true;
+    return m_idle.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_calls == 0 || m_caller == std::this_thread::get_id(); });
   }
   // Calls fn(listener) with no lock held; false when the slot is empty.
   template <class F>
   bool call(F&& fn) {
     T* listener = nullptr;
     {
-      QMutexLocker lock(&m_mutex);
+      std::lock_guard lock(m_mutex);
       if (!m_listener) return false;
       listener = m_listener;
       ++m_calls;
-      m_caller = currentThreadId();
+      m_caller = std::this_thread::get_id();
     }
     struct Done {
       ListenerSlot* slot;
       ~Done() {
-        QMutexLocker lock(&slot->m_mutex);
-        if (--slot->m_calls == 0) slot->m_caller = nullptr;
-        slot->m_idle.wakeAll();
+        {
+          std::lock_guard lock(slot->m_mutex);
+          if (--slot->m_calls == 0) slot->m_caller = std::thread::id();
+        }
+        slot->m_idle.notify_all();
       }
     } done{this};
     fn(listener);
@@ -260,12 +266,11 @@ class ListenerSlot {
   }
 
  private:
-  static Qt::HANDLE currentThreadId() { return QThread::currentThreadId(); }
-  mutable QMutex m_mutex;
-  QWaitCondition m_idle;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_idle;
   T* m_listener = nullptr;
   int m_calls = 0;
-  Qt::HANDLE m_caller = nullptr;
+  std::thread::id m_caller;
 };
 
 }  // namespace zvk

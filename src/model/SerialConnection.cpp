@@ -1,7 +1,6 @@
 #include "model/SerialConnection.h"
 
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
@@ -110,7 +109,7 @@ SerialConnection::~SerialConnection() {
 }
 
 void SerialConnection::setNextEventListener(SerialPortEventListener* listener) {
-  QMutexLocker lock(&m_nextListenerMutex);
+  std::lock_guard lock(m_nextListenerMutex);
   m_nextListener = listener;
   m_hasNextListener = true;
 }
@@ -118,7 +117,7 @@ void SerialConnection::setNextEventListener(SerialPortEventListener* listener) {
 void SerialConnection::removeEventListener(SerialPortEventListener* listener) {
   if (!listener) return;
   {
-    QMutexLocker lock(&m_nextListenerMutex);
+    std::lock_guard lock(m_nextListenerMutex);
     if (m_hasNextListener && m_nextListener == listener) {
       m_nextListener = nullptr;
       m_hasNextListener = false;
@@ -130,17 +129,17 @@ void SerialConnection::removeEventListener(SerialPortEventListener* listener) {
 }
 
 SerialParameters SerialConnection::getParameters() const {
-  QMutexLocker lock(&m_paramMutex);
+  std::lock_guard lock(m_paramMutex);
   return m_parameters;
 }
 
 void SerialConnection::setParameters(const SerialParameters& parameters) {
-  QMutexLocker lock(&m_paramMutex);
+  std::lock_guard lock(m_paramMutex);
   m_parameters = parameters;
 }
 
 QString SerialConnection::getSerialPort() const {
-  QMutexLocker lock(&m_paramMutex);
+  std::lock_guard lock(m_paramMutex);
   return m_open.load() ? m_openPort : QString();
 }
 
@@ -150,12 +149,12 @@ QString SerialConnection::getFailedWriteMsg() const {
 }
 
 void SerialConnection::setWritePacing(const WritePacing& pacing) {
-  QMutexLocker lock(&m_paramMutex);
+  std::lock_guard lock(m_paramMutex);
   m_pacing = pacing;
 }
 
 SerialConnection::WritePacing SerialConnection::writePacing() const {
-  QMutexLocker lock(&m_paramMutex);
+  std::lock_guard lock(m_paramMutex);
   return m_pacing;
 }
 
@@ -199,7 +198,7 @@ void SerialConnection::openConnection() {
 
   LOG4CXX_DEBUG(logger(), "Open SerialPort");
   {
-    QMutexLocker lock(&m_pauseMutex);
+    std::lock_guard lock(m_pauseMutex);
     m_interrupted = false;
   }
   m_lineWatch.reset();
@@ -247,7 +246,7 @@ void SerialConnection::openConnection() {
 
   SerialPortEventListener* listener = nullptr;
   {
-    QMutexLocker lock(&m_nextListenerMutex);
+    std::lock_guard lock(m_nextListenerMutex);
     if (m_hasNextListener) {
       m_listener.clear(nullptr, timing().joinMs);
       m_listener.set(m_nextListener);
@@ -263,7 +262,7 @@ void SerialConnection::openConnection() {
   m_receiveTimeoutMs.store(params.getReceiveTimeout() > 0 ? params.getReceiveTimeout() : 30000);
 
   {
-    QMutexLocker lock(&m_paramMutex);
+    std::lock_guard lock(m_paramMutex);
     m_openPort = name;
   }
   LOG4CXX_DEBUG(logger(), "OpenConnection complete");
@@ -327,7 +326,7 @@ void SerialConnection::setConnectionParameters() {
   if (ran) LOG4CXX_DEBUG(logger(), "setConnectionParameters refused: " << step->error);
   if (!ran || step->code == kConfigParameter) {
     if (ran) {
-      QMutexLocker lock(&m_paramMutex);
+      std::lock_guard lock(m_paramMutex);
       m_parameters.setBaudRate(previous->baudRate);
       m_parameters.setDatabits(previous->databits);
       m_parameters.setStopbits(previous->stopbits);
@@ -343,10 +342,10 @@ void SerialConnection::closeConnection() {
   // Not open from here on: a paced write woken from its pause writes no further piece.
   const bool wasOpen = m_open.exchange(false);
   {
-    QMutexLocker lock(&m_pauseMutex);
+    std::lock_guard lock(m_pauseMutex);
     m_interrupted = true;
-    m_pauseWake.wakeAll();
   }
+  m_pauseWake.notify_all();
   bool ended = true;
   if (wasOpen || ioThreadRunning()) {
     ended = stopEventThread();
@@ -354,7 +353,7 @@ void SerialConnection::closeConnection() {
     LOG4CXX_DEBUG(logger(), "closed streams and port");
   }
   {
-    QMutexLocker lock(&m_paramMutex);
+    std::lock_guard lock(m_paramMutex);
     m_openPort.clear();
   }
   if (!ended) throw SerialConnectionException(kCloseFailed);
@@ -423,12 +422,8 @@ QByteArray SerialConnection::read(qsizetype maxBytes, int timeoutMs) {
 }
 
 bool SerialConnection::pause(int ms) {
-  QMutexLocker lock(&m_pauseMutex);
-  QDeadlineTimer deadline(ms);
-  while (!m_interrupted) {
-    if (!m_pauseWake.wait(&m_pauseMutex, deadline)) return true;
-  }
-  return false;
+  std::unique_lock lock(m_pauseMutex);
+  return !m_pauseWake.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [this] { return m_interrupted; });
 }
 
 bool SerialConnection::writePiece(const QByteArray& piece) {
@@ -440,7 +435,7 @@ bool SerialConnection::writePiece(const QByteArray& piece) {
 }
 
 bool SerialConnection::writeBytes(const QByteArray& bytes, const SecretMask& secret) {
-  QMutexLocker lock(&writeMutex());
+  std::lock_guard lock(writeMutex());
   const WritePacing pacing = writePacing();
   const qsizetype n = bytes.size();
   LOG4CXX_DEBUG(logger(), "Write MsgLen = " << n);
@@ -466,7 +461,7 @@ bool SerialConnection::writeBytes(const QByteArray& bytes, const SecretMask& sec
 }
 
 void SerialConnection::sendMsg(quint8 byte) {
-  QMutexLocker lock(&writeMutex());
+  std::lock_guard lock(writeMutex());
   LOG4CXX_DEBUG(logger(), "Write Msg = " << QString::number(byte, 16).rightJustified(2, u'0'));
   if (!writePiece(QByteArray(1, static_cast<char>(byte)))) {
     setError(kWriteFailed);

@@ -11,11 +11,11 @@
 // Writes of more than 4,096 bytes are paced: 4,096 bytes, a 2,000 ms pause, and so on. A
 // whole paced write holds the write mutex, so no other write (an ACK from the parser
 // thread) lands inside it.
-#include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "model/LinkDevice.h"
 #include "model/SerialLineWatch.h"
@@ -101,13 +101,13 @@ class SerialConnection : public LinkDevice {
   void startLineWatch();
   void pollLines();
 
-  mutable QMutex m_paramMutex;
+  mutable std::mutex m_paramMutex;
   SerialParameters m_parameters;
   QString m_openPort;
   WritePacing m_pacing;
 
   ListenerSlot<SerialPortEventListener> m_listener;
-  QMutex m_nextListenerMutex;
+  std::mutex m_nextListenerMutex;
   SerialPortEventListener* m_nextListener = nullptr;
   bool m_hasNextListener = false;
 
@@ -116,8 +116,8 @@ class SerialConnection : public LinkDevice {
   std::atomic<int> m_receiveTimeoutMs{30000};
   std::atomic<int> m_linePollMs{kLinePollMs};
 
-  QMutex m_pauseMutex;
-  QWaitCondition m_pauseWake;
+  std::mutex m_pauseMutex;
+  std::condition_variable m_pauseWake;
   bool m_interrupted = false;
 
   // I/O thread only.

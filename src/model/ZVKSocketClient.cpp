@@ -1,7 +1,6 @@
 #include "model/ZVKSocketClient.h"
 
 #include <QHostInfo>
-#include <QMutexLocker>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -181,7 +180,7 @@ void ZVKSocketClient::idlePoll() {
 }
 
 bool ZVKSocketClient::writeBytes(const QByteArray& bytes, const SecretMask&) {
-  QMutexLocker lock(&writeMutex());
+  std::lock_guard lock(writeMutex());
   QString error;
   bool ok = false;
   if (!m_connected.load()) {
