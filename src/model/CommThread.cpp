@@ -257,7 +257,7 @@ QString CommThread::loggableFrameText(const QString& frameHex) {
     return out;
   };
   QByteArray bytes;
-  if (!hexToBytes(frameHex, bytes)) return maskedAfterHeader();
+  if (!hexToBytes(frameHex, bytes)) return QString(frameHex.size() / 2 * 2, QLatin1Char('*'));
   const ZVKL2Msg::DecodedFrame frame = ZVKL2Msg::decodeFrame(bytes);
   if (frame.status != ZVKL2Msg::DecodedFrame::Status::Ok) return maskedAfterHeader();
   const QByteArray& message = frame.payload;

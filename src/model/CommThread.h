@@ -108,7 +108,7 @@ class CommThread : public L2LinkFlags,
   // The frame text as it may be logged when no masked form came with it: the bytes of a
   // login, of an operation that carries the session password, and the data of a write or
   // read answer of a program that holds secrets are "**"; a text that is not a readable
-  // frame is "**" after its header.
+  // frame is "**" after its header, one that is not hexadecimal is "**" throughout.
   static QString loggableFrameText(const QString& frameHex);
 
   // Ethernet: over the socket client. Serial (USB, modem): over the serial connection,

@@ -3,6 +3,7 @@
 // dropped link, bad peers; and the engine's smaller duties over an in-memory link.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include "model/ZVKProgItem.h"
 #include "model/ZVKSocketClient.h"
 #include "support/LogCapture.h"
+#include "utils/Latin1.h"
 #include "support/PeerProcess.h"
 #include "support/ScriptedLink.h"
 #include "support/SessionDoubles.h"
@@ -44,6 +46,7 @@ bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000) {
 struct PeerRequest {
   QString kind;
   QByteArray message;  // the application message
+  double t = 0;        // seconds since the peer started
 };
 
 // A session of the engine over loopback TCP against the peer.
@@ -77,6 +80,8 @@ class EngineSession {
     data->setConnectData(connectData);
     engine->start();
     waitFor([&] { return engine->isConnected() || !engine->isRunning(); }, 30000);
+    if (!engine->isConnected() && qEnvironmentVariableIsSet("ZVK_TEST_TRACE"))
+      qWarning() << "not connected:" << data->getSerialErrorMsg() << peer->output();
     return engine->isConnected();
   }
 
@@ -104,7 +109,8 @@ class EngineSession {
       const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
       if (ev.value(QStringLiteral("ev")).toString() != QLatin1String("request")) continue;
       out.append({ev.value(QStringLiteral("kind")).toString(),
-                  QByteArray::fromHex(ev.value(QStringLiteral("hex")).toString().toLatin1())});
+                  QByteArray::fromHex(ev.value(QStringLiteral("hex")).toString().toLatin1()),
+                  ev.value(QStringLiteral("t")).toDouble()});
     }
     return out;
   }
@@ -131,7 +137,10 @@ class EngineSession {
   }();
 };
 
-const char* const kTerminate = R"({"name": "terminate", "match": "terminate", "optional": true})";
+const char* const kLogin0F = R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})";
+const char* const kTerminate = R"({"name": "terminate", "match": "terminate"})";
+const char* const kAnyReads = R"({"name": "reads", "match": "read", "times": "*",
+                                   "then": [{"answer": {"read": {"entries": 2, "fields": {"01": "41"}}}}]})";
 
 QString scenario(std::initializer_list<const char*> steps, const char* always = nullptr) {
   QStringList parts;
@@ -142,18 +151,630 @@ QString scenario(std::initializer_list<const char*> steps, const char* always = 
   return text + QStringLiteral("}");
 }
 
+// The program items of a group made in advance, each with a counting listener, as a
+// configuration opened before the retrieve has them.
+struct ListenedItems {
+  ~ListenedItems() {
+    for (auto& [item, listener] : items) item->removeChangeListener(listener.get());
+  }
+  void add(const ZVKProgGroupPtr& group, const QString& prog) {
+    auto item = ZVKProgItem::create(prog);
+    group->addProgItem(item);
+    auto listener = std::make_unique<Counter>();
+    item->addChangeListener(listener.get());
+    items.emplace_back(item, std::move(listener));
+  }
+  struct Counter : ChangeListener {
+    void stateChanged(const ChangeEvent&) override { count.fetch_add(1); }
+    std::atomic<int> count{0};
+  };
+  std::vector<std::pair<ZVKProgItemPtr, std::unique_ptr<Counter>>> items;
+};
+
 // ---- Login ----------------------------------------------------------------------------
 
-TEST(CommThreadLogin, AcceptedLoginAndTerminate) {
+TEST(CommThreadLogin, AcceptedLoginSetsTheSystemAndTerminatesAtTheEnd) {
   EngineSession s;
-  ASSERT_TRUE(s.startPeer(scenario({R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})",
-                                    R"({"name": "terminate", "match": "terminate"})"})));
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kTerminate})));
   ASSERT_TRUE(s.connect());
   EXPECT_EQ(s.serialError(), QString());
   EXPECT_EQ(s.data->getSystemType(), QStringLiteral("ZVK-80/160"));
+  EXPECT_EQ(s.data->getSystemVersionInt(), 0x34312);
+  EXPECT_EQ(s.data->getProgNumber(), QStringLiteral("01"));
   s.end();
   EXPECT_TRUE(s.peerDone());
   EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+}
+
+// The login request on the wire: one 33-byte application message with the password in its
+// 8-byte field, the connect data in its 13-byte field and the login mode (256 with connect
+// data, else the controller's).
+TEST(CommThreadLogin, LoginRequestOnTheWire) {
+  struct Case {
+    const char* connectData;
+    QByteArray mode;
+  };
+  for (const Case& c : {Case{"", QByteArray("\x00\x00", 2)}, Case{"5551234", QByteArray("\x01\x00", 2)}}) {
+    SCOPED_TRACE(c.connectData);
+    EngineSession s;
+    ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kTerminate})));
+    ASSERT_TRUE(s.connect(QStringLiteral("1234"), QString::fromLatin1(c.connectData)));
+    s.end();
+    ASSERT_TRUE(s.peerDone());
+    const QList<PeerRequest> requests = s.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    QByteArray expected = QByteArray("\x00\x00\x00\x1b" "P\xff", 6) + c.mode + QByteArray("1234\0\0\0\0", 8) +
+                          QByteArray("\x03\x00", 2);
+    QByteArray connect(c.connectData);
+    connect.append(QByteArray(13 - connect.size(), '\0'));
+    expected += connect + QByteArray("\xff\xff", 2);
+    EXPECT_EQ(requests.first().kind, QStringLiteral("login"));
+    EXPECT_EQ(requests.first().message.size(), 33);
+    EXPECT_EQ(requests.first().message.toHex(), expected.toHex());
+    // The wire starts ENQ, then the frame with the 33 bytes' length.
+    EXPECT_TRUE(s.peer->received().startsWith(QByteArray("\x10\x05\x10\x02\x00\x00\x00\x21", 8)));
+  }
+}
+
+// Each result code of the login answer, and a system that never acknowledges the login:
+// the exact text the user is shown, and no second attempt after a failure.
+TEST(CommThreadLogin, ResultCodesAndTheirTexts) {
+  struct Case {
+    const char* name;
+    const char* step;
+    bool connected;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"0F", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})", true, ""},
+      {"unknown 00", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "00"}}]})", true, ""},
+      {"02", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "02"}}]})", false,
+       "Another Programming Session is Active  -  Logout Other Session and Try Again"},
+      {"FF", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "ff"}}]})", false,
+       "Password Incorrect"},
+      {"F1", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "F1"}}]})", false,
+       "Incompatible System Software"},
+      {"fail answer", R"({"name": "login", "match": "login", "then": [{"answer": {"fail": "01"}}]})", false,
+       "System Rejected Login Command"},
+      {"no ACK", R"({"name": "login", "match": "login", "frame": "silent"})", false,
+       "System not Responding to Login Command  -  Another Programming Session May be Active"},
+      {"NAK", R"({"name": "login", "match": "login", "frame": "nak"})", false,
+       "System not Responding to Login Command  -  Another Programming Session May be Active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineSession s;
+    ASSERT_TRUE(s.startPeer(scenario({c.step, R"({"name": "terminate", "match": "terminate", "optional": true})"})));
+    EXPECT_EQ(s.connect(), c.connected);
+    EXPECT_EQ(s.serialError(), QString::fromUtf8(c.text));
+    if (!c.connected) {
+      EXPECT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
+      EXPECT_FALSE(s.engine->isOpenConnection());
+    }
+    s.end();
+    s.peerDone();
+    EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
+    EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), c.connected ? 1 : 0);
+  }
+}
+
+// ---- Retrieve -------------------------------------------------------------------------
+
+TEST(CommThreadRetrieve, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString groupName = QStringLiteral("System Speed Dial");
+  auto group = ZVKProgGroup::create(groupName);
+  ASSERT_TRUE(s.data->addProgGroup(group));
+  ListenedItems listened;
+  for (const QString& prog : group->getProgNumbers()) listened.add(group, prog);
+  ASSERT_EQ(listened.items.size(), 2u);
+
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(groupName)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+
+  for (const auto& [item, listener] : listened.items) {
+    SCOPED_TRACE(item->getProgItemNumber().toStdString());
+    EXPECT_EQ(item->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+    ASSERT_TRUE(item->getProgEntry(QStringLiteral("0001")));
+    EXPECT_EQ(item->getProgEntry(QStringLiteral("0000"))->getDataField(QStringLiteral("01"))->getData(),
+              QByteArray("A"));
+    EXPECT_EQ(listener->count.load(), 1);
+  }
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE), 1);
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty());
+  EXPECT_FALSE(s.controller.progressCalls().isEmpty());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
+}
+
+// Every group of the catalogue, queued by name, each read in one exchange; the completion
+// is raised once, when the queue has run empty.
+TEST(CommThreadRetrieve, FullRetrieveOfEveryGroup) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QStringList groups = ZVKData::getGroupCatalogue();
+  for (const QString& name : groups) ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(name)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) >= 1; }, 60000));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE), 1);
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE), groups.size());
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty()) << s.data->getReceiveGroupFailed().join(u',').toStdString();
+  for (const QString& name : groups) {
+    ZVKProgGroupPtr group = s.data->getProgGroup(name);
+    ASSERT_TRUE(group) << name.toStdString();
+    for (const QString& prog : group->getProgNumbers())
+      EXPECT_TRUE(s.data->getProgItem(prog)) << name.toStdString() << " " << prog.toStdString();
+  }
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// ---- Send queue items and their programs ------------------------------------------------
+
+// A changed program with one changed entry.
+ZVKProgItemPtr queuedProgram(ZVKData& data, const QString& groupName, const QString& prog) {
+  ZVKProgGroupPtr group = data.getProgGroup(groupName);
+  if (!group) {
+    group = ZVKProgGroup::create(groupName);
+    data.addProgGroup(group);
+  }
+  auto item = ZVKProgItem::create(prog);
+  auto entry = ZVKProgEntry::create(QStringLiteral("0000"));
+  auto field = ZVKDataField::create(QStringLiteral("01"), QStringLiteral("01"));
+  field->addData(QStringLiteral("41"));
+  entry->addDataField(field);
+  entry->setDataState(ZVKDataState::DATA_CHANGED);
+  item->addProgEntry(entry);
+  group->addProgItem(item);
+  item->setDataState(ZVKDataState::DATA_CHANGED);
+  return item;
+}
+
+// The write request of the program as the send batch queues it; the program is then
+// marked as waiting in the send queue.
+std::shared_ptr<SendQData> writeItem(ZVKData& data, const QString& groupName, const ZVKProgItemPtr& item,
+                                     bool build = true) {
+  auto send = std::make_shared<SendQData>();
+  send->setGroupName(groupName);
+  send->putProgItem(item->getProgItemNumber(), item);
+  if (build) {
+    ZVKMsg msg(&data);
+    EXPECT_TRUE(msg.buildWriteMsg(item));
+    send->setMsg(msg.getL2MsgString());
+  }
+  item->setDataState(ZVKDataState::DATA_SENDQ);
+  return send;
+}
+
+// ---- Heartbeat and the end of a session -------------------------------------------------
+
+// An idle session sends its heartbeat after the quiet period, and again a period after
+// each; the session goes on.
+TEST(CommThreadHeartbeat, HeartbeatAfterTheQuietPeriod) {
+  EngineSession s;
+  s.timing.heartbeatPeriodMs = 250;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "beats", "match": "heartbeat", "times": 2, "then": [{"answer": {"exec": "00"}}]})",
+       R"({"name": "more beats", "match": "heartbeat", "times": "*", "then": [{"answer": {"exec": "00"}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("heartbeat")) >= 2; }));
+  EXPECT_TRUE(s.engine->isConnected());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  const QList<PeerRequest> requests = s.requests();
+  ASSERT_GE(requests.size(), 3);
+  EXPECT_EQ(requests[1].kind, QStringLiteral("heartbeat"));
+  EXPECT_EQ(requests[2].kind, QStringLiteral("heartbeat"));
+  EXPECT_GE(requests[1].t - requests[0].t, 0.2);  // not before the quiet period
+  EXPECT_GE(requests[2].t - requests[1].t, 0.2);
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+}
+
+// The system ends an idle session: the heartbeat's fail answer "FF" gives the inactivity
+// text and one ACTION_SERIALERR; the engine sends nothing more (no terminate) and ends.
+TEST(CommThreadHeartbeat, InactivityAnswerEndsTheSessionOnce) {
+  EngineSession s;
+  s.timing.heartbeatPeriodMs = 150;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "idle out", "match": "heartbeat", "then": [{"answer": {"fail": "FF"}}]})"})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
+  QThread::msleep(500);  // three more periods: no second report
+  EXPECT_EQ(s.serialError(), QStringLiteral("Programming Session timed out due to inactivity; Disconnecting."));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  EXPECT_FALSE(s.engine->isConnected());
+  EXPECT_FALSE(s.engine->isOpenConnection());
+  EXPECT_EQ(s.data->getMsgSentCount().value_or(-1), 0);
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 0);
+  EXPECT_EQ(s.countRequests(QStringLiteral("heartbeat")), 1);
+}
+
+// A heartbeat that gets no answer at all ends the session with the medium's failure text.
+TEST(CommThreadHeartbeat, SilentSystemEndsTheSessionWithAClearText) {
+  EngineSession s;
+  s.controller.retryCount = 30;
+  s.controller.pause = 2;
+  s.timing.heartbeatPeriodMs = 150;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "silence", "match": "heartbeat"})"})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
+  EXPECT_EQ(s.serialError(), QStringLiteral("Ethernet Error  -  Failed Writing to Socket"));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  s.end();
+  s.peerDone();
+}
+
+// The system drops the link of an idle session: the engine opens it again and logs in anew,
+// without bothering the user.
+TEST(CommThreadSession, DroppedLinkIsFollowedByANewLogin) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})",
+                                    R"({"name": "login again", "match": "login", "then": [{"answer": {"login": "0F"}}]})",
+                                    kTerminate})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("login")) == 2 && s.engine->isConnected(); }));
+  EXPECT_TRUE(s.engine->isRunning());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+  EXPECT_EQ(s.serialError(), QString());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+}
+
+// A system that NAKs one read, then answers garbage to another: each read fails on its own
+// (recorded as a retrieve failure), the session goes on, and the next read succeeds.
+TEST(CommThreadSession, NakAndGarbageFailOneReadEach) {
+  EngineSession s;
+  s.controller.retryCount = 30;
+  s.controller.pause = 2;
+  ASSERT_TRUE(s.startPeer(
+      scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak"})",
+                R"({"name": "garbage", "match": "read", "then": [{"garbage": 200}]})",
+                R"({"name": "good", "match": "read", "then": [{"answer": {"read": {"entries": 1}}}]})", kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QStringList groups{QStringLiteral("System Speed Dial"), QStringLiteral("Slots1200only"),
+                           QStringLiteral("Voice Mail")};
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_ALL;
+  for (const QString& g : groups) ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(g)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }, 30000));
+  EXPECT_EQ(s.data->getReceiveGroupFailed(), groups.mid(0, 2));
+  EXPECT_TRUE(s.engine->isConnected());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+  ZVKProgGroupPtr good = s.data->getProgGroup(groups[2]);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->getNumProgItems(), good->getProgNumbers().size());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// ---- Send queue ---------------------------------------------------------------------------
+
+// Writes wait for the send-ready flag, then go out in queue order with ACTION_SEND before
+// each and one ACTION_SEND_COMPLETE; what the system accepted ("FF") is in step, what it
+// refused stays changed and is listed, and a request that could not be built is listed
+// without anything sent.
+TEST(CommThreadSend, WritesMarkAcceptedProgramsAndListTheRest) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "accepted", "match": {"kind": "write", "prog": "1701"}, "then": [{"answer": {"write_answer": "FF"}}]})",
+       R"({"name": "refused", "match": {"kind": "write", "prog": "1702"}, "then": [{"answer": {"write_answer": "01"}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString speedDial = QStringLiteral("System Speed Dial");
+  auto accepted = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
+  auto refused = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
+  auto unbuilt = queuedProgram(*s.data, QStringLiteral("System Timers"), QStringLiteral("1601"));
+  SyncQueue* sendQ = s.data->getSendQ();
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, accepted)));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, refused)));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, QStringLiteral("System Timers"), unbuilt, false)));
+  QThread::msleep(150);
+  EXPECT_EQ(s.countRequests(QStringLiteral("write")), 0);  // not before the batch is complete
+  EXPECT_EQ(sendQ->size(), 3);
+
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SEND_COMPLETE) == 1; }));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SEND), 3);
+  EXPECT_FALSE(s.data->isSendMsgQueueLoaded());
+  EXPECT_EQ(accepted->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+  EXPECT_EQ(refused->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(unbuilt->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(s.data->getSendMsgFailed(), (QStringList{speedDial, QStringLiteral("System Timers")}));
+  EXPECT_TRUE(s.engine->isConnected());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("write")), 2);
+}
+
+// A write answered with the inactivity fail answer ends the session: text, one
+// ACTION_SERIALERR, both queues empty, both counts 0, and every unsent program changed.
+TEST(CommThreadSend, InactivityAnswerToAWrite) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(
+      scenario({kLogin0F, R"({"name": "write", "match": "write", "then": [{"answer": {"fail": "FF"}}]})"})));
+  ASSERT_TRUE(s.connect());
+  const QString speedDial = QStringLiteral("System Speed Dial");
+  auto first = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
+  auto second = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, speedDial, first)));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, speedDial, second)));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  s.data->setSendMsgCount(2);
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
+  EXPECT_EQ(s.serialError(), CommThread::inactivityText());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  EXPECT_TRUE(s.data->getSendQ()->isQueueEmpty());
+  EXPECT_TRUE(s.data->getReceiveQ()->isQueueEmpty());
+  EXPECT_EQ(s.data->getSendMsgCount(), 0);
+  EXPECT_EQ(s.data->getMsgSentCount().value_or(-1), 0);
+  EXPECT_EQ(first->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(second->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_TRUE(s.data->getSendMsgFailed().isEmpty());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// A whole session's debug log (login, a read of the password program answered with the
+// password, writes of it, an operation carrying the session password, heartbeats,
+// terminate) holds neither the password nor its hexadecimal form.
+TEST(CommThreadSecrets, NoPasswordInTheSessionLog) {
+  const QString password = QStringLiteral("S3cr37pw");
+  const QString hex = QString::fromLatin1(text::toBytes(password).toHex());
+  const QString connectData = QStringLiteral("7Kq9Zx2");
+  const QString connectHex = QString::fromLatin1(text::toBytes(connectData).toHex());
+  EngineSession s;
+  s.timing.heartbeatPeriodMs = 300;
+  const QString readAnswer =
+      QStringLiteral(R"({"name": "read", "match": "read", "then": [{"answer": {"items": [{"prog": "1031", "entries": [{"entry": "0000", "fields": {"01": "%1", "02": "%2"}}]}]}}]})")
+          .arg(hex, connectHex);
+  const QByteArray readStep = readAnswer.toUtf8();
+  test::LogCapture cap;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, readStep.constData(),
+                                    R"({"name": "write", "match": "write", "then": [{"answer": {"write_answer": "FF"}}]})",
+                                    R"({"name": "init", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})",
+                                    R"({"name": "beat", "match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})",
+                                    kTerminate},
+                                   R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})")));
+  ASSERT_TRUE(s.connect(password, connectData));
+  // The program read refreshes a program the configuration has.
+  auto config = ZVKProgGroup::create(QStringLiteral("System Config"));
+  ASSERT_TRUE(s.data->addProgGroup(config));
+  ASSERT_TRUE(config->addProgItem(ZVKProgItem::create(QStringLiteral("1031"))));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(std::invoke([] {
+    auto r = std::make_shared<ReceiveQData>();
+    r->setGroupName(QStringLiteral("System Config"));
+    r->setProgNumber(QStringLiteral("1031"));
+    return r;
+  })));
+  ZVKProgItemPtr secret = s.data->getProgItem(QStringLiteral("1031"));
+  ASSERT_TRUE(waitFor([&] { return secret->getProgEntry(QStringLiteral("0000")) != nullptr; }));
+  secret->getProgEntry(QStringLiteral("0000"))->setDataState(ZVKDataState::DATA_CHANGED);
+  secret->setDataState(ZVKDataState::DATA_CHANGED);
+  // The write as the send batch queues it (its trace masked by the engine), and an
+  // operation with the session password as the front ends queue it.
+  s.data->setPwdLevel(password);
+  ZVKMsg init(s.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Config"), secret)));
+  ASSERT_TRUE(s.data->getSendQ()->push(CommThread::makeSendQItem(init)));
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("heartbeat")) >= 1; }));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  ASSERT_GE(s.countRequests(QStringLiteral("write")), 1);
+  const QString log = cap.all();
+  EXPECT_TRUE(log.contains(QStringLiteral("Send Write: ")));
+  for (const QString& secretText : {password, hex, hex.toUpper(), connectData, connectHex}) {
+    for (const QString& line : cap.lines())
+      EXPECT_FALSE(line.contains(secretText, Qt::CaseSensitive)) << line.toStdString();
+  }
+}
+
+// ---- Over an in-memory link ---------------------------------------------------------
+
+const QByteArray kEnqPair("\x10\x05", 2);
+const QByteArray kAckPair("\x10\x06", 2);
+const QByteArray kNakPair("\x10\x15", 2);
+const QByteArray kEotPair("\x10\x04", 2);
+
+// An engine over a scripted link (not started: the test thread runs its steps), with the
+// link parser thread reading what the link is fed.
+class LinkEngine {
+ public:
+  explicit LinkEngine(int retryCount = 20) {
+    controller.appState = &appState;
+    controller.retryCount = retryCount;
+    data = std::make_unique<ZVKData>(&controller);
+    data->setAppState(&appState);
+    data->setSessionId(QStringLiteral("3a"));
+    link = std::make_shared<test::ScriptedLink>();
+    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    EXPECT_TRUE(engine->openConnection());
+  }
+  ~LinkEngine() { engine->closeConnection(); }
+
+  // The link answers every ENQ and every frame with ACK, or with the given pair.
+  void answerWith(const QByteArray& toEnq, const QByteArray& toFrame) {
+    link->setResponder([=](const QByteArray& written) -> QByteArray {
+      if (written == kEnqPair) return toEnq;
+      if (written.startsWith(QByteArray("\x10\x02", 2))) return toFrame;
+      return {};
+    });
+  }
+  // Application message of the i-th frame written.
+  QByteArray frameMessage(int i) const {
+    int n = 0;
+    for (const QByteArray& w : link->writes()) {
+      if (!w.startsWith(QByteArray("\x10\x02", 2))) continue;
+      if (n++ == i) return ZVKL2Msg::decodeFrame(w).payload;
+    }
+    return {};
+  }
+
+  SessionAppState appState;
+  SessionController controller;
+  std::unique_ptr<ZVKData> data;
+  std::shared_ptr<test::ScriptedLink> link;
+  std::shared_ptr<CommThread> engine;
+};
+
+TEST(CommThreadLink, TransferStatusCodes) {
+  LinkEngine e;
+  EXPECT_TRUE(e.engine->sendTarMsg(quint8{0x06}));
+  EXPECT_TRUE(e.engine->sendTarMsg(QByteArray("\x10\xf0", 2)));
+  EXPECT_FALSE(e.engine->sendTarMsg(QByteArray("\x01\x02\x03", 3)));
+  EXPECT_EQ(e.link->written(), QByteArray("\x10\x06\x10\xf0", 4));
+
+  test::LogCapture cap;
+  e.link->failWritesFrom(0);
+  EXPECT_FALSE(e.engine->sendTarMsg(quint8{0x06}));
+  EXPECT_TRUE(cap.contains(QStringLiteral("sendTarMsg failed = 6")));
+  // The failed write told the user, so the session's failure handling runs.
+  EXPECT_FALSE(e.data->getSerialErrorMsg().isEmpty());
+  EXPECT_EQ(e.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+}
+
+// The update command carries the session password in an 8-byte field, zero-padded; a
+// password longer than the field is refused before anything is written.
+TEST(CommThreadLink, UpdateCommandField) {
+  LinkEngine e;
+  e.answerWith(kAckPair, kAckPair);
+  e.data->setPwdLevel(QStringLiteral("1234"));
+  test::LogCapture cap;
+  ASSERT_TRUE(e.engine->negotiateZVKUpdateCmd());
+  const QByteArray message = e.frameMessage(0);
+  ASSERT_FALSE(message.isEmpty());
+  EXPECT_EQ(static_cast<quint8>(message.at(7)), ZVKL3Msg::L3_OP_UPDATE_CMD);
+  EXPECT_TRUE(message.contains(QByteArray("\x55" "1234\0\0\0\0", 9))) << message.toHex().toStdString();
+  EXPECT_TRUE(e.link->written().endsWith(kEotPair));
+  EXPECT_FALSE(cap.all().contains(QStringLiteral("31323334")));
+
+  e.data->setPwdLevel(QStringLiteral("123456789"));
+  const int before = e.link->writes().size();
+  EXPECT_FALSE(e.engine->sendUpdateCmd());
+  EXPECT_EQ(e.link->writes().size(), before);
+}
+
+// A NAK ends the ACK wait at once and fails that exchange only: the next one, answered
+// with ACK, succeeds.
+TEST(CommThreadLink, NakFailsOneExchangeOnly) {
+  LinkEngine e(200);
+  e.answerWith(kAckPair, kNakPair);
+  QElapsedTimer clock;
+  clock.start();
+  test::LogCapture cap;
+  EXPECT_FALSE(e.engine->sendWrite(QStringLiteral("1002000000014110030000")));
+  EXPECT_LT(clock.elapsed(), 300);  // far below the 3 x 200 polls of a missing ACK
+  EXPECT_TRUE(cap.contains(QStringLiteral("Received NAK while waiting for an ACK")));
+  e.answerWith(kAckPair, kAckPair);
+  EXPECT_TRUE(e.engine->sendENQ());
+  EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("1002000000014110030000")));
+}
+
+TEST(CommThreadLink, SendWriteConvertsPairsAndRefusesNonHex) {
+  LinkEngine e;
+  e.answerWith(kAckPair, kAckPair);
+  e.link->setResponder([](const QByteArray&) { return kAckPair; });
+  EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("10")));
+  EXPECT_EQ(e.link->writes().last(), QByteArray("\x10", 1));
+  EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("0aFf7")));  // a last odd digit is ignored
+  EXPECT_EQ(e.link->writes().last(), QByteArray("\x0a\xff", 2));
+  const int before = e.link->writes().size();
+  EXPECT_FALSE(e.engine->sendWrite(QStringLiteral("zz")));
+  EXPECT_FALSE(e.engine->sendWrite(QString()));
+  EXPECT_EQ(e.link->writes().size(), before);
+}
+
+// While the system sends a message of its own the engine does not start its ENQ; when the
+// message does not end within R polls the exchange fails without writing anything.
+TEST(CommThreadLink, NoEnqWhileTheSystemSends) {
+  LinkEngine e(20);
+  e.answerWith(kAckPair, kAckPair);
+  e.engine->setSubMsgProcessing(true);
+  EXPECT_FALSE(e.engine->sendENQ());
+  EXPECT_TRUE(e.link->writes().isEmpty());
+  EXPECT_FALSE(e.engine->getCommThreadSendEnq());
+  e.engine->setSubMsgProcessing(false);
+  EXPECT_TRUE(e.engine->sendENQ());
+}
+
+// Answers are queued with their log form masked; the answer wait takes them off the queue.
+TEST(CommThreadLink, MissingAnswerIsBoundedAndReported) {
+  LinkEngine e(5);
+  test::LogCapture cap;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(e.engine->processResponse());
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(cap.contains(QStringLiteral("Still didn't receive a response")));
+  ASSERT_TRUE(e.engine->addL3MsgResp(QStringLiteral("00000005433a00000fffff")));
+  EXPECT_TRUE(e.engine->processResponse());
+  EXPECT_EQ(e.engine->getL3MsgResp(), QStringLiteral("00000005433a00000fffff"));
+}
+
+// A sub-message is taken only while a session is logged in.
+TEST(CommThreadLink, SubMessagesOnlyDuringASession) {
+  LinkEngine e;
+  EXPECT_FALSE(e.engine->addSubMsg(QStringLiteral("0000")));
+  EXPECT_TRUE(e.data->getSubMsgQ()->isQueueEmpty());
+}
+
+TEST(CommThreadLink, DroppedWritesLeaveTheirProgramsChanged) {
+  LinkEngine e;
+  auto a = queuedProgram(*e.data, QStringLiteral("System Speed Dial"), QStringLiteral("1701"));
+  auto b = queuedProgram(*e.data, QStringLiteral("System Speed Dial"), QStringLiteral("1702"));
+  ASSERT_TRUE(e.data->getSendQ()->push(writeItem(*e.data, QStringLiteral("System Speed Dial"), a)));
+  ASSERT_TRUE(e.data->getSendQ()->push(writeItem(*e.data, QStringLiteral("System Speed Dial"), b)));
+  e.engine->setStopSend(true);
+  EXPECT_TRUE(e.data->getSendQ()->isQueueEmpty());
+  EXPECT_TRUE(e.engine->isStopSend());
+  EXPECT_EQ(a->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(b->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+}
+
+// Frames are logged with the login, the operations that carry the session password and
+// the writes of secret programs masked; the masked form a message brings along is kept.
+TEST(CommThreadLink, LoggableFrameText) {
+  LinkEngine e;
+  ZVKMsg login(e.data.get());
+  login.buildPasswordMsg(QStringLiteral("S3cr37pw"), QStringLiteral("5551234"), 0);
+  const QString loginHex = login.getL2MsgString();
+  const QString masked = CommThread::loggableFrameText(loginHex);
+  EXPECT_EQ(masked.size(), loginHex.size());
+  EXPECT_FALSE(masked.contains(QStringLiteral("5333637233377077")));
+  EXPECT_TRUE(masked.startsWith(loginHex.left(12)));
+
+  e.data->setPwdLevel(QStringLiteral("4321"));
+  ZVKMsg init(e.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  EXPECT_FALSE(CommThread::loggableFrameText(init.getL2MsgString()).contains(QStringLiteral("34333231")));
+
+  auto secret = queuedProgram(*e.data, QStringLiteral("System Config"), QStringLiteral("1031"));
+  ZVKMsg write(e.data.get());
+  ASSERT_TRUE(write.buildWriteMsg(secret));
+  EXPECT_NE(CommThread::loggableFrameText(write.getL2MsgString()), write.getL2MsgString());
+
+  ZVKMsg nop(e.data.get());
+  ASSERT_TRUE(nop.buildNOPMsg());
+  EXPECT_EQ(CommThread::loggableFrameText(nop.getL2MsgString()), nop.getL2MsgString());
+  EXPECT_EQ(CommThread::loggableFrameText(QStringLiteral("100200000001ff")), QStringLiteral("100200000001**"));
+  EXPECT_EQ(CommThread::loggableFrameText(QStringLiteral("10020000zz")), QStringLiteral("**********"));
+
+  auto item = CommThread::makeSendQItem(login);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->text(), loginHex);
+  EXPECT_EQ(item->logText(), login.getL2MsgLogText());
+  ZVKMsg empty(e.data.get());
+  EXPECT_FALSE(CommThread::makeSendQItem(empty));
 }
 
 }  // namespace
