@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSerialPortInfo>
 #include <memory>
 #include <thread>
 
@@ -93,6 +94,15 @@ TEST(SerialConnectionTest, WriteOnAClosedPortGivesTheTextOfItsMedium) {
     EXPECT_EQ(user, modem ? kModemText : kUsbText);
     EXPECT_EQ(conn.getFailedWriteMsg(), modem ? kModemText : kUsbText);
   }
+}
+
+TEST(SerialConnectionTest, PortChoicesAreTheLibrarysSerialPortsInOrder) {
+  QStringList expected;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) expected.append(info.portName());
+  LogCapture log;
+  EXPECT_EQ(SerialConnection::listPortChoices(), expected);
+  EXPECT_EQ(log.messages().value(0), QStringLiteral("listPortChoices"));
+  EXPECT_EQ(log.count(QStringLiteral("Port name ")), expected.size());
 }
 
 class SerialPtyTest : public testing::Test {
