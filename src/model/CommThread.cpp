@@ -453,7 +453,9 @@ bool CommThread::openConnection() {
   if (m_serial) {
     setSerialErrorMsg(QStringLiteral(""));
     try {
+      // Opening does not set speed, format and flow control; they are applied next.
       m_serial->openConnection();
+      m_serial->setConnectionParameters();
     } catch (const SerialConnectionException& e) {
       LOG4CXX_ERROR(logger(), "Couldn't open the connection: " << e.message());
       setSerialErrorMsg(QStringLiteral("USB Error  -  ") + e.message());

@@ -69,6 +69,7 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
   setSerialErrorMsg(QStringLiteral(""));
   try {
     m_serial->openConnection();
+    m_serial->setConnectionParameters();
   } catch (const SerialConnectionException& e) {
     LOG4CXX_ERROR(modemLogger(), "Couldn't open the connection: " << e.message());
     setSerialErrorMsg(modem::openFailedPrefix() + e.message());

@@ -19,12 +19,15 @@
 #include "model/ZVKProgEntry.h"
 #include "model/ZVKProgGroup.h"
 #include "model/ZVKProgItem.h"
+#include "model/ModemConnectionThread.h"
+#include "model/SerialConnection.h"
 #include "model/ZVKSocketClient.h"
 #include "support/LogCapture.h"
 #include "utils/Latin1.h"
 #include "support/PeerProcess.h"
 #include "support/ScriptedLink.h"
 #include "support/SessionDoubles.h"
+#include "support/SocatPty.h"
 #include "support/TempDir.h"
 
 namespace zvk {
@@ -72,10 +75,16 @@ class EngineSession {
   // password; waits until the login has succeeded or failed.
   bool connect(const QString& password = QStringLiteral("1234"), const QString& connectData = QStringLiteral("")) {
     auto socket = std::make_shared<ZVKSocketClient>(QStringLiteral("127.0.0.1"), QString::number(peer->port()));
-    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), socket);
+    useEngine(std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), socket));
+    return engine->openConnection() && login(password, connectData);
+  }
+  void useEngine(std::shared_ptr<CommThread> made) {
+    engine = std::move(made);
     engine->setTiming(timing);
     data->setCommEngine(engine);
-    if (!engine->openConnection()) return false;
+  }
+  // Starts the thread of an engine whose link is open and waits for the login's outcome.
+  bool login(const QString& password = QStringLiteral("1234"), const QString& connectData = QStringLiteral("")) {
     data->setPwdLevel(password);
     data->setConnectData(connectData);
     engine->start();
@@ -133,6 +142,7 @@ class EngineSession {
     t.heartbeatPeriodMs = 60000;  // tests that want a heartbeat shrink it
     t.terminateSettleMs = 10;
     t.updateCmdSettleMs = 10;
+    t.parser.lexer.idleLooks = 40;  // the lexer's quiet time after a modem answer: 200 ms
     return t;
   }();
 };
@@ -576,6 +586,136 @@ TEST(CommThreadSecrets, NoPasswordInTheSessionLog) {
   for (const QString& secretText : {password, hex, hex.toUpper(), connectData, connectHex}) {
     for (const QString& line : cap.lines())
       EXPECT_FALSE(line.contains(secretText, Qt::CaseSensitive)) << line.toStdString();
+  }
+}
+
+// ---- Serial links -------------------------------------------------------------------------
+
+// A pty pair from socat stands in for the USB port or the modem line.
+class SerialSession : public EngineSession {
+ public:
+  bool setUp() {
+    if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty() || test::PeerProcess::python().isEmpty())
+      return false;
+    pty = std::make_unique<test::SocatPty>(dir.path());
+    if (!pty->waitReady()) {
+      ADD_FAILURE() << pty->diagnostics().toStdString();
+      return false;
+    }
+    SerialParameters parameters;
+    parameters.setPortName(pty->end1());
+    serial = std::make_shared<SerialConnection>(parameters);
+    useEngine(std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), serial));
+    return true;
+  }
+  bool startSerialPeer(const QString& scenarioText) {
+    peer = std::make_unique<test::PeerProcess>(dir.path());
+    if (peer->startSerial(pty->end2(), scenarioText)) return true;
+    ADD_FAILURE() << "peer did not start: " << peer->output().toStdString();
+    return false;
+  }
+
+  std::unique_ptr<test::SocatPty> pty;
+  std::shared_ptr<SerialConnection> serial;
+};
+
+TEST(CommThreadSerial, UsbSessionOverAPtyPair) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  ASSERT_TRUE(s.startSerialPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.engine->openConnection());
+  EXPECT_TRUE(s.engine->isUSBConnectionType());
+  ASSERT_TRUE(s.login());
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+}
+
+// Line events of the serial port: data starts the parser thread; a carrier that comes up,
+// or a break on a port without a rate list, leaves the session alone; a lost carrier closes
+// the link and tells the user.
+TEST(CommThreadSerial, LineEvents) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  ASSERT_TRUE(s.engine->openConnection());
+  const int rate = s.serial->getParameters().getBaudRate();
+  s.engine->serialEvent({SerialPortEvent::DataAvailable, false, true});
+  EXPECT_TRUE(s.engine->hasL2ParserThread());
+  s.engine->serialEvent({SerialPortEvent::CarrierDetect, false, true});
+  s.engine->serialEvent({SerialPortEvent::BreakInterrupt, false, true});
+  EXPECT_TRUE(s.engine->isOpenConnection());
+  EXPECT_EQ(s.serial->getParameters().getBaudRate(), rate);
+  EXPECT_EQ(s.serialError(), QString());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+
+  s.engine->serialEvent({SerialPortEvent::CarrierDetect, true, false});
+  EXPECT_FALSE(s.engine->isOpenConnection());
+  EXPECT_FALSE(s.serial->isOpen());
+  EXPECT_FALSE(s.engine->hasL2ParserThread());
+  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Modem Connection Dropped"));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+}
+
+// The modem dialogue against a scripted AT modem: each outcome with its text, and the
+// session over the line once connected.
+TEST(CommThreadModemDialogue, Outcomes) {
+  struct Case {
+    const char* name;
+    const char* modemSteps;  // AT steps before the link steps
+    const char* number;
+    bool connected;
+    const char* text;
+    bool cancel;
+  };
+  const Case cases[] = {
+      {"connect", "", "555-1234", true, "", false},
+      {"busy", R"({"at": "ATD", "reply": "BUSY"},)", "5551234", false, "Dialed Number is Busy", false},
+      {"no carrier", R"({"at": "ATD", "reply": "NO CARRIER"},)", "5551234", false, "Modem Lost Carrier", false},
+      {"silent modem", R"({"at": "ATZ", "reply": null, "optional": true},)", "5551234", false, "No Response from Modem",
+       false},
+      {"cancelled", R"({"at": "ATD", "reply": null, "optional": true},)", "5551234", false, "Cancelled by User", true},
+      {"not a number", "", "555;ATH", false, "Modem Error  -  Invalid Phone Number", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SerialSession s;
+    if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+    s.controller.setPreference(QStringLiteral("ModemTimeout"), QStringLiteral("2"));
+    const QString text = QStringLiteral(R"({"modem": true, "options": {"idle": 6, "linger": 1}, "steps": [)") +
+                         QString::fromUtf8(c.modemSteps) + QString::fromUtf8(kLogin0F) + u',' +
+                         QStringLiteral(R"({"name": "terminate", "match": "terminate", "optional": true}]})");
+    ASSERT_TRUE(s.startSerialPeer(text));
+    auto attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                                 QString::fromLatin1(c.number));
+    std::thread canceller;
+    if (c.cancel) canceller = std::thread([&] {
+      QThread::msleep(400);
+      attempt->cancelModemConnect();
+    });
+    test::LogCapture cap;
+    const bool opened = s.engine->openModemConnection(attempt.get(), QString::fromLatin1(c.number));
+    if (canceller.joinable()) canceller.join();
+    if (opened != c.connected && qEnvironmentVariableIsSet("ZVK_TEST_TRACE"))
+      qWarning().noquote() << cap.all() << s.peer->output();
+    EXPECT_EQ(opened, c.connected);
+    EXPECT_EQ(s.serialError(), QString::fromUtf8(c.text));
+    if (c.connected) {
+      EXPECT_TRUE(s.engine->hasModemConnection());
+      EXPECT_EQ(s.engine->getFailedWriteMsg(), QStringLiteral("Modem Error  -  Failed Writing to Serial Port"));
+      EXPECT_TRUE(s.login());
+      EXPECT_TRUE(s.peer->received().contains("ATDT5551234\r"));
+    } else {
+      EXPECT_FALSE(s.engine->isOpenConnection());
+    }
+    s.end();
+    if (c.connected) {
+      EXPECT_TRUE(s.peerDone());
+      // Hung up: back to command mode, then ATH.
+      EXPECT_TRUE(s.peer->received().endsWith("+++ATH\r"));
+    }  // a peer still waiting for a login is ended with the session object
   }
 }
 
