@@ -597,10 +597,6 @@ ZVKProgGroupPtr ZVKData::getReceiveGroup() const {
   return m_receiveGroup;
 }
 
-void ZVKData::setReceiveGroup(const ZVKProgGroupPtr& group) {
-  std::lock_guard lock(m_receiveMutex);
-  m_receiveGroup = group;
-}
 
 // ---------------------------------------------------------------- queues
 

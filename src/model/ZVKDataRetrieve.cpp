@@ -142,6 +142,18 @@ bool ZVKData::receiveDataNext(const QString& groupName, const QString& progNumbe
   return true;
 }
 
+void ZVKData::setReceiveGroup(const ZVKProgGroupPtr& group) {
+  if (group) {
+    LOG4CXX_DEBUG(logger(), "ReceiveGroup: " << group->getGroupName());
+    group->setReceivePending(true);
+  }
+  {
+    std::lock_guard lock(m_receiveMutex);
+    m_receiveGroup = group;
+  }
+  notifyDataListeners();
+}
+
 // ---------------------------------------------------------------- answers from the link
 
 bool ZVKData::addL3MsgResp(const QString& answer) {
