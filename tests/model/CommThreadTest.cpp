@@ -465,6 +465,68 @@ TEST(CommThreadSession, NakAndGarbageFailOneReadEach) {
   EXPECT_TRUE(s.peerDone());
 }
 
+// A message the system sends on its own (DLE SUB) is applied to the tree between the
+// engine's exchanges, with the update-connect flag set while it is applied.
+TEST(CommThreadSession, SubMessageUpdatesTheTree) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F,
+       R"({"name": "push", "do": [{"delay": 0.3}, {"answer": {"items": [{"prog": "1701", "entries": [{"entry": "0000", "fields": {"01": "5a"}}]}]}, "sub": true}]})",
+       kTerminate})));
+  auto group = ZVKProgGroup::create(QStringLiteral("System Speed Dial"));
+  ASSERT_TRUE(s.data->addProgGroup(group));
+  auto item = ZVKProgItem::create(QStringLiteral("1701"));
+  ASSERT_TRUE(group->addProgItem(item));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return item->getProgEntry(QStringLiteral("0000")) != nullptr; }));
+  EXPECT_EQ(item->getProgEntry(QStringLiteral("0000"))->getDataField(QStringLiteral("01"))->getData(), QByteArray("Z"));
+  ASSERT_TRUE(waitFor([&] { return s.appState.updateConnectCalls().size() == 2; }));
+  EXPECT_EQ(s.appState.updateConnectCalls(), (std::vector<bool>{true, false}));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// During a long answer wait the engine repeats its ENQ every period, which the system
+// acknowledges; the answer that finally comes is taken.
+TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
+  EngineSession s;
+  s.timing.answerEnqPeriodMs = 100;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F,
+       R"({"name": "slow read", "match": "read", "then": [{"delay": 0.45}, {"answer": {"read": {"entries": 1}}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty());
+  EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  // ENQ before the login, the read and the terminate, and at least three while waiting.
+  EXPECT_GE(s.peer->received().count(QByteArray("\x10\x05", 2)), 6);
+}
+
+// While a maintenance request runs, a failed group read is passed over without a failure
+// entry; otherwise it is listed.
+TEST(CommThreadSession, FailedReadDuringAnOperationIsNotListed) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak", "times": 2})",
+                                    kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.data->setOperationInProgress(true);
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.data->getReceiveQ()->isQueueEmpty() && s.countRequests(QStringLiteral("read")) == 1; }));
+  QThread::msleep(50);
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty());
+  s.data->setOperationInProgress(false);
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  ASSERT_TRUE(waitFor([&] { return !s.data->getReceiveGroupFailed().isEmpty(); }));
+  EXPECT_EQ(s.data->getReceiveGroupFailed(), QStringList{QStringLiteral("Voice Mail")});
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
 // ---- Send queue ---------------------------------------------------------------------------
 
 // Writes wait for the send-ready flag, then go out in queue order with ACTION_SEND before
@@ -504,21 +566,53 @@ TEST(CommThreadSend, WritesMarkAcceptedProgramsAndListTheRest) {
   EXPECT_EQ(s.countRequests(QStringLiteral("write")), 2);
 }
 
+// Editing online: pending writes interrupt a retrieve after its current group, and a
+// write of "System Slots" on a ZVK-80/160 has "Slots1200only" read again first.
+TEST(CommThreadSend, OnlineEditingSendsBeforeFurtherReads) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "first read", "match": "read", "then": [{"delay": 0.3}, {"answer": {"read": {"entries": 1}}}]})",
+       R"({"name": "write", "match": "write", "then": [{"answer": {"write_answer": "FF"}}]})",
+       R"({"name": "other reads", "match": "read", "times": "*", "then": [{"answer": {"read": {"entries": 1}}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.appState.editOnline = true;
+  auto slotItem = queuedProgram(*s.data, QStringLiteral("System Slots"), QStringLiteral("1201"));
+  // The write is queued and released while the first of two reads is under way.
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("read")) == 1; }));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Slots"), slotItem)));
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.data->getReceiveQ()->isQueueEmpty() && s.countRequests(QStringLiteral("read")) == 2; }));
+  const QList<PeerRequest> requests = s.requests();
+  ASSERT_GE(requests.size(), 4);
+  EXPECT_EQ(requests[1].kind, QStringLiteral("read"));
+  EXPECT_EQ(requests[2].kind, QStringLiteral("write"));
+  EXPECT_EQ(requests[3].kind, QStringLiteral("read"));
+  EXPECT_EQ(slotItem->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+  EXPECT_EQ(s.controller.retrieveNextCalls(), QStringList{QStringLiteral("Slots1200only")});
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
 // A write answered with the inactivity fail answer ends the session: text, one
 // ACTION_SERIALERR, both queues empty, both counts 0, and every unsent program changed.
 TEST(CommThreadSend, InactivityAnswerToAWrite) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(
-      scenario({kLogin0F, R"({"name": "write", "match": "write", "then": [{"answer": {"fail": "FF"}}]})"})));
+      scenario({kLogin0F, R"({"name": "write", "match": "write", "then": [{"delay": 0.3}, {"answer": {"fail": "FF"}}]})"})));
   ASSERT_TRUE(s.connect());
   const QString speedDial = QStringLiteral("System Speed Dial");
   auto first = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
   auto second = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
   ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, speedDial, first)));
   ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, speedDial, second)));
-  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
   s.data->setSendMsgCount(2);
   s.data->setSendMsgQueueLoaded(true);
+  // A retrieve queued while the first write waits for its answer.
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("write")) == 1; }));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
   ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
   EXPECT_EQ(s.serialError(), CommThread::inactivityText());
   EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
