@@ -725,6 +725,7 @@ TEST(CommThreadSerial, UsbSessionOverAPtyPair) {
   EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
   s.end();
   EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
   EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
 }
 
