@@ -1292,7 +1292,8 @@ void CommThread::serveSendQ() {
   if (queue->isQueueEmpty() && m_data->isSendMsgQueueLoaded()) raise(IZVKAppState::ACTION_SEND_COMPLETE);
   m_stopReceive.store(false);
   if (isStopSend() && queue->isQueueEmpty()) setStopSend(false);
-  if (queue->isQueueEmpty()) m_data->setSendMsgQueueLoaded(false);
+  const quint64 generation = m_data->sendMsgQueueLoadedGeneration();  // before looking at the queue
+  if (queue->isQueueEmpty()) m_data->clearSendMsgQueueLoadedIfUnchanged(generation);
 }
 
 void CommThread::processSendQ() {

@@ -174,7 +174,25 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   int getSendMsgCount() const { return m_sendMsgCount.load(); }
   void setSendMsgCount(int count) { m_sendMsgCount.store(count); }
   bool isSendMsgQueueLoaded() const { return m_sendMsgQueueLoaded.load(); }
-  void setSendMsgQueueLoaded(bool loaded) { m_sendMsgQueueLoaded.store(loaded); }
+  void setSendMsgQueueLoaded(bool loaded) {
+    std::lock_guard lock(m_sendLoadedMutex);
+    m_sendMsgQueueLoaded.store(loaded);
+    if (loaded) ++m_sendLoadedGeneration;
+  }
+  // The engine clears the send-ready flag when it finds the send queue empty. A request
+  // queued between that look and the clear raises the flag again after its push, so the
+  // engine reads the generation before looking and clears only if no raise came since;
+  // otherwise the new request would wait for a flag nobody raises again.
+  quint64 sendMsgQueueLoadedGeneration() const {
+    std::lock_guard lock(m_sendLoadedMutex);
+    return m_sendLoadedGeneration;
+  }
+  bool clearSendMsgQueueLoadedIfUnchanged(quint64 generation) {
+    std::lock_guard lock(m_sendLoadedMutex);
+    if (generation != m_sendLoadedGeneration) return false;
+    m_sendMsgQueueLoaded.store(false);
+    return true;
+  }
   bool isUpdateFailed() const { return m_updateFailed.load(); }
   void setUpdateFailed(bool failed) { m_updateFailed.store(failed); }
   // Set while a maintenance request runs: the engine then passes over a failed group
@@ -362,6 +380,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::atomic<bool> m_connected{false};
   std::atomic<int> m_sendMsgCount{0};
   std::atomic<bool> m_sendMsgQueueLoaded{false};
+  mutable std::mutex m_sendLoadedMutex;
+  quint64 m_sendLoadedGeneration = 0;  // guarded by m_sendLoadedMutex
   std::atomic<bool> m_updateFailed{false};
   std::atomic<bool> m_operationInProgress{false};
 

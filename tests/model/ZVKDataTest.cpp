@@ -392,3 +392,22 @@ TEST_F(ZVKDataTest, RequestsWithoutASessionFail) {
 
 }  // namespace
 }  // namespace zvk
+
+namespace {
+
+// The engine reads the generation, finds the send queue empty and clears the send-ready
+// flag; a request that raised the flag in between must keep it raised.
+TEST(SendReadyFlag, ARaiseBetweenLookAndClearIsKept) {
+  zvk::treetest::RecordingController controller;
+  zvk::ZVKData data{&controller};
+  const quint64 seen = data.sendMsgQueueLoadedGeneration();
+  data.setSendMsgQueueLoaded(true);  // a front end queued a request and raised the flag
+  EXPECT_FALSE(data.clearSendMsgQueueLoadedIfUnchanged(seen));
+  EXPECT_TRUE(data.isSendMsgQueueLoaded());
+
+  const quint64 now = data.sendMsgQueueLoadedGeneration();
+  EXPECT_TRUE(data.clearSendMsgQueueLoadedIfUnchanged(now));
+  EXPECT_FALSE(data.isSendMsgQueueLoaded());
+}
+
+}  // namespace
