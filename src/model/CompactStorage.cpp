@@ -34,8 +34,20 @@ ShortText& ShortText::operator=(const ShortText& other) {
 }
 
 void ShortText::assign(const QString& text) {
-  const QByteArray bytes = text::toBytes(text);
-  assignBytes(bytes.constData(), bytes.size(), text.isNull());
+  const qsizetype size = text.size();
+  if (text.isNull() || size > kInlineMax) {
+    const QByteArray bytes = text::toBytes(text);
+    assignBytes(bytes.constData(), bytes.size(), text.isNull());
+    return;
+  }
+  // Short texts are converted in place, one byte per character as text::toBytes does.
+  char bytes[kInlineMax];
+  const QChar* chars = text.constData();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = chars[i].unicode();
+    bytes[i] = c <= 0xFF ? static_cast<char>(c) : '?';
+  }
+  assignBytes(bytes, size, false);
 }
 
 void ShortText::assignBytes(const char* data, qsizetype size, bool isNull) {

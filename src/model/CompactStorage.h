@@ -58,6 +58,8 @@ class ByteList {
   const std::uint8_t* data() const { return capacity() > kInline ? m_u.heap : m_u.inl; }
   void append(std::uint8_t byte);
   void append(const QByteArray& bytes);
+  // Room for at least `capacity` bytes in all (brings a dropped list back).
+  void reserve(std::uint32_t capacity);
   void clear() { m_size = 0; }
   // Frees the storage.
   void reset();
@@ -76,7 +78,6 @@ class ByteList {
   static constexpr std::uint32_t kInline = 8;
   static constexpr std::uint32_t kDropped = 0x80000000u;
   std::uint32_t capacity() const { return m_cap & ~kDropped; }
-  void reserve(std::uint32_t capacity);
   std::uint8_t* mutableData() { return capacity() > kInline ? m_u.heap : m_u.inl; }
 
   union {

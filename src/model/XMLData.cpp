@@ -46,6 +46,18 @@ QString trimmedText(const char* value) {
   return QString::fromUtf8(begin, end - begin);
 }
 
+// The same for a text of plain ASCII (the usual field value), as it stands in the
+// document; none for a text with any other character.
+QLatin1String trimmedAscii(const char* value) {
+  const char* begin = value;
+  while (isBlank(*begin)) ++begin;
+  const char* end = begin;
+  for (; *end; ++end)
+    if (static_cast<unsigned char>(*end) >= 0x80) return QLatin1String();
+  while (end > begin && isBlank(end[-1])) --end;
+  return QLatin1String(begin, end - begin);
+}
+
 QString attribute(const pugi::xml_node& node, const char* name) {
   const pugi::xml_attribute a = node.attribute(name);
   return a ? QString::fromUtf8(a.value()) : QString();
@@ -284,22 +296,15 @@ bool XMLData::parseBuffer(QByteArray& bytes) {
   for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling())
     if (node.type() == pugi::node_element) ++roots;
   if (roots != 1) return failParse(roots ? QStringLiteral("more than one root element") : QStringLiteral("no root element"));
-  // The walk recurses once per level: refuse deep nesting before it starts.
-  int depth = 1;
-  for (pugi::xml_node node = doc->first_child(); node;) {
-    if (depth > m_maxDepth) return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      ++depth;
-      continue;
-    }
-    while (node && !node.next_sibling()) {
-      node = node.parent();
-      --depth;
-      if (node == *doc) node = pugi::xml_node();
-    }
-    if (node) node = node.next_sibling();
-  }
+  // The walk recurses once per level: refuse deep nesting before it starts. (pugixml's own
+  // traversal keeps the depth; a node of the document's top level is at depth 1.)
+  struct DepthCheck : pugi::xml_tree_walker {
+    explicit DepthCheck(int max) : maxDepth(max) {}
+    bool for_each(pugi::xml_node&) override { return depth() < maxDepth; }
+    int maxDepth;
+  } depthCheck(m_maxDepth);
+  if (m_maxDepth < 1 || !doc->traverse(depthCheck))
+    return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
   m_doc = std::move(doc);
   m_parseError.clear();
   LOG4CXX_DEBUG(logger(), "Parse complete");
@@ -369,7 +374,6 @@ bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t sta
   // this object starts where this one started.
   if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
   m_entries.reset();
-  m_fields.reset();
   return result;
 }
 
@@ -416,8 +420,12 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       }
       if (!loadElement(child, update)) ok = false;
     } else if (isText(child)) {
-      QString text = trimmedText(child.value());
-      if (text.isEmpty()) {
+      // A value in one piece of plain ASCII goes to the field as it stands, without a text
+      // made of it.
+      const pugi::xml_node next = child.next_sibling();
+      const QLatin1String ascii = m_debug || (next && isText(next)) ? QLatin1String() : trimmedAscii(child.value());
+      QString text = ascii.isNull() ? trimmedText(child.value()) : QString();
+      if (ascii.isNull() ? text.isEmpty() : ascii.isEmpty()) {
         if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is NULL ");
         continue;
       }
@@ -442,9 +450,13 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       }
       if (field) {
         try {
-          field->addData(text);
+          if (ascii.isNull())
+            field->addData(text);
+          else
+            field->addData(ascii);
         } catch (const NumberFormatError&) {
-          LOG4CXX_ERROR(logger(), "Prog-data number format exception: " << loggable(field, text));
+          LOG4CXX_ERROR(logger(), "Prog-data number format exception: "
+                                      << loggable(field, ascii.isNull() ? text : QString(ascii)));
           ok = false;
         }
       }
@@ -534,11 +546,11 @@ bool XMLData::handleProgItem(const QString& number) {
   return true;
 }
 
-// Files list entries and fields in the order the tree keeps them, so the next node of a
-// snapshot of the parent's list is nearly always the one the element names: one number
-// comparison rather than a search of the list per element. The walk holds the tree's
-// locks and adds every node it creates to the snapshot, so a miss means the parent has no
-// such node.
+// Files list entries in the order the tree keeps them, so the next node of a snapshot of
+// the item's list is nearly always the one the element names: one number comparison
+// rather than a search of the list per element. The walk holds the tree's locks and adds
+// every node it creates to the snapshot, so a miss means the parent has no such node. (An
+// entry's few fields are found by the entry's own bisection: one lock, no snapshot.)
 template <typename NodePtr>
 NodePtr XMLData::Cursor<NodePtr>::find(const char* rawNumber) {
   if (!rawNumber) return nullptr;
@@ -580,7 +592,6 @@ bool XMLData::handleProgEntry(const Attr& number) {
     m_entries.added(entry);
   }
   push(entry);
-  m_fields.reset();  // a new walk of the entry's fields
   return true;
 }
 
@@ -599,15 +610,13 @@ bool XMLData::handleProgData(const Attr& number, const QString& length) {
     throw XMLWalkError("Missing Entry");
   }
   ZVKProgEntry* const entry = top->get();
-  if (!m_fields.isOf(entry)) m_fields.take(*top, entry->getDataFields());
-  ZVKDataFieldPtr field = m_fields.find(number.raw());
+  ZVKDataFieldPtr field = number.raw() ? entry->getDataField(QLatin1String(number.raw())) : nullptr;
   if (field) {
     field->clearData();
     field->setFieldLength(length);
   } else {
     field = ZVKDataField::create(number.text(), length);
     entry->addDataField(field);
-    m_fields.added(field);
   }
   push(std::move(field));
   return true;

@@ -177,8 +177,8 @@ class XMLData : public IXMLDataWriter {
     mutable QString m_text;
     mutable bool m_made = false;
   };
-  // A snapshot of a parent's children (entries of an item, fields of an entry) and the
-  // position after the last one matched.
+  // A snapshot of a parent's children (the entries of an item) and the position after the
+  // last one matched.
   template <typename NodePtr>
   struct Cursor {
     std::shared_ptr<const void> parent;  // held, so its address is never another's
@@ -232,7 +232,6 @@ class XMLData : public IXMLDataWriter {
   std::vector<StackNode> m_stack;
   Cursor<ZVKProgEntryPtr> m_entries;
   bool m_skipHighEntries = false;  // the item of m_entries is a ZVK-40's program 1313
-  Cursor<ZVKDataFieldPtr> m_fields;
   static constexpr int kInternBits = 8;
   struct InternSlot {
     quint64 key = 0;

@@ -16,12 +16,14 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "ZVKDataField")
 
 namespace {
-int hexDigit(char c) {
+int hexDigit(char16_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+int hexDigit(QChar c) { return hexDigit(c.unicode()); }
+int hexDigit(unsigned char c) { return hexDigit(static_cast<char16_t>(c)); }
 }  // namespace
 
 ZVKDataField::ZVKDataField(const QString& number, const QString& length) : m_number(number), m_length(length) {}
@@ -41,8 +43,26 @@ QString ZVKDataField::getDataFieldNumber() const {
 }
 
 void ZVKDataField::setDataFieldNumber(const QString& number) {
+  ZVKProgEntryPtr parent;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    m_number.assign(number);
+    parent = m_parent.lock();
+  }
+  if (parent) parent->fieldRenumbered(this);
+}
+
+detail::NumberKey ZVKDataField::attachTo(const ZVKProgEntryPtr& entry, bool* wasHere) {
   std::lock_guard lock(detail::stripeFor(this));
-  m_number.assign(number);
+  if (m_number.isNull()) return {};
+  *wasHere = !m_parent.owner_before(entry) && !entry.owner_before(m_parent);
+  m_parent = entry;
+  return detail::NumberKey::of(m_number.view());
+}
+
+detail::NumberKey ZVKDataField::numberKey() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return detail::NumberKey::of(m_number);
 }
 
 QString ZVKDataField::getFieldLength() const {
@@ -90,15 +110,25 @@ bool ZVKDataField::addByte(std::optional<std::uint8_t> byte) {
   return true;
 }
 
-void ZVKDataField::appendHexLocked(const QByteArray& latin1) {
-  for (qsizetype i = 0; 2 * i + 2 <= latin1.size(); ++i) {
-    const int hi = hexDigit(latin1[2 * i]);
-    const int lo = hexDigit(latin1[2 * i + 1]);
-    if (hi < 0 || lo < 0)
-      // The pair's position only: the text may be a password's bytes.
-      throw NumberFormatError("Invalid hexadecimal pair at position " + std::to_string(2 * i));
-    m_data.append(static_cast<std::uint8_t>(hi * 16 + lo));
+// The text is read in place: a character above 255 is no hexadecimal digit, as the '?' it
+// stands for in the text's bytes is none. Only whole pairs count.
+template <typename Char>
+void ZVKDataField::appendHex(const Char* text, qsizetype size) {
+  const qsizetype pairs = size / 2;
+  qsizetype valid = 0;
+  while (valid < pairs && hexDigit(text[2 * valid]) >= 0 && hexDigit(text[2 * valid + 1]) >= 0) ++valid;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    // (a list near its size limit grows byte by byte, and append reports the limit)
+    if (valid > 0 && m_data.size() + valid <= 0x3fffffff) {
+      m_data.reserve(static_cast<std::uint32_t>(m_data.size() + valid));
+      for (qsizetype i = 0; i < valid; ++i)
+        m_data.append(static_cast<std::uint8_t>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1])));
+    }
   }
+  if (valid < pairs)
+    // The pair's position only: the text may be a password's bytes.
+    throw NumberFormatError("Invalid hexadecimal pair at position " + std::to_string(2 * valid));
 }
 
 bool ZVKDataField::addData(const QString& hexText) {
@@ -106,9 +136,16 @@ bool ZVKDataField::addData(const QString& hexText) {
     LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
     return false;
   }
-  const QByteArray latin1 = text::toBytes(hexText);
-  std::lock_guard lock(detail::stripeFor(this));
-  appendHexLocked(latin1);
+  appendHex(hexText.constData(), hexText.size());
+  return true;
+}
+
+bool ZVKDataField::addData(QLatin1String hexText) {
+  if (hexText.isNull()) {
+    LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
+    return false;
+  }
+  appendHex(reinterpret_cast<const unsigned char*>(hexText.data()), hexText.size());
   return true;
 }
 
@@ -195,16 +232,6 @@ void ZVKDataField::dumpData() const {
     LOG4CXX_DEBUG(logger(), "Data: " << secrets::masked(static_cast<int>(bytes.size())));
   else
     LOG4CXX_DEBUG(logger(), "Data: " << bytes.toHex());
-}
-
-bool ZVKDataField::numberEquals(QLatin1String number) const {
-  std::lock_guard lock(detail::stripeFor(this));
-  return !m_number.isNull() && m_number.view().compare(number, Qt::CaseInsensitive) == 0;
-}
-
-int ZVKDataField::compareNumber(QLatin1String number) const {
-  std::lock_guard lock(detail::stripeFor(this));
-  return m_number.view().compare(number, Qt::CaseInsensitive);
 }
 
 }  // namespace zvk

@@ -10,6 +10,7 @@
 
 #include "model/ChangeListener.h"
 #include "model/CompactStorage.h"
+#include "model/OrderedChildren.h"
 #include "model/ZVKFwd.h"
 
 namespace zvk {
@@ -30,6 +31,8 @@ class ZVKDataField : public ChangeNotifier {
   static ZVKDataFieldPtr copyOf(const ZVKDataField& source) { return std::make_shared<ZVKDataField>(source); }
 
   QString getDataFieldNumber() const;
+  // A field in an entry's list moves to the place of its new number there (replacing a
+  // field of an equal number, as adding it would).
   void setDataFieldNumber(const QString& number);
   QString getFieldLength() const;
   void setFieldLength(const QString& length);
@@ -48,6 +51,9 @@ class ZVKDataField : public ChangeNotifier {
   // ignored. A null text is refused. A pair that is not hexadecimal throws
   // NumberFormatError; the bytes before it stay appended.
   bool addData(const QString& hexText);
+  // The same for a text given as Latin-1 bytes, read in place (a document's text as it
+  // stands); a null text is refused.
+  bool addData(QLatin1String hexText);
   // Appends the text's bytes (ISO-8859-1). A null text is refused.
   bool addAsciiData(const QString& text);
   void clearData();
@@ -59,16 +65,20 @@ class ZVKDataField : public ChangeNotifier {
   bool saveData(IXMLDataWriter* writer) const;
   void dumpData() const;
 
-  // Number comparisons, ignoring case, done under the field's own lock.
-  bool numberEquals(QLatin1String number) const;
-  int compareNumber(QLatin1String number) const;
-
   // True when the field holds a secret (by its program and number); its bytes never reach
   // a log.
   bool isSecret() const;
 
  private:
-  void appendHexLocked(const QByteArray& latin1);
+  friend class ZVKProgEntry;
+  // For the entry adding this field, under its list lock: the field's sort key, read in
+  // the same step as the entry becomes its parent, so that a renumbering racing with the
+  // add is seen by the entry (no key and no change when the field has no number).
+  // wasHere: the entry already was the field's parent.
+  detail::NumberKey attachTo(const ZVKProgEntryPtr& entry, bool* wasHere);
+  detail::NumberKey numberKey() const;
+  template <typename Char>
+  void appendHex(const Char* text, qsizetype size);
 
   detail::ShortText m_number;
   detail::ShortText m_length;

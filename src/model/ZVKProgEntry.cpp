@@ -5,7 +5,7 @@
 #include "model/IXMLDataWriter.h"
 #include "model/StripedLock.h"
 #include "model/ZVKDataField.h"
-#include "utils/Latin1.h"
+#include "model/ZVKProgItem.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -15,7 +15,7 @@ ZVK_DEFINE_LOGGER(logger, "ZVKProgEntry")
 ZVKProgEntry::ZVKProgEntry(const QString& entryNumber) : m_number(entryNumber) {}
 
 ZVKProgEntry::~ZVKProgEntry() {
-  for (const ZVKDataFieldPtr& f : m_fields) f->removeChangeListener(this);
+  m_fields.forEach([this](const ZVKDataFieldPtr& f) { f->removeChangeListener(this); });
 }
 
 QString ZVKProgEntry::getEntryNumber() const {
@@ -24,18 +24,31 @@ QString ZVKProgEntry::getEntryNumber() const {
 }
 
 void ZVKProgEntry::setEntryNumber(const QString& number) {
+  ZVKProgItemPtr item;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    m_number.assign(number);
+    item = m_item.lock();
+  }
+  if (item) item->entryRenumbered(this);
+}
+
+detail::NumberKey ZVKProgEntry::attachTo(const ZVKProgItemPtr& item, bool* wasHere) {
   std::lock_guard lock(detail::stripeFor(this));
-  m_number.assign(number);
+  if (m_number.isNull()) return {};
+  *wasHere = !m_item.owner_before(item) && !item.owner_before(m_item);
+  m_item = item;
+  return detail::NumberKey::of(m_number.view());
+}
+
+detail::NumberKey ZVKProgEntry::numberKey() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return detail::NumberKey::of(m_number);
 }
 
 bool ZVKProgEntry::numberEquals(QLatin1String number) const {
   std::lock_guard lock(detail::stripeFor(this));
   return !m_number.isNull() && m_number.view().compare(number, Qt::CaseInsensitive) == 0;
-}
-
-int ZVKProgEntry::compareNumber(QLatin1String number) const {
-  std::lock_guard lock(detail::stripeFor(this));
-  return m_number.view().compare(number, Qt::CaseInsensitive);
 }
 
 ZVKProgItemPtr ZVKProgEntry::getProgItem() const {
@@ -57,56 +70,53 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
     LOG4CXX_ERROR(logger(), "Must have a datafield to add.");
     return false;
   }
-  const QString number = field->getDataFieldNumber();
-  if (number.isNull()) {
+  const ZVKProgEntryPtr self = weak_from_this().lock();
+  bool numbered = false;
+  ZVKDataFieldPtr replaced;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    bool wasHere = false;
+    detail::NumberKey key = field->attachTo(self, &wasHere);
+    numbered = !key.isNull();
+    // A field of this entry added again moves to the place of its current number.
+    if (numbered) replaced = m_fields.insert(std::move(key), field, wasHere);
+  }
+  if (!numbered) {
     LOG4CXX_ERROR(logger(), "New datafield must have an datafield Number.");
     return false;
   }
-  const QByteArray key = text::toBytes(number);
-  const QLatin1String keyView(key.constData(), key.size());
-  std::vector<ZVKDataFieldPtr> replaced;
-  {
-    std::lock_guard lock(m_fieldsMutex);
-    for (auto it = m_fields.begin(); it != m_fields.end();) {
-      if (*it != field && (*it)->numberEquals(keyView)) {
-        replaced.push_back(*it);
-        it = m_fields.erase(it);
-      } else if (*it == field) {
-        it = m_fields.erase(it);  // re-adding the same field moves it to its place
-      } else {
-        ++it;
-      }
-    }
-    auto pos = m_fields.begin();
-    while (pos != m_fields.end() && (*pos)->compareNumber(keyView) <= 0) ++pos;
-    // Entries hold a handful of fields: grow in small steps rather than doubling.
-    if (m_fields.size() == m_fields.capacity()) {
-      const auto at = pos - m_fields.begin();
-      m_fields.reserve(m_fields.size() + 4);
-      pos = m_fields.begin() + at;
-    }
-    m_fields.insert(pos, field);
-  }
-  for (const ZVKDataFieldPtr& old : replaced) detach(old);
-  field->setParentEntry(weak_from_this().lock());
+  if (replaced) detach(replaced);
   field->removeChangeListener(this);  // one registration per field, even when re-added
   field->addChangeListener(this);
   return true;
 }
 
-ZVKDataFieldPtr ZVKProgEntry::getDataField(const QString& number) const {
-  if (number.isNull()) return nullptr;
-  const QByteArray key = text::toBytes(number);
-  const QLatin1String keyView(key.constData(), key.size());
+void ZVKProgEntry::fieldRenumbered(const ZVKDataField* field) {
+  ZVKDataFieldPtr replaced;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    replaced = m_fields.rekey(field, field->numberKey());
+  }
+  if (replaced) detach(replaced);
+}
+
+ZVKDataFieldPtr ZVKProgEntry::findField(const detail::NumberKey& key) const {
+  if (key.isNull()) return nullptr;
   std::lock_guard lock(m_fieldsMutex);
-  for (const ZVKDataFieldPtr& f : m_fields)
-    if (f->numberEquals(keyView)) return f;
-  return nullptr;
+  return m_fields.find(key);
+}
+
+ZVKDataFieldPtr ZVKProgEntry::getDataField(const QString& number) const {
+  return findField(detail::NumberKey::of(QStringView(number)));
+}
+
+ZVKDataFieldPtr ZVKProgEntry::getDataField(QLatin1String number) const {
+  return number.isNull() ? nullptr : findField(detail::NumberKey::of(number));
 }
 
 std::vector<ZVKDataFieldPtr> ZVKProgEntry::getDataFields() const {
   std::lock_guard lock(m_fieldsMutex);
-  return m_fields;
+  return m_fields.nodes();
 }
 
 int ZVKProgEntry::getNumDataFields() const {
@@ -118,7 +128,7 @@ void ZVKProgEntry::clearDataFields() {
   std::vector<ZVKDataFieldPtr> old;
   {
     std::lock_guard lock(m_fieldsMutex);
-    old.swap(m_fields);
+    old = m_fields.takeAll();
   }
   for (const ZVKDataFieldPtr& f : old) {
     detach(f);
@@ -133,11 +143,7 @@ bool ZVKProgEntry::releaseFieldMemory(const QString& number) {
   bool removed = false;
   {
     std::lock_guard lock(m_fieldsMutex);
-    auto it = std::find(m_fields.begin(), m_fields.end(), field);
-    if (it != m_fields.end()) {
-      m_fields.erase(it);
-      removed = true;
-    }
+    removed = m_fields.eraseNode(field.get());
   }
   detach(field);
   field->releaseMemory();
@@ -149,7 +155,7 @@ void ZVKProgEntry::releaseMemory() {
   clearDataFields();
   {
     std::lock_guard lock(m_fieldsMutex);
-    m_fields.shrink_to_fit();
+    m_fields.shrinkToFit();
   }
   setProgItem(nullptr);
 }

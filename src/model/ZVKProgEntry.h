@@ -8,6 +8,7 @@
 
 #include "model/ChangeListener.h"
 #include "model/CompactStorage.h"
+#include "model/OrderedChildren.h"
 #include "model/ZVKDataState.h"
 #include "model/ZVKFwd.h"
 
@@ -25,14 +26,19 @@ class ZVKProgEntry : public ChangeNotifier,
   static ZVKProgEntryPtr create(const QString& entryNumber) { return std::make_shared<ZVKProgEntry>(entryNumber); }
 
   QString getEntryNumber() const;
+  // An entry in an item's list moves to the place of its new number there (replacing an
+  // entry of an equal number, as adding it would).
   void setEntryNumber(const QString& number);
   ZVKProgItemPtr getProgItem() const;
   void setProgItem(const ZVKProgItemPtr& item);
 
   // Ordered insertion: a field of an equal number (ignoring case) is replaced, and the new
   // field goes before the first field whose number compares greater, ignoring case.
+  // Adding a field of this entry again moves it to the place of its current number.
   bool addDataField(const ZVKDataFieldPtr& field);
+  // The field whose number equals the text ignoring case, found by bisection.
   ZVKDataFieldPtr getDataField(const QString& number) const;
+  ZVKDataFieldPtr getDataField(QLatin1String number) const;
   // A snapshot of the field list in order.
   std::vector<ZVKDataFieldPtr> getDataFields() const;
   int getNumDataFields() const;
@@ -57,16 +63,23 @@ class ZVKProgEntry : public ChangeNotifier,
   bool saveData(IXMLDataWriter* writer) const;
   void dumpData() const;
 
-  // Number comparisons, ignoring case, without building a text.
+  // Number comparison, ignoring case, without building a text.
   bool numberEquals(QLatin1String number) const;
-  int compareNumber(QLatin1String number) const;
 
  private:
+  friend class ZVKDataField;
+  friend class ZVKProgItem;
   // Drops this entry's registration on a field that leaves it.
   void detach(const ZVKDataFieldPtr& field);
+  ZVKDataFieldPtr findField(const detail::NumberKey& key) const;
+  // A field of this entry has a new number: it moves to its new place.
+  void fieldRenumbered(const ZVKDataField* field);
+  // See ZVKDataField::attachTo; for the item adding this entry.
+  detail::NumberKey attachTo(const ZVKProgItemPtr& item, bool* wasHere);
+  detail::NumberKey numberKey() const;
 
   mutable std::mutex m_fieldsMutex;
-  std::vector<ZVKDataFieldPtr> m_fields;  // guarded by m_fieldsMutex
+  detail::OrderedChildren<ZVKDataField> m_fields{4};  // guarded by m_fieldsMutex; grows 4 at a time
   detail::ShortText m_number;             // guarded by the object's stripe
   std::weak_ptr<ZVKProgItem> m_item;      // guarded by the object's stripe
   ZVKDataState m_state;

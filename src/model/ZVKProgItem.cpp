@@ -15,19 +15,10 @@ namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "ZVKProgItem")
 
-namespace {
-// Entry numbers are compared in their one-byte form, without building texts.
-struct Key {
-  explicit Key(const QString& number) : bytes(text::toBytes(number)) {}
-  QLatin1String view() const { return QLatin1String(bytes.constData(), bytes.size()); }
-  QByteArray bytes;
-};
-}  // namespace
-
 ZVKProgItem::ZVKProgItem(const QString& progNumber) : m_number(progNumber) { m_entries.reserve(2); }
 
 ZVKProgItem::~ZVKProgItem() {
-  for (const ZVKProgEntryPtr& e : m_entries) e->removeChangeListener(this);
+  m_entries.forEach([this](const ZVKProgEntryPtr& e) { e->removeChangeListener(this); });
 }
 
 QString ZVKProgItem::getProgItemNumber() const {
@@ -69,47 +60,53 @@ bool ZVKProgItem::addProgEntry(const ZVKProgEntryPtr& entry) {
     LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
     return false;
   }
-  const QString number = entry->getEntryNumber();
-  if (number.isNull()) {
+  const ZVKProgItemPtr self = weak_from_this().lock();
+  bool numbered = false;
+  ZVKProgEntryPtr replaced;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    bool wasHere = false;
+    detail::NumberKey key = entry->attachTo(self, &wasHere);
+    numbered = !key.isNull();
+    // An entry of this item added again moves to the place of its current number.
+    if (numbered) replaced = m_entries.insert(std::move(key), entry, wasHere);
+  }
+  if (!numbered) {
     LOG4CXX_ERROR(logger(), "New Entry must have an Entry Number.");
     return false;
   }
-  const Key key(number);
-  std::vector<ZVKProgEntryPtr> replaced;
-  {
-    std::lock_guard lock(m_entriesMutex);
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-      if ((*it)->numberEquals(key.view())) {
-        if (*it != entry) replaced.push_back(*it);
-        it = m_entries.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    // Entries usually arrive in order: look for the place from the end.
-    auto pos = m_entries.end();
-    while (pos != m_entries.begin() && (*(pos - 1))->compareNumber(key.view()) > 0) --pos;
-    m_entries.insert(pos, entry);
-  }
-  for (const ZVKProgEntryPtr& old : replaced) detach(old);
-  entry->setProgItem(weak_from_this().lock());
+  if (replaced) detach(replaced);
   entry->removeChangeListener(this);  // one registration per entry, even when re-added
   entry->addChangeListener(this);
   return true;
 }
 
-ZVKProgEntryPtr ZVKProgItem::getProgEntry(const QString& entryNumber) const {
-  if (entryNumber.isNull()) return nullptr;
-  const Key key(entryNumber);
+void ZVKProgItem::entryRenumbered(const ZVKProgEntry* entry) {
+  ZVKProgEntryPtr replaced;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    replaced = m_entries.rekey(entry, entry->numberKey());
+  }
+  if (replaced) detach(replaced);
+}
+
+ZVKProgEntryPtr ZVKProgItem::findEntry(const detail::NumberKey& key) const {
+  if (key.isNull()) return nullptr;
   std::lock_guard lock(m_entriesMutex);
-  for (const ZVKProgEntryPtr& e : m_entries)
-    if (e->numberEquals(key.view())) return e;
-  return nullptr;
+  return m_entries.find(key);
+}
+
+ZVKProgEntryPtr ZVKProgItem::getProgEntry(const QString& entryNumber) const {
+  return findEntry(detail::NumberKey::of(QStringView(entryNumber)));
+}
+
+ZVKProgEntryPtr ZVKProgItem::getProgEntry(QLatin1String entryNumber) const {
+  return entryNumber.isNull() ? nullptr : findEntry(detail::NumberKey::of(entryNumber));
 }
 
 std::vector<ZVKProgEntryPtr> ZVKProgItem::getProgEntries() const {
   std::lock_guard lock(m_entriesMutex);
-  return m_entries;
+  return m_entries.nodes();
 }
 
 int ZVKProgItem::getNumProgEntries() const {
@@ -131,11 +128,7 @@ bool ZVKProgItem::removeProgEntry(const QString& entryNumber) {
   bool removed = false;
   {
     std::lock_guard lock(m_entriesMutex);
-    auto it = std::find(m_entries.begin(), m_entries.end(), entry);
-    if (it != m_entries.end()) {
-      m_entries.erase(it);
-      removed = true;
-    }
+    removed = m_entries.eraseNode(entry.get());
   }
   if (!removed) {
     LOG4CXX_DEBUG(logger(), "Failed to remove of entry: " << entryNumber);
@@ -146,18 +139,12 @@ bool ZVKProgItem::removeProgEntry(const QString& entryNumber) {
 }
 
 void ZVKProgItem::clearEntry(const QString& entryNumber) {
-  if (entryNumber.isNull()) return;
-  const Key key(entryNumber);
+  const detail::NumberKey key = detail::NumberKey::of(QStringView(entryNumber));
+  if (key.isNull()) return;
   ZVKProgEntryPtr entry;
   {
     std::lock_guard lock(m_entriesMutex);
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-      if ((*it)->numberEquals(key.view())) {
-        entry = *it;
-        m_entries.erase(it);
-        break;
-      }
-    }
+    entry = m_entries.take(key);
   }
   if (!entry) return;
   detach(entry);
@@ -169,7 +156,7 @@ void ZVKProgItem::clearEntries() {
   std::vector<ZVKProgEntryPtr> old;
   {
     std::lock_guard lock(m_entriesMutex);
-    old.swap(m_entries);
+    old = m_entries.takeAll();
   }
   for (const ZVKProgEntryPtr& e : old) {
     detach(e);
@@ -181,7 +168,7 @@ void ZVKProgItem::removeAllEntries() {
   std::vector<ZVKProgEntryPtr> old;
   {
     std::lock_guard lock(m_entriesMutex);
-    old.swap(m_entries);
+    old = m_entries.takeAll();
   }
   for (const ZVKProgEntryPtr& e : old) detach(e);
 }
@@ -212,12 +199,8 @@ ZVKDataState& ZVKProgItem::getDataState() {
     bool anyChanged = false;
     {
       std::lock_guard lock(m_entriesMutex);
-      for (const ZVKProgEntryPtr& e : m_entries) {
-        if (e->getDataState().getDataState() == ZVKDataState::DATA_CHANGED) {
-          anyChanged = true;
-          break;
-        }
-      }
+      anyChanged = m_entries.anyOf(
+          [](const ZVKProgEntryPtr& e) { return e->getDataState().getDataState() == ZVKDataState::DATA_CHANGED; });
     }
     // The listeners of the state run after the entry list's lock is given back.
     if (!anyChanged) m_state.setDataState(ZVKDataState::DATA_UNCHANGED);

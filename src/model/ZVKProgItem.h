@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/ChangeListener.h"
+#include "model/OrderedChildren.h"
 #include "model/ZVKDataState.h"
 #include "model/ZVKFwd.h"
 
@@ -31,9 +32,12 @@ class ZVKProgItem : public ChangeNotifier,
   void setResultCode(const QString& code);
 
   // Ordered insertion by entry number, ignoring case; an entry of an equal number is
-  // replaced (not released).
+  // replaced (not released). Adding an entry of this item again moves it to the place of
+  // its current number.
   bool addProgEntry(const ZVKProgEntryPtr& entry);
+  // The entry whose number equals the text ignoring case, found by bisection.
   ZVKProgEntryPtr getProgEntry(const QString& entryNumber) const;
+  ZVKProgEntryPtr getProgEntry(QLatin1String entryNumber) const;
   // A snapshot of the entry list in order.
   std::vector<ZVKProgEntryPtr> getProgEntries() const;
   int getNumProgEntries() const;
@@ -73,11 +77,15 @@ class ZVKProgItem : public ChangeNotifier,
   static bool isWeightedGroupName(const QString& groupName);
 
  private:
+  friend class ZVKProgEntry;
   void detach(const ZVKProgEntryPtr& entry);
+  ZVKProgEntryPtr findEntry(const detail::NumberKey& key) const;
+  // An entry of this item has a new number: it moves to its new place.
+  void entryRenumbered(const ZVKProgEntry* entry);
   void fixEthernetSettings();
 
   mutable std::mutex m_entriesMutex;
-  std::vector<ZVKProgEntryPtr> m_entries;  // guarded by m_entriesMutex
+  detail::OrderedChildren<ZVKProgEntry> m_entries;  // guarded by m_entriesMutex
   QString m_number;                        // the rest guarded by the object's stripe
   QString m_resultCode;
   std::weak_ptr<ZVKProgGroup> m_group;
