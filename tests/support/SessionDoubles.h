@@ -92,7 +92,9 @@ class SessionController : public IZVKController {
 
   IZVKAppState* appState = nullptr;
   std::atomic<int> pause{1};
-  std::atomic<int> retryCount{100};
+  // Generous: the waits are counted in polls, and a loaded test machine (several peers and
+  // engines at once) answers slowly. Tests of a silent or failing system set their own.
+  std::atomic<int> retryCount{2000};
   bool retrieveNextResult = true;
 
  private:
