@@ -49,6 +49,15 @@ ZVKData::ZVKData(IZVKController* controller)
       m_xferQ(makeQueue()) {}
 
 ZVKData::~ZVKData() {
+  // A session still open would keep its threads working on this object: end it first
+  // (bounded), without the terminate message.
+  if (getCommEngine() || getSysUpdateThread()) {
+    try {
+      disconnectZVKNoTerminate();
+    } catch (const std::exception& e) {
+      LOG4CXX_ERROR(logger(), "Closing the session at shutdown failed: " << e.what());
+    }
+  }
   if (IZVKAppState* state = m_appState.load()) state->removeChangeListener(this);
   for (const GroupSlot& g : m_groups) {
     g.second->removeChangeListener(this);

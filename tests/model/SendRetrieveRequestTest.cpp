@@ -284,4 +284,22 @@ TEST_F(SendRetrieveRequestTest, UnsentChangesAreFoundAndDiscarded) {
 }
 
 }  // namespace
+// The configuration database that goes away with a session still open ends the session
+// first, so no engine thread is left working on a destroyed object.
+TEST(SessionAtShutdown, DestroyingTheDatabaseEndsAnOpenSession) {
+  SessionAppState appState;
+  SessionController controller;
+  controller.appState = &appState;
+  controller.retryCount = 20;
+  auto engine = std::make_shared<FrontEndEngine>();
+  engine->running.store(true);
+  {
+    ZVKData data{&controller};
+    data.setAppState(&appState);
+    data.setCommEngine(engine);
+  }
+  EXPECT_EQ(engine->noTerminateDisconnects.load(), 1);
+  EXPECT_FALSE(engine->running.load());
+}
+
 }  // namespace zvk
