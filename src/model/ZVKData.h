@@ -331,7 +331,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void notifyDataListeners();
   // The maintenance request pattern (ZVKDataRequests.cpp).
   struct OperationSpec;
-  bool runOperation(const OperationSpec& spec);
+  bool runOperation(const OperationSpec& op);
   bool pushSendItem(const std::shared_ptr<QueueItem>& item);
   void waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog);
   std::shared_ptr<CommThread> makeSerialEngine();

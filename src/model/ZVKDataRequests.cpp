@@ -94,13 +94,13 @@ std::optional<QString> ZVKData::waitForOperationResultCode() {
   return code;
 }
 
-bool ZVKData::runOperation(const OperationSpec& spec) {
+bool ZVKData::runOperation(const OperationSpec& op) {
   std::lock_guard requestLock(m_requestMutex);
-  FlagScope flag(*this, spec.flagged);
+  FlagScope flag(*this, op.flagged);
 
   ZVKMsg msg(this);
   try {
-    if (!spec.build(msg) || msg.isEmpty()) return false;
+    if (!op.build(msg) || msg.isEmpty()) return false;
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
     return false;
@@ -116,8 +116,8 @@ bool ZVKData::runOperation(const OperationSpec& spec) {
   bool result = false;
   try {
     engine->setInitTollRestResultCode(std::nullopt);
-    if (spec.pushLog) LOG4CXX_ERROR(logger(), spec.pushLog);
-    if (spec.form == OperationSpec::Form::Vellora) {
+    if (op.pushLog) LOG4CXX_ERROR(logger(), op.pushLog);
+    if (op.form == OperationSpec::Form::Vellora) {
       auto item = std::make_shared<SendQData>();
       item->setGroupName(kVelloraGroup);
       item->setMsg(msg.getL2MsgString());
@@ -134,7 +134,7 @@ bool ZVKData::runOperation(const OperationSpec& spec) {
       pushSendItem(TextQData::create(kProcessResponse));
     };
 
-    switch (spec.rule) {
+    switch (op.rule) {
       case OperationSpec::Rule::Pending:
         result = isCode(code, kPending);
         if (result) queueProcessResponse();
@@ -149,10 +149,10 @@ bool ZVKData::runOperation(const OperationSpec& spec) {
         break;
       case OperationSpec::Rule::FF:
         result = isCode(code, kSuccess);
-        if (spec.logStationPortFailure && code && !result)
+        if (op.logStationPortFailure && code && !result)
           LOG4CXX_ERROR(logger(), "Reset Station Port Failed: " << *code);
-        if (spec.pauseAfter) sleepMs(pause);
-        if (result && spec.sendingWait) waitWhileSending(engine, spec.sendingWaitLog);
+        if (op.pauseAfter) sleepMs(pause);
+        if (result && op.sendingWait) waitWhileSending(engine, op.sendingWaitLog);
         break;
       case OperationSpec::Rule::AnyCode:
         result = code.has_value();
@@ -160,7 +160,7 @@ bool ZVKData::runOperation(const OperationSpec& spec) {
         break;
     }
   } catch (const std::exception& e) {
-    if (spec.failureText) LOG4CXX_ERROR(logger(), spec.failureText);
+    if (op.failureText) LOG4CXX_ERROR(logger(), op.failureText);
     LOG4CXX_ERROR(logger(), e.what());
     result = false;
   }
@@ -191,17 +191,17 @@ void ZVKData::waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, co
 // ---------------------------------------------------------------- the operations
 
 bool ZVKData::initSystem(int resetMode) {
-  OperationSpec spec;
-  spec.failureText = "Error in InitSystem";
-  spec.build = [=](ZVKMsg& m) { return m.buildInitSystemMsg(resetMode); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in InitSystem";
+  op.build = [=](ZVKMsg& m) { return m.buildInitSystemMsg(resetMode); };
+  return runOperation(op);
 }
 
 bool ZVKData::resetSystemWithDate(const QString& dateTime, int resetMode) {
-  OperationSpec spec;
-  spec.failureText = "Error in InitSystem with Date";
-  spec.build = [&](ZVKMsg& m) { return !dateTime.isNull() && m.buildInitSystemFutureMsg(dateTime, resetMode); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in InitSystem with Date";
+  op.build = [&](ZVKMsg& m) { return !dateTime.isNull() && m.buildInitSystemFutureMsg(dateTime, resetMode); };
+  return runOperation(op);
 }
 
 bool ZVKData::resetSystemWithoutDate(const QString&) {
@@ -212,154 +212,154 @@ bool ZVKData::resetSystemWithoutDate(const QString&) {
 }
 
 bool ZVKData::resetStationPort(const QString& port) {
-  OperationSpec spec;
-  spec.failureText = "Error in ResetStnPort";
-  spec.flagged = false;
-  spec.logStationPortFailure = true;
-  spec.build = [&](ZVKMsg& m) { return m.buildResetStnPortMsg(port); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in ResetStnPort";
+  op.flagged = false;
+  op.logStationPortFailure = true;
+  op.build = [&](ZVKMsg& m) { return m.buildResetStnPortMsg(port); };
+  return runOperation(op);
 }
 
 bool ZVKData::initTollRest() {
-  OperationSpec spec;
-  spec.failureText = "Error in InitTollRest";
-  spec.flagged = false;
-  spec.pauseAfter = true;
-  spec.build = [](ZVKMsg& m) { return m.buildInitTollRestMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in InitTollRest";
+  op.flagged = false;
+  op.pauseAfter = true;
+  op.build = [](ZVKMsg& m) { return m.buildInitTollRestMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::initCIDLog() {
-  OperationSpec spec;
-  spec.failureText = "Error in InitCIDLog";
-  spec.flagged = false;
-  spec.build = [](ZVKMsg& m) { return m.buildInitCIDLogMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in InitCIDLog";
+  op.flagged = false;
+  op.build = [](ZVKMsg& m) { return m.buildInitCIDLogMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::backupSystem() {
-  OperationSpec spec;
-  spec.failureText = "Error in BackupSystem";
-  spec.rule = OperationSpec::Rule::Pending;
-  spec.build = [](ZVKMsg& m) { return m.buildBackupSystemMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in BackupSystem";
+  op.rule = OperationSpec::Rule::Pending;
+  op.build = [](ZVKMsg& m) { return m.buildBackupSystemMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::restoreSystem() {
-  OperationSpec spec;
-  spec.failureText = "Error in Restore";
-  spec.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getPwdLevel()); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in Restore";
+  op.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getPwdLevel()); };
+  return runOperation(op);
 }
 
 bool ZVKData::syncTimeServer() {
-  OperationSpec spec;
-  spec.failureText = "Error in SyncTimeServer";
-  spec.rule = OperationSpec::Rule::TimeServer;
-  spec.build = [](ZVKMsg& m) { return m.buildSyncTimeServerMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in SyncTimeServer";
+  op.rule = OperationSpec::Rule::TimeServer;
+  op.build = [](ZVKMsg& m) { return m.buildSyncTimeServerMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::releaseDHCP() {
-  OperationSpec spec;
-  spec.failureText = "Error in releaseDHCP";
-  spec.build = [](ZVKMsg& m) { return m.buildReleaseDHCPMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in releaseDHCP";
+  op.build = [](ZVKMsg& m) { return m.buildReleaseDHCPMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::renewDHCP() {
-  OperationSpec spec;
-  spec.failureText = "Error in renewDHCP";
-  spec.build = [](ZVKMsg& m) { return m.buildRenewDHCPMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in renewDHCP";
+  op.build = [](ZVKMsg& m) { return m.buildRenewDHCPMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::syncPCTime(const std::optional<QByteArray>& time) {
-  OperationSpec spec;
-  spec.failureText = "Error in syncPCTime";
-  spec.build = [&](ZVKMsg& m) { return m.buildSyncPCTimeMsg(time); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in syncPCTime";
+  op.build = [&](ZVKMsg& m) { return m.buildSyncPCTimeMsg(time); };
+  return runOperation(op);
 }
 
 bool ZVKData::testSMTPSettings() {
-  OperationSpec spec;
-  spec.failureText = "Error in testSMTPSettings";
-  spec.rule = OperationSpec::Rule::Pending;
-  spec.build = [](ZVKMsg& m) { return m.buildTestSMTPMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in testSMTPSettings";
+  op.rule = OperationSpec::Rule::Pending;
+  op.build = [](ZVKMsg& m) { return m.buildTestSMTPMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::backupVellora(const QString& a, const QString& b, const QByteArray& array) {
-  OperationSpec spec;
-  spec.failureText = "Error in BackupVellora";
-  spec.sendingWait = true;
-  spec.sendingWaitLog = "Waiting for backupVRB operation to change state from Sending";
-  spec.build = [&](ZVKMsg& m) { return m.buildBackupVelloraMsg(a, b, array); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in BackupVellora";
+  op.sendingWait = true;
+  op.sendingWaitLog = "Waiting for backupVRB operation to change state from Sending";
+  op.build = [&](ZVKMsg& m) { return m.buildBackupVelloraMsg(a, b, array); };
+  return runOperation(op);
 }
 
 bool ZVKData::restoreVellora(const QString& a, const QString& b, const QByteArray& array) {
-  OperationSpec spec;
-  spec.failureText = "Error in RestoreVellora";
-  spec.form = OperationSpec::Form::Vellora;
-  spec.sendingWait = true;
-  spec.pushLog = "Pushed restore request on SendQ";
-  spec.build = [&](ZVKMsg& m) { return m.buildRestoreVelloraMsg(a, b, array); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in RestoreVellora";
+  op.form = OperationSpec::Form::Vellora;
+  op.sendingWait = true;
+  op.pushLog = "Pushed restore request on SendQ";
+  op.build = [&](ZVKMsg& m) { return m.buildRestoreVelloraMsg(a, b, array); };
+  return runOperation(op);
 }
 
 bool ZVKData::initVellora() {
-  OperationSpec spec;
-  spec.failureText = "Error in InitVellora";
-  spec.rule = OperationSpec::Rule::Pending;
-  spec.form = OperationSpec::Form::Vellora;
-  spec.build = [](ZVKMsg& m) { return m.buildInitVelloraMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in InitVellora";
+  op.rule = OperationSpec::Rule::Pending;
+  op.form = OperationSpec::Form::Vellora;
+  op.build = [](ZVKMsg& m) { return m.buildInitVelloraMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::maintVellora(const QString& a, const QString& b, const QString& c, const QByteArray& array) {
-  OperationSpec spec;
-  spec.failureText = "Error in maintVellora";
-  spec.rule = OperationSpec::Rule::Pending;
-  spec.form = OperationSpec::Form::Vellora;
-  spec.build = [&](ZVKMsg& m) { return m.buildMaintVelloraMsg(a, b, c, array); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in maintVellora";
+  op.rule = OperationSpec::Rule::Pending;
+  op.form = OperationSpec::Form::Vellora;
+  op.build = [&](ZVKMsg& m) { return m.buildMaintVelloraMsg(a, b, c, array); };
+  return runOperation(op);
 }
 
 bool ZVKData::updateSystemSoftware(const QString& first, const QString& second, const QString& third,
                                    const QString& fourth) {
   if (first.isNull() || second.isNull() || third.isNull() || fourth.isNull()) return false;
-  OperationSpec spec;
-  spec.failureText = "Error in UpdateSystemSoftware";
-  spec.rule = OperationSpec::Rule::Pending;
-  spec.build = [&](ZVKMsg& m) { return m.buildUpdateSystemMsg(first, second, third, fourth); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in UpdateSystemSoftware";
+  op.rule = OperationSpec::Rule::Pending;
+  op.build = [&](ZVKMsg& m) { return m.buildUpdateSystemMsg(first, second, third, fourth); };
+  return runOperation(op);
 }
 
 bool ZVKData::updateSystem() {
-  OperationSpec spec;
-  spec.failureText = "Error in UpdateSystem";
-  spec.rule = OperationSpec::Rule::Pending;
-  spec.build = [](ZVKMsg& m) {
+  OperationSpec op;
+  op.failureText = "Error in UpdateSystem";
+  op.rule = OperationSpec::Rule::Pending;
+  op.build = [](ZVKMsg& m) {
     const QString empty = QStringLiteral("");
     return m.buildUpdateSystemMsg(empty, empty, empty, empty);
   };
-  return runOperation(spec);
+  return runOperation(op);
 }
 
 bool ZVKData::refreshHomeAutomationData() {
-  OperationSpec spec;
-  spec.failureText = "Error in refreshHomeAutomationData";
-  spec.build = [](ZVKMsg& m) { return m.buildRefreshHomeAutomationDataMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.failureText = "Error in refreshHomeAutomationData";
+  op.build = [](ZVKMsg& m) { return m.buildRefreshHomeAutomationDataMsg(); };
+  return runOperation(op);
 }
 
 bool ZVKData::sendNOP() {
-  OperationSpec spec;
-  spec.flagged = false;
-  spec.rule = OperationSpec::Rule::AnyCode;
-  spec.build = [](ZVKMsg& m) { return m.buildNOPMsg(); };
-  return runOperation(spec);
+  OperationSpec op;
+  op.flagged = false;
+  op.rule = OperationSpec::Rule::AnyCode;
+  op.build = [](ZVKMsg& m) { return m.buildNOPMsg(); };
+  return runOperation(op);
 }
 
 // ---------------------------------------------------------------- subscription

@@ -354,7 +354,7 @@ class MatchTest(unittest.TestCase):
     OP5 = z.Request(z.op_request(5, b"", "3a"))
     READ = z.Request(z.read_request(["1011", "1012"], "ffff", "3a"))
 
-    def test_match_specifications(self):
+    def test_match_rules(self):
         table = [
             ("any", self.LOGIN, True),
             ({}, self.READ, True),
@@ -377,9 +377,9 @@ class MatchTest(unittest.TestCase):
             ({"session": "3b", "kind": "read"}, self.READ, False),
             ({"packets": 2}, self.READ, True),
         ]
-        for spec, request, expected in table:
-            with self.subTest(spec=spec, request=request.kind):
-                self.assertEqual(z._compile_match(spec)(request), expected)
+        for step_spec, request, expected in table:
+            with self.subTest(step_spec=step_spec, request=request.kind):
+                self.assertEqual(z._compile_match(step_spec)(request), expected)
 
     def test_bad_scenarios_are_refused(self):
         bad = [
@@ -392,10 +392,10 @@ class MatchTest(unittest.TestCase):
             {"always": [{"enq": "nak"}]},
             {"steps": [{"match": {"kind": "dance"}}]},
         ]
-        for spec in bad:
-            with self.subTest(spec=spec):
+        for step_spec in bad:
+            with self.subTest(step_spec=step_spec):
                 with self.assertRaises(z.ScenarioError):
-                    z.Scenario(spec)
+                    z.Scenario(step_spec)
 
     def test_sequence_with_optional_unlimited_and_always_steps(self):
         peer = z.Peer({

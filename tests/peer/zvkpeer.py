@@ -588,18 +588,18 @@ ENQ_CUES = ("ack", "nak", "silent", "drop")
 MODEM_DEFAULTS = [("ATH", "OK"), ("ATD", "CONNECT 19200"), ("+++", "OK"), ("AT", "OK")]
 
 
-def _compile_match(spec):
-    """A predicate over Request from a match specification."""
-    if callable(spec):
-        return spec
-    if spec is None or spec in ("any", "*") or spec == {} or spec is True:
+def _compile_match(step_spec):
+    """A predicate over Request from a match rule."""
+    if callable(step_spec):
+        return step_spec
+    if step_spec is None or step_spec in ("any", "*") or step_spec == {} or step_spec is True:
         return lambda r: True
-    if isinstance(spec, str):
-        spec = {"kind": spec}
-    if not isinstance(spec, dict):
-        raise ScenarioError("match must be 'any', a kind name or an object: %r" % (spec,))
+    if isinstance(step_spec, str):
+        step_spec = {"kind": step_spec}
+    if not isinstance(step_spec, dict):
+        raise ScenarioError("match must be 'any', a kind name or an object: %r" % (step_spec,))
     tests = []
-    for key, want in spec.items():
+    for key, want in step_spec.items():
         if key == "any":
             continue
         if key == "kind":
@@ -637,36 +637,36 @@ def _compile_match(spec):
 class Step:
     """One scenario step. kind: 'request', 'enq', 'do' or 'at'."""
 
-    def __init__(self, spec, index, always=False):
-        if not isinstance(spec, dict):
+    def __init__(self, step_spec, index, always=False):
+        if not isinstance(step_spec, dict):
             raise ScenarioError("step %d must be an object" % index)
-        self.spec = spec
+        self.step_spec = step_spec
         self.count = 0
         known = {"name", "match", "frame", "ack_delay", "then", "times", "min", "max",
                  "optional", "enq", "do", "at", "reply", "delay", "echo"}
-        unknown = set(spec) - known
+        unknown = set(step_spec) - known
         if unknown:
             raise ScenarioError("step %d: unknown keys %s" % (index, sorted(unknown)))
-        if "do" in spec:
+        if "do" in step_spec:
             self.kind = "do"
-        elif "at" in spec:
+        elif "at" in step_spec:
             self.kind = "at"
-        elif "enq" in spec and "match" not in spec:
+        elif "enq" in step_spec and "match" not in step_spec:
             self.kind = "enq"
         else:
             self.kind = "request"
         if always and self.kind != "request":
             raise ScenarioError("'always' rules answer requests only (rule %d)" % index)
-        self.name = spec.get("name") or "%s#%d" % (self.kind, index)
-        self.match = _compile_match(spec.get("match"))
-        self.frame_cue = spec.get("frame", "ack")
+        self.name = step_spec.get("name") or "%s#%d" % (self.kind, index)
+        self.match = _compile_match(step_spec.get("match"))
+        self.frame_cue = step_spec.get("frame", "ack")
         if self.frame_cue not in FRAME_CUES:
             raise ScenarioError("%s: frame cue must be one of %s" % (self.name, FRAME_CUES))
-        self.ack_delay = float(spec.get("ack_delay", 0))
-        self.enq_cue = spec.get("enq", "ack")
+        self.ack_delay = float(step_spec.get("ack_delay", 0))
+        self.enq_cue = step_spec.get("enq", "ack")
         if self.enq_cue not in ENQ_CUES:
             raise ScenarioError("%s: enq cue must be one of %s" % (self.name, ENQ_CUES))
-        actions = spec.get("do") if self.kind == "do" else spec.get("then", [])
+        actions = step_spec.get("do") if self.kind == "do" else step_spec.get("then", [])
         if isinstance(actions, dict):
             actions = [actions]
         if not isinstance(actions, list):
@@ -674,19 +674,19 @@ class Step:
         for a in actions:
             _check_action(a, self.name)
         self.actions = actions
-        self.at_prefix = str(spec.get("at", "")).upper()
-        self.reply = spec.get("reply", "OK")
-        self.delay = float(spec.get("delay", 0))
-        times = spec.get("times", 0 if always else 1)
+        self.at_prefix = str(step_spec.get("at", "")).upper()
+        self.reply = step_spec.get("reply", "OK")
+        self.delay = float(step_spec.get("delay", 0))
+        times = step_spec.get("times", 0 if always else 1)
         if times in ("*", 0):
             self.min, self.max = 0, UNLIMITED
         else:
             self.min = self.max = int(times)
-        if "min" in spec:
-            self.min = int(spec["min"])
-        if "max" in spec:
-            self.max = UNLIMITED if spec["max"] in ("*", 0) else int(spec["max"])
-        if spec.get("optional"):
+        if "min" in step_spec:
+            self.min = int(step_spec["min"])
+        if "max" in step_spec:
+            self.max = UNLIMITED if step_spec["max"] in ("*", 0) else int(step_spec["max"])
+        if step_spec.get("optional"):
             self.min = 0
         if self.kind == "do":
             self.min = self.max = 1
@@ -724,23 +724,23 @@ def _check_action(action, where):
 class Scenario:
     """Steps consumed in order, 'always' rules for requests at any time, and options."""
 
-    def __init__(self, spec=None, **overrides):
-        if spec is None:
-            spec = []
-        if isinstance(spec, Scenario):
-            spec = spec.spec
-        if isinstance(spec, list):
-            spec = {"steps": spec}
-        if not isinstance(spec, dict):
+    def __init__(self, step_spec=None, **overrides):
+        if step_spec is None:
+            step_spec = []
+        if isinstance(step_spec, Scenario):
+            step_spec = step_spec.step_spec
+        if isinstance(step_spec, list):
+            step_spec = {"steps": step_spec}
+        if not isinstance(step_spec, dict):
             raise ScenarioError("a scenario is a list of steps or an object")
-        unknown = set(spec) - {"steps", "always", "options", "modem", "name"}
+        unknown = set(step_spec) - {"steps", "always", "options", "modem", "name"}
         if unknown:
             raise ScenarioError("unknown scenario keys %s" % sorted(unknown))
-        self.spec = spec
+        self.step_spec = step_spec
         self.options = dict(DEFAULT_OPTIONS)
-        opts = dict(spec.get("options", {}))
-        if "modem" in spec:
-            opts["modem"] = spec["modem"]
+        opts = dict(step_spec.get("options", {}))
+        if "modem" in step_spec:
+            opts["modem"] = step_spec["modem"]
         bad = set(opts) - set(DEFAULT_OPTIONS)
         if bad:
             raise ScenarioError("unknown options %s" % sorted(bad))
@@ -749,8 +749,8 @@ class Scenario:
         if bad:
             raise ScenarioError("unknown options %s" % sorted(bad))
         self.options.update({k: v for k, v in overrides.items() if v is not None})
-        self.steps = [Step(s, i) for i, s in enumerate(spec.get("steps", []))]
-        self.always = [Step(s, i, always=True) for i, s in enumerate(spec.get("always", []))]
+        self.steps = [Step(s, i) for i, s in enumerate(step_spec.get("steps", []))]
+        self.always = [Step(s, i, always=True) for i, s in enumerate(step_spec.get("always", []))]
         modem = self.options.get("modem")
         self.modem_rules = []
         if modem:
@@ -1530,49 +1530,49 @@ class Peer:
             else:
                 self._pushback.append(tok)
 
-    def _resolve_answer(self, spec, action, req):
+    def _resolve_answer(self, step_spec, action, req):
         session = action.get("session")
         if session is None:
             session = req.session if req is not None and req.session not in (None, 0xFF) \
                 else self.opt["session"]
-        if callable(spec):
-            return bytes(spec(req))
-        if isinstance(spec, (bytes, bytearray)):
-            return bytes(spec)
-        if isinstance(spec, str):
-            return _hexbytes(spec, "answer")
-        if not isinstance(spec, dict):
-            raise ScenarioError("answer must be hex text, bytes or an object: %r" % (spec,))
-        if "payloads" in spec:
-            return packetise([_hexbytes(p, "payload") for p in spec["payloads"]])
-        if "login" in spec:
-            kw = {k: spec[k] for k in ("prog", "level", "systype", "version", "feature", "data")
-                  if k in spec}
-            if "time" in spec:
-                kw["sys_time"] = spec["time"]
-            if "date" in spec:
-                kw["sys_date"] = spec["date"]
-            sid = spec.get("session", action.get("session", self.opt["session"]))
-            return login_answer(spec["login"], sid, **kw)
-        if "fail" in spec:
-            return fail_answer(spec["fail"], spec.get("session", session), spec.get("prog", "0000"))
-        if "exec" in spec:
-            op = spec.get("op", req.op if req is not None and req.op is not None else 0)
-            return exec_answer(op, spec["exec"], spec.get("session", session))
-        if "write_answer" in spec:
+        if callable(step_spec):
+            return bytes(step_spec(req))
+        if isinstance(step_spec, (bytes, bytearray)):
+            return bytes(step_spec)
+        if isinstance(step_spec, str):
+            return _hexbytes(step_spec, "answer")
+        if not isinstance(step_spec, dict):
+            raise ScenarioError("answer must be hex text, bytes or an object: %r" % (step_spec,))
+        if "payloads" in step_spec:
+            return packetise([_hexbytes(p, "payload") for p in step_spec["payloads"]])
+        if "login" in step_spec:
+            kw = {k: step_spec[k] for k in ("prog", "level", "systype", "version", "feature", "data")
+                  if k in step_spec}
+            if "time" in step_spec:
+                kw["sys_time"] = step_spec["time"]
+            if "date" in step_spec:
+                kw["sys_date"] = step_spec["date"]
+            sid = step_spec.get("session", action.get("session", self.opt["session"]))
+            return login_answer(step_spec["login"], sid, **kw)
+        if "fail" in step_spec:
+            return fail_answer(step_spec["fail"], step_spec.get("session", session), step_spec.get("prog", "0000"))
+        if "exec" in step_spec:
+            op = step_spec.get("op", req.op if req is not None and req.op is not None else 0)
+            return exec_answer(op, step_spec["exec"], step_spec.get("session", session))
+        if "write_answer" in step_spec:
             if req is None or req.kind != "write":
-                return write_answer(spec.get("progs", ["0000"]), spec["write_answer"],
-                                    spec.get("session", session))
-            return write_answer_for(req, spec["write_answer"], spec.get("session", session))
-        if "read" in spec:
-            cfg = spec["read"] if isinstance(spec["read"], dict) else {"entries": int(spec["read"])}
+                return write_answer(step_spec.get("progs", ["0000"]), step_spec["write_answer"],
+                                    step_spec.get("session", session))
+            return write_answer_for(req, step_spec["write_answer"], step_spec.get("session", session))
+        if "read" in step_spec:
+            cfg = step_spec["read"] if isinstance(step_spec["read"], dict) else {"entries": int(step_spec["read"])}
             if req is None or req.kind != "read":
                 raise ScenarioError("a 'read' answer needs a read request to reflect")
             return read_answer(req, int(cfg.get("entries", 1)), cfg.get("fields"),
-                               spec.get("session", session))
-        if "items" in spec:
-            return data_answer(spec["items"], spec.get("session", session))
-        raise ScenarioError("unknown answer object: %r" % (spec,))
+                               step_spec.get("session", session))
+        if "items" in step_spec:
+            return data_answer(step_spec["items"], step_spec.get("session", session))
+        raise ScenarioError("unknown answer object: %r" % (step_spec,))
 
     def _send_answer(self, message, action):
         """The system's side of an answer: ENQ, wait ACK, frame, wait ACK, EOT.
@@ -1687,12 +1687,12 @@ class Peer:
         return None
 
 
-def _garbage(spec):
+def _garbage(step_spec):
     """Bytes that start no control pair: a count (pseudo-random, no DLE) or hex text."""
-    if isinstance(spec, int):
-        rnd = random.Random(spec)
-        return bytes(rnd.choice([b for b in range(256) if b != DLE]) for _ in range(spec))
-    return _hexbytes(spec, "garbage")
+    if isinstance(step_spec, int):
+        rnd = random.Random(step_spec)
+        return bytes(rnd.choice([b for b in range(256) if b != DLE]) for _ in range(step_spec))
+    return _hexbytes(step_spec, "garbage")
 
 
 # --------------------------------------------------------------------------------------
