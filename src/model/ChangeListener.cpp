@@ -62,6 +62,13 @@ void ChangeNotifier::removeChangeListener(ChangeListener* listener) {
   removeLocked(listener);
 }
 
+void ChangeNotifier::reRegister(ChangeListener* listener) {
+  if (!listener) return;
+  std::lock_guard lock(detail::stripeFor(this));
+  removeLocked(listener);
+  appendLocked(listener);
+}
+
 std::vector<ChangeListener*> ChangeNotifier::getChangeListeners() const {
   std::vector<ChangeListener*> out;
   std::lock_guard lock(detail::stripeFor(this));

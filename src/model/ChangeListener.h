@@ -40,6 +40,9 @@ class ChangeNotifier {
   virtual void addChangeListener(ChangeListener* listener);
   // Removes the first registration of the listener, if any.
   void removeChangeListener(ChangeListener* listener);
+  // Removes the first registration of the listener, if any, and appends it again, in one
+  // step: a parent adding a child it may already hold stays registered on it once.
+  void reRegister(ChangeListener* listener);
   // Calls stateChanged on each listener in registration order, with an event whose source
   // is this object. The list is copied first, so listeners may (un)register themselves.
   void fireStateChanged();

@@ -373,7 +373,7 @@ bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t sta
   // Whatever the walk left (it stops half-way on a fault) is dropped, so the next walk of
   // this object starts where this one started.
   if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
-  m_entries.reset();
+  m_entriesOf.reset();
   return result;
 }
 
@@ -542,28 +542,8 @@ bool XMLData::handleProgItem(const QString& number) {
     group->addProgItem(item);
   }
   push(item);
-  m_entries.reset();  // a new walk of the item's entries
+  m_entriesOf.reset();  // a new walk of the item's entries
   return true;
-}
-
-// Files list entries in the order the tree keeps them, so the next node of a snapshot of
-// the item's list is nearly always the one the element names: one number comparison
-// rather than a search of the list per element. The walk holds the tree's locks and adds
-// every node it creates to the snapshot, so a miss means the parent has no such node. (An
-// entry's few fields are found by the entry's own bisection: one lock, no snapshot.)
-template <typename NodePtr>
-NodePtr XMLData::Cursor<NodePtr>::find(const char* rawNumber) {
-  if (!rawNumber) return nullptr;
-  const QLatin1String number(rawNumber);
-  const size_t count = nodes.size();
-  for (size_t n = 0; n < count; ++n) {
-    const size_t i = (next + n) % count;
-    if (nodes[i]->numberEquals(number)) {
-      next = i + 1;
-      return nodes[i];
-    }
-  }
-  return nullptr;
 }
 
 bool XMLData::handleProgEntry(const Attr& number) {
@@ -572,8 +552,8 @@ bool XMLData::handleProgEntry(const Attr& number) {
     LOG4CXX_ERROR(logger(), "Prog-entry element needs a Prog-item to attach to.");
     throw XMLWalkError("Missing Prog-item");
   }
-  if (!m_entries.isOf(item.get())) {
-    m_entries.take(item, item->getProgEntries());
+  if (m_entriesOf != item) {
+    m_entriesOf = item;
     // A ZVK-40 has 16 entries of program 1313; a file from a larger system holds more.
     m_skipHighEntries = item->getProgItemNumber() == QLatin1String("1313") &&
                         m_db->getSystemType() == QLatin1String("ZVK-40");
@@ -584,12 +564,14 @@ bool XMLData::handleProgEntry(const Attr& number) {
     push(Skip{});
     return true;
   }
-  ZVKProgEntryPtr entry = m_entries.find(number.raw());
+  // Entries and fields are found by their parent's bisection: one lock, and no walk of
+  // the list, whether the node exists (a file opened over its template) or not (a file
+  // opened into an empty database).
+  ZVKProgEntryPtr entry = number.raw() ? item->getProgEntry(QLatin1String(number.raw())) : nullptr;
   if (!entry) {
     entry = ZVKProgEntry::create(number.text());
     entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
     item->addProgEntry(entry);
-    m_entries.added(entry);
   }
   push(entry);
   return true;
@@ -612,8 +594,7 @@ bool XMLData::handleProgData(const Attr& number, const QString& length) {
   ZVKProgEntry* const entry = top->get();
   ZVKDataFieldPtr field = number.raw() ? entry->getDataField(QLatin1String(number.raw())) : nullptr;
   if (field) {
-    field->clearData();
-    field->setFieldLength(length);
+    field->resetData(length);
   } else {
     field = ZVKDataField::create(number.text(), length);
     entry->addDataField(field);

@@ -177,27 +177,6 @@ class XMLData : public IXMLDataWriter {
     mutable QString m_text;
     mutable bool m_made = false;
   };
-  // A snapshot of a parent's children (the entries of an item) and the position after the
-  // last one matched.
-  template <typename NodePtr>
-  struct Cursor {
-    std::shared_ptr<const void> parent;  // held, so its address is never another's
-    std::vector<NodePtr> nodes;
-    size_t next = 0;
-    bool isOf(const void* p) const { return parent.get() == p; }
-    void take(std::shared_ptr<const void> p, std::vector<NodePtr> list) {
-      parent = std::move(p);
-      nodes = std::move(list);
-      next = 0;
-    }
-    void reset() { take(nullptr, {}); }
-    NodePtr find(const char* rawNumber);
-    void added(NodePtr node) {
-      nodes.push_back(std::move(node));
-      next = nodes.size();
-    }
-  };
-
   static Kind kindOf(const char* name);
   QString intern(const char* raw);
   bool handle(Kind kind, const Attr& name, const QString& length);
@@ -230,8 +209,8 @@ class XMLData : public IXMLDataWriter {
   qint64 m_maxInputSize = kDefaultMaxInputSize;
   int m_maxDepth = kDefaultMaxDepth;
   std::vector<StackNode> m_stack;
-  Cursor<ZVKProgEntryPtr> m_entries;
-  bool m_skipHighEntries = false;  // the item of m_entries is a ZVK-40's program 1313
+  ZVKProgItemPtr m_entriesOf;      // the item whose entries the walk is in
+  bool m_skipHighEntries = false;  // that item is a ZVK-40's program 1313
   static constexpr int kInternBits = 8;
   struct InternSlot {
     quint64 key = 0;

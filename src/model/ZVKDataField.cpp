@@ -165,6 +165,12 @@ void ZVKDataField::clearData() {
   m_data.clear();
 }
 
+void ZVKDataField::resetData(const QString& length) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.clear();
+  m_length.assign(length);
+}
+
 bool ZVKDataField::isSecret() const {
   ZVKProgEntryPtr entry = getParentEntry();
   ZVKProgItemPtr item = entry ? entry->getProgItem() : nullptr;

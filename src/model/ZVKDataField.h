@@ -57,6 +57,8 @@ class ZVKDataField : public ChangeNotifier {
   // Appends the text's bytes (ISO-8859-1). A null text is refused.
   bool addAsciiData(const QString& text);
   void clearData();
+  // Empties the byte list and sets the declared length, in one step (a field read again).
+  void resetData(const QString& length);
   // The bytes as text with control characters and blanks trimmed from both ends.
   QString getDataAsString() const;
   void releaseMemory();

@@ -46,11 +46,6 @@ detail::NumberKey ZVKProgEntry::numberKey() const {
   return detail::NumberKey::of(m_number);
 }
 
-bool ZVKProgEntry::numberEquals(QLatin1String number) const {
-  std::lock_guard lock(detail::stripeFor(this));
-  return !m_number.isNull() && m_number.view().compare(number, Qt::CaseInsensitive) == 0;
-}
-
 ZVKProgItemPtr ZVKProgEntry::getProgItem() const {
   std::lock_guard lock(detail::stripeFor(this));
   return m_item.lock();
@@ -86,8 +81,7 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
     return false;
   }
   if (replaced) detach(replaced);
-  field->removeChangeListener(this);  // one registration per field, even when re-added
-  field->addChangeListener(this);
+  field->reRegister(this);  // one registration per field, even when re-added
   return true;
 }
 

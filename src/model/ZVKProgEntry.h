@@ -63,9 +63,6 @@ class ZVKProgEntry : public ChangeNotifier,
   bool saveData(IXMLDataWriter* writer) const;
   void dumpData() const;
 
-  // Number comparison, ignoring case, without building a text.
-  bool numberEquals(QLatin1String number) const;
-
  private:
   friend class ZVKDataField;
   friend class ZVKProgItem;

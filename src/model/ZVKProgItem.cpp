@@ -76,8 +76,7 @@ bool ZVKProgItem::addProgEntry(const ZVKProgEntryPtr& entry) {
     return false;
   }
   if (replaced) detach(replaced);
-  entry->removeChangeListener(this);  // one registration per entry, even when re-added
-  entry->addChangeListener(this);
+  entry->reRegister(this);  // one registration per entry, even when re-added
   return true;
 }
 
