@@ -56,6 +56,22 @@ std::deque<QueueItemPtr>::iterator SyncQueue::findEqual(const QueueItem& item) {
                       [&item](const QueueItemPtr& queued) { return item.equals(*queued); });
 }
 
+bool SyncQueue::waitForRoomUnlessQueued(std::unique_lock<std::mutex>& lock, const QueueItem& item) {
+  if (findEqual(item) != m_items.end()) return true;
+  const WaitResult waited = waitOnce(lock, [this] { return isFull(); }, false);
+  if (waited == WaitResult::Interrupted) {
+    LOG4CXX_ERROR(logger(), "push interrupted; item dropped");
+    wakeAll();
+    return false;
+  }
+  if (waited == WaitResult::StillBlocked) {
+    LOG4CXX_DEBUG(logger(), "push timed out");
+    wakeAll();
+    return false;
+  }
+  return true;
+}
+
 bool SyncQueue::push(const QueueItemPtr& item) {
   std::unique_lock lock(m_mutex);
   LOG4CXX_INFO(logger(), "Push: size is " << m_items.size());
@@ -65,19 +81,7 @@ bool SyncQueue::push(const QueueItemPtr& item) {
   }
   // An item already queued is refused at once: waiting for room first would only hold up
   // the caller for a refusal.
-  if (findEqual(*item) == m_items.end()) {
-    const WaitResult waited = waitOnce(lock, [this] { return isFull(); }, false);
-    if (waited == WaitResult::Interrupted) {
-      LOG4CXX_ERROR(logger(), "push interrupted; item dropped");
-      wakeAll();
-      return false;
-    }
-    if (waited == WaitResult::StillBlocked) {
-      LOG4CXX_DEBUG(logger(), "push timed out");
-      wakeAll();
-      return false;
-    }
-  }
+  if (!waitForRoomUnlessQueued(lock, *item)) return false;
   if (findEqual(*item) != m_items.end()) {
     LOG4CXX_DEBUG(logger(), "Msg/Group already in the Q: " << item->logText());
     wakeAll();
@@ -96,19 +100,7 @@ bool SyncQueue::pushOnTop(const QueueItemPtr& item) {
     return false;
   }
   // Moving an item already queued needs no room, so only a new item waits for room.
-  if (findEqual(*item) == m_items.end()) {
-    const WaitResult waited = waitOnce(lock, [this] { return isFull(); }, false);
-    if (waited == WaitResult::Interrupted) {
-      LOG4CXX_ERROR(logger(), "push interrupted; item dropped");
-      wakeAll();
-      return false;
-    }
-    if (waited == WaitResult::StillBlocked) {
-      LOG4CXX_DEBUG(logger(), "push timed out");
-      wakeAll();
-      return false;
-    }
-  }
+  if (!waitForRoomUnlessQueued(lock, *item)) return false;
   const auto found = findEqual(*item);  // searched again: the queue may have changed while waiting
   if (found == m_items.end()) {
     m_items.push_front(item);

@@ -104,6 +104,9 @@ class SyncQueue {
   QueueItemPtr take(bool remove);
   bool isFull() const { return static_cast<int>(m_items.size()) >= m_capacity; }
   std::deque<QueueItemPtr>::iterator findEqual(const QueueItem& item);
+  // An item already queued needs no room (it is refused or moved); a new one waits once for
+  // room. False, with the waiters woken, when no room came or the wait was interrupted.
+  bool waitForRoomUnlessQueued(std::unique_lock<std::mutex>& lock, const QueueItem& item);
   void wakeAll() { m_changed.notify_all(); }
 
   const int m_capacity;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/IZVKCommEngine.h"
+#include "model/SyncQueue.h"
 
 namespace zvk::test {
 
@@ -117,5 +118,12 @@ class FrontEndEngine : public IZVKCommEngine {
   std::atomic<int> m_resets{0};
   mutable std::atomic<int> m_polls{0};
 };
+
+// Takes every item off a queue, in order.
+inline std::vector<QueueItemPtr> drain(SyncQueue& queue) {
+  std::vector<QueueItemPtr> items;
+  for (int n = queue.size(); n > 0; --n) items.push_back(queue.pop());
+  return items;
+}
 
 }  // namespace zvk::test

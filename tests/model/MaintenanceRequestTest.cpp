@@ -18,17 +18,12 @@
 namespace zvk {
 namespace {
 
+using test::drain;
 using test::FrontEndEngine;
 using test::LogCapture;
 using test::SessionAppState;
 using test::SessionController;
 
-// Takes every item off a queue, in order.
-std::vector<QueueItemPtr> drain(SyncQueue& queue) {
-  std::vector<QueueItemPtr> items;
-  for (int n = queue.size(); n > 0; --n) items.push_back(queue.pop());
-  return items;
-}
 
 class MaintenanceRequestTest : public ::testing::Test {
  protected:

@@ -25,16 +25,12 @@
 namespace zvk {
 namespace {
 
+using test::drain;
 using test::FrontEndEngine;
 using test::LogCapture;
 using test::SessionAppState;
 using test::SessionController;
 
-std::vector<QueueItemPtr> drain(SyncQueue& queue) {
-  std::vector<QueueItemPtr> items;
-  for (int n = queue.size(); n > 0; --n) items.push_back(queue.pop());
-  return items;
-}
 
 // Stops the batch at the given look at the stop flag.
 class StopAfter : public ISendBatchControl {
