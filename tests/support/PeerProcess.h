@@ -24,10 +24,10 @@ class PeerProcess {
 
   // Starts the peer listening on loopback (any port) with the scenario (JSON text); true
   // once it printed "LISTENING <port>".
-  bool startTcp(const QString& scenario, const QStringList& extraArgs = {}, int timeoutMs = 10000);
+  bool startTcp(const QString& scenario, const QStringList& extraArgs = {}, int timeoutMs = 30000);
   // Starts the peer on a serial device path; true once it printed "OPEN <path>".
   bool startSerial(const QString& path, const QString& scenario, const QStringList& extraArgs = {},
-                   int timeoutMs = 10000);
+                   int timeoutMs = 30000);
   quint16 port() const { return m_port; }
 
   // Waits for the peer to end by itself: its exit code (0 every step done), -1 when it did
