@@ -11,17 +11,18 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "utils/widgets/DisplayMessage.h"
+#include "view/ZVKStyle.h"
 #include "view/ZVK_GUI.h"
 
 namespace zvk {
 
 void setLookAndFeel() {
   const QStringList styles = QStyleFactory::keys();
-  if (styles.contains(QStringLiteral("windowsvista"), Qt::CaseInsensitive)) {
-    QApplication::setStyle(QStringLiteral("windowsvista"));
-  } else {
-    QApplication::setStyle(QStringLiteral("Fusion"));
-  }
+  const QString base = styles.contains(QStringLiteral("windowsvista"), Qt::CaseInsensitive)
+                           ? QStringLiteral("windowsvista")
+                           : QStringLiteral("Fusion");
+  // The application takes ownership of the style.
+  QApplication::setStyle(new ZVKStyle(QStyleFactory::create(base)));
 
   const QStringList families = QFontDatabase::families();
   for (const QString& wanted : {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial")}) {

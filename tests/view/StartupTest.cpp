@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QWidget>
 
 #include "controller/ZVKAdminApp.h"
@@ -12,6 +15,7 @@
 #include "support/TempDir.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/Startup.h"
+#include "view/ZVKStyle.h"
 #include "view/ZVK_GUI.h"
 
 namespace {
@@ -89,6 +93,22 @@ TEST(FocusHandler, SelectsAllOnlyForEditableFieldWithCaretAtEnd) {
   readOnly.setCursorPosition(4);
   zvk::FocusHandler::handleFocusOwner(&readOnly);
   EXPECT_FALSE(readOnly.hasSelectedText());
+}
+
+// Tabs are highlighted in the program's grey-blue and push buttons keep only their narrow
+// inner margins, with no platform minimum width: "OK" is as wide as its text plus 5 + 5.
+TEST(LookAndFeel, TabHighlightAndButtonMargins) {
+  zvk::setLookAndFeel();
+  QTabBar tabs;
+  tabs.ensurePolished();
+  EXPECT_EQ(tabs.palette().color(QPalette::Highlight), QColor(145, 155, 156));
+
+  QPushButton ok(QStringLiteral("OK"));
+  const int frame = ok.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const QSize text = ok.fontMetrics().size(Qt::TextShowMnemonic, QStringLiteral("OK"));
+  EXPECT_EQ(ok.sizeHint().width(), text.width() + 5 + 5 + 2 * frame);
+  EXPECT_EQ(ok.sizeHint().height(), text.height() + 2 + 2 + 2 * frame);
+  EXPECT_NE(qobject_cast<zvk::ZVKStyle*>(QApplication::style()), nullptr);
 }
 
 }  // namespace

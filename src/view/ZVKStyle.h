@@ -1,0 +1,25 @@
+#pragma once
+// The program's look on top of the platform style: tab highlight colour and the narrow
+// inner margins of push buttons (2 top, 5 left, 2 bottom, 5 right) that the dense
+// configuration pages are laid out for.
+#include <QColor>
+#include <QMargins>
+#include <QProxyStyle>
+
+namespace zvk {
+
+class ZVKStyle : public QProxyStyle {
+  Q_OBJECT
+ public:
+  static QColor tabHighlight() { return QColor(145, 155, 156); }
+  static QMargins buttonMargins() { return QMargins(5, 2, 5, 2); }
+
+  explicit ZVKStyle(QStyle* base = nullptr) : QProxyStyle(base) {}
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override;
+  void polish(QWidget* widget) override;
+  using QProxyStyle::polish;
+};
+
+}  // namespace zvk
