@@ -327,19 +327,29 @@ TEST(CommThreadRetrieve, FullRetrieveOfEveryGroup) {
 // ---- Send queue items and their programs ------------------------------------------------
 
 // A changed program with one changed entry.
-ZVKProgItemPtr queuedProgram(ZVKData& data, const QString& groupName, const QString& prog) {
+ZVKProgGroupPtr groupOf(ZVKData& data, const QString& groupName) {
   ZVKProgGroupPtr group = data.getProgGroup(groupName);
   if (!group) {
     group = ZVKProgGroup::create(groupName);
     data.addProgGroup(group);
   }
-  auto item = ZVKProgItem::create(prog);
-  auto entry = ZVKProgEntry::create(QStringLiteral("0000"));
+  return group;
+}
+
+// An entry holding field 01 = "A", in the given state.
+ZVKProgEntryPtr entryWithField(const QString& number, int state) {
+  auto entry = ZVKProgEntry::create(number);
   auto field = ZVKDataField::create(QStringLiteral("01"), QStringLiteral("01"));
   field->addData(QStringLiteral("41"));
   entry->addDataField(field);
-  entry->setDataState(ZVKDataState::DATA_CHANGED);
-  item->addProgEntry(entry);
+  entry->setDataState(state);
+  return entry;
+}
+
+ZVKProgItemPtr queuedProgram(ZVKData& data, const QString& groupName, const QString& prog) {
+  ZVKProgGroupPtr group = groupOf(data, groupName);
+  auto item = ZVKProgItem::create(prog);
+  item->addProgEntry(entryWithField(QStringLiteral("0000"), ZVKDataState::DATA_CHANGED));
   group->addProgItem(item);
   item->setDataState(ZVKDataState::DATA_CHANGED);
   return item;
@@ -373,20 +383,10 @@ constexpr int kPortEntry = 2;
 
 QueuedPortWrite queuedPortWrite(ZVKData& data) {
   const QString name = QStringLiteral("Station Config");
-  ZVKProgGroupPtr group = data.getProgGroup(name);
-  if (!group) {
-    group = ZVKProgGroup::create(name);
-    data.addProgGroup(group);
-  }
+  ZVKProgGroupPtr group = groupOf(data, name);
   auto item = ZVKProgItem::create(QStringLiteral("2101"));
-  for (int i = 0; i < 4; ++i) {
-    auto entry = ZVKProgEntry::create(ZVKProgGroup::entryNumberText(i));
-    auto field = ZVKDataField::create(QStringLiteral("01"), QStringLiteral("01"));
-    field->addData(QStringLiteral("41"));
-    entry->addDataField(field);
-    entry->setDataState(ZVKDataState::DATA_UNCHANGED);
-    item->addProgEntry(entry);
-  }
+  for (int i = 0; i < 4; ++i)
+    item->addProgEntry(entryWithField(ZVKProgGroup::entryNumberText(i), ZVKDataState::DATA_UNCHANGED));
   group->addProgItem(item);
   QueuedPortWrite out{item, item->getProgEntry(ZVKProgGroup::entryNumberText(kPortEntry)),
                       std::make_shared<SendQData>()};
