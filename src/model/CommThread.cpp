@@ -84,16 +84,51 @@ std::vector<std::pair<qsizetype, qsizetype>> packetsOf(QByteArrayView message) {
   return packets;
 }
 
-// The result code of every program a write answer names ('A' packets), by program
-// number in lower case.
-QHash<QString, QString> writeResultCodes(const QString& answerHex) {
-  QHash<QString, QString> codes;
+// What a write answer says of one program: its result code and, when the program was taken
+// but one of its fields was not stored, that field ("entry/field") and its code.
+struct WriteResult {
+  QString code;
+  QString refusedField;
+  QString fieldCode;
+};
+
+// The first field of a write answer's program packet whose code is not "FF". After the
+// program's code come its entries, each a two-byte number followed by one number (one byte
+// below 80, else two) and one result code per field, up to FF FF; FF FF ends the program.
+void findRefusedField(QByteArrayView packet, WriteResult& result) {
+  const auto at = [&](qsizetype i) { return static_cast<quint8>(packet[i]); };
+  const auto endMark = [&](qsizetype i) { return i + 1 < packet.size() && at(i) == 0xFF && at(i + 1) == 0xFF; };
+  qsizetype pos = 5;
+  while (pos + 2 <= packet.size() && !endMark(pos)) {
+    const QString entry = ZVKMsg::bytes2hex(packet.sliced(pos, 2).toByteArray());
+    pos += 2;
+    while (pos < packet.size() && !endMark(pos)) {
+      const qsizetype numberSize = at(pos) < 0x80 ? 1 : 2;
+      if (pos + numberSize >= packet.size()) return;
+      const QString code = ZVKMsg::bytes2hex(packet.sliced(pos + numberSize, 1).toByteArray());
+      if (!sameCode(code, "FF")) {
+        result.refusedField = entry + u'/' + ZVKMsg::bytes2hex(packet.sliced(pos, numberSize).toByteArray());
+        result.fieldCode = code;
+        return;
+      }
+      pos += numberSize + 1;
+    }
+    pos += 2;
+  }
+}
+
+// The result of every program a write answer names ('A' packets), by program number in
+// lower case.
+QHash<QString, WriteResult> writeResultCodes(const QString& answerHex) {
+  QHash<QString, WriteResult> codes;
   QByteArray bytes;
   if (!hexToBytes(answerHex, bytes)) return codes;
   for (const auto& [offset, length] : packetsOf(bytes)) {
     if (length < 5 || bytes[offset] != 'A') continue;
     const QString prog = ZVKMsg::bytes2hex(bytes.mid(offset + 2, 2));
-    codes.insert(prog, ZVKMsg::bytes2hex(bytes.mid(offset + 4, 1)));
+    WriteResult result{ZVKMsg::bytes2hex(bytes.mid(offset + 4, 1)), {}, {}};
+    if (sameCode(result.code, "FF")) findRefusedField(QByteArrayView(bytes).sliced(offset, length), result);
+    codes.insert(prog, result);
   }
   return codes;
 }
@@ -1247,11 +1282,9 @@ void CommThread::revertUnsent(const SendQData& item) {
     const ZVKProgItemPtr& prog = it.value();
     if (!prog) continue;
     if (item.getEntryNum() == -1) {
-      if (prog->getDataState().getDataState() == ZVKDataState::DATA_SENDQ)
-        prog->getDataState().setDataState(ZVKDataState::DATA_CHANGED);
+      prog->putBack();
     } else if (ZVKProgEntryPtr entry = prog->getProgEntry(ZVKMsg::int2hex4(item.getEntryNum()))) {
-      if (entry->getDataState().getDataState() == ZVKDataState::DATA_SENDQ)
-        entry->getDataState().setDataState(ZVKDataState::DATA_CHANGED);
+      prog->putBack(entry);
     }
   }
 }
@@ -1377,15 +1410,20 @@ void CommThread::processSendQ() {
 }
 
 void CommThread::markWritten(const SendQData& item, const QString& answer) {
-  const QHash<QString, QString> codes = writeResultCodes(answer);
+  const QHash<QString, WriteResult> codes = writeResultCodes(answer);
   std::vector<std::pair<ZVKProgItemPtr, bool>> results;
   for (auto it = item.getProgItems().cbegin(); it != item.getProgItems().cend(); ++it) {
     ZVKProgItemPtr prog = it.value() ? it.value() : m_data->getProgItem(it.key());
     if (!prog) continue;
-    const QString code = codes.value(it.key().toLower());
+    const WriteResult result = codes.value(it.key().toLower());
+    const QString& code = result.code;
     if (!sameCode(code, "FF"))
       LOG4CXX_ERROR(logger(), "Write of program " << it.key() << " answered " << (code.isNull() ? "nothing" : code));
-    results.emplace_back(std::move(prog), sameCode(code, "FF"));
+    // A field the system did not store leaves its program unsent, though the program was taken.
+    else if (!result.refusedField.isNull())
+      LOG4CXX_ERROR(logger(), "Write of program " << it.key() << " field " << result.refusedField << " answered "
+                                                  << result.fieldCode);
+    results.emplace_back(std::move(prog), sameCode(code, "FF") && result.refusedField.isNull());
   }
   // No lock is held here: marking a program tells its listeners.
   bool refused = false;

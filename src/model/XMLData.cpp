@@ -535,12 +535,7 @@ bool XMLData::handleProgItem(const QString& number) {
     LOG4CXX_ERROR(logger(), "Prog-item element needs a Prog-group to attach to.");
     throw XMLWalkError("Missing Prog-group");
   }
-  ZVKProgItemPtr item = group->getProgItem(number);
-  if (!item) {
-    item = ZVKProgItem::create(number);
-    item->setDataState(ZVKDataState::DATA_INCOMPLETE);
-    group->addProgItem(item);
-  }
+  ZVKProgItemPtr item = group->itemToLoad(number);
   push(item);
   m_entriesOf.reset();  // a new walk of the item's entries
   return true;

@@ -65,14 +65,7 @@ void collectChanged(const IZVKData& data, const QStringList& numbers, int entryI
 }
 
 void revertToChanged(const std::vector<ChangedMark>& marks) {
-  for (const ChangedMark& m : marks) {
-    ZVKDataState& state = m.entry ? m.entry->getDataState() : m.item->getDataState();
-    if (state.getDataState() != ZVKDataState::DATA_SENDQ) continue;
-    if (m.entry)
-      m.entry->setDataState(ZVKDataState::DATA_CHANGED);
-    else
-      m.item->setDataState(ZVKDataState::DATA_CHANGED);
-  }
+  for (const ChangedMark& m : marks) m.item->putBack(m.entry);
 }
 }  // namespace
 
@@ -225,7 +218,7 @@ bool ZVKData::sendWriteMsg(const QString& progNumber, const QString& entrySelect
     sendItem->setMsg(msg.getL2MsgString());
     item->setDataState(ZVKDataState::DATA_SENDQ);
     if (!m_sendQ->push(sendItem)) {
-      item->setDataState(ZVKDataState::DATA_CHANGED);
+      item->putBack();
       LOG4CXX_ERROR(logger(), "Error handling write message");
       return false;
     }

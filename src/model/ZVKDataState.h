@@ -17,6 +17,15 @@ class IntStateHolder : public ChangeNotifier {
   void store(int value) {
     if (m_state.exchange(value, std::memory_order_acq_rel) != value) fireStateChanged();
   }
+  // Stores the value only while the expected one is held, in one atomic step, so that a
+  // change stored meanwhile by another thread is never overwritten. True when stored.
+  bool compareAndStore(int expected, int value, bool notify) {
+    if (!m_state.compare_exchange_strong(expected, value, std::memory_order_acq_rel)) return false;
+    if (notify && expected != value) fireStateChanged();
+    return true;
+  }
+  // Stores the value without telling the listeners; true when it differed.
+  bool storeQuietly(int value) { return m_state.exchange(value, std::memory_order_acq_rel) != value; }
 
  private:
   std::atomic<int> m_state;
@@ -32,6 +41,13 @@ class ZVKDataState : public IntStateHolder {
   ZVKDataState() : IntStateHolder(DATA_INCOMPLETE) {}
   int getDataState() const { return value(); }
   void setDataState(int state) { store(state); }
+  // Moves from one state to another only while the node still is in the first: a write
+  // marked sent or a change put back never overwrites an edit made meanwhile.
+  bool compareAndSet(int expected, int state) { return compareAndStore(expected, state, true); }
+  // The same without telling the listeners, for a caller holding a lock; it calls
+  // fireStateChanged once the lock is given back.
+  bool compareAndSetQuietly(int expected, int state) { return compareAndStore(expected, state, false); }
+  bool setDataStateQuietly(int state) { return storeQuietly(state); }
 };
 
 class ZVKFileState : public IntStateHolder {

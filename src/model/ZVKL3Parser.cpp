@@ -206,12 +206,7 @@ ZVKProgItemPtr ZVKL3Parser::buildProgItem(const ZVKProgGroupPtr& group, const QS
     if (m_trace) {
       LOG4CXX_DEBUG(logger(), "buildProgItem: group " << group->getGroupName() << " prog: " << progNumber);
     }
-    ZVKProgItemPtr item = group->getProgItem(progNumber);
-    if (!item) {
-      item = ZVKProgItem::create(progNumber);
-      group->addProgItem(item);
-    }
-    return item;
+    return group->itemToLoad(progNumber);
   }
   ZVKProgItemPtr item = m_data->getProgItem(progNumber);
   if (!item) {

@@ -185,10 +185,9 @@ bool ZVKProgEntry::copyDataTo(const std::vector<ZVKProgEntryPtr>& destinations) 
 }
 
 void ZVKProgEntry::sendComplete() {
-  const int state = m_state.getDataState();
-  if (state == ZVKDataState::DATA_SENDQ) {
-    m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
-  } else if (state == ZVKDataState::DATA_CHANGED) {
+  // One compare-and-set: an edit made while the write was under way stays changed.
+  if (m_state.compareAndSet(ZVKDataState::DATA_SENDQ, ZVKDataState::DATA_UNCHANGED)) return;
+  if (m_state.getDataState() == ZVKDataState::DATA_CHANGED) {
     LOG4CXX_ERROR(logger(), "Entry has changes not sent to ZVK yet: " << getEntryNumber());
   }
 }

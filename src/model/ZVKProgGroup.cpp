@@ -122,6 +122,35 @@ ZVKProgItemPtr ZVKProgGroup::removeProgItem(const QString& progNumber) {
   return removed;
 }
 
+ZVKProgItemPtr ZVKProgGroup::itemToLoad(const QString& progNumber) {
+  if (ZVKProgItemPtr own = getProgItem(progNumber)) return own;
+  IZVKData* data = getZVKData();
+  ZVKProgItemPtr known = data ? data->getProgItem(progNumber) : nullptr;
+  if (!known) {
+    auto item = ZVKProgItem::create(progNumber);
+    addProgItem(item);
+    return item;
+  }
+  const ZVKProgGroupPtr holder = known->getGroup();
+  const bool listedHere = catalogueLists(progNumber);
+  if (holder && holder.get() != this) {
+    LOG4CXX_WARN(logger(), "Program " << progNumber << " of group " << getGroupName() << " is already in group "
+                                      << holder->getGroupName() << ": its data is loaded into that program.");
+    // Kept where its catalogue lists it, so that the configuration file saves it.
+    if (!listedHere || holder->catalogueLists(progNumber)) return known;
+    holder->removeProgItem(progNumber);
+  }
+  addProgItem(known);
+  return known;
+}
+
+bool ZVKProgGroup::catalogueLists(const QString& progNumber) const {
+  std::lock_guard lock(m_mapMutex);
+  for (const QString& n : m_progNumbers)
+    if (equalsIgnoreCase(n, progNumber)) return true;
+  return false;
+}
+
 QStringList ZVKProgGroup::getProgNumbers() const {
   QStringList catalogue;
   {

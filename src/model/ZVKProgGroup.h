@@ -42,6 +42,11 @@ class ZVKProgGroup : public ChangeNotifier,
   std::vector<ZVKProgItemPtr> getProgItems() const;
   int getNumProgItems() const;
   ZVKProgItemPtr removeProgItem(const QString& progNumber);
+  // The item a reader fills for a program named in this group: the group's own; else the
+  // program's object from the database, which the data read overlays (a program is one
+  // object whichever group names it; it moves here when this group's catalogue lists it
+  // and its own group's does not); else a new item, added to this group.
+  ZVKProgItemPtr itemToLoad(const QString& progNumber);
 
   // The catalogue's programs, less those the connected system software does not have.
   QStringList getProgNumbers() const;
@@ -82,6 +87,7 @@ class ZVKProgGroup : public ChangeNotifier,
   using Slot = std::pair<QString, ZVKProgItemPtr>;
   ZVKProgItemPtr firstProgramItem() const;
   void clearItem(const ZVKProgItemPtr& item);
+  bool catalogueLists(const QString& progNumber) const;
 
   mutable std::mutex m_mapMutex;
   std::vector<Slot> m_items;       // guarded by m_mapMutex; keyed exactly as added

@@ -195,21 +195,33 @@ bool ZVKProgItem::isInWeightedGroup() const {
 
 ZVKDataState& ZVKProgItem::getDataState() {
   if (m_state.getDataState() == ZVKDataState::DATA_CHANGED && isInWeightedGroup()) {
-    bool anyChanged = false;
+    bool unchanged = false;
     {
+      // The look at the entries and the step to unchanged are one step under the entry
+      // list's lock, which putBack also holds: an entry put back meanwhile keeps the item
+      // changed.
       std::lock_guard lock(m_entriesMutex);
-      anyChanged = m_entries.anyOf(
+      const bool anyChanged = m_entries.anyOf(
           [](const ZVKProgEntryPtr& e) { return e->getDataState().getDataState() == ZVKDataState::DATA_CHANGED; });
+      if (!anyChanged)
+        unchanged = m_state.compareAndSetQuietly(ZVKDataState::DATA_CHANGED, ZVKDataState::DATA_UNCHANGED);
     }
     // The listeners of the state run after the entry list's lock is given back.
-    if (!anyChanged) m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
+    if (unchanged) m_state.fireStateChanged();
   }
   return m_state;
 }
 
 void ZVKProgItem::setDataState(int state) {
-  if (state == ZVKDataState::DATA_INCOMPLETE && m_state.getDataState() == ZVKDataState::DATA_CHANGED) return;
-  m_state.setDataState(state);
+  if (state != ZVKDataState::DATA_INCOMPLETE) {
+    m_state.setDataState(state);
+    return;
+  }
+  // DATA_INCOMPLETE never replaces DATA_CHANGED, not even one stored while this runs.
+  for (int current = m_state.getDataState(); current != ZVKDataState::DATA_CHANGED;
+       current = m_state.getDataState()) {
+    if (m_state.compareAndSet(current, state)) return;
+  }
 }
 
 void ZVKProgItem::setDataStateWithEntries(int state) {
@@ -225,21 +237,35 @@ bool ZVKProgItem::isSentToZVK() {
 }
 
 void ZVKProgItem::receiveComplete() {
-  const int state = m_state.getDataState();
-  if (state == ZVKDataState::DATA_INCOMPLETE) {
-    m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
-  } else if (state == ZVKDataState::DATA_CHANGED) {
+  if (m_state.compareAndSet(ZVKDataState::DATA_INCOMPLETE, ZVKDataState::DATA_UNCHANGED)) return;
+  if (m_state.getDataState() == ZVKDataState::DATA_CHANGED)
     LOG4CXX_ERROR(logger(), "Item has changes prior to retrieve: " << getProgItemNumber());
-  }
 }
 
 void ZVKProgItem::sendComplete() {
-  const int state = m_state.getDataState();
-  if (state == ZVKDataState::DATA_SENDQ) {
-    m_state.setDataState(ZVKDataState::DATA_UNCHANGED);
-  } else if (state == ZVKDataState::DATA_CHANGED) {
+  // One compare-and-set: an edit made while the write was under way stays changed.
+  if (m_state.compareAndSet(ZVKDataState::DATA_SENDQ, ZVKDataState::DATA_UNCHANGED)) return;
+  if (m_state.getDataState() == ZVKDataState::DATA_CHANGED)
     LOG4CXX_ERROR(logger(), "Item has changes not sent to ZVK yet: " << getProgItemNumber());
+}
+
+void ZVKProgItem::putBack(const ZVKProgEntryPtr& entry) {
+  if (!entry) {
+    m_state.compareAndSet(ZVKDataState::DATA_SENDQ, ZVKDataState::DATA_CHANGED);
+    return;
   }
+  bool entryMoved = false;
+  bool itemMoved = false;
+  {
+    std::lock_guard lock(m_entriesMutex);
+    entryMoved = entry->m_state.compareAndSetQuietly(ZVKDataState::DATA_SENDQ, ZVKDataState::DATA_CHANGED);
+    // An entry with a change not in the system makes its item changed again: in the
+    // weighted groups the item took itself for in step once its entries were queued.
+    if (entry->m_state.getDataState() == ZVKDataState::DATA_CHANGED)
+      itemMoved = m_state.setDataStateQuietly(ZVKDataState::DATA_CHANGED);
+  }
+  if (entryMoved) entry->m_state.fireStateChanged();
+  if (itemMoved) m_state.fireStateChanged();
 }
 
 void ZVKProgItem::fixEthernetSettings() {

@@ -59,6 +59,10 @@ class ZVKProgItem : public ChangeNotifier,
   bool isSentToZVK();
   void receiveComplete();
   void sendComplete();
+  // A queued write that was dropped or refused puts its change back: without an entry the
+  // item goes from DATA_SENDQ back to DATA_CHANGED; with one of its entries, that entry
+  // does, and the item is DATA_CHANGED again whenever the entry then is.
+  void putBack(const ZVKProgEntryPtr& entry = nullptr);
   // The item was filled from a file or from the system: program 1104's masked addresses
   // are restored, then the listeners are told.
   void loadItemComplete();

@@ -327,19 +327,29 @@ TEST(CommThreadRetrieve, FullRetrieveOfEveryGroup) {
 // ---- Send queue items and their programs ------------------------------------------------
 
 // A changed program with one changed entry.
-ZVKProgItemPtr queuedProgram(ZVKData& data, const QString& groupName, const QString& prog) {
+ZVKProgGroupPtr groupOf(ZVKData& data, const QString& groupName) {
   ZVKProgGroupPtr group = data.getProgGroup(groupName);
   if (!group) {
     group = ZVKProgGroup::create(groupName);
     data.addProgGroup(group);
   }
-  auto item = ZVKProgItem::create(prog);
-  auto entry = ZVKProgEntry::create(QStringLiteral("0000"));
+  return group;
+}
+
+// An entry holding field 01 = "A", in the given state.
+ZVKProgEntryPtr entryWithField(const QString& number, int state) {
+  auto entry = ZVKProgEntry::create(number);
   auto field = ZVKDataField::create(QStringLiteral("01"), QStringLiteral("01"));
   field->addData(QStringLiteral("41"));
   entry->addDataField(field);
-  entry->setDataState(ZVKDataState::DATA_CHANGED);
-  item->addProgEntry(entry);
+  entry->setDataState(state);
+  return entry;
+}
+
+ZVKProgItemPtr queuedProgram(ZVKData& data, const QString& groupName, const QString& prog) {
+  ZVKProgGroupPtr group = groupOf(data, groupName);
+  auto item = ZVKProgItem::create(prog);
+  item->addProgEntry(entryWithField(QStringLiteral("0000"), ZVKDataState::DATA_CHANGED));
   group->addProgItem(item);
   item->setDataState(ZVKDataState::DATA_CHANGED);
   return item;
@@ -359,6 +369,49 @@ std::shared_ptr<SendQData> writeItem(ZVKData& data, const QString& groupName, co
   }
   item->setDataState(ZVKDataState::DATA_SENDQ);
   return send;
+}
+
+// Program 2101 of "Station Config" with entries 0000-0003 in step, of which a page changed
+// entry 0002, and the per-port write of that entry as the Apply batch queues it: the entry
+// waits as DATA_SENDQ, and by the weighted-group rule the program then counts as in step.
+struct QueuedPortWrite {
+  ZVKProgItemPtr item;
+  ZVKProgEntryPtr entry;
+  std::shared_ptr<SendQData> write;
+};
+constexpr int kPortEntry = 2;
+
+QueuedPortWrite queuedPortWrite(ZVKData& data) {
+  const QString name = QStringLiteral("Station Config");
+  ZVKProgGroupPtr group = groupOf(data, name);
+  auto item = ZVKProgItem::create(QStringLiteral("2101"));
+  for (int i = 0; i < 4; ++i)
+    item->addProgEntry(entryWithField(ZVKProgGroup::entryNumberText(i), ZVKDataState::DATA_UNCHANGED));
+  group->addProgItem(item);
+  QueuedPortWrite out{item, item->getProgEntry(ZVKProgGroup::entryNumberText(kPortEntry)),
+                      std::make_shared<SendQData>()};
+  item->setDataState(ZVKDataState::DATA_CHANGED);
+  out.entry->setDataState(ZVKDataState::DATA_CHANGED);
+  out.write->setGroupName(name);
+  out.write->setEntryNum(kPortEntry);
+  ZVKMsg msg(&data);
+  EXPECT_TRUE(msg.buildWriteGroupMsg(group, kPortEntry, *out.write));
+  out.write->setMsg(msg.getL2MsgString());
+  out.entry->setDataState(ZVKDataState::DATA_SENDQ);
+  EXPECT_TRUE(item->isSentToZVK());
+  return out;
+}
+
+// The put-back change is unsent again: the configuration is not in step, and the next
+// Apply's message for that entry carries the program.
+void expectSentByTheNextApply(ZVKData& data, const QueuedPortWrite& w) {
+  EXPECT_EQ(w.entry->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_FALSE(w.item->isSentToZVK());
+  EXPECT_FALSE(data.isZVKup2date());
+  SendQData next;
+  ZVKMsg msg(&data);
+  EXPECT_TRUE(msg.buildWriteGroupMsg(w.item->getGroup(), kPortEntry, next));
+  EXPECT_EQ(next.getProgItems().value(QStringLiteral("2101")), w.item);
 }
 
 // ---- Heartbeat and the end of a session -------------------------------------------------
@@ -564,6 +617,40 @@ TEST(CommThreadSend, WritesMarkAcceptedProgramsAndListTheRest) {
   s.end();
   EXPECT_TRUE(s.peerDone());
   EXPECT_EQ(s.countRequests(QStringLiteral("write")), 2);
+}
+
+// A refused per-port write puts the entry's change back on its program; a program the
+// system took while refusing one of its fields ("FF" for the program, another code for the
+// field) is not stored either: it stays changed and is listed. Fields answered "FF" count
+// as stored.
+TEST(CommThreadSend, RefusedPortWritesAndRefusedFieldsStayChanged) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "port refused", "match": {"kind": "write", "prog": "2101"}, "then": [{"answer": {"write_answer": "01"}}]})",
+       R"({"name": "field refused", "match": {"kind": "write", "prog": "1701"},
+           "then": [{"answer": {"payloads": ["413a1701ff00000105ffffffff"]}}]})",
+       R"({"name": "fields stored", "match": {"kind": "write", "prog": "1702"},
+           "then": [{"answer": {"payloads": ["413a1702ff000001ff02ffffffffff"]}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString speedDial = QStringLiteral("System Speed Dial");
+  const QueuedPortWrite port = queuedPortWrite(*s.data);
+  auto fieldRefused = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
+  auto stored = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
+  SyncQueue* sendQ = s.data->getSendQ();
+  ASSERT_TRUE(sendQ->push(port.write));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, fieldRefused)));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, stored)));
+  test::LogCapture log;
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SEND_COMPLETE) == 1; }));
+  expectSentByTheNextApply(*s.data, port);
+  EXPECT_EQ(fieldRefused->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(stored->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+  EXPECT_EQ(s.data->getSendMsgFailed(), (QStringList{QStringLiteral("Station Config"), speedDial}));
+  EXPECT_TRUE(log.contains(QStringLiteral("Write of program 1701 field 0000/01 answered 05")));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
 }
 
 // Editing online: pending writes interrupt a retrieve after its current group, and a
@@ -974,6 +1061,17 @@ TEST(CommThreadLink, DroppedWritesLeaveTheirProgramsChanged) {
   EXPECT_TRUE(e.engine->isStopSend());
   EXPECT_EQ(a->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
   EXPECT_EQ(b->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+}
+
+// Writes still queued when the link closes never reached the system: a per-port entry's
+// change goes back on its program.
+TEST(CommThreadLink, ClosingTheLinkPutsAQueuedPortChangeBack) {
+  LinkEngine e;
+  const QueuedPortWrite port = queuedPortWrite(*e.data);
+  ASSERT_TRUE(e.data->getSendQ()->push(port.write));
+  e.engine->closeConnection();
+  EXPECT_TRUE(e.data->getSendQ()->isQueueEmpty());
+  expectSentByTheNextApply(*e.data, port);
 }
 
 // Frames are logged with the login, the operations that carry the session password and

@@ -175,6 +175,46 @@ TEST_F(SendRetrieveRequestTest, StopInMidBatchLeavesNothingQueuedAndTheChangesUn
   EXPECT_FALSE(data.getSendQ()->isQueueEmpty());
 }
 
+// Stops the batch once the given entry's write is queued.
+class StopOnceQueued : public ISendBatchControl {
+ public:
+  explicit StopOnceQueued(ZVKProgEntryPtr entry) : m_entry(std::move(entry)) {}
+  bool isStopSend() const override { return m_entry->getDataState().getDataState() == ZVKDataState::DATA_SENDQ; }
+
+ private:
+  ZVKProgEntryPtr m_entry;
+};
+
+// One station changed, Apply started and stopped once that station's write is queued: the
+// program is changed again, and the next Apply sends that station.
+TEST_F(SendRetrieveRequestTest, AStoppedBatchPutsAPortChangeBackOnItsProgram) {
+  connect();
+  fixtures::FullConfigBuilder::build(data);
+  ASSERT_TRUE(data.isZVKup2date());
+  const ZVKProgItemPtr item = data.getProgItem(QStringLiteral("2101"));
+  const ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0005"));
+  ASSERT_TRUE(entry);
+  item->setDataState(ZVKDataState::DATA_CHANGED);  // as the station page saves one station
+  entry->setDataState(ZVKDataState::DATA_CHANGED);
+  ASSERT_FALSE(data.isZVKup2date());
+
+  StopOnceQueued stop(entry);
+  data.sendChangedGroups(&stop);
+  EXPECT_TRUE(data.getSendQ()->isQueueEmpty());
+  EXPECT_EQ(entry->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_FALSE(item->isSentToZVK());
+  EXPECT_FALSE(data.isZVKup2date());
+
+  StopAfter never(1 << 30);
+  data.sendChangedGroups(&never);
+  bool sent = false;
+  for (const QueueItemPtr& queued : drain(*data.getSendQ())) {
+    auto send = std::dynamic_pointer_cast<SendQData>(queued);
+    if (send && send->getEntryNum() == 5 && send->getProgItems().value(QStringLiteral("2101")) == item) sent = true;
+  }
+  EXPECT_TRUE(sent);
+}
+
 TEST_F(SendRetrieveRequestTest, BatchNeedsASession) {
   fullChangedConfig();
   StopAfter never(1 << 30);

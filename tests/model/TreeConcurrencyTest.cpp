@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -130,6 +131,93 @@ TEST(TreeConcurrencyTest, ListenersMayCallBackIntoTheTree) {
   group->loadItemComplete(item);
   EXPECT_EQ(page.calls, 2);
   item->removeChangeListener(&page);
+}
+
+
+// Runs `first` on this thread and `second` on another at the same moment, `rounds` times,
+// each after `setup`; returns the number of rounds after which `holds` was false.
+int roundsBroken(int rounds, const std::function<void()>& setup, const std::function<void()>& first,
+                 const std::function<void()>& second, const std::function<bool()>& holds) {
+  std::atomic<int> go{0};
+  std::atomic<int> done{0};
+  auto waitFor = [](const std::atomic<int>& counter, int value) {
+    for (int spins = 0; counter.load(std::memory_order_acquire) != value; ++spins)
+      if (spins % 1024 == 1023) std::this_thread::yield();
+  };
+  std::thread other([&] {
+    for (int r = 1; r <= rounds; ++r) {
+      waitFor(go, r);
+      second();
+      done.store(r, std::memory_order_release);
+    }
+  });
+  int broken = 0;
+  for (int r = 1; r <= rounds; ++r) {
+    setup();
+    go.store(r, std::memory_order_release);
+    first();
+    waitFor(done, r);
+    if (!holds()) ++broken;
+  }
+  other.join();
+  return broken;
+}
+
+constexpr int kRounds = 20000;
+constexpr int CHANGED = ZVKDataState::DATA_CHANGED;
+constexpr int SENDQ = ZVKDataState::DATA_SENDQ;
+
+ZVKProgItemPtr itemWithEntry(ZVKData& data, const QString& groupName, const QString& prog) {
+  auto group = ZVKProgGroup::create(groupName);
+  data.addProgGroup(group);
+  auto item = ZVKProgItem::create(prog);
+  item->addProgEntry(ZVKProgEntry::create(QStringLiteral("0000")));
+  group->addProgItem(item);
+  return item;
+}
+
+// A page's edit stored while the engine marks the program's write as accepted stays
+// changed: the step from queued to in step never overwrites it.
+TEST(TreeConcurrencyTest, AnEditWhileAWriteIsMarkedSentStaysChanged) {
+  ZVKData data(nullptr);
+  const ZVKProgItemPtr item = itemWithEntry(data, QStringLiteral("System Config"), QStringLiteral("1011"));
+  const ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  const int broken = roundsBroken(
+      kRounds,
+      [&] {
+        item->setDataState(SENDQ);
+        entry->setDataState(SENDQ);
+      },
+      [&] {
+        item->sendComplete();
+        entry->sendComplete();
+      },
+      [&] {
+        entry->setDataState(CHANGED);
+        item->setDataState(CHANGED);
+      },
+      [&] {
+        return item->getDataState().getDataState() == CHANGED && entry->getDataState().getDataState() == CHANGED;
+      });
+  EXPECT_EQ(broken, 0);
+}
+
+// An entry put back while the weighted-group rule looks at the entries keeps its program
+// changed: the rule cannot take the program for in step on a look taken before the entry
+// came back.
+TEST(TreeConcurrencyTest, AnEntryPutBackWhileItsProgramIsLookedAtKeepsItChanged) {
+  ZVKData data(nullptr);
+  const ZVKProgItemPtr item = itemWithEntry(data, QStringLiteral("Station Config"), QStringLiteral("2101"));
+  const ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  const int broken = roundsBroken(
+      kRounds,
+      [&] {
+        entry->setDataState(SENDQ);
+        item->setDataState(CHANGED);
+      },
+      [&] { item->getDataState(); }, [&] { item->putBack(entry); },
+      [&] { return !item->isSentToZVK() && entry->getDataState().getDataState() == CHANGED; });
+  EXPECT_EQ(broken, 0);
 }
 
 }  // namespace

@@ -163,6 +163,39 @@ TEST_F(XMLDataFileTest, OrderCaseAndRepeatsInTheFileDoNotMatter) {
   EXPECT_EQ(item->getProgEntry("0005")->getNumDataFields(), 1);
 }
 
+// A file that names a program in two groups opens it as one object, kept in the group
+// whose catalogue lists it and in the database's map alike: the second occurrence's data
+// is loaded into it (and logged), and an edit made through the map is what is saved.
+TEST_F(XMLDataFileTest, AProgramNamedInTwoGroupsIsOneObject) {
+  const QByteArray inConfig =
+      "<Prog-group name=\"System Config\"><Prog-item name=\"1011\">"
+      "<Prog-entry name=\"0000\"><Prog-data name=\"01\">41</Prog-data></Prog-entry></Prog-item></Prog-group>";
+  const QByteArray inTimers =
+      "<Prog-group name=\"System Timers\"><Prog-item name=\"1011\">"
+      "<Prog-entry name=\"0001\"><Prog-data name=\"01\">42</Prog-data></Prog-entry></Prog-item></Prog-group>";
+  for (bool catalogueGroupFirst : {true, false}) {
+    SCOPED_TRACE(catalogueGroupFirst);
+    const QByteArray groups = catalogueGroupFirst ? inConfig + inTimers : inTimers + inConfig;
+    dir.write("twice.zvk", "<Data-file>" + groups + "</Data-file>");
+    ZVKData fresh(nullptr);
+    test::LogCapture cap;
+    ASSERT_TRUE(fresh.loadData(dir.file("twice.zvk")));
+    const ZVKProgItemPtr item = fresh.getProgItem("1011");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(fresh.getProgGroup("System Config")->getProgItem("1011"), item);
+    EXPECT_EQ(item->getGroup(), fresh.getProgGroup("System Config"));
+    EXPECT_FALSE(fresh.getProgGroup("System Timers")->getProgItem("1011"));
+    EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "41");
+    EXPECT_EQ(hexAt(fresh, "1011", "0001", "01"), "42");
+    EXPECT_TRUE(cap.contains("Program 1011 of group "));
+
+    const ZVKDataFieldPtr edited = item->getProgEntry("0000")->getDataField("01");
+    edited->clearData();
+    edited->addData(QStringLiteral("7e"));
+    EXPECT_TRUE(test::savedBytes(fresh, dir, "twice-out.zvk").contains(">7e</Prog-data>"));
+  }
+}
+
 TEST_F(XMLDataFileTest, AFileReindentedByXmllintReadsTheSame) {
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (xmllint.isEmpty()) GTEST_SKIP() << "xmllint is not installed";

@@ -155,6 +155,20 @@ TEST_F(ZVKL3ParserTest, EntryAlreadyHeldKeepsItsData) {
   EXPECT_EQ(fieldData(item->getProgEntry("0001")), QStringList({"01:01:0b"}));
 }
 
+// An answer that names a program of another group fills that program's one object: no
+// second copy appears in the answering group or in the database's map.
+TEST_F(ZVKL3ParserTest, AProgramOfAnotherGroupIsFilledInPlace) {
+  ZVKProgGroupPtr config = addGroup("System Config");
+  ZVKProgGroupPtr timers = addGroup("System Timers");
+  ZVKProgItemPtr item = ZVKProgItem::create("1011");
+  config->addProgItem(item);
+  ASSERT_TRUE(parse(l3AnswerText({l3WritePayload("1011", {entry("0001", {{"01", bytes("0b")}})})}), timers));
+  EXPECT_EQ(data.getProgItem("1011"), item);
+  EXPECT_EQ(config->getProgItem("1011"), item);
+  EXPECT_FALSE(timers->getProgItem("1011"));
+  EXPECT_EQ(fieldData(item->getProgEntry("0001")), QStringList({"01:01:0b"}));
+}
+
 TEST_F(ZVKL3ParserTest, Zvk40LoadsOnlyTheFirstSixteenEntriesOfProgram1313) {
   const QString text = l3AnswerText({l3WritePayload(
       "1313", {entry("000f", {{"01", bytes("01")}}), entry("0010", {{"01", bytes("02")}}),
