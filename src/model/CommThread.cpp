@@ -279,7 +279,7 @@ CommThread::Timing CommThread::timing() const {
 
 std::shared_ptr<TextQData> CommThread::makeSendQItem(const ZVKMsg& msg) {
   if (msg.isEmpty()) return nullptr;
-  return TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText());
+  return TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret());
 }
 
 QString CommThread::loggableFrameText(const QString& frameHex) {
@@ -942,15 +942,20 @@ bool CommThread::sendENQ() {
   return result;
 }
 
-bool CommThread::sendWrite(const QString& frameHex, const QString& logText) {
+bool CommThread::sendWrite(const QString& frameHex, const QString& logText, const SecretMask& secret) {
   if (frameHex.isNull()) return false;
-  LOG4CXX_DEBUG(logger(), "Send Write: " << (logText.isNull() ? loggableFrameText(frameHex) : logText));
+  const QString loggable = loggableFrameText(frameHex);
+  LOG4CXX_DEBUG(logger(), "Send Write: " << (logText.isNull() ? loggable : logText));
   QByteArray bytes;
   if (!hexToBytes(frameHex, bytes)) {
     LOG4CXX_ERROR(logger(), "Send Write: the message is not hexadecimal text; nothing sent");
     return false;
   }
-  return writeFrame(bytes, {}, "Missing ACK for SendWrite");
+  // The link traces what it writes: a frame that came without its mask but holds secrets
+  // is masked there after its header, as in the line above.
+  SecretMask mask = secret;
+  if (mask.isEmpty() && loggable != frameHex) mask.add(ZVKL2Msg::HEADER_SIZE, bytes.size() - ZVKL2Msg::HEADER_SIZE);
+  return writeFrame(bytes, mask, "Missing ACK for SendWrite");
 }
 
 bool CommThread::sendEOT() {
@@ -1007,12 +1012,13 @@ bool CommThread::parseL3Msg(const ZVKProgGroupPtr& group) {
   return ZVKL3Parser::parseAnswer(getL3MsgResp(), m_data, group, this);
 }
 
-bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText) {
+bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText,
+                               const SecretMask& secret) {
   if (stopHeartbeat) stopHeartbeatTimer();
   LOG4CXX_DEBUG(logger(), "Send msg");
   startParsing();
   setConnectResultCode(QStringLiteral(""));
-  if (!sendENQ() || !sendWrite(frameHex, logText) || !sendEOT()) return false;
+  if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return false;
   if (!processResponse() || !parseL3Msg()) return false;
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Send");
@@ -1211,7 +1217,7 @@ bool CommThread::processHeartbeat() {
     std::lock_guard lock(m_valuesMutex);
     m_initTollRestResultCode.reset();
   }
-  if (negotiateSend(frame, false, msg.getL2MsgLogText())) {
+  if (negotiateSend(frame, false, msg.getL2MsgLogText(), msg.getL2MsgSecret())) {
     LOG4CXX_ERROR(logger(), "HeartBeat succeeded");
     return true;
   }
@@ -1339,13 +1345,16 @@ void CommThread::processSendQ() {
   QString message;
   QString label;
   QString logText;
+  SecretMask secret;
   SendQData* write = nullptr;
   if (auto* text = dynamic_cast<TextQData*>(item.get())) {
     message = text->text();
     label = labelOf(message);
     if (text->hasLogText()) logText = text->logText();
+    secret = text->secret();
   } else if ((write = dynamic_cast<SendQData*>(item.get()))) {
     message = write->getMsg();
+    secret = write->getMsgSecret();
     label = write->getGroupName();
   } else {
     LOG4CXX_DEBUG(logger(), "SendQ msg = NULL");
@@ -1380,7 +1389,7 @@ void CommThread::processSendQ() {
     }
   }
 
-  if (negotiateSend(message, true, logText)) {
+  if (negotiateSend(message, true, logText, secret)) {
     LOG4CXX_ERROR(logger(), "SendMsg succeeded: " << orNull(label));
     countSent();
     if (write && label != QLatin1String("Vellora")) markWritten(*write, getL3MsgResp());

@@ -213,13 +213,15 @@ class CommThread : public L2LinkFlags,
   bool waitForAck();
   bool sendENQ();
   // frameHex: the frame as hexadecimal text; logText: its masked form for the trace (null:
-  // worked out from the frame).
-  bool sendWrite(const QString& frameHex, const QString& logText = QString());
+  // worked out from the frame); secret: the frame's secret bytes, masked in the link's
+  // write trace (empty: a frame that holds secrets is masked after its header).
+  bool sendWrite(const QString& frameHex, const QString& logText = QString(), const SecretMask& secret = {});
   bool sendEOT();
   bool sendEOTWaitEnq();
   bool processResponse();
   bool parseL3Msg(const ZVKProgGroupPtr& group = nullptr);
-  bool negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText = QString());
+  bool negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText = QString(),
+                     const SecretMask& secret = {});
   bool negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber);
   bool negotiateReceive(const QString& progNumber, int entryNumber);
   bool fetchPendingResponse();

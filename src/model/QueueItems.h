@@ -9,6 +9,7 @@
 
 #include "model/SyncQueue.h"
 #include "model/ZVKFwd.h"
+#include "utils/SecretMask.h"
 
 namespace zvk {
 
@@ -24,9 +25,14 @@ class SendQData final : public QueueItem {
   // Null until set.
   const QString& getGroupName() const { return m_groupName; }
   void setGroupName(const QString& groupName) { m_groupName = groupName; }
-  // The finished link frame as hexadecimal text; null until set.
+  // The finished link frame as hexadecimal text; null until set. secret: the frame's secret
+  // byte ranges, masked in the link's write trace.
   const QString& getMsg() const { return m_msg; }
-  void setMsg(const QString& msg) { m_msg = msg; }
+  const SecretMask& getMsgSecret() const { return m_msgSecret; }
+  void setMsg(const QString& msg, const SecretMask& secret = {}) {
+    m_msg = msg;
+    m_msgSecret = secret;
+  }
 
   // The program items whose data the message carries, by program number.
   void putProgItem(const QString& progNumber, ZVKProgItemPtr item);
@@ -40,6 +46,7 @@ class SendQData final : public QueueItem {
   int m_entryNum = -1;  // -1: every entry of the listed items
   QMap<QString, ZVKProgItemPtr> m_progItems;
   QString m_msg;
+  SecretMask m_msgSecret;
   QString m_groupName;
 };
 

@@ -11,9 +11,10 @@ ZVK_DEFINE_LOGGER(logger, "SyncQueue")
 
 // ---- TextQData ---------------------------------------------------------------------------
 
-std::shared_ptr<TextQData> TextQData::create(QString text, const QString& maskedLogText) {
+std::shared_ptr<TextQData> TextQData::create(QString text, const QString& maskedLogText, const SecretMask& secret) {
   auto item = std::make_shared<TextQData>(std::move(text));
   if (!maskedLogText.isNull()) item->setLogText(maskedLogText);
+  item->m_secret = secret;
   return item;
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+#include "utils/SecretMask.h"
+
 namespace zvk {
 
 // Anything that travels on a SyncQueue. The queue compares items with their own equality
@@ -50,17 +52,21 @@ class TextQData final : public QueueItem {
  public:
   explicit TextQData(QString text) : m_text(std::move(text)) {}
 
-  // A shared text item; a non-null masked text becomes its log text.
-  static std::shared_ptr<TextQData> create(QString text, const QString& maskedLogText = QString());
+  // A shared text item; a non-null masked text becomes its log text. secret: the secret
+  // byte ranges of the frame the text stands for, masked in the link's write trace.
+  static std::shared_ptr<TextQData> create(QString text, const QString& maskedLogText = QString(),
+                                           const SecretMask& secret = {});
   // The text of an item when it is a text item, otherwise a null QString.
   static QString textOf(const QueueItemPtr& item);
 
   const QString& text() const { return m_text; }
+  const SecretMask& secret() const { return m_secret; }
   bool equals(const QueueItem& other) const override;
   QString toString() const override { return m_text; }
 
  private:
   QString m_text;
+  SecretMask m_secret;
 };
 
 class SyncQueue {

@@ -120,11 +120,11 @@ bool ZVKData::runOperation(const OperationSpec& op) {
     if (op.form == OperationSpec::Form::Vellora) {
       auto item = std::make_shared<SendQData>();
       item->setGroupName(kVelloraGroup);
-      item->setMsg(msg.getL2MsgString());
+      item->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
       item->setEntryNum(-1);
       pushSendItem(item);
     } else {
-      pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText()));
+      pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret()));
     }
 
     const std::optional<QString> code = waitForOperationResultCode();
@@ -381,7 +381,7 @@ bool ZVKData::subscribeMsgs(const QString& subscription) {
   }
   try {
     engine->setInitTollRestResultCode(std::nullopt);
-    pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText()));
+    pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret()));
     return isCode(waitForOperationResultCode(), kSuccess);
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(logger(), "Error in subscribeMsgs: " << e.what());

@@ -215,7 +215,7 @@ bool ZVKData::sendWriteMsg(const QString& progNumber, const QString& entrySelect
     sendItem->setGroupName(group ? group->getGroupName() : progNumber);
     sendItem->setEntryNum(-1);
     sendItem->putProgItem(item->getProgItemNumber(), item);
-    sendItem->setMsg(msg.getL2MsgString());
+    sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
     item->setDataState(ZVKDataState::DATA_SENDQ);
     if (!m_sendQ->push(sendItem)) {
       item->putBack();
@@ -270,7 +270,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       }
       result = built;
       if (built) {
-        sendItem->setMsg(msg.getL2MsgString());
+        sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
         sendItem->setEntryNum(-1);
         std::vector<ChangedMark> marks;
         collectChanged(*this, numbers, -1, marks);
@@ -302,7 +302,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       }
       result = built;
       if (built) {
-        sendItem->setMsg(msg.getL2MsgString());
+        sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
         sendItem->setEntryNum(i);
         std::vector<ChangedMark> marks;
         collectChanged(*this, numbers, i, marks);

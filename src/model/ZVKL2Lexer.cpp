@@ -36,8 +36,6 @@ QString hex2(quint8 b) {
   return s;
 }
 
-QString hex4(quint16 v) { return hex2(static_cast<quint8>(v >> 8)) + hex2(static_cast<quint8>(v & 0xFF)); }
-
 struct Literal {
   const char* text;
   int length;
@@ -373,8 +371,9 @@ ZVKL2Lexer::Fill ZVKL2Lexer::getETXFCSBytes(quint8 trailer[4]) {
   for (int i = 0; i < 4; ++i) {
     const Fill f = frameByte(trailer[i], 4 - i);
     if (f != Fill::Ok) return f;
-    LOG4CXX_DEBUG(logger(), "ETX-FCS byte: " << hex2(trailer[i]));
   }
+  // The trailer's bytes are not logged: the CRC of an answer whose secret bytes are masked
+  // would let a short password be found by trying every candidate against it.
   return Fill::Ok;
 }
 
@@ -475,8 +474,8 @@ int ZVKL2Lexer::bufferMsg(bool stx, ZVKL2Token& value) {
     return BYTE;
   }
   if (trailer[0] != kDle || trailer[1] != ZVKL2Msg::LINK_ETX) {
-    LOG4CXX_ERROR(logger(), "L2Lexer - frame does not end with DLE ETX (" << hex2(trailer[0]) << hex2(trailer[1])
-                                                                          << "); frame refused");
+    // The bytes found there are not logged: with a wrong length they are payload bytes.
+    LOG4CXX_ERROR(logger(), "L2Lexer - frame does not end with DLE ETX (frame length " << length << "); frame refused");
     value.text = QString();
     if (m_host) m_host->frameRefused(stx);
     return REFUSED;
@@ -485,8 +484,7 @@ int ZVKL2Lexer::bufferMsg(bool stx, ZVKL2Token& value) {
   const quint16 expected = CRC16_CCITT::update(crcExpanded, ZVKL2Msg::LINK_ETX);
   const bool rawMatches = repeats && received == CRC16_CCITT::update(crcReceived, ZVKL2Msg::LINK_ETX);
   if (received != expected && !rawMatches) {
-    LOG4CXX_ERROR(logger(), "L2Lexer - frame CRC mismatch: received " << hex4(received) << ", computed "
-                                                                      << hex4(expected) << "; frame refused");
+    LOG4CXX_ERROR(logger(), "L2Lexer - frame CRC mismatch (frame length " << length << "); frame refused");
     value.text = QString();
     if (m_host) m_host->frameRefused(stx);
     return REFUSED;

@@ -7,7 +7,8 @@
 // Frames are read whole: the payload becomes lower-case hexadecimal text (doubled DLEs
 // undoubled, repeat sequences DLE ESC value count expanded) and its CRC is checked. A frame
 // whose CRC or trailer is wrong never becomes a token: the lexer tells its host, which
-// refuses it with NAK, and goes on with the next input.
+// refuses it with NAK, and goes on with the next input. Neither a frame's payload nor its
+// CRC reaches the log (the CRC of an answer would give a short password away).
 //
 // Every wait for input is a series of short bounded looks at the link device, so a silent
 // link ends the input after a fixed time; cancel() ends any wait at the next look. The

@@ -365,7 +365,7 @@ std::shared_ptr<SendQData> writeItem(ZVKData& data, const QString& groupName, co
   if (build) {
     ZVKMsg msg(&data);
     EXPECT_TRUE(msg.buildWriteMsg(item));
-    send->setMsg(msg.getL2MsgString());
+    send->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
   }
   item->setDataState(ZVKDataState::DATA_SENDQ);
   return send;
@@ -714,62 +714,6 @@ TEST(CommThreadSend, InactivityAnswerToAWrite) {
   EXPECT_TRUE(s.peerDone());
 }
 
-// A whole session's debug log (login, a read of the password program answered with the
-// password, writes of it, an operation carrying the session password, heartbeats,
-// terminate) holds neither the password nor its hexadecimal form.
-TEST(CommThreadSecrets, NoPasswordInTheSessionLog) {
-  const QString password = QStringLiteral("S3cr37pw");
-  const QString hex = QString::fromLatin1(text::toBytes(password).toHex());
-  const QString connectData = QStringLiteral("7Kq9Zx2");
-  const QString connectHex = QString::fromLatin1(text::toBytes(connectData).toHex());
-  EngineSession s;
-  s.timing.heartbeatPeriodMs = 300;
-  const QString readAnswer =
-      QStringLiteral(R"({"name": "read", "match": "read", "then": [{"answer": {"items": [{"prog": "1031", "entries": [{"entry": "0000", "fields": {"01": "%1", "02": "%2"}}]}]}}]})")
-          .arg(hex, connectHex);
-  const QByteArray readStep = readAnswer.toUtf8();
-  test::LogCapture cap;
-  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, readStep.constData(),
-                                    R"({"name": "write", "match": "write", "then": [{"answer": {"write_answer": "FF"}}]})",
-                                    R"({"name": "init", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})",
-                                    R"({"name": "beat", "match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})",
-                                    kTerminate},
-                                   R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})")));
-  ASSERT_TRUE(s.connect(password, connectData));
-  // The program read refreshes a program the configuration has.
-  auto config = ZVKProgGroup::create(QStringLiteral("System Config"));
-  ASSERT_TRUE(s.data->addProgGroup(config));
-  ASSERT_TRUE(config->addProgItem(ZVKProgItem::create(QStringLiteral("1031"))));
-  ASSERT_TRUE(s.data->getReceiveQ()->push(std::invoke([] {
-    auto r = std::make_shared<ReceiveQData>();
-    r->setGroupName(QStringLiteral("System Config"));
-    r->setProgNumber(QStringLiteral("1031"));
-    return r;
-  })));
-  ZVKProgItemPtr secret = s.data->getProgItem(QStringLiteral("1031"));
-  ASSERT_TRUE(waitFor([&] { return secret->getProgEntry(QStringLiteral("0000")) != nullptr; }));
-  secret->getProgEntry(QStringLiteral("0000"))->setDataState(ZVKDataState::DATA_CHANGED);
-  secret->setDataState(ZVKDataState::DATA_CHANGED);
-  // The write as the send batch queues it (its trace masked by the engine), and an
-  // operation with the session password as the front ends queue it.
-  s.data->setPwdLevel(password);
-  ZVKMsg init(s.data.get());
-  ASSERT_TRUE(init.buildInitSystemMsg(0));
-  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Config"), secret)));
-  ASSERT_TRUE(s.data->getSendQ()->push(CommThread::makeSendQItem(init)));
-  s.data->setSendMsgQueueLoaded(true);
-  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("heartbeat")) >= 1; }));
-  s.end();
-  EXPECT_TRUE(s.peerDone());
-  ASSERT_GE(s.countRequests(QStringLiteral("write")), 1);
-  const QString log = cap.all();
-  EXPECT_TRUE(log.contains(QStringLiteral("Send Write: ")));
-  for (const QString& secretText : {password, hex, hex.toUpper(), connectData, connectHex}) {
-    for (const QString& line : cap.lines())
-      EXPECT_FALSE(line.contains(secretText, Qt::CaseSensitive)) << line.toStdString();
-  }
-}
-
 // ---- Serial links -------------------------------------------------------------------------
 
 // A pty pair from socat stands in for the USB port or the modem line.
@@ -839,6 +783,99 @@ TEST(CommThreadSerial, LineEvents) {
   EXPECT_FALSE(s.engine->hasL2ParserThread());
   EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Modem Connection Dropped"));
   EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+}
+
+// A whole session's debug log (login, a read of the password program answered with the
+// password, writes of it, an operation carrying the session password, heartbeats,
+// terminate) holds neither the password, the connect data nor their hexadecimal forms, on
+// every link: the USB and modem links trace each frame they write ("Write Msg = ").
+enum class SecretLink { Tcp, Usb, Modem };
+const char* const kOptionalTerminate = R"({"name": "terminate", "match": "terminate", "optional": true})";
+
+void expectNoSecretInSessionLog(SecretLink link) {
+  const QString password = QStringLiteral("S3cr37pw");
+  const QString hex = QString::fromLatin1(text::toBytes(password).toHex());
+  const QString connectData = QStringLiteral("7Kq9Zx2");
+  const QString connectHex = QString::fromLatin1(text::toBytes(connectData).toHex());
+  SerialSession s;
+  s.timing.heartbeatPeriodMs = 300;
+  const QString readAnswer =
+      QStringLiteral(R"({"name": "read", "match": "read", "then": [{"answer": {"items": [{"prog": "1031", "entries": [{"entry": "0000", "fields": {"01": "%1", "02": "%2"}}]}]}}]})")
+          .arg(hex, connectHex);
+  const QByteArray readStep = readAnswer.toUtf8();
+  QString steps = scenario({kLogin0F, readStep.constData(),
+                            R"({"name": "write", "match": "write", "then": [{"answer": {"write_answer": "FF"}}]})",
+                            R"({"name": "init", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})",
+                            R"({"name": "beat", "match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})",
+                            // The modem's hang-up may come before the terminate's exchange.
+                            link == SecretLink::Modem ? kOptionalTerminate : kTerminate},
+                           R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})");
+  test::LogCapture cap;
+  std::shared_ptr<ModemConnectionThread> attempt;
+  if (link == SecretLink::Tcp) {
+    ASSERT_TRUE(s.startPeer(steps));
+    ASSERT_TRUE(s.connect(password, connectData));
+  } else {
+    if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+    if (link == SecretLink::Modem) steps.insert(1, QStringLiteral(R"("modem": true, )"));
+    ASSERT_TRUE(s.startSerialPeer(steps));
+    if (link == SecretLink::Usb) {
+      ASSERT_TRUE(s.engine->openConnection());
+    } else {
+      attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                              QStringLiteral("5551234"));
+      ASSERT_TRUE(s.engine->openModemConnection(attempt.get(), QStringLiteral("5551234")));
+    }
+    ASSERT_TRUE(s.login(password, connectData));
+  }
+  // The program read refreshes a program the configuration has.
+  auto config = ZVKProgGroup::create(QStringLiteral("System Config"));
+  ASSERT_TRUE(s.data->addProgGroup(config));
+  ASSERT_TRUE(config->addProgItem(ZVKProgItem::create(QStringLiteral("1031"))));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(std::invoke([] {
+    auto r = std::make_shared<ReceiveQData>();
+    r->setGroupName(QStringLiteral("System Config"));
+    r->setProgNumber(QStringLiteral("1031"));
+    return r;
+  })));
+  ZVKProgItemPtr secret = s.data->getProgItem(QStringLiteral("1031"));
+  ASSERT_TRUE(waitFor([&] { return secret->getProgEntry(QStringLiteral("0000")) != nullptr; }));
+  secret->getProgEntry(QStringLiteral("0000"))->setDataState(ZVKDataState::DATA_CHANGED);
+  secret->setDataState(ZVKDataState::DATA_CHANGED);
+  // The write as the send batch queues it, and an operation with the session password as
+  // the front ends queue it.
+  s.data->setPwdLevel(password);
+  ZVKMsg init(s.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Config"), secret)));
+  ASSERT_TRUE(s.data->getSendQ()->push(CommThread::makeSendQItem(init)));
+  s.data->setSendMsgQueueLoaded(true);
+  // The session ends once a heartbeat has been answered, not in the middle of its answer.
+  ASSERT_TRUE(waitFor([&] { return cap.contains(QStringLiteral("HeartBeat succeeded")); }));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  ASSERT_GE(s.countRequests(QStringLiteral("write")), 1);
+  EXPECT_TRUE(cap.contains(QStringLiteral("Send Write: ")));
+  if (link != SecretLink::Tcp) {
+    EXPECT_TRUE(cap.contains(QStringLiteral("Write Msg = ")));
+  }
+  for (const QString& line : cap.lines()) {
+    // Byte dumps with separators count as well.
+    QString flat = line;
+    flat.remove(u'|').remove(u' ');
+    for (const QString& secretText : {password, connectData})
+      EXPECT_FALSE(line.contains(secretText, Qt::CaseSensitive)) << line.toStdString();
+    for (const QString& secretHex : {hex, connectHex})
+      EXPECT_FALSE(flat.contains(secretHex, Qt::CaseInsensitive)) << line.toStdString();
+  }
+}
+
+TEST(CommThreadSecrets, NoSecretInTheSessionLog) {
+  for (const auto& [name, link] : {std::pair{"tcp", SecretLink::Tcp}, std::pair{"usb", SecretLink::Usb},
+                                   std::pair{"modem", SecretLink::Modem}}) {
+    SCOPED_TRACE(name);
+    expectNoSecretInSessionLog(link);
+  }
 }
 
 // The modem dialogue against a scripted AT modem: each outcome with its text, and the
@@ -1108,6 +1145,43 @@ TEST(CommThreadLink, LoggableFrameText) {
   EXPECT_EQ(item->logText(), login.getL2MsgLogText());
   ZVKMsg empty(e.data.get());
   EXPECT_FALSE(CommThread::makeSendQItem(empty));
+}
+
+// A queued frame reaches the link with the mask of its secret bytes, which the USB and
+// modem links use in their write trace; a frame queued without one but holding secrets is
+// masked after its header.
+TEST(CommThreadLink, FrameWritesCarryTheirSecretMask) {
+  LinkEngine e;
+  e.answerWith(kAckPair, kAckPair);
+  e.data->setPwdLevel(QStringLiteral("4321"));
+  ZVKMsg init(e.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  ASSERT_FALSE(init.getL2MsgSecret().isEmpty());
+  auto item = CommThread::makeSendQItem(init);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->secret(), init.getL2MsgSecret());
+  ZVKMsg nop(e.data.get());
+  ASSERT_TRUE(nop.buildNOPMsg());
+  const qsizetype initSize = init.getL2MsgBytes()->size();
+
+  struct Case {
+    const char* name;
+    const ZVKMsg& msg;
+    SecretMask given;
+    SecretMask written;
+  } cases[] = {
+      {"mask carried", init, init.getL2MsgSecret(), init.getL2MsgSecret()},
+      {"mask missing", init, {}, {{ZVKL2Msg::HEADER_SIZE, initSize - ZVKL2Msg::HEADER_SIZE}}},
+      {"nothing secret", nop, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype before = e.link->writes().size();
+    ASSERT_TRUE(e.engine->sendWrite(c.msg.getL2MsgString(), QString(), c.given));
+    ASSERT_EQ(e.link->writes().size(), before + 1);
+    EXPECT_EQ(e.link->writes().last(), *c.msg.getL2MsgBytes());
+    EXPECT_EQ(e.link->writeSecrets().last(), c.written);
+  }
 }
 
 }  // namespace

@@ -247,6 +247,41 @@ TEST(ZVKL2LexerTest, CrcIsChecked) {
   }
 }
 
+// The CRC of a received frame is never logged: beside the masked answer line, all 10,000
+// four-digit passwords could be tried against it and exactly one would match. A refused
+// frame logs why and its length, never its bytes.
+TEST(ZVKL2LexerTest, ReceivedCrcStaysOutOfTheLog) {
+  const QByteArray message = ascii("W10310000") + ascii("4711");
+  const quint16 crc = crcOf(message);
+  const auto hex4 = [](quint16 v) { return QString::number(v, 16).rightJustified(4, u'0'); };
+  struct Case {
+    const char* name;
+    QByteArray frame;
+    const char* refusal;  // the refusal line, or null for an accepted frame
+  } cases[] = {
+      {"accepted", rawFrame(message, crc), nullptr},
+      {"CRC mismatch", rawFrame(message, crc ^ 0x0101), "L2Lexer - frame CRC mismatch (frame length 13); frame refused"},
+      // A length four short: the password's digits stand where DLE ETX belongs.
+      {"length short of the payload", rawFrame(message, crc, false, message.size() - 4),
+       "L2Lexer - frame does not end with DLE ETX (frame length 9); frame refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture cap;
+    LexerRig rig(c.frame);
+    const QString token = rig.next();
+    EXPECT_EQ(token == "STXMSG=" + QString::fromLatin1(message.toHex()), c.refusal == nullptr) << token.toStdString();
+    if (c.refusal) {
+      EXPECT_TRUE(cap.messages().contains(QString::fromLatin1(c.refusal))) << cap.all().toStdString();
+    }
+    EXPECT_FALSE(cap.contains("ETX-FCS"));
+    for (const QString& line : cap.messages()) {
+      for (const quint16 v : {crc, quint16(crc ^ 0x0101)}) EXPECT_FALSE(line.contains(hex4(v), Qt::CaseInsensitive));
+      EXPECT_FALSE(line.contains(QStringLiteral("3437"))) << line.toStdString();  // "47" of the password
+    }
+  }
+}
+
 TEST(ZVKL2LexerTest, AgreesWithTheFrameDecoder) {
   // Random frames, damaged now and then, read by the lexer and by ZVKL2Msg::decodeFrame:
   // both must accept the same frames with the same payload.

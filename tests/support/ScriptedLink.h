@@ -35,6 +35,11 @@ class ScriptedLink : public ILinkDevice {
     QMutexLocker lock(&m_mutex);
     return m_writes;
   }
+  // The secret mask each write came with, in the order of writes().
+  QList<SecretMask> writeSecrets() const {
+    QMutexLocker lock(&m_mutex);
+    return m_writeSecrets;
+  }
   // All written bytes in one array.
   QByteArray written() const {
     QMutexLocker lock(&m_mutex);
@@ -57,12 +62,13 @@ class ScriptedLink : public ILinkDevice {
   QString errorString() const override { return QStringLiteral("Unable to write to output stream"); }
 
  protected:
-  bool writeBytes(const QByteArray& bytes, const SecretMask&) override {
+  bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override {
     Responder responder;
     {
       QMutexLocker lock(&m_mutex);
       if (m_failFrom >= 0 && m_writes.size() >= m_failFrom) return false;
       m_writes.append(bytes);
+      m_writeSecrets.append(secret);
       responder = m_responder;
     }
     if (responder) feed(responder(bytes));
@@ -74,6 +80,7 @@ class ScriptedLink : public ILinkDevice {
   QWaitCondition m_arrived;
   QByteArray m_input;
   QList<QByteArray> m_writes;
+  QList<SecretMask> m_writeSecrets;
   Responder m_responder;
   int m_failFrom = -1;
 };
