@@ -119,9 +119,10 @@ TEST_P(ModelTemplate, NewConfigurationHoldsEveryCatalogueProgramWithTheModelsEnt
   const QString path = installedTemplate(model);
   ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
   ZVKData db(nullptr);
+  EXPECT_EQ(db.loadSystemType(path), ProgramLayouts::systemTypeText(model));
+  db.setSystemType(ProgramLayouts::systemTypeText(model));
   db.getSoftwareSupport().clearSystemVersion();
   ASSERT_TRUE(db.loadData(path));
-  EXPECT_EQ(db.getSystemType(), ProgramLayouts::systemTypeText(model));
 
   int checked = 0;
   for (const ProgramLayout& p : ProgramLayouts::all()) {
@@ -160,7 +161,9 @@ TEST_P(ModelTemplate, ParsesWithXmllintAndRoundTripsByteIdentical) {
   EXPECT_EQ(lint.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 
+  // Read as Open reads a file: the system type first, then the configuration.
   ZVKData db(nullptr);
+  db.setSystemType(db.loadSystemType(path));
   ASSERT_TRUE(db.loadData(path));
   test::TempDir dir;
   EXPECT_TRUE(test::savedBytes(db, dir) == original);
