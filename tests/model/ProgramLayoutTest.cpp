@@ -27,8 +27,9 @@ QStringList allCataloguePrograms() {
 }
 
 QString installedTemplate(SystemModel model) {
-  return QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR) +
-         (model == SystemModel::ZVK40 ? QStringLiteral("ZVK40Template.zvt") : QStringLiteral("ZVKDefaultTemplate.zvt"));
+  return QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR) + (model == SystemModel::ZVK40
+                                                           ? QStringLiteral("ZVK40Template.zvt")
+                                                           : QStringLiteral("ZVKDefaultTemplate.zvt"));
 }
 
 // ---------------------------------------------------------------- the table
@@ -48,10 +49,12 @@ TEST(ProgramLayoutTable, CoversEveryCatalogueProgramInCatalogueOrderWithConsiste
       QSet<QString> numbers;
       for (const FieldLayout& f : p.fields(model)) {
         EXPECT_GT(f.length, 0) << p.program.toStdString() << " " << f.number.toStdString();
-        EXPECT_EQ(f.defaultBytes.size(), f.length) << p.program.toStdString() << " " << f.number.toStdString();
+        EXPECT_EQ(f.defaultBytes.size(), f.length)
+            << p.program.toStdString() << " " << f.number.toStdString();
         EXPECT_EQ(f.number.size(), 2);
         EXPECT_EQ(f.number, f.number.toLower());
-        EXPECT_FALSE(numbers.contains(f.number)) << p.program.toStdString() << " repeats " << f.number.toStdString();
+        EXPECT_FALSE(numbers.contains(f.number))
+            << p.program.toStdString() << " repeats " << f.number.toStdString();
         numbers.insert(f.number);
       }
     }
@@ -68,12 +71,13 @@ TEST(ProgramLayoutTable, ModelCountsAndFieldLengths) {
   };
   const Case cases[] = {
       {"1311", 128, 128, 2, 2},  // stations
-      {"2101", 128, 128, 8, 8},  {"2151", 128, 128, 20, 20},
-      {"3101", 16, 64, 7, 7},    // lines
-      {"1313", 16, 64, 3, 3},    {"3143", 16, 64, 9, 9},
+      {"2101", 128, 128, 8, 8},   {"2151", 128, 128, 20, 20},
+      {"3101", 16, 64, 7, 7},  // lines
+      {"1313", 16, 64, 3, 3},     {"3143", 16, 64, 9, 9},
       {"2131", 128, 128, 16, 64},  // one field per line
-      {"2132", 128, 128, 16, 64},  {"1532", 1, 1, 16, 64}, {"3201", 9, 9, 16, 64},
-      {"1702", 50, 50, 20, 20},  {"3601", 1000, 1000, 1, 1}, {"1904", 256, 256, 5, 5},
+      {"2132", 128, 128, 16, 64}, {"1532", 1, 1, 16, 64},
+      {"3201", 9, 9, 16, 64},     {"1702", 50, 50, 20, 20},
+      {"3601", 1000, 1000, 1, 1}, {"1904", 256, 256, 5, 5},
   };
   for (const Case& c : cases) {
     const ProgramLayout* p = ProgramLayouts::find(c.program);
@@ -100,8 +104,7 @@ TEST(ProgramLayoutTable, DefaultsMarkWhetherTheyAreStatedOrChosen) {
   EXPECT_EQ(port->defaultBytes.toHex(), "ffff");
   EXPECT_EQ(port->source, DefaultSource::Neutral);
   const FieldLayout* schedule = ProgramLayouts::find("3801")->field("01");
-  EXPECT_EQ(schedule->defaultBytes.toHex(),
-            QByteArray(48, '0') + "0000000000000000000000fffcfffffffcffff");
+  EXPECT_EQ(schedule->defaultBytes.toHex(), QByteArray(48, '0') + "0000000000000000000000fffcfffffffcffff");
   EXPECT_EQ(schedule->source, DefaultSource::Named);
   const FieldLayout* name = ProgramLayouts::find("1311")->field("02");
   EXPECT_EQ(name->defaultBytes, QByteArray(18, '\0'));
@@ -176,7 +179,8 @@ TEST_P(ModelTemplate, ParsesWithXmllintAndRoundTripsByteIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelTemplate, ::testing::Values(SystemModel::ZVK40, SystemModel::ZVK80),
                          [](const auto& info) {
-                           return info.param == SystemModel::ZVK40 ? std::string("ZVK40") : std::string("ZVK80");
+                           return info.param == SystemModel::ZVK40 ? std::string("ZVK40")
+                                                                   : std::string("ZVK80");
                          });
 
 // A configuration saved by an older release lacks programs; when the application goes off
@@ -208,7 +212,8 @@ TEST(ModelTemplateCompletion, ProgramsAnOlderReleaseLacksComeFromTheGeneratedTem
   for (const char* program : {"1114", "1803", "2149", "2318"}) {
     const ZVKProgItemPtr item = db.getProgItem(program);
     ASSERT_TRUE(item) << program;
-    EXPECT_EQ(item->getNumProgEntries(), ProgramLayouts::find(program)->entryCount(SystemModel::ZVK80)) << program;
+    EXPECT_EQ(item->getNumProgEntries(), ProgramLayouts::find(program)->entryCount(SystemModel::ZVK80))
+        << program;
   }
   EXPECT_EQ(hexAt(db, "1114", "0000", "01"), "01");
   EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "4f6c64");  // the file's own values stay
