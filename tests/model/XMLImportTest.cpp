@@ -313,19 +313,6 @@ TEST_F(XMLFileImportTest, RefusedArgumentsAndBadFiles) {
 
 // ---------------------------------------------------------------- completion of an old configuration
 
-// The controller's import from the template, as the application controller does it.
-class ImportingController : public treetest::RecordingController {
- public:
-  QString getTemplateFileName() const override { return templateFile; }
-  bool fileImport(const QString& fileName, const QStringList& progNumbers) override {
-    RecordingController::fileImport(fileName, progNumbers);
-    const std::shared_ptr<XMLData> xml = db->importFile(fileName);
-    return xml && db->importData(xml, progNumbers);
-  }
-  ZVKData* db = nullptr;
-  QString templateFile;
-};
-
 TEST(ProgsNotSupportedCompletion, MissingProgramsComeFromTheTemplateAndMissingFieldsAreAdded) {
   test::TempDir dir;
   ZVKData tmpl(nullptr);
@@ -335,7 +322,7 @@ TEST(ProgsNotSupportedCompletion, MissingProgramsComeFromTheTemplateAndMissingFi
   fieldOf(tmpl, "Class of Service", "1401", "0000", "0f", "01");
   ASSERT_TRUE(tmpl.saveData(dir.file("model.zvt")));
 
-  ImportingController controller;
+  test::ImportingController controller;
   ZVKData db(&controller);
   controller.db = &db;
   controller.templateFile = dir.file("model.zvt");

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include "model/TreeTestDoubles.h"
+#include "model/XMLData.h"
 #include "model/ZVKData.h"
 #include "model/ZVKDataField.h"
 #include "model/ZVKProgEntry.h"
@@ -61,6 +63,19 @@ inline QString hexAt(const ZVKData& db, const QString& prog, const QString& entr
   const ZVKDataFieldPtr f = e ? e->getDataField(field) : nullptr;
   return f ? QString::fromLatin1(f->getData().toHex()) : QStringLiteral("<none>");
 }
+
+// The controller's import from the template, as the application controller does it.
+class ImportingController : public treetest::RecordingController {
+ public:
+  QString getTemplateFileName() const override { return templateFile; }
+  bool fileImport(const QString& fileName, const QStringList& progNumbers) override {
+    RecordingController::fileImport(fileName, progNumbers);
+    const std::shared_ptr<XMLData> xml = db->importFile(fileName);
+    return xml && db->importData(xml, progNumbers);
+  }
+  ZVKData* db = nullptr;
+  QString templateFile;
+};
 
 inline QByteArray readAll(const QString& path) {
   QFile f(path);
