@@ -494,10 +494,13 @@ TEST(CommThreadSession, SubMessageUpdatesTheTree) {
 // acknowledges; the answer that finally comes is taken.
 TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
   EngineSession s;
+  // The period is counted in pauses: the system's own pause keeps the count close to the
+  // clock on a loaded machine.
+  s.controller.pause = 5;
   s.timing.answerEnqPeriodMs = 100;
   ASSERT_TRUE(s.startPeer(scenario(
       {kLogin0F,
-       R"({"name": "slow read", "match": "read", "then": [{"delay": 0.45}, {"answer": {"read": {"entries": 1}}}]})",
+       R"({"name": "slow read", "match": "read", "then": [{"delay": 0.6}, {"answer": {"read": {"entries": 1}}}]})",
        kTerminate})));
   ASSERT_TRUE(s.connect());
   s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
