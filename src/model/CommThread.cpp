@@ -524,7 +524,7 @@ void CommThread::closeLink(bool keepRequests) {
   m_connected.store(false);
   // The modem's answers to the hang-up are read by the parser thread, so it stops after.
   if (m_serial && m_serial->isModemSerialPort()) closeModemConnection();
-  waitForL2ParserThread();
+  waitForL2ParserThread(true);
   if (m_serial) LOG4CXX_DEBUG(logger(), "closeConnection: serialConn");
   closeTransport(false);
   if (!keepRequests) {
@@ -619,7 +619,7 @@ void CommThread::startParser(bool whileClosing) {
   parser->start();
 }
 
-void CommThread::waitForL2ParserThread() {
+void CommThread::waitForL2ParserThread(bool closeIfStuck) {
   stopHeartbeatTimer();
   std::shared_ptr<ZVKL2MsgParserThread> parser;
   {
@@ -646,7 +646,7 @@ void CommThread::waitForL2ParserThread() {
     return false;
   };
   bool ended = join();
-  if (!ended) {
+  if (!ended && closeIfStuck) {
     // Most likely stuck in a write the link does not take: closing the link ends it.
     LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop within " << t.parserJoinMs << " ms; closing the link");
     closeTransport(true);
@@ -661,7 +661,8 @@ void CommThread::waitForL2ParserThread() {
   }
 }
 
-void CommThread::stopAndWaitParser() { waitForL2ParserThread(); }
+// The link stays open here: whoever stops the parser means to read the link itself.
+void CommThread::stopAndWaitParser() { waitForL2ParserThread(false); }
 
 void CommThread::addChangeListener(ChangeListener* listener) {
   if (!listener) return;

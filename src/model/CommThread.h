@@ -342,7 +342,9 @@ class CommThread : public L2LinkFlags,
   bool writeFrame(const QByteArray& frame, const SecretMask& secret, const char* missingAckText);
   bool sendTerminate();
   bool sendPassword(const QString& password, const QString& connectData, int loginMode);
-  void waitForL2ParserThread();
+  // Stops the parser thread and waits for it (bounded). One that does not end is cut off
+  // from the engine; with closeIfStuck the transport is closed first to end a stalled write.
+  void waitForL2ParserThread(bool closeIfStuck);
   void raise(int action) const;
   std::shared_ptr<ZVKL2MsgParserThread> parserThread() const;
   void sleepMs(int ms) const;
