@@ -257,12 +257,14 @@ CommThread::~CommThread() {
   {
     std::lock_guard lock(m_parserMutex);
     stale.swap(m_staleParsers);
+    if (m_parserThread) stale.push_back(std::move(m_parserThread));
   }
+  // No parser thread may reach the engine once it is gone: one that does not end within the
+  // bound is cut off from it first (and keeps its link device alive on its own).
   for (auto& parser : stale) {
     if (!parser->waitForEnd(timing().parserJoinMs)) {
-      // Destroying it would wait without bound; leave it to end on its own.
-      LOG4CXX_ERROR(logger(), "L2MsgParserThread still running at the engine's end; left behind");
-      new std::shared_ptr<ZVKL2MsgParserThread>(std::move(parser));  // NOLINT: deliberate leak
+      LOG4CXX_ERROR(logger(), "L2MsgParserThread still running at the engine's end; cut off from it");
+      parser->releaseClient(true);
     }
   }
 }
@@ -386,9 +388,15 @@ void CommThread::run() {
     serviceLoop();
     if (m_stopRequested.load()) stopHeartbeatTimer();
     if (m_connected.load()) negotiateZVKTerminate();
-    closeConnection();
+    // Without a stop request the loop goes round to open the link again and log in anew:
+    // requests queued meanwhile are served after that login.
+    closeLink(!m_stopRequested.load());
     firstPass = false;
   }
+  // The session is over (the user has been told when it failed): nothing queued is left
+  // behind for a session that will not come.
+  clearReceiveQ();
+  clearSendQ();
   stopHeartbeatTimer();
   LOG4CXX_DEBUG(logger(), "exiting commThread");
 }
@@ -413,6 +421,13 @@ bool CommThread::linkUp() const {
   return true;
 }
 
+bool CommThread::linkDroppedAndRead() const {
+  if (linkUp()) return false;
+  const ILinkDevice* in = getInputStream();
+  // An answer already read but still being parsed is waited for too.
+  return !in || (in->available() == 0 && !getSubMsgProcessing());
+}
+
 bool CommThread::reopenLink() {
   if (m_linkOpen.load()) return true;
   // A failure already told the user ends the session; and a plain link device or a modem
@@ -434,7 +449,7 @@ void CommThread::serviceLoop() {
       // The link went down between exchanges (peer closed, port lost): close our side;
       // the outer loop opens it again and logs in anew.
       LOG4CXX_ERROR(logger(), "Link lost while idle");
-      closeConnection();
+      closeLink(true);
       break;
     }
     serveSendQ();
@@ -527,18 +542,36 @@ bool CommThread::openConnection() {
   return false;
 }
 
-void CommThread::closeConnection() {
+void CommThread::closeConnection() { closeLink(false); }
+
+void CommThread::closeLink(bool keepRequests) {
   LOG4CXX_DEBUG(logger(), "closeConnection");
-  clearReceiveQ();
-  clearSendQ();
+  if (!keepRequests) {
+    clearReceiveQ();
+    clearSendQ();
+  }
   clearL3MsgQ();
   clearSubMsgQ();
   bool expected = false;
   if (!m_linkOpen.load() || !m_closing.compare_exchange_strong(expected, true)) return;
-  waitForL2ParserThread();
+  // Not connected from the start of the close: a request made now is refused at the call
+  // rather than accepted and then emptied away.
+  m_connected.store(false);
+  // The modem's answers to the hang-up are read by the parser thread, so it stops after.
+  if (m_serial && m_serial->isModemSerialPort()) closeModemConnection();
+  waitForL2ParserThread(true);
+  if (m_serial) LOG4CXX_DEBUG(logger(), "closeConnection: serialConn");
+  closeTransport(false);
+  if (!keepRequests) {
+    clearReceiveQ();
+    clearSendQ();
+  }
+  m_linkOpen.store(false);
+  m_closing.store(false);
+}
+
+void CommThread::closeTransport(bool interruptLink) {
   if (m_serial) {
-    if (m_serial->isModemSerialPort()) closeModemConnection();
-    LOG4CXX_DEBUG(logger(), "closeConnection: serialConn");
     try {
       m_serial->closeConnection();
     } catch (const SerialConnectionException& e) {
@@ -550,12 +583,10 @@ void CommThread::closeConnection() {
     } catch (const SerialConnectionException& e) {
       LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
     }
+  } else if (m_link && interruptLink) {
+    // Not ours to close; ending the stuck write is all the engine may do to it.
+    m_link->interrupt();
   }
-  m_connected.store(false);
-  clearReceiveQ();
-  clearSendQ();
-  m_linkOpen.store(false);
-  m_closing.store(false);
 }
 
 void CommThread::disconnectZVK() {
@@ -585,6 +616,12 @@ ILinkDevice* CommThread::getInputStream() const {
   return m_linkOpen.load() ? m_link.get() : nullptr;
 }
 
+std::shared_ptr<ILinkDevice> CommThread::sharedInputStream() const {
+  if (m_serial) return m_serial->getInputStream() ? std::shared_ptr<ILinkDevice>(m_serial) : nullptr;
+  if (m_socket) return m_socket->getInputStream() ? std::shared_ptr<ILinkDevice>(m_socket) : nullptr;
+  return m_linkOpen.load() ? m_link : nullptr;
+}
+
 bool CommThread::hasModemConnection() const {
   return m_serial && m_serial->isModemSerialPort() && m_linkOpen.load() && isZVKModemConnected();
 }
@@ -598,11 +635,15 @@ std::shared_ptr<ZVKL2MsgParserThread> CommThread::parserThread() const {
 
 bool CommThread::hasL2ParserThread() const { return parserThread() != nullptr; }
 
-void CommThread::startL2MsgParserThread() {
+void CommThread::startL2MsgParserThread() { startParser(false); }
+
+void CommThread::startParser(bool whileClosing) {
   IZVKAppState* appState = getAppState();
   if (!appState || appState->getAppState() == IZVKAppState::APP_ONLINE_TAR) return;
-  if (m_closing.load() || !m_linkOpen.load()) return;
-  ILinkDevice* in = getInputStream();
+  if ((m_closing.load() && !whileClosing) || !m_linkOpen.load()) return;
+  // Shared with the thread, so that a thread that cannot be joined never reads a device
+  // that is gone.
+  std::shared_ptr<ILinkDevice> in = sharedInputStream();
   if (!in) return;
   std::lock_guard lock(m_parserMutex);
   if (m_parserThread) return;
@@ -613,7 +654,7 @@ void CommThread::startL2MsgParserThread() {
   parser->start();
 }
 
-void CommThread::waitForL2ParserThread() {
+void CommThread::waitForL2ParserThread(bool closeIfStuck) {
   stopHeartbeatTimer();
   std::shared_ptr<ZVKL2MsgParserThread> parser;
   {
@@ -622,24 +663,41 @@ void CommThread::waitForL2ParserThread() {
   }
   if (!parser) return;
   parser->stopL2MsgParser();
-  if (parser->isCurrentThread()) return;  // closing from an action of the parser itself
+  if (parser->isCurrentThread()) {
+    // Closing from an action of the parser itself: it ends after this action. Kept, so that
+    // the engine's end still waits for it.
+    std::lock_guard lock(m_parserMutex);
+    m_staleParsers.push_back(std::move(parser));
+    return;
+  }
   const Timing t = timing();
   const int step = std::max(1, t.parserJoinStepMs);
   int count = 0;
-  bool ended = false;
-  for (int waited = 0; !ended && waited <= t.parserJoinMs; waited += step) {
-    ended = parser->waitForEnd(step);
-    if (!ended) ++count;
+  auto join = [&] {
+    for (int waited = 0; waited <= t.parserJoinMs; waited += step) {
+      if (parser->waitForEnd(step)) return true;
+      ++count;
+    }
+    return false;
+  };
+  bool ended = join();
+  if (!ended && closeIfStuck) {
+    // Most likely stuck in a write the link does not take: closing the link ends it.
+    LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop within " << t.parserJoinMs << " ms; closing the link");
+    closeTransport(true);
+    ended = join();
   }
   LOG4CXX_DEBUG(logger(), "Wait for L2ParserThread to stop: " << count);
   if (!ended) {
-    LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop within " << t.parserJoinMs << " ms");
+    LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop after the link was closed; cut off from the engine");
+    parser->releaseClient(false);
     std::lock_guard lock(m_parserMutex);
     m_staleParsers.push_back(std::move(parser));
   }
 }
 
-void CommThread::stopAndWaitParser() { waitForL2ParserThread(); }
+// The link stays open here: whoever stops the parser means to read the link itself.
+void CommThread::stopAndWaitParser() { waitForL2ParserThread(false); }
 
 void CommThread::addChangeListener(ChangeListener* listener) {
   if (!listener) return;
@@ -983,17 +1041,16 @@ bool CommThread::processResponse() {
   bool enqOk = true;
   while (answers->isQueueEmpty()) {
     if (count >= limit || !enqOk || m_stopParsing.load() || !m_linkOpen.load()) break;
+    if (linkDroppedAndRead()) {
+      // The system closed the link: no answer can come any more.
+      LOG4CXX_ERROR(logger(), "Link lost while waiting for an answer");
+      if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+      break;
+    }
     sleepPause();
     ++count;
-    if (count % enqEvery == 0) {
-      // A long wait: the repeated ENQ keeps the link alive and finds a system that is gone.
-      setCommThreadSendEnq(true);
-      if (!getSubMsgProcessing()) {
-        LOG4CXX_DEBUG(logger(), "Send ENQ");
-        enqOk = writeFrame(ZVKL2Msg::buildENQMsg(), {}, "Missing ACK for ENQ");
-      }
-      setCommThreadSendEnq(false);
-    }
+    // A long wait: the repeated ENQ keeps the link alive and finds a system that is gone.
+    if (count % enqEvery == 0) enqOk = sendKeepAliveEnq();
   }
   LOG4CXX_DEBUG(logger(), "Wait For RecvMsg:  retry cnt = " << count);
   bool result = false;
@@ -1005,6 +1062,49 @@ bool CommThread::processResponse() {
   }
   LOG4CXX_DEBUG(logger(), "ProcessResponse: returns " << (result ? "true" : "false"));
   return result;
+}
+
+bool CommThread::sendKeepAliveEnq() {
+  SyncQueue* answers = m_data->getL3MsgQ();
+  auto systemSending = [&] {
+    const ILinkDevice* in = getInputStream();
+    return getSubMsgProcessing() || (in && in->available() > 0) || !answers->isQueueEmpty();
+  };
+  // Not while the system's ENQ or answer is arriving: the answer is what is waited for.
+  if (systemSending()) return true;
+  m_keepAliveEnq.store(true);
+  setCommThreadSendEnq(true);
+  bool ok = true;
+  if (!getSubMsgProcessing()) {
+    LOG4CXX_DEBUG(logger(), "Send ENQ");
+    setReceivedACK(false);
+    setReceivedNAK(false);
+    ok = sendMsg(ZVKL2Msg::buildENQMsg());
+    // The system's own ENQ may cross this one (a collision): the parser then takes the
+    // system's ENQ and answer, and the system may never acknowledge this ENQ. Either way
+    // the link is alive.
+    const int limit = 3 * m_retryCount;
+    int count = 0;
+    bool answered = false;
+    while (ok && !getReceivedACK() && !getReceivedNAK() && count < limit && m_linkOpen.load()) {
+      if (getSubMsgProcessing() || !answers->isQueueEmpty()) {
+        answered = true;
+        break;
+      }
+      sleepPause();
+      ++count;
+    }
+    if (ok && !answered) {
+      LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << count);
+      ok = getReceivedACK() || getSubMsgProcessing() || !answers->isQueueEmpty();
+      if (!ok) LOG4CXX_ERROR(logger(), "Missing ACK for ENQ");
+    }
+    setReceivedACK(false);
+    setReceivedNAK(false);
+  }
+  setCommThreadSendEnq(false);
+  m_keepAliveEnq.store(false);
+  return ok;
 }
 
 bool CommThread::parseL3Msg(const ZVKProgGroupPtr& group) {

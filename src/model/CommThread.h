@@ -80,6 +80,11 @@ class CommThread : public L2LinkFlags,
     int parserJoinMs = 5000;
     // Step of that wait.
     int parserJoinStepMs = 30;
+    // A modem takes "+++" as the escape to command mode only with this much silence on the
+    // line before and after it; it answers "OK" after the silence after.
+    int modemGuardMs = 1100;
+    // How long the hang-up waits for that "OK" beyond the guard time.
+    int modemOkWaitMs = 2000;
     // Passed to every link parser thread the engine starts.
     ZVKL2MsgParserThread::Timing parser;
   };
@@ -156,6 +161,7 @@ class CommThread : public L2LinkFlags,
   void setConnectionClosing(bool closing) { m_closing.store(closing); }
   bool isStopRequested() const { return m_stopRequested.load(); }
   bool isStopParsing() const { return m_stopParsing.load(); }
+  bool isKeepAliveEnq() const override { return m_keepAliveEnq.load(); }
   void startParsing() override;
   void stopParsing() override;
   bool isStopReceive() const { return m_stopReceive.load(); }
@@ -304,6 +310,19 @@ class CommThread : public L2LinkFlags,
   void serviceLoop();
   void heartbeatStep();
   bool linkUp() const;
+  // True when the link has gone down and what it delivered before has been read.
+  bool linkDroppedAndRead() const;
+  // Closes the link; with keepRequests the send and receive queues are left for the new
+  // login that follows a dropped link.
+  void closeLink(bool keepRequests);
+  // Closes the transport, which also ends a read or write in progress on it; a plain link
+  // device is only interrupted, and only with interruptLink.
+  void closeTransport(bool interruptLink);
+  // The keep-alive ENQ of a long answer wait; false when the system did not acknowledge it
+  // and sent nothing either.
+  bool sendKeepAliveEnq();
+  void startParser(bool whileClosing);
+  std::shared_ptr<ILinkDevice> sharedInputStream() const;
   bool reopenLink();
   void endSession();
 
@@ -325,7 +344,9 @@ class CommThread : public L2LinkFlags,
   bool writeFrame(const QByteArray& frame, const SecretMask& secret, const char* missingAckText);
   bool sendTerminate();
   bool sendPassword(const QString& password, const QString& connectData, int loginMode);
-  void waitForL2ParserThread();
+  // Stops the parser thread and waits for it (bounded). One that does not end is cut off
+  // from the engine; with closeIfStuck the transport is closed first to end a stalled write.
+  void waitForL2ParserThread(bool closeIfStuck);
   void raise(int action) const;
   std::shared_ptr<ZVKL2MsgParserThread> parserThread() const;
   void sleepMs(int ms) const;
@@ -355,6 +376,7 @@ class CommThread : public L2LinkFlags,
   std::atomic<bool> m_connected{false};
   std::atomic<bool> m_stopRequested{false};
   std::atomic<bool> m_stopParsing{false};
+  std::atomic<bool> m_keepAliveEnq{false};
   std::atomic<bool> m_stopReceive{false};
   std::atomic<bool> m_stopSend{false};
   std::atomic<bool> m_heartbeatRequested{false};

@@ -1,7 +1,8 @@
 // The engine's modem dialogue: dialling a modem link (reset, initialisation, dial, wait for
 // CONNECT) and hanging it up (+++, ATH). The modem's answers are read by the link parser
 // thread, which moves the dialogue state and sets the error code and the connected flag;
-// the dialogue here polls them one pause at a time.
+// the dialogue here polls them one pause at a time. The parser thread therefore runs until
+// the hang-up is over.
 #include <QElapsedTimer>
 
 #include "model/CommThread.h"
@@ -15,10 +16,6 @@
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(modemLogger, "CommThread")
-
-namespace {
-constexpr int kHangUpPolls = 20;
-}  // namespace
 
 bool CommThread::checkModemError() {
   const std::optional<QString> text = modem::errorText(getZVKModemErrorCode());
@@ -153,15 +150,26 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
 void CommThread::closeModemConnection() {
   LOG4CXX_DEBUG(modemLogger(), "closeModemConnection");
   if (!m_serial) return;
+  // The modem's answers come through the link parser thread: make sure one reads them.
+  startParser(true);
+  const Timing t = timing();
+  const int guardMs = std::max(t.modemGuardMs, 0);
+  // The modem takes "+++" as the escape only after a silent guard time...
+  sleepMs(guardMs);
+  setModemStatus(ZVKMODEM_WAITING_OK);  // before the write, so that a quick "OK" is not missed
   try {
     m_serial->sendMsg(QByteArrayLiteral("+++"));
   } catch (const SerialConnectionException& e) {
     LOG4CXX_ERROR(modemLogger(), "Modem command not written: " << e.message());
     m_linkOpen.store(false);
   }
-  setModemStatus(ZVKMODEM_WAITING_OK);
+  // ...and answers "OK" once the line has stayed silent for the guard time after it. A
+  // command sent within that time would cancel the escape.
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 limitMs = static_cast<qint64>(guardMs) + std::max(t.modemOkWaitMs, 0);
   int count = 0;
-  while (getModemStatus() == ZVKMODEM_WAITING_OK && getZVKModemErrorCode() <= 0 && count < kHangUpPolls) {
+  while (getModemStatus() == ZVKMODEM_WAITING_OK && getZVKModemErrorCode() <= 0 && clock.elapsed() < limitMs) {
     sleepPause();
     ++count;
   }
@@ -172,6 +180,7 @@ void CommThread::closeModemConnection() {
   } else if (getModemStatus() == ZVKMODEM_SYNTAXERR) {
     LOG4CXX_ERROR(modemLogger(), "CloseModemConnection failed:  synxtax error");
   } else {
+    if (clock.elapsed() < guardMs) sleepMs(static_cast<int>(guardMs - clock.elapsed()));
     try {
       m_serial->sendMsg(QByteArrayLiteral("ATH\r"));
     } catch (const SerialConnectionException&) {

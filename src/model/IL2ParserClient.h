@@ -25,6 +25,10 @@ class IL2ParserClient {
   // True while the engine is sending an ENQ of its own (an ENQ from the system then is a
   // collision).
   virtual bool getCommThreadSendEnq() const = 0;
+  // True while that ENQ only keeps the link alive during a long answer wait: an ENQ of the
+  // system's is then still taken (after the collision is logged), since it most likely
+  // brings the answer being waited for.
+  virtual bool isKeepAliveEnq() const { return false; }
   virtual bool getSubMsgProcessing() const = 0;
   virtual void setSubMsgProcessing(bool processing) = 0;
 

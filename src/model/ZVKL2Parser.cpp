@@ -82,7 +82,9 @@ bool ZVKL2Parser::parsedEnq() {
   if (!m_engine) return true;
   if (m_engine->getCommThreadSendEnq()) {
     LOG4CXX_DEBUG(logger(), "SUBMSG Collision with CommThread");
-    return false;
+    // An ENQ of the engine's that only keeps the link alive gives way: the system's ENQ
+    // most likely brings the answer the engine is waiting for.
+    if (!m_engine->isKeepAliveEnq()) return false;
   }
   m_engine->setReceivedENQ(true);
   m_engine->setSubMsgProcessing(true);

@@ -38,6 +38,11 @@ class ILinkDevice {
   // The text of the last failure (for example "Unable to write to output stream").
   virtual QString errorString() const = 0;
 
+  // Ends a read or write in progress and makes further ones fail at once. The engine calls
+  // it on a link it does not own when the link parser thread is stuck in a write there; the
+  // owner still closes the device.
+  virtual void interrupt() {}
+
  protected:
   virtual bool writeBytes(const QByteArray& bytes, const SecretMask& secret) = 0;
 };

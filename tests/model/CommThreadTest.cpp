@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "model/CommThread.h"
 #include "model/SyncQueue.h"
@@ -23,6 +25,7 @@
 #include "model/SerialConnection.h"
 #include "model/ZVKSocketClient.h"
 #include "support/LogCapture.h"
+#include "L2TestDoubles.h"
 #include "utils/Latin1.h"
 #include "support/PeerProcess.h"
 #include "support/ScriptedLink.h"
@@ -142,6 +145,7 @@ class EngineSession {
     t.heartbeatPeriodMs = 60000;  // tests that want a heartbeat shrink it
     t.terminateSettleMs = 10;
     t.updateCmdSettleMs = 10;
+    t.modemGuardMs = 50;  // the peer's modem needs no guard time
     t.parser.lexer.idleLooks = 40;  // the lexer's quiet time after a modem answer: 200 ms
     return t;
   }();
@@ -543,10 +547,13 @@ TEST(CommThreadSession, SubMessageUpdatesTheTree) {
 // acknowledges; the answer that finally comes is taken.
 TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
   EngineSession s;
+  // The period is counted in pauses: the system's own pause keeps the count close to the
+  // clock on a loaded machine.
+  s.controller.pause = 5;
   s.timing.answerEnqPeriodMs = 100;
   ASSERT_TRUE(s.startPeer(scenario(
       {kLogin0F,
-       R"({"name": "slow read", "match": "read", "then": [{"delay": 0.45}, {"answer": {"read": {"entries": 1}}}]})",
+       R"({"name": "slow read", "match": "read", "then": [{"delay": 0.6}, {"answer": {"read": {"entries": 1}}}]})",
        kTerminate})));
   ASSERT_TRUE(s.connect());
   s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
@@ -558,6 +565,56 @@ TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
   EXPECT_TRUE(s.peerDone());
   // ENQ before the login, the read and the terminate, and at least three while waiting.
   EXPECT_GE(s.peer->received().count(QByteArray("\x10\x05", 2)), 6);
+}
+
+// A retrieve asked just as the system drops an idle link is either refused at the call or
+// served after the engine's new login; it is never emptied away unreported.
+TEST(CommThreadSession, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
+  EngineSession s;
+  s.controller.pause = 40;  // the engine notices the drop up to one pause later
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"delay": 0.3}, {"drop": true}]})",
+                                    R"({"name": "login again", "match": "login", "then": [{"answer": {"login": "0F"}}]})",
+                                    R"({"name": "read", "match": "read", "optional": true,
+                                        "then": [{"answer": {"read": {"entries": 1}}}]})",
+                                    kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  ZVKSocketClient* socket = s.engine->getSocketClient();
+  ASSERT_TRUE(waitFor([&] { return !socket->isLinkUp(); }));
+  const bool accepted = s.data->receiveData(QStringList{QStringLiteral("System Speed Dial")});
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("login")) == 2 && s.engine->isConnected(); }));
+  if (accepted) {
+    EXPECT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+    EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
+    EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
+  } else {
+    QThread::msleep(100);
+    EXPECT_EQ(s.countRequests(QStringLiteral("read")), 0);
+    EXPECT_TRUE(s.data->getReceiveQ()->isQueueEmpty());
+  }
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// A system that closes the link while the engine waits for its answer: the wait ends at
+// once with the dropped-link text, not at the next repeated ENQ.
+TEST(CommThreadSession, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
+  EngineSession s;
+  s.timing.answerEnqPeriodMs = 20000;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "read then drop", "match": "read", "then": [{"delay": 0.2}, {"drop": true}]})"})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 15000));
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  EXPECT_FALSE(s.engine->isConnected());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
 }
 
 // While a maintenance request runs, a failed group read is passed over without a failure
@@ -938,6 +995,54 @@ TEST(CommThreadModemDialogue, Outcomes) {
   }
 }
 
+// Hanging up a modem line: silence for the guard time, "+++", the modem's "OK" heard (the
+// parser thread still reads the line), and ATH no sooner than the guard time after "+++".
+TEST(CommThreadModemDialogue, HangUpHearsTheOkAndKeepsTheGuardTimes) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  s.timing.modemGuardMs = 300;
+  s.timing.modemOkWaitMs = 1500;
+  s.useEngine(s.engine);
+  ASSERT_TRUE(s.startSerialPeer(QStringLiteral(R"({"modem": true, "options": {"idle": 6, "linger": 1}, "steps": [)") +
+                                QString::fromUtf8(kLogin0F) + u',' + QString::fromUtf8(kTerminate) +
+                                QStringLiteral(R"(, {"at": "+++", "reply": "OK", "delay": 0.3}, {"at": "ATH", "reply": "OK"}]})")));
+  auto attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                               QStringLiteral("5551234"));
+  ASSERT_TRUE(s.engine->openModemConnection(attempt.get(), QStringLiteral("5551234")));
+  ASSERT_TRUE(s.login());
+  test::LogCapture cap;
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  const QString log = cap.all();
+  const qsizetype hangUp = log.indexOf(QStringLiteral("closeModemConnection"));
+  ASSERT_GE(hangUp, 0);
+  EXPECT_TRUE(log.mid(hangUp).contains(QStringLiteral("Modem status: 2 Modem error: 0"))) << log.mid(hangUp).toStdString();
+  EXPECT_TRUE(s.peer->received().endsWith("+++ATH\r"));
+  // Times the peer saw: the last byte before "+++", "+++" itself, and ATH.
+  double before = -1, plus = -1, ath = -1;
+  QFile f(s.dir.file(QStringLiteral("transcript.jsonl")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  double last = -1;
+  while (!f.atEnd()) {
+    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+    if (ev.value(QStringLiteral("ev")).toString() != QLatin1String("rx")) continue;
+    const double t = ev.value(QStringLiteral("t")).toDouble();
+    const QString text = ev.value(QStringLiteral("text")).toString();
+    if (ev.value(QStringLiteral("what")).toString() == QLatin1String("AT") && text == QLatin1String("+++")) {
+      plus = t;
+    } else if (ev.value(QStringLiteral("what")).toString() == QLatin1String("AT") && text == QLatin1String("ATH")) {
+      ath = t;
+    } else if (plus < 0 && ev.value(QStringLiteral("hex")).toString() != QLatin1String("2b")) {
+      last = t;
+    }
+    if (plus < 0) before = last;
+  }
+  ASSERT_GE(plus, 0);
+  ASSERT_GE(ath, 0);
+  EXPECT_GE(plus - before, 0.25);
+  EXPECT_GE(ath - plus, 0.29);
+}
+
 // ---- Over an in-memory link ---------------------------------------------------------
 
 const QByteArray kEnqPair("\x10\x05", 2);
@@ -1064,6 +1169,89 @@ TEST(CommThreadLink, NoEnqWhileTheSystemSends) {
   EXPECT_FALSE(e.engine->getCommThreadSendEnq());
   e.engine->setSubMsgProcessing(false);
   EXPECT_TRUE(e.engine->sendENQ());
+}
+
+// The system's ENQ for the answer crosses the keep-alive ENQ of a long answer wait: the
+// collision is logged, and the system's ENQ and answer are still taken.
+TEST(CommThreadLink, KeepAliveEnqGivesWayToTheAnswer) {
+  LinkEngine e(20);
+  CommThread::Timing t = e.engine->timing();
+  t.answerEnqPeriodMs = 20;
+  e.engine->setTiming(t);
+  const QByteArray answer = test::systemFrame(QByteArray::fromHex("00000005433a00000fffff")) + kEotPair;
+  auto acks = std::make_shared<int>(0);
+  e.link->setResponder([&, acks](const QByteArray& written) -> QByteArray {
+    if (written == kEnqPair) return kEnqPair;  // the system's own ENQ, sent at the same moment
+    if (written == kAckPair && (*acks)++ == 0) return answer;
+    return {};
+  });
+  test::LogCapture cap;
+  EXPECT_TRUE(e.engine->processResponse());
+  EXPECT_EQ(e.engine->getL3MsgResp(), QStringLiteral("00000005433a00000fffff"));
+  EXPECT_TRUE(cap.contains(QStringLiteral("SUBMSG Collision with CommThread")));
+  EXPECT_FALSE(cap.contains(QStringLiteral("Missing ACK for ENQ")));
+}
+
+// A link whose writes stall (the link parser thread hangs in the ACK it writes), closed and
+// then freed with the engine: the close unblocks the write, or the engine cuts the thread
+// off before it goes; nothing touches the session after the engine's end.
+TEST(CommThreadLink, StalledParserNeverOutlivesTheEngine) {
+  class StallingLink : public test::ScriptedLink {
+   public:
+    explicit StallingLink(bool honoursInterrupt) : m_honours(honoursInterrupt) {}
+    void interrupt() override {
+      std::lock_guard lock(m_mutex);
+      m_interrupted = true;
+      m_wake.notify_all();
+    }
+    bool stalling() const { return m_stalling.load(); }
+    bool stallEnded() const { return m_ended.load(); }
+
+   protected:
+    bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override {
+      if (bytes != kAckPair) return ScriptedLink::writeBytes(bytes, secret);
+      m_stalling.store(true);
+      std::unique_lock lock(m_mutex);
+      m_wake.wait_for(lock, std::chrono::milliseconds(1500), [&] { return m_honours && m_interrupted; });
+      m_ended.store(true);
+      return false;
+    }
+
+   private:
+    const bool m_honours;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_interrupted = false;
+    std::atomic<bool> m_stalling{false};
+    std::atomic<bool> m_ended{false};
+  };
+  for (const bool honours : {true, false}) {
+    SCOPED_TRACE(honours ? "the close ends the write" : "the write ignores the close");
+    SessionAppState appState;
+    SessionController controller;
+    controller.appState = &appState;
+    auto data = std::make_unique<ZVKData>(&controller);
+    data->setAppState(&appState);
+    auto link = std::make_shared<StallingLink>(honours);
+    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    CommThread::Timing t = engine->timing();
+    t.parserJoinMs = 100;
+    t.parserJoinStepMs = 10;
+    engine->setTiming(t);
+    ASSERT_TRUE(engine->openConnection());
+    link->feed(kEnqPair);
+    ASSERT_TRUE(waitFor([&] { return link->stalling(); }));
+    QElapsedTimer clock;
+    clock.start();
+    engine->closeConnection();
+    EXPECT_LT(clock.elapsed(), 1200);
+    EXPECT_EQ(link->stallEnded(), honours);
+    engine.reset();
+    const QString errorAtTheEnd = data->getSerialErrorMsg();
+    ASSERT_TRUE(waitFor([&] { return link->stallEnded(); }));
+    QThread::msleep(100);
+    EXPECT_EQ(data->getSerialErrorMsg(), errorAtTheEnd);
+  }
 }
 
 // Answers are queued with their log form masked; the answer wait takes them off the queue.

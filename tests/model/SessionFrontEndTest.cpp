@@ -69,6 +69,7 @@ class SessionFrontEndTest : public ::testing::Test {
       t.heartbeatPeriodMs = 60000;
       t.terminateSettleMs = 10;
       t.updateCmdSettleMs = 10;
+      t.modemGuardMs = 50;  // the peer's modem needs no guard time
       engine.setTiming(t);
     });
   }

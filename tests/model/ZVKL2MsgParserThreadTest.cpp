@@ -111,6 +111,46 @@ TEST(ZVKL2MsgParserThreadTest, StopBeforeTheThreadRunsIsKept) {
   EXPECT_FALSE(thread.isRunning());
 }
 
+// A thread stuck in a read of its link (a device that ignores the read's time-out): its
+// destructor waits only its bound, and the thread, let go, keeps the link alive and never
+// reaches the engine again.
+TEST(ZVKL2MsgParserThreadTest, DestroyedWhileStuckItLetsGoOfTheEngine) {
+  class StuckLink : public ScriptedLink {
+   public:
+    QByteArray read(qsizetype maxBytes, int timeoutMs) override {
+      m_reading.store(true);
+      QThread::msleep(800);
+      return ScriptedLink::read(maxBytes, timeoutMs);
+    }
+    std::atomic<bool> m_reading{false};
+  };
+  auto link = std::make_shared<StuckLink>();
+  std::weak_ptr<StuckLink> watch = link;
+  FakeL2Engine engine(*link);
+  auto thread = std::make_unique<ZVKL2MsgParserThread>(QStringLiteral("L2MsgParserThread"), link, &engine);
+  ZVKL2MsgParserThread::Timing t;
+  t.lexer = zvk::test::fastLexerTiming();
+  t.cycleMs = 1;
+  t.joinMs = 100;
+  thread->setTiming(t);
+  thread->start();
+  link->feed(hexBytes("1005"));
+  ASSERT_TRUE(eventually([&] { return link->m_reading.load(); }));
+  link.reset();  // from here on only the thread holds the link
+  QElapsedTimer timer;
+  timer.start();
+  LogCapture cap;
+  thread.reset();
+  EXPECT_LT(timer.elapsed(), 600);
+  EXPECT_TRUE(cap.contains("did not end within 100 ms"));
+  EXPECT_FALSE(watch.expired());
+  // The thread ends once the read returns, and lets go of the link; what the read returned
+  // (the ENQ) never reached the engine.
+  ASSERT_TRUE(eventually([&] { return watch.expired(); }));
+  EXPECT_TRUE(engine.ackThreads().isEmpty());
+  EXPECT_FALSE(engine.getReceivedENQ());
+}
+
 TEST(ZVKL2MsgParserThreadTest, UpdaterTakesOverTheLink) {
   struct Case {
     const char* prompt;
