@@ -7,9 +7,9 @@
 
 #include "fixtures/L3AnswerBuilder.h"
 #include "model/ZVKData.h"
-#include "model/ZVKL3Parser.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/messages/ZVKL3Parser.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "fixtures/FullConfigBuilder.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataField.h"
-#include "model/ZVKDataState.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 
 namespace {
 

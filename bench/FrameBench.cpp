@@ -7,7 +7,7 @@
 #include <QRandomGenerator>
 #include <log4cxx/logger.h>
 
-#include "model/ZVKL2Msg.h"
+#include "model/link/ZVKL2Msg.h"
 #include "utils/CRC16_CCITT.h"
 
 namespace {

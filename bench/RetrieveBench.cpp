@@ -22,13 +22,13 @@
 #include <QThread>
 
 #include "fixtures/FullConfigBuilder.h"
-#include "model/CommThread.h"
+#include "model/session/CommThread.h"
 #include "model/IZVKAppState.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataField.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 #include "support/SessionDoubles.h"
 
 namespace {

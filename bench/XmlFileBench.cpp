@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 
 #include "fixtures/FullConfigBuilder.h"
-#include "model/XMLData.h"
+#include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 
 namespace {

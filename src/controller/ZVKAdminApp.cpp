@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "controller/IAppUi.h"
-#include "model/AddressBookData.h"
-#include "model/ZVK1104Mask.h"
+#include "model/addressbook/AddressBookData.h"
+#include "model/tree/ZVK1104Mask.h"
 #include "platform/FindInstallDir.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "controller/ZVKAdminApp.h"
-#include "model/AddressBookData.h"
+#include "model/addressbook/AddressBookData.h"
 #include "platform/FindInstallDir.h"
 #include "utils/AtomicFile.h"
 #include "utils/Log.h"

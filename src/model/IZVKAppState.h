@@ -2,7 +2,7 @@
 // What the model needs of the application state machine. The controller's state machine
 // implements it; its change notifications come through the ChangeNotifier base (the
 // configuration database listens to it).
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 
 namespace zvk {
 

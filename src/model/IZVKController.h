@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "model/ZVKFwd.h"
+#include "model/tree/ZVKFwd.h"
 #include "utils/JavaProperties.h"
 
 namespace zvk {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "model/ZVKFwd.h"
+#include "model/tree/ZVKFwd.h"
 
 namespace zvk {
 

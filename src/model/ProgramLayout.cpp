@@ -3,12 +3,12 @@
 #include <QHash>
 #include <initializer_list>
 
-#include "model/PageCatalogue.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataField.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 
 namespace zvk {
 

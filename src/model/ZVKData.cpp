@@ -7,12 +7,12 @@
 #include "model/IZVKAppState.h"
 #include "model/IZVKCommEngine.h"
 #include "model/IZVKController.h"
-#include "model/QueueItems.h"
-#include "model/SyncQueue.h"
-#include "model/ZVKDataField.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/session/QueueItems.h"
+#include "model/session/SyncQueue.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 
 namespace zvk {

@@ -20,11 +20,11 @@
 
 #include <QHash>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 #include "model/ISysUpdateThread.h"
 #include "model/IZVKData.h"
-#include "model/SoftwareSupport.h"
-#include "model/ZVKDataState.h"
+#include "model/tree/SoftwareSupport.h"
+#include "model/tree/ZVKDataState.h"
 
 class QIODevice;
 

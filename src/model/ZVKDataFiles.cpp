@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-#include "model/XMLData.h"
+#include "model/files/XMLData.h"
 #include "model/ZVKData.h"
-#include "model/ZVKProgGroup.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "utils/Log.h"
 
 namespace zvk {

@@ -11,10 +11,10 @@
 #include "model/IZVKAppState.h"
 #include "model/IZVKCommEngine.h"
 #include "model/IZVKController.h"
-#include "model/QueueItems.h"
-#include "model/SyncQueue.h"
+#include "model/session/QueueItems.h"
+#include "model/session/SyncQueue.h"
 #include "model/ZVKData.h"
-#include "model/ZVKMsg.h"
+#include "model/messages/ZVKMsg.h"
 #include "utils/Log.h"
 
 namespace zvk {

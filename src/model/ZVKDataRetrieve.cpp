@@ -4,17 +4,17 @@
 #include <QMap>
 
 #include "model/IZVKAppState.h"
-#include "model/QueueItems.h"
-#include "model/SyncQueue.h"
-#include "model/ZVKBuildSendMsgThread.h"
+#include "model/session/QueueItems.h"
+#include "model/session/SyncQueue.h"
+#include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataState.h"
-#include "model/ZVKL3Msg.h"
-#include "model/ZVKL3Parser.h"
-#include "model/ZVKMsg.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/messages/ZVKL3Msg.h"
+#include "model/messages/ZVKL3Parser.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 
 namespace zvk {

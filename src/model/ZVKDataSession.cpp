@@ -9,15 +9,15 @@
 #include <chrono>
 #include <thread>
 
-#include "model/CommThread.h"
-#include "model/FindUSBPort.h"
+#include "model/session/CommThread.h"
+#include "model/transport/FindUSBPort.h"
 #include "model/IZVKAppState.h"
 #include "model/IZVKCommEngine.h"
 #include "model/IZVKController.h"
-#include "model/SerialConnection.h"
-#include "model/SerialParameters.h"
+#include "model/transport/SerialConnection.h"
+#include "model/transport/SerialParameters.h"
 #include "model/ZVKData.h"
-#include "model/ZVKSocketClient.h"
+#include "model/transport/ZVKSocketClient.h"
 #include "utils/Log.h"
 
 namespace zvk {

@@ -6,7 +6,7 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
-#include "model/ZVK1104Mask.h"
+#include "model/tree/ZVK1104Mask.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

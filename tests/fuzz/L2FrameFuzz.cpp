@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <log4cxx/logger.h>
 
-#include "model/ZVKL2Msg.h"
+#include "model/link/ZVKL2Msg.h"
 
 using zvk::ZVKL2Msg;
 

@@ -21,12 +21,12 @@
 #include <log4cxx/logger.h>
 #include <memory>
 
-#include "model/ChangeListener.h"
-#include "model/IVelloraProcessing.h"
-#include "model/L2LinkFlags.h"
-#include "model/ZVKL2Lexer.h"
-#include "model/ZVKL2Msg.h"
-#include "model/ZVKL2Parser.h"
+#include "model/tree/ChangeListener.h"
+#include "model/link/IVelloraProcessing.h"
+#include "model/link/L2LinkFlags.h"
+#include "model/link/ZVKL2Lexer.h"
+#include "model/link/ZVKL2Msg.h"
+#include "model/link/ZVKL2Parser.h"
 #include "utils/ILinkDevice.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <log4cxx/logmanager.h>
 #include <optional>
 
-#include "model/IL3ParserClient.h"
+#include "model/messages/IL3ParserClient.h"
 #include "model/ZVKData.h"
-#include "model/ZVKL3Parser.h"
-#include "model/ZVKProgGroup.h"
+#include "model/messages/ZVKL3Parser.h"
+#include "model/tree/ZVKProgGroup.h"
 
 namespace {
 

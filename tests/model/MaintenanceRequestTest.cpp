@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "model/IZVKAppState.h"
-#include "model/QueueItems.h"
-#include "model/SyncQueue.h"
+#include "model/session/QueueItems.h"
+#include "model/session/SyncQueue.h"
 #include "model/ZVKData.h"
 #include "support/LogCapture.h"
 #include "support/SessionDoubles.h"
-#include "FrontEndTestSupport.h"
+#include "support/FrontEndTestSupport.h"
 
 namespace zvk {
 namespace {

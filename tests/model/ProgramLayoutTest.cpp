@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QSet>
 
-#include "model/PageCatalogue.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/ProgramLayout.h"
 #include "model/XMLTestTree.h"
 

@@ -10,17 +10,17 @@
 
 #include "fixtures/FullConfigBuilder.h"
 #include "model/IZVKAppState.h"
-#include "model/QueueItems.h"
-#include "model/SyncQueue.h"
-#include "model/ZVKBuildSendMsgThread.h"
+#include "model/session/QueueItems.h"
+#include "model/session/SyncQueue.h"
+#include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataState.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 #include "support/LogCapture.h"
 #include "support/SessionDoubles.h"
-#include "FrontEndTestSupport.h"
+#include "support/FrontEndTestSupport.h"
 
 namespace zvk {
 namespace {

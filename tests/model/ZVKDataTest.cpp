@@ -2,14 +2,14 @@
 // states, entry copies, file names and the forwarding seams.
 #include <gtest/gtest.h>
 
-#include "TreeTestDoubles.h"
+#include "support/TreeTestDoubles.h"
 #include "model/IZVKCommEngine.h"
-#include "model/SyncQueue.h"
+#include "model/session/SyncQueue.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataField.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgGroup.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 #include "support/LogCapture.h"
 
 namespace zvk {

@@ -1,0 +1,898 @@
+#include "model/files/XMLData.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "model/IZVKData.h"
+#include "model/tree/NumberFormatError.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
+#include "model/tree/SecretFields.h"
+#include "utils/Log.h"
+
+ZVK_DEFINE_LOGGER(logger, "XMLData")
+
+namespace zvk {
+
+const QString XMLData::kDataFile = QStringLiteral("Data-file");
+const QString XMLData::kProgGroup = QStringLiteral("Prog-group");
+const QString XMLData::kProgItem = QStringLiteral("Prog-item");
+const QString XMLData::kProgEntry = QStringLiteral("Prog-entry");
+const QString XMLData::kProgData = QStringLiteral("Prog-data");
+
+namespace {
+
+const ZVKDataFieldPtr kNoField;
+constexpr qsizetype kFlushAt = 256 * 1024;
+constexpr const char* kNoDocument = "Must parse the xml file into a Document before calling loadData";
+const char* const kReaderError = "Error: FileReader could not access the file.";
+const char* const kWriterError = "Error: FileWriter could not access the file.";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The text of a node without the white space around it.
+QString trimmedText(const char* value) {
+  const char* begin = value;
+  const char* end = value + std::strlen(value);
+  while (begin < end && isBlank(*begin)) ++begin;
+  while (end > begin && isBlank(end[-1])) --end;
+  return QString::fromUtf8(begin, end - begin);
+}
+
+// The same for a text of plain ASCII (the usual field value), as it stands in the
+// document; none for a text with any other character.
+QLatin1String trimmedAscii(const char* value) {
+  const char* begin = value;
+  while (isBlank(*begin)) ++begin;
+  const char* end = begin;
+  for (; *end; ++end)
+    if (static_cast<unsigned char>(*end) >= 0x80) return QLatin1String();
+  while (end > begin && isBlank(end[-1])) --end;
+  return QLatin1String(begin, end - begin);
+}
+
+QString attribute(const pugi::xml_node& node, const char* name) {
+  const pugi::xml_attribute a = node.attribute(name);
+  return a ? QString::fromUtf8(a.value()) : QString();
+}
+
+}  // namespace
+
+enum class XMLData::Kind : int { Other, DataFile, ProgGroup, ProgItem, ProgEntry, ProgData };
+
+XMLData::Kind XMLData::kindOf(const char* name) {
+  if (std::strncmp(name, "Prog-", 5) == 0) {
+    const char* rest = name + 5;
+    switch (rest[0]) {
+      case 'd': return std::strcmp(rest, "data") == 0 ? Kind::ProgData : Kind::Other;
+      case 'e': return std::strcmp(rest, "entry") == 0 ? Kind::ProgEntry : Kind::Other;
+      case 'i': return std::strcmp(rest, "item") == 0 ? Kind::ProgItem : Kind::Other;
+      case 'g': return std::strcmp(rest, "group") == 0 ? Kind::ProgGroup : Kind::Other;
+      default: return Kind::Other;
+    }
+  }
+  return std::strcmp(name, "Data-file") == 0 ? Kind::DataFile : Kind::Other;
+}
+
+// Numbers and lengths are a few characters from a small set ("0000", "01", "0a"): each
+// becomes a text once, kept in a small direct-mapped table, rather than once per element.
+QString XMLData::intern(const char* raw) {
+  const size_t size = std::strlen(raw);
+  if (size > 7) return QString::fromUtf8(raw, static_cast<qsizetype>(size));
+  quint64 key = size;
+  std::memcpy(reinterpret_cast<char*>(&key) + 1, raw, size);
+  InternSlot& slot = m_interned[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kInternBits)];
+  if (slot.key != key || slot.text.isNull()) {
+    slot.key = key;
+    slot.text = QString::fromUtf8(raw, static_cast<qsizetype>(size));
+  }
+  return slot.text;
+}
+
+
+namespace {
+
+bool named(const pugi::xml_node& node, const char* name) {
+  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+bool isText(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+QString attributesText(const pugi::xml_node& node) {
+  QString out;
+  for (const pugi::xml_attribute& a : node.attributes())
+    out += u' ' + QString::fromUtf8(a.name()) + u'=' + QString::fromUtf8(a.value());
+  return out;
+}
+
+// Programs with one entry per port: a changed entry tells its listeners (the port pages)
+// at once.
+bool isPerPortProgram(const QString& progNumber) {
+  bool ok = false;
+  const int n = progNumber.toInt(&ok, 10);
+  if (!ok) return false;
+  static constexpr int kRanges[][2] = {{1200, 1213}, {2101, 2317}, {2401, 2402},
+                                       {3101, 3201}, {3511, 3562}, {4211, 4231}};
+  for (const auto& r : kRanges)
+    if (n >= r[0] && n <= r[1]) return true;
+  return false;
+}
+
+// The field's text as it may appear in a log line.
+QString loggable(const ZVKDataFieldPtr& field, const QString& hexText) {
+  return field && field->isSecret() ? QString::fromLatin1(secrets::masked(static_cast<int>((hexText.size() + 1) / 2))) : hexText;
+}
+
+bool needsEscape(const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == '&' || u == '<' || u == '>' || u == '"') return true;
+  }
+  return false;
+}
+
+QString escaped(const QString& text) {
+  if (!needsEscape(text)) return text;
+  QString out;
+  out.reserve(text.size() + 16);
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '&': out += QLatin1String("&amp;"); break;
+      case '<': out += QLatin1String("&lt;"); break;
+      case '>': out += QLatin1String("&gt;"); break;
+      case '"': out += QLatin1String("&quot;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("null") : text; }
+
+// A count as lower-case hexadecimal of at least two digits ("03", "0a", "100").
+QByteArray lengthText(int count) {
+  QByteArray hex = QByteArray::number(count, 16);
+  if (hex.size() < 2) hex.prepend('0');
+  return hex;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+XMLData::XMLData(IZVKData* db) : m_db(db) {}
+
+XMLData::XMLData(IZVKData* db, const QString& fileName, bool forWriting)
+    : m_db(db), m_fileName(fileName), m_forWriting(forWriting) {}
+
+XMLData::~XMLData() = default;  // an unfinished file is discarded by QSaveFile
+
+std::unique_ptr<XMLData> XMLData::open(IZVKData* db, const QString& fileName, bool forWriting, QString* error) {
+  std::unique_ptr<XMLData> x(new XMLData(db, fileName, forWriting));
+  if (forWriting) {
+    x->m_out = std::make_unique<QSaveFile>(fileName);
+    // Unbuffered: the object buffers itself and hands the file large blocks.
+    if (fileName.isEmpty() || !x->m_out->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+      LOG4CXX_ERROR(logger(), "Cannot write " << fileName << ": " << x->m_out->errorString());
+      if (error) *error = QString::fromLatin1(kWriterError);
+      return nullptr;
+    }
+    x->m_buffer.reserve(kFlushAt + 4096);
+  } else {
+    QFile probe(fileName);
+    if (fileName.isEmpty() || !probe.open(QIODevice::ReadOnly)) {
+      LOG4CXX_ERROR(logger(), "Cannot read " << fileName << ": " << probe.errorString());
+      if (error) *error = QString::fromLatin1(kReaderError);
+      return nullptr;
+    }
+  }
+  return x;
+}
+
+QString XMLData::getLocalFileName() const { return m_fileName.isNull() ? QString() : QFileInfo(m_fileName).fileName(); }
+
+bool XMLData::close() {
+  bool ok = true;
+  if (m_out) {
+    if (!m_writeFailed) flushBuffer();
+    if (m_writeFailed) {
+      m_out->cancelWriting();
+      ok = false;
+    } else if (!m_out->commit()) {
+      m_writeFailed = true;
+      m_writeError = m_out->errorString();
+      LOG4CXX_ERROR(logger(), "Could not finish " << m_fileName << ": " << m_writeError);
+      ok = false;
+    }
+    m_out.reset();
+  }
+  m_buffer = QByteArray();
+  m_doc.reset();
+  m_source = QByteArray();
+  m_stack.clear();
+  runDeferredNotifications();  // nothing told is lost, even when the caller forgot
+  return ok;
+}
+
+// ---------------------------------------------------------------- parsing
+
+bool XMLData::failParse(const QString& text) {
+  m_source = QByteArray();
+  m_parseError = text;
+  LOG4CXX_ERROR(logger(), "XML parse failure: " << text);
+  return false;
+}
+
+bool XMLData::parse() {
+  LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
+  m_doc.reset();
+  QFile file(m_fileName);
+  if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+    return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
+  const auto tooLarge = [this] { return QStringLiteral("the file is larger than %1 bytes").arg(m_maxInputSize); };
+  if (file.size() > m_maxInputSize) return failParse(tooLarge());
+  QByteArray bytes;
+  if (!file.isSequential()) {
+    bytes.resize(file.size());
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
+    bytes.resize(got);
+  }
+  // Whatever follows (a file that grew, a device without a size) is read up to one byte
+  // past the bound, so it is still refused.
+  while (bytes.size() <= m_maxInputSize) {
+    const QByteArray more = file.read(std::min<qint64>(64 * 1024, m_maxInputSize + 1 - bytes.size()));
+    if (more.isEmpty()) break;
+    bytes += more;
+  }
+  if (bytes.size() > m_maxInputSize) return failParse(tooLarge());
+  return parseBuffer(bytes);
+}
+
+bool XMLData::parseStream(QIODevice* in) {
+  LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
+  m_doc.reset();
+  if (!in || !in->isReadable()) return failParse(QStringLiteral("no readable stream"));
+  QByteArray bytes;
+  while (bytes.size() <= m_maxInputSize) {
+    const QByteArray chunk = in->read(std::min<qint64>(64 * 1024, m_maxInputSize + 1 - bytes.size()));
+    if (chunk.isEmpty()) break;  // end of the stream, or nothing more without waiting
+    bytes += chunk;
+  }
+  if (bytes.size() > m_maxInputSize)
+    return failParse(QStringLiteral("the text is larger than %1 bytes").arg(m_maxInputSize));
+  return parseBuffer(bytes);
+}
+
+bool XMLData::parseText(const QByteArray& text) {
+  LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
+  m_doc.reset();
+  if (text.size() > m_maxInputSize)
+    return failParse(QStringLiteral("the text is larger than %1 bytes").arg(m_maxInputSize));
+  QByteArray bytes = text;
+  return parseBuffer(bytes);
+}
+
+bool XMLData::parseBuffer(QByteArray& bytes) {
+  auto doc = std::make_unique<pugi::xml_document>();
+  // Default options: no DTD processing, no entity expansion beyond the predefined ones,
+  // line ends normalised, white-space-only text dropped. The document keeps pointing into
+  // the text, which is kept with it.
+  m_source = std::move(bytes);
+  const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), static_cast<size_t>(m_source.size()),
+                                                                 pugi::parse_default, pugi::encoding_auto);
+  if (!result)
+    return failParse(QString::fromLatin1(result.description()) + QStringLiteral(" at offset %1").arg(result.offset));
+  int roots = 0;
+  for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling())
+    if (node.type() == pugi::node_element) ++roots;
+  if (roots != 1) return failParse(roots ? QStringLiteral("more than one root element") : QStringLiteral("no root element"));
+  // The walk recurses once per level: refuse deep nesting before it starts. (pugixml's own
+  // traversal keeps the depth; a node of the document's top level is at depth 1.)
+  struct DepthCheck : pugi::xml_tree_walker {
+    explicit DepthCheck(int max) : maxDepth(max) {}
+    bool for_each(pugi::xml_node&) override { return depth() < maxDepth; }
+    int maxDepth;
+  } depthCheck(m_maxDepth);
+  if (m_maxDepth < 1 || !doc->traverse(depthCheck))
+    return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
+  m_doc = std::move(doc);
+  m_parseError.clear();
+  LOG4CXX_DEBUG(logger(), "Parse complete");
+  return true;
+}
+
+QString XMLData::getSysType() const {
+  if (!m_doc) {
+    LOG4CXX_ERROR(logger(), kNoDocument);
+    return QString();
+  }
+  const pugi::xml_node root = m_doc->document_element();
+  if (!named(root, "Data-file")) return QStringLiteral("ZVK-40");
+  const QString type = attribute(root, "SysType");
+  LOG4CXX_DEBUG(logger(), "Data-file element has systype = " << orNull(type));
+  return type;
+}
+
+// ---------------------------------------------------------------- the walk
+
+void XMLData::notify(std::function<void()> task) {
+  if (m_defer)
+    m_deferred.push_back(std::move(task));
+  else
+    task();
+}
+
+void XMLData::runDeferredNotifications() {
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(m_deferred);
+  for (const auto& task : tasks) task();
+}
+
+void XMLData::pop() {
+  if (!m_stack.empty()) m_stack.pop_back();
+}
+
+template <typename T>
+T XMLData::top() const {
+  const T* p = topRef<T>();
+  return p ? *p : T();
+}
+
+template <typename T>
+const T* XMLData::topRef() const {
+  return m_stack.empty() ? nullptr : std::get_if<T>(&m_stack.back());
+}
+
+bool XMLData::loadData(bool update) {
+  if (!m_doc) {
+    LOG4CXX_ERROR(logger(), kNoDocument);
+    return false;
+  }
+  m_debug = logger()->isDebugEnabled();
+  return walkGuarded(m_doc->document_element(), update, m_stack.size());
+}
+
+bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth) {
+  bool result = false;
+  try {
+    result = loadElement(element, update);
+  } catch (const XMLWalkError& e) {
+    LOG4CXX_ERROR(logger(), "LoadElement error: " << e.what());
+    result = false;
+  }
+  // Whatever the walk left (it stops half-way on a fault) is dropped, so the next walk of
+  // this object starts where this one started.
+  if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
+  m_entriesOf.reset();
+  return result;
+}
+
+bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
+  if (!element) {
+    LOG4CXX_ERROR(logger(), "Element cannot be null");
+    return false;
+  }
+  const char* const rawName = element.name();
+  const Kind kind = kindOf(rawName);
+  // One pass over the attributes for both that matter.
+  const char* rawNameValue = nullptr;
+  const char* rawLength = nullptr;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (!rawNameValue && n[0] == 'n' && std::strcmp(n, "name") == 0)
+      rawNameValue = a.value();
+    else if (!rawLength && n[0] == 'l' && std::strcmp(n, "length") == 0)
+      rawLength = a.value();
+  }
+  const Attr nameAttr(rawNameValue);
+  // Only a field keeps its declared length.
+  const QString length = rawLength && (kind == Kind::ProgData || m_debug) ? intern(rawLength) : QString();
+  if (m_debug) {
+    const QString& name = nameAttr.text();
+    const QString elementName = QString::fromUtf8(rawName);
+    int count = 0;
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) ++count;
+    LOG4CXX_DEBUG(logger(), "TreeWalk:  element " << elementName << " " << orNull(name) << " " << orNull(length));
+    LOG4CXX_DEBUG(logger(), "Number of Nodes: " << count);
+  }
+
+  bool handled = false;  // handleElement was called for this element
+  bool pushed = false;   // ... and put a node on the stack
+  bool ok = true;
+  int index = 0;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling(), ++index) {
+    if (child.type() == pugi::node_element) {
+      if (m_debug)
+        LOG4CXX_DEBUG(logger(), "Node " << index << " is an Element " << child.name() << attributesText(child));
+      if (!handled) {
+        pushed = handle(kind, nameAttr, length);
+        handled = true;
+      }
+      if (!loadElement(child, update)) ok = false;
+    } else if (isText(child)) {
+      // A value in one piece of plain ASCII goes to the field as it stands, without a text
+      // made of it.
+      const pugi::xml_node next = child.next_sibling();
+      const QLatin1String ascii = m_debug || (next && isText(next)) ? QLatin1String() : trimmedAscii(child.value());
+      QString text = ascii.isNull() ? trimmedText(child.value()) : QString();
+      if (ascii.isNull() ? text.isEmpty() : ascii.isEmpty()) {
+        if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is NULL ");
+        continue;
+      }
+      if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is the data content ");
+      // A value that reaches us in pieces (split by a comment, say) is joined.
+      while (child.next_sibling() && isText(child.next_sibling())) {
+        child = child.next_sibling();
+        ++index;
+        text += trimmedText(child.value());
+        if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is continuation of data content ");
+      }
+      if (!handled) {
+        pushed = handle(kind, nameAttr, length);
+        handled = true;
+      }
+      const ZVKDataFieldPtr* top = topRef<ZVKDataFieldPtr>();
+      const ZVKDataFieldPtr& field = top ? *top : kNoField;
+      if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field, text));
+      if (m_stack.empty()) {
+        LOG4CXX_ERROR(logger(), "data element needs a Prog-data to attach to.");
+        throw XMLWalkError("Missing Prog-data");
+      }
+      if (field) {
+        try {
+          if (ascii.isNull())
+            field->addData(text);
+          else
+            field->addData(ascii);
+        } catch (const NumberFormatError&) {
+          LOG4CXX_ERROR(logger(), "Prog-data number format exception: "
+                                      << loggable(field, ascii.isNull() ? text : QString(ascii)));
+          ok = false;
+        }
+      }
+    } else {
+      LOG4CXX_ERROR(logger(), "Unknown node type");
+    }
+  }
+
+  if (kind == Kind::ProgItem) {
+    const ZVKProgItemPtr item = pushed ? top<ZVKProgItemPtr>() : nullptr;
+    if (!item) throw XMLWalkError("Prog-item without entries: " + orNull(nameAttr.text()).toStdString());
+    LOG4CXX_DEBUG(logger(), "item loaded: " << item->getProgItemNumber());
+    if (const ZVKProgGroupPtr group = item->getGroup()) notify([group, item] { group->loadItemComplete(item); });
+    if (!update) item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+  } else if (kind == Kind::ProgEntry) {
+    if (!handled) {
+      // No children: the entry never reached the stack. It still has to exist.
+      LOG4CXX_DEBUG(logger(), "Empty entry:  can't mark as not sent");
+      if (handle(kind, nameAttr, length)) {
+        if (update) {
+          if (const ZVKProgEntryPtr entry = top<ZVKProgEntryPtr>()) {
+            entry->clearDataFields();
+            notify([entry] { entry->fireStateChanged(); });
+          }
+        }
+        pop();
+      }
+      return ok;
+    }
+    if (update && pushed) {
+      if (const ZVKProgEntryPtr entry = top<ZVKProgEntryPtr>()) {
+        entry->setDataState(ZVKDataState::DATA_CHANGED);
+        const ZVKProgItemPtr item = entry->getProgItem();
+        if (item && isPerPortProgram(item->getProgItemNumber())) notify([entry] { entry->fireStateChanged(); });
+      }
+    }
+  }
+  if (pushed) pop();
+  return ok;
+}
+
+bool XMLData::handleElement(const QString& elementName, const QString& name, const QString& length) {
+  const QByteArray rawElement = elementName.toUtf8();
+  const QByteArray rawName = name.toUtf8();
+  return handle(kindOf(rawElement.constData()), Attr(name.isNull() ? nullptr : rawName.constData(), name), length);
+}
+
+bool XMLData::handle(Kind kind, const Attr& name, const QString& length) {
+  if (kind == Kind::DataFile) {
+    LOG4CXX_DEBUG(logger(), "Data-file element");
+    push(Marker{});
+    return true;
+  }
+  if (kind == Kind::Other) return false;
+  if (name.isEmpty()) throw XMLWalkError("Name and length must be specified.");
+
+  switch (kind) {
+    case Kind::ProgGroup: {
+      ZVKProgGroupPtr group = m_db->getProgGroup(name.text());
+      if (!group) {
+        group = ZVKProgGroup::create(name.text());
+        m_db->addProgGroup(group);
+      }
+      push(group);
+      return true;
+    }
+    case Kind::ProgItem: return handleProgItem(name.text());
+    case Kind::ProgEntry: return handleProgEntry(name);
+    default: return handleProgData(name, length.isNull() ? QStringLiteral("00") : length);
+  }
+}
+
+bool XMLData::handleProgItem(const QString& number) {
+  const ZVKProgGroupPtr group = top<ZVKProgGroupPtr>();
+  if (!group) {
+    LOG4CXX_ERROR(logger(), "Prog-item element needs a Prog-group to attach to.");
+    throw XMLWalkError("Missing Prog-group");
+  }
+  ZVKProgItemPtr item = group->itemToLoad(number);
+  push(item);
+  m_entriesOf.reset();  // a new walk of the item's entries
+  return true;
+}
+
+bool XMLData::handleProgEntry(const Attr& number) {
+  const ZVKProgItemPtr item = top<ZVKProgItemPtr>();
+  if (!item) {
+    LOG4CXX_ERROR(logger(), "Prog-entry element needs a Prog-item to attach to.");
+    throw XMLWalkError("Missing Prog-item");
+  }
+  if (m_entriesOf != item) {
+    m_entriesOf = item;
+    // A ZVK-40 has 16 entries of program 1313; a file from a larger system holds more.
+    m_skipHighEntries = item->getProgItemNumber() == QLatin1String("1313") &&
+                        m_db->getSystemType() == QLatin1String("ZVK-40");
+  }
+  bool ok = false;
+  if (m_skipHighEntries && number.text().toInt(&ok, 16) > 15 && ok) {
+    LOG4CXX_DEBUG(logger(), "Data from ZVK40 file: entry " << number.text() << " not loaded.");
+    push(Skip{});
+    return true;
+  }
+  // Entries and fields are found by their parent's bisection: one lock, and no walk of
+  // the list, whether the node exists (a file opened over its template) or not (a file
+  // opened into an empty database).
+  ZVKProgEntryPtr entry = number.raw() ? item->getProgEntry(QLatin1String(number.raw())) : nullptr;
+  if (!entry) {
+    entry = ZVKProgEntry::create(number.text());
+    entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
+    item->addProgEntry(entry);
+  }
+  push(entry);
+  return true;
+}
+
+bool XMLData::handleProgData(const Attr& number, const QString& length) {
+  if (m_stack.empty()) {
+    LOG4CXX_ERROR(logger(), "Prog-data element needs a Prog-entry to attach to.");
+    throw XMLWalkError("Missing Prog-entry");
+  }
+  if (std::holds_alternative<Skip>(m_stack.back())) {
+    push(Skip{});
+    return true;
+  }
+  const ZVKProgEntryPtr* top = topRef<ZVKProgEntryPtr>();
+  if (!top || !*top) {
+    LOG4CXX_ERROR(logger(), "Missing Entry to add this data field to: " << number.text());
+    throw XMLWalkError("Missing Entry");
+  }
+  ZVKProgEntry* const entry = top->get();
+  ZVKDataFieldPtr field = number.raw() ? entry->getDataField(QLatin1String(number.raw())) : nullptr;
+  if (field) {
+    field->resetData(length);
+  } else {
+    field = ZVKDataField::create(number.text(), length);
+    entry->addDataField(field);
+  }
+  push(std::move(field));
+  return true;
+}
+
+// ---------------------------------------------------------------- partial import
+
+bool XMLData::importData(const QStringList& progNumbers) {
+  return importSelected(Select::Program, progNumbers, QString(), QString());
+}
+
+bool XMLData::importEntryData(const QStringList& progNumbers, const QString& entryNumber) {
+  return importSelected(Select::Entry, progNumbers, entryNumber, QString());
+}
+
+bool XMLData::importFieldData(const QStringList& progNumbers, const QString& entryNumber,
+                              const QString& fieldNumber) {
+  return importSelected(Select::Field, progNumbers, entryNumber, fieldNumber);
+}
+
+bool XMLData::importSelected(Select kind, const QStringList& progNumbers, const QString& entryNumber,
+                             const QString& fieldNumber) {
+  if (!m_doc) {
+    LOG4CXX_ERROR(logger(), kNoDocument);
+    return false;
+  }
+  if (progNumbers.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a list of progNumbers to import");
+    return false;
+  }
+  if (kind != Select::Program && entryNumber.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have an entry to import");
+    return false;
+  }
+  if (kind == Select::Field && fieldNumber.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have an fieldNum to import");
+    return false;
+  }
+  m_debug = logger()->isDebugEnabled();
+
+  // The numbers reach the query as variables, never as query text. Entry and field
+  // numbers are hexadecimal and match in either case.
+  pugi::xpath_variable_set vars;
+  vars.add("prog", pugi::xpath_type_string);
+  vars.add("entry", pugi::xpath_type_string);
+  vars.add("field", pugi::xpath_type_string);
+  static const char* const kQueries[] = {
+      "//Prog-item[@name = $prog]",
+      "//Prog-item[@name = $prog]/Prog-entry[translate(@name, 'abcdef', 'ABCDEF') = "
+      "translate($entry, 'abcdef', 'ABCDEF')]",
+      "//Prog-item[@name = $prog]/Prog-entry[translate(@name, 'abcdef', 'ABCDEF') = "
+      "translate($entry, 'abcdef', 'ABCDEF')]/Prog-data[translate(@name, 'abcdef', 'ABCDEF') = "
+      "translate($field, 'abcdef', 'ABCDEF')]",
+  };
+  const pugi::xpath_query query(kQueries[static_cast<int>(kind)], &vars);
+  const QByteArray entryUtf8 = entryNumber.toUtf8();
+  const QByteArray fieldUtf8 = fieldNumber.toUtf8();
+  vars.set("entry", entryUtf8.constData());
+  vars.set("field", fieldUtf8.constData());
+
+  QString detail;
+  if (kind != Select::Program) detail += QStringLiteral(" entry = ") + entryNumber;
+  if (kind == Select::Field) detail += QStringLiteral(" field = ") + fieldNumber;
+
+  bool result = false;
+  for (const QString& number : progNumbers) {
+    LOG4CXX_DEBUG(logger(), "Find progItem with this number: " << number << detail);
+    const QByteArray numberUtf8 = number.toUtf8();
+    vars.set("prog", numberUtf8.constData());
+    pugi::xpath_node_set found = query.evaluate_node_set(*m_doc);
+    found.sort();
+    LOG4CXX_DEBUG(logger(), "List is: " << static_cast<int>(found.size())
+                                        << " number of found item objects for progNum = " << number << detail);
+    for (const pugi::xpath_node& match : found) {
+      const pugi::xml_node element = match.node();
+      LOG4CXX_DEBUG(logger(), "Element: " << element.name() << " : " << attribute(element, "name"));
+      switch (kind) {
+        case Select::Program: result = updateData(element, number); break;
+        case Select::Entry: result = updateDataEntry(element, number, entryNumber); break;
+        case Select::Field: result = updateDataField(element, number, entryNumber, fieldNumber); break;
+      }
+      if (!result) m_db->addImportProgramFailed(number);
+    }
+  }
+  return result;
+}
+
+bool XMLData::pushGroupOf(const pugi::xml_node& groupElement, const QString& progNumber, const char* what) {
+  if (!groupElement || groupElement.type() != pugi::node_element) {
+    LOG4CXX_ERROR(logger(), what << progNumber);
+    return false;
+  }
+  if (!named(groupElement, "Prog-group")) {
+    LOG4CXX_ERROR(logger(), "ProgItem: " << progNumber << " is not inside a Prog-group element");
+    return false;
+  }
+  if (m_debug)
+    LOG4CXX_DEBUG(logger(), "TreeWalk:  element " << groupElement.name() << " " << attribute(groupElement, "name")
+                                                  << " " << orNull(attribute(groupElement, "length")));
+  try {
+    handleElement(kProgGroup, attribute(groupElement, "name"), attribute(groupElement, "length"));
+  } catch (const XMLWalkError& e) {
+    LOG4CXX_ERROR(logger(), "LoadElement error: " << e.what());
+    return false;
+  }
+  return true;
+}
+
+bool XMLData::updateData(const pugi::xml_node& element, const QString& progNumber) {
+  m_debug = logger()->isDebugEnabled();
+  const size_t base = m_stack.size();
+  if (const ZVKProgItemPtr item = m_db->getProgItem(progNumber)) {
+    const ZVKProgGroupPtr group = item->getGroup();
+    if (!group) {
+      LOG4CXX_ERROR(logger(), "ProgItem: " << progNumber << " has no group to update it in.");
+      return false;
+    }
+    push(group);
+    // The clock program is never written back: its values are the system's own.
+    item->setDataState(progNumber == QLatin1String("1021") ? ZVKDataState::DATA_UNCHANGED
+                                                           : ZVKDataState::DATA_CHANGED);
+    return walkGuarded(element, true, base);
+  }
+  LOG4CXX_DEBUG(logger(), "ProgItem: " << progNumber << " not found to update.  Load up new progItem.");
+  // A new program is created in the group that wraps it in the text.
+  if (!pushGroupOf(element.parent(), progNumber, "This item's parent doesn't exist in this xml document: ")) {
+    m_stack.resize(base);
+    return false;
+  }
+  return walkGuarded(element, true, base);
+}
+
+bool XMLData::updateDataEntry(const pugi::xml_node& element, const QString& progNumber,
+                              const QString& entryNumber) {
+  m_debug = logger()->isDebugEnabled();
+  const size_t base = m_stack.size();
+  if (const ZVKProgItemPtr item = m_db->getProgItem(progNumber)) {
+    item->setDataState(ZVKDataState::DATA_CHANGED);
+    const ZVKProgEntryPtr entry = item->getProgEntry(entryNumber);
+    if (!entry) {
+      LOG4CXX_ERROR(logger(), "ProgEntry: " << entryNumber << " not found to update.");
+      return false;
+    }
+    push(item);
+    entry->setDataState(ZVKDataState::DATA_CHANGED);
+    return walkGuarded(element, true, base);
+  }
+  LOG4CXX_DEBUG(logger(), "ProgItem: " << progNumber << " not found to update.  Load up new progItem.");
+  // The program is loaded whole from the text, every entry of it.
+  const pugi::xml_node itemElement = element.parent();
+  if (!itemElement || itemElement.type() != pugi::node_element) {
+    LOG4CXX_ERROR(logger(), "This entry's parent doesn't exist in this xml document: " << progNumber);
+    return false;
+  }
+  if (!named(itemElement, "Prog-item")) return false;
+  if (!pushGroupOf(itemElement.parent(), progNumber, "This item's parent doesn't exist in this xml document: ")) {
+    m_stack.resize(base);
+    return false;
+  }
+  return walkGuarded(itemElement, true, base);
+}
+
+bool XMLData::updateDataField(const pugi::xml_node& element, const QString& progNumber, const QString& entryNumber,
+                              const QString& fieldNumber) {
+  m_debug = logger()->isDebugEnabled();
+  const ZVKProgItemPtr item = m_db->getProgItem(progNumber);
+  if (!item) {
+    LOG4CXX_ERROR(logger(), "ProgItem: " << progNumber << " not found to update.");
+    return false;
+  }
+  item->setDataState(ZVKDataState::DATA_CHANGED);
+  const ZVKProgEntryPtr entry = item->getProgEntry(entryNumber);
+  if (!entry) {
+    LOG4CXX_ERROR(logger(), "ProgEntry: " << entryNumber << " not found to update.");
+    return false;
+  }
+  const size_t base = m_stack.size();
+  bool result = false;
+  if (entry->getDataField(fieldNumber)) {
+    push(item);
+    push(entry);
+    entry->setDataState(ZVKDataState::DATA_CHANGED);
+    result = walkGuarded(element, true, base);
+    if (result) notify([entry] { entry->fireStateChanged(); });
+  } else {
+    LOG4CXX_DEBUG(logger(), "DataField: " << fieldNumber << " not found to update.");
+  }
+  m_stack.resize(base);
+  return result;
+}
+
+// ---------------------------------------------------------------- writing
+
+void XMLData::append(const char* text, qsizetype size) { m_buffer.append(text, size); }
+
+void XMLData::appendEscaped(const QString& text) { m_buffer.append(escaped(text).toUtf8()); }
+
+void XMLData::appendStartTagEnd(const QString& tag) {
+  m_buffer.append(tag == kProgData ? ">" : ">\n");
+  if (m_buffer.size() >= kFlushAt) flushBuffer();
+}
+
+bool XMLData::flushBuffer() {
+  if (!m_out || m_writeFailed) {
+    m_buffer.clear();
+    return false;
+  }
+  if (m_buffer.isEmpty()) return true;
+  const qint64 written = m_out->write(m_buffer);
+  const bool whole = written == m_buffer.size();
+  m_buffer.clear();
+  if (!whole || m_out->error() != QFileDevice::NoError) {
+    m_writeFailed = true;
+    m_writeError = m_out->errorString();
+    LOG4CXX_ERROR(logger(), "Writing " << m_fileName << " failed: " << m_writeError);
+    return false;
+  }
+  return true;
+}
+
+bool XMLData::writeXMLPrefix() {
+  if (!m_out) return false;
+  static const char kPrefix[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  append(kPrefix, sizeof kPrefix - 1);
+  return !m_writeFailed;
+}
+
+bool XMLData::writeXMLStart(const QString& tag, const QString& name, int length) {
+  if (!m_out) return false;
+  m_buffer.append('<');
+  m_buffer.append(tag.toUtf8());
+  if (!name.isEmpty()) {
+    m_buffer.append(" name=\"");
+    appendEscaped(name);
+    m_buffer.append('"');
+  }
+  if (length > 0) {
+    m_buffer.append(" length=\"");
+    m_buffer.append(lengthText(length));
+    m_buffer.append('"');
+  }
+  appendStartTagEnd(tag);
+  return !m_writeFailed;
+}
+
+bool XMLData::writeXMLStart(const QString& tag, const QString& sysType) {
+  if (!m_out) return false;
+  m_buffer.append('<');
+  m_buffer.append(tag.toUtf8());
+  if (!sysType.isEmpty()) {
+    m_buffer.append(" SysType=\"");
+    appendEscaped(sysType);
+    m_buffer.append('"');
+  }
+  appendStartTagEnd(tag);
+  return !m_writeFailed;
+}
+
+bool XMLData::writeXMLStart(const QString& tag) {
+  if (!m_out) return false;
+  m_buffer.append('<');
+  m_buffer.append(tag.toUtf8());
+  appendStartTagEnd(tag);
+  return !m_writeFailed;
+}
+
+bool XMLData::writeString(const QString& text) {
+  if (!m_out) return false;
+  appendEscaped(text);
+  return !m_writeFailed;
+}
+
+bool XMLData::writeXMLEnd(const QString& tag) {
+  if (!m_out) return false;
+  m_buffer.append("</");
+  m_buffer.append(tag.toUtf8());
+  m_buffer.append(">\n");
+  // The file is a temporary until close(), so the text goes out in large blocks rather
+  // than once per element.
+  if (m_buffer.size() >= kFlushAt) flushBuffer();
+  return !m_writeFailed;
+}
+
+// ---------------------------------------------------------------- tag builders
+
+QString XMLData::startTag(const QString& tag) { return u'<' + orNull(tag) + u'>'; }
+
+QString XMLData::startTag(const QString& tag, const QString& sysType) {
+  QString out = u'<' + orNull(tag);
+  if (!sysType.isEmpty()) out += QStringLiteral(" SysType=\"") + escaped(sysType) + u'"';
+  return out + u'>';
+}
+
+QString XMLData::startTag(const QString& tag, const QString& name, const QString& length) {
+  QString out = u'<' + orNull(tag);
+  if (!name.isEmpty()) out += QStringLiteral(" name=\"") + escaped(name) + u'"';
+  out += QStringLiteral(" length=\"") + escaped(orNull(length)) + u'"';
+  return out + u'>';
+}
+
+QString XMLData::endTag(const QString& tag) { return QStringLiteral("</") + orNull(tag) + u'>'; }
+
+}  // namespace zvk

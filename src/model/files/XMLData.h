@@ -1,0 +1,225 @@
+#pragma once
+// Reads and writes the configuration of one telephone system as XML text: configuration
+// files (".zvk"), model templates (".zvt") and the fragments in which a configuration page
+// hands its values back to the database.
+//
+// Reading walks a document into the database's program tree, finding or creating every
+// node it meets and replacing the bytes of every field the text holds, so a file overlays
+// what the tree already has (its template). Input is parsed whole, and bounded in size and
+// nesting, before anything of it reaches the tree.
+//
+// Writing produces the file text itself: declaration, one element per line, line feeds,
+// no indentation, lengths as lower-case hexadecimal. The text goes to a temporary file that
+// replaces the target only when everything was written (see close()).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+#include "model/tree/IXMLDataWriter.h"
+#include "model/tree/ZVKFwd.h"
+
+class QIODevice;
+class QSaveFile;
+
+namespace pugi {
+class xml_document;
+class xml_node;
+}  // namespace pugi
+
+namespace zvk {
+
+// A structural fault met while walking a document into the tree (an element without a
+// parent of the right kind, an element without a name). It ends the walk.
+class XMLWalkError : public std::runtime_error {
+ public:
+  explicit XMLWalkError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class XMLData : public IXMLDataWriter {
+ public:
+  // The element names of the format.
+  static const QString kDataFile;
+  static const QString kProgGroup;
+  static const QString kProgItem;
+  static const QString kProgEntry;
+  static const QString kProgData;
+
+  // Bounds on outside input. A configuration of the largest system is a few megabytes and
+  // five elements deep.
+  static constexpr qint64 kDefaultMaxInputSize = 64LL * 1024 * 1024;
+  static constexpr int kDefaultMaxDepth = 16;
+
+  // Opens the named file for reading or, with forWriting, for writing. The file to write is
+  // a temporary beside the target until close() succeeds. On failure returns null and sets
+  // `error` to "Error: FileWriter could not access the file." or "Error: FileReader could
+  // not access the file.".
+  static std::unique_ptr<XMLData> open(IZVKData* db, const QString& fileName, bool forWriting,
+                                       QString* error = nullptr);
+  // An object without a file, for fragments given as text.
+  explicit XMLData(IZVKData* db);
+  ~XMLData() override;
+  XMLData(const XMLData&) = delete;
+  XMLData& operator=(const XMLData&) = delete;
+
+  // ---- reading ----
+  // Parses the named file (or the text) into the document. On failure logs the parse
+  // failure, keeps no document and returns false.
+  bool parse();
+  bool parseStream(QIODevice* in);
+  bool parseText(const QByteArray& text);
+  bool hasDocument() const { return static_cast<bool>(m_doc); }
+  bool isForWriting() const { return m_forWriting; }
+  // The text of the last parse failure (empty after a successful parse).
+  QString parseError() const { return m_parseError; }
+  void setMaxInputSize(qint64 bytes) { m_maxInputSize = bytes; }
+  void setMaxDepth(int depth) { m_maxDepth = depth; }
+
+  // The system type of the parsed document: the root's SysType (null when the attribute
+  // is missing) for a "Data-file" root, "ZVK-40" for any other root; null without document.
+  QString getSysType() const;
+  // Walks the whole document into the tree. The caller holds the database's map locks.
+  bool loadData(bool update);
+  // The recursive walk of one element; throws XMLWalkError on a structural fault.
+  bool loadElement(const pugi::xml_node& element, bool update);
+  // Finds or creates the node an element stands for and pushes it; false (nothing pushed)
+  // for an element name of no meaning. Throws XMLWalkError on a structural fault.
+  bool handleElement(const QString& elementName, const QString& name, const QString& length);
+
+  // While set, what the walk would tell listeners (an item finished loading, an entry
+  // changed) is kept in order and told by runDeferredNotifications(), so that the caller
+  // can release the tree's locks first.
+  void setDeferNotifications(bool defer) { m_defer = defer; }
+  void runDeferredNotifications();
+
+  // Drops the document and the stack. For a writer, finishes the file: flushes what is
+  // buffered and renames the temporary over the target. Returns false when anything was
+  // not written, in which case the target keeps its old content.
+  bool close();
+
+  QString getFileName() const { return m_fileName; }
+  void setFileName(const QString& fileName) { m_fileName = fileName; }
+  // The file's name without its folder.
+  QString getLocalFileName() const;
+
+  // ---- writing ----
+  bool writeXMLPrefix();
+  bool writeXMLStart(const QString& tag, const QString& name, int length) override;
+  bool writeXMLStart(const QString& tag, const QString& sysType);
+  bool writeXMLStart(const QString& tag);
+  bool writeString(const QString& text) override;
+  bool writeXMLEnd(const QString& tag) override;
+  // True until a write to the file failed.
+  bool writeOk() const { return !m_writeFailed; }
+  QString writeError() const { return m_writeError; }
+
+  // ---- tag builders for page fragments; no line feed, nothing written ----
+  // An absent (null) tag or length text is rendered "null".
+  static QString startTag(const QString& tag);
+  static QString startTag(const QString& tag, const QString& sysType);
+  // `name` only when not empty; `length` always, as given.
+  static QString startTag(const QString& tag, const QString& name, const QString& length);
+  static QString endTag(const QString& tag);
+
+  // ---- partial import (the caller holds the database's map locks) ----
+  // Whole programs: every Prog-item of each number, at any depth.
+  bool importData(const QStringList& progNumbers);
+  bool importData(const QString& progNumber) { return importData(QStringList{progNumber}); }
+  // One entry, or one field of one entry, of each listed program.
+  bool importEntryData(const QStringList& progNumbers, const QString& entryNumber);
+  bool importFieldData(const QStringList& progNumbers, const QString& entryNumber, const QString& fieldNumber);
+  bool updateData(const pugi::xml_node& element, const QString& progNumber);
+  bool updateDataEntry(const pugi::xml_node& element, const QString& progNumber, const QString& entryNumber);
+  bool updateDataField(const pugi::xml_node& element, const QString& progNumber, const QString& entryNumber,
+                       const QString& fieldNumber);
+
+ private:
+  XMLData(IZVKData* db, const QString& fileName, bool forWriting);
+
+  // What one level of the walk stands for.
+  struct Marker {};  // the Data-file root
+  struct Skip {};    // an element whose content is not loaded
+  using StackNode = std::variant<Marker, Skip, ZVKProgGroupPtr, ZVKProgItemPtr, ZVKProgEntryPtr, ZVKDataFieldPtr>;
+
+  bool parseBuffer(QByteArray& bytes);
+  bool failParse(const QString& text);
+  bool checkDepth();
+  void push(StackNode node) { m_stack.push_back(std::move(node)); }
+  void pop();
+  template <typename T>
+  T top() const;
+  template <typename T>
+  const T* topRef() const;
+
+  enum class Kind : int;
+  // An attribute's value as the document holds it (null when missing), made text only
+  // when asked: most elements are matched by the raw value alone.
+  class Attr {
+   public:
+    explicit Attr(const char* raw = nullptr) : m_raw(raw) {}
+    Attr(const char* raw, const QString& text) : m_raw(raw), m_text(text), m_made(true) {}
+    const char* raw() const { return m_raw; }
+    bool isEmpty() const { return !m_raw || !*m_raw; }
+    const QString& text() const {
+      if (!m_made) {
+        m_text = m_raw ? QString::fromUtf8(m_raw) : QString();
+        m_made = true;
+      }
+      return m_text;
+    }
+
+   private:
+    const char* m_raw;
+    mutable QString m_text;
+    mutable bool m_made = false;
+  };
+  static Kind kindOf(const char* name);
+  QString intern(const char* raw);
+  bool handle(Kind kind, const Attr& name, const QString& length);
+  bool handleProgItem(const QString& number);
+  bool handleProgEntry(const Attr& number);
+  bool handleProgData(const Attr& number, const QString& length);
+  void notify(std::function<void()> task);
+  bool walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth);
+  bool pushGroupOf(const pugi::xml_node& element, const QString& progNumber, const char* what);
+
+  enum class Select { Program, Entry, Field };
+  bool importSelected(Select kind, const QStringList& progNumbers, const QString& entryNumber,
+                      const QString& fieldNumber);
+
+  void append(const char* text, qsizetype size);
+  void appendEscaped(const QString& text);
+  void appendStartTagEnd(const QString& tag);
+  bool flushBuffer();
+
+  IZVKData* m_db;
+  QString m_fileName;
+  bool m_forWriting = false;
+  std::unique_ptr<QSaveFile> m_out;
+  QByteArray m_buffer;
+  bool m_writeFailed = false;
+  QString m_writeError;
+  QByteArray m_source;  // the parsed text; the document points into it
+  std::unique_ptr<pugi::xml_document> m_doc;
+  QString m_parseError;
+  qint64 m_maxInputSize = kDefaultMaxInputSize;
+  int m_maxDepth = kDefaultMaxDepth;
+  std::vector<StackNode> m_stack;
+  ZVKProgItemPtr m_entriesOf;      // the item whose entries the walk is in
+  bool m_skipHighEntries = false;  // that item is a ZVK-40's program 1313
+  static constexpr int kInternBits = 8;
+  struct InternSlot {
+    quint64 key = 0;
+    QString text;
+  };
+  std::unique_ptr<InternSlot[]> m_interned{new InternSlot[1 << kInternBits]};
+  bool m_debug = false;  // debug logging enabled, read once per walk
+  bool m_defer = false;
+  std::vector<std::function<void()>> m_deferred;
+};
+
+}  // namespace zvk

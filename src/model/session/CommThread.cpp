@@ -1,0 +1,1739 @@
+#include "model/session/CommThread.h"
+
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#endif
+
+#include "model/link/IVelloraProcessing.h"
+#include "model/IZVKAppState.h"
+#include "model/IZVKController.h"
+#include "model/tree/PageCatalogue.h"
+#include "model/transport/SerialConnection.h"
+#include "model/transport/SerialConnectionException.h"
+#include "model/session/SyncQueue.h"
+#include "model/ZVKData.h"
+#include "model/link/ZVKL2Msg.h"
+#include "model/messages/ZVKL3Lexer.h"
+#include "model/messages/ZVKL3Msg.h"
+#include "model/messages/ZVKL3Parser.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
+#include "model/transport/ZVKSocketClient.h"
+#include "utils/Latin1.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "CommThread")
+ZVK_DEFINE_LOGGER(heartbeatLogger, "HeartbeatTask")
+
+namespace {
+
+bool sameCode(const QString& code, const char* expected) {
+  return code.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("null") : text; }
+
+// The operation field of a framed request as hexadecimal text (characters 24-27), or the
+// whole text when it is no longer than that field's end.
+QString labelOf(const QString& frameHex) { return frameHex.size() <= 28 ? frameHex : frameHex.mid(24, 4); }
+
+int hexDigit(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+// Two characters per byte, read as a base-16 number; a last single character is ignored.
+// False at the first pair that is not hexadecimal.
+bool hexToBytes(const QString& hex, QByteArray& bytes) {
+  bytes.clear();
+  bytes.reserve(hex.size() / 2);
+  for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = hexDigit(hex[i]);
+    const int lo = hexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes.append(static_cast<char>((hi << 4) | lo));
+  }
+  return true;
+}
+
+// The packets of an application message: (payload offset, payload length) in bytes.
+std::vector<std::pair<qsizetype, qsizetype>> packetsOf(QByteArrayView message) {
+  std::vector<std::pair<qsizetype, qsizetype>> packets;
+  qsizetype pos = 0;
+  while (pos + 4 <= message.size()) {
+    const auto at = [&](qsizetype i) { return static_cast<quint8>(message[i]); };
+    if (at(pos) == 0xFF && at(pos + 1) == 0xFF) break;
+    const qsizetype length = (at(pos + 2) << 8) | at(pos + 3);
+    const qsizetype payload = pos + 4;
+    packets.emplace_back(payload, std::min(length, message.size() - payload));
+    pos = payload + length;
+  }
+  return packets;
+}
+
+// What a write answer says of one program: its result code and, when the program was taken
+// but one of its fields was not stored, that field ("entry/field") and its code.
+struct WriteResult {
+  QString code;
+  QString refusedField;
+  QString fieldCode;
+};
+
+// The first field of a write answer's program packet whose code is not "FF". After the
+// program's code come its entries, each a two-byte number followed by one number (one byte
+// below 80, else two) and one result code per field, up to FF FF; FF FF ends the program.
+void findRefusedField(QByteArrayView packet, WriteResult& result) {
+  const auto at = [&](qsizetype i) { return static_cast<quint8>(packet[i]); };
+  const auto endMark = [&](qsizetype i) { return i + 1 < packet.size() && at(i) == 0xFF && at(i + 1) == 0xFF; };
+  qsizetype pos = 5;
+  while (pos + 2 <= packet.size() && !endMark(pos)) {
+    const QString entry = ZVKMsg::bytes2hex(packet.sliced(pos, 2).toByteArray());
+    pos += 2;
+    while (pos < packet.size() && !endMark(pos)) {
+      const qsizetype numberSize = at(pos) < 0x80 ? 1 : 2;
+      if (pos + numberSize >= packet.size()) return;
+      const QString code = ZVKMsg::bytes2hex(packet.sliced(pos + numberSize, 1).toByteArray());
+      if (!sameCode(code, "FF")) {
+        result.refusedField = entry + u'/' + ZVKMsg::bytes2hex(packet.sliced(pos, numberSize).toByteArray());
+        result.fieldCode = code;
+        return;
+      }
+      pos += numberSize + 1;
+    }
+    pos += 2;
+  }
+}
+
+// The result of every program a write answer names ('A' packets), by program number in
+// lower case.
+QHash<QString, WriteResult> writeResultCodes(const QString& answerHex) {
+  QHash<QString, WriteResult> codes;
+  QByteArray bytes;
+  if (!hexToBytes(answerHex, bytes)) return codes;
+  for (const auto& [offset, length] : packetsOf(bytes)) {
+    if (length < 5 || bytes[offset] != 'A') continue;
+    const QString prog = ZVKMsg::bytes2hex(bytes.mid(offset + 2, 2));
+    WriteResult result{ZVKMsg::bytes2hex(bytes.mid(offset + 4, 1)), {}, {}};
+    if (sameCode(result.code, "FF")) findRefusedField(QByteArrayView(bytes).sliced(offset, length), result);
+    codes.insert(prog, result);
+  }
+  return codes;
+}
+
+void nameCurrentThread(const QString& name) {
+  QThread::currentThread()->setObjectName(name);
+#ifdef Q_OS_LINUX
+  // The system keeps at most 15 characters of a thread's name.
+  pthread_setname_np(pthread_self(), name.left(15).toLocal8Bit().constData());
+#endif
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- heartbeat timer
+
+// The heartbeat timer: one thread per engine, made on first use, that sets the engine's
+// heartbeat-requested flag once the quiet period has passed after arming, and again one
+// period after each request (fixed delay). Disarming takes effect at once: after disarm()
+// returns, no request is made until the timer is armed again.
+class CommThread::HeartbeatTimer {
+ public:
+  explicit HeartbeatTimer(CommThread& engine) : m_engine(engine) {}
+  ~HeartbeatTimer() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_quit = true;
+    }
+    m_wake.notify_all();
+    // The thread only waits on m_wake and sets one atomic flag, so it ends at once.
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  // True when the timer was not armed before.
+  bool arm(int periodMs) {
+    std::lock_guard lock(m_mutex);
+    if (m_armed) return false;
+    m_armed = true;
+    m_periodMs = std::max(periodMs, 1);
+    m_due = Clock::now() + std::chrono::milliseconds(m_periodMs);
+    if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+    m_wake.notify_all();
+    return true;
+  }
+  // True when the timer was armed.
+  bool disarm() {
+    std::lock_guard lock(m_mutex);
+    const bool was = m_armed;
+    m_armed = false;
+    m_wake.notify_all();
+    return was;
+  }
+  bool armed() const {
+    std::lock_guard lock(m_mutex);
+    return m_armed;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void run() {
+    nameCurrentThread(QStringLiteral("HeartbeatTimer"));
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+      if (!m_armed) {
+        m_wake.wait(lock);
+        continue;
+      }
+      if (m_wake.wait_until(lock, m_due) == std::cv_status::timeout && m_armed && !m_quit &&
+          Clock::now() >= m_due) {
+        LOG4CXX_DEBUG(heartbeatLogger(), "Heartbeat");
+        // Under the timer's lock, so that a disarm cannot be overtaken by this request.
+        m_engine.requestHeartbeat();
+        m_due = Clock::now() + std::chrono::milliseconds(m_periodMs);
+      }
+    }
+  }
+
+  CommThread& m_engine;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::thread m_thread;
+  bool m_armed = false;
+  bool m_quit = false;
+  int m_periodMs = HEARTBEAT_PERIOD_MS;
+  Clock::time_point m_due;
+};
+
+// ---------------------------------------------------------------- construction
+
+CommThread::CommThread(const QString& name, ZVKData* data)
+    : m_data(data), m_controller(data ? data->getAdminApp() : nullptr), m_name(name) {
+  if (!m_data) throw std::invalid_argument("data cannot be null");
+  if (m_controller) {
+    m_pause = std::max(1, m_controller->getZVKCommPause());
+    m_retryCount = std::max(1, m_controller->getCommRetryCount());
+  }
+  m_heartbeat = std::make_unique<HeartbeatTimer>(*this);
+}
+
+CommThread::CommThread(const QString& name, ZVKData* data, std::shared_ptr<ZVKSocketClient> socket)
+    : CommThread(name, data) {
+  m_socket = std::move(socket);
+}
+
+CommThread::CommThread(const QString& name, ZVKData* data, std::shared_ptr<SerialConnection> serial)
+    : CommThread(name, data) {
+  m_serial = std::move(serial);
+  if (m_serial) m_serial->setNextEventListener(this);
+}
+
+CommThread::CommThread(const QString& name, ZVKData* data, std::shared_ptr<ILinkDevice> link)
+    : CommThread(name, data) {
+  m_link = std::move(link);
+}
+
+CommThread::~CommThread() {
+  m_stopRequested.store(true);
+  m_stopParsing.store(true);
+  // A running thread holds the engine, so it has ended unless it is this thread dropping
+  // the last reference on its way out; either way nothing is waited for here.
+  if (m_serial) m_serial->removeEventListener(this);
+  closeConnection();
+  m_heartbeat.reset();
+  std::vector<std::shared_ptr<ZVKL2MsgParserThread>> stale;
+  {
+    std::lock_guard lock(m_parserMutex);
+    stale.swap(m_staleParsers);
+    if (m_parserThread) stale.push_back(std::move(m_parserThread));
+  }
+  // No parser thread may reach the engine once it is gone: one that does not end within the
+  // bound is cut off from it first (and keeps its link device alive on its own).
+  for (auto& parser : stale) {
+    if (!parser->waitForEnd(timing().parserJoinMs)) {
+      LOG4CXX_ERROR(logger(), "L2MsgParserThread still running at the engine's end; cut off from it");
+      parser->releaseClient(true);
+    }
+  }
+}
+
+void CommThread::setTiming(const Timing& timing) {
+  std::lock_guard lock(m_timingMutex);
+  m_timing = timing;
+}
+
+CommThread::Timing CommThread::timing() const {
+  std::lock_guard lock(m_timingMutex);
+  return m_timing;
+}
+
+std::shared_ptr<TextQData> CommThread::makeSendQItem(const ZVKMsg& msg) {
+  if (msg.isEmpty()) return nullptr;
+  return TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret());
+}
+
+QString CommThread::loggableFrameText(const QString& frameHex) {
+  if (frameHex.isNull()) return frameHex;
+  constexpr int kHeaderDigits = 2 * ZVKL2Msg::HEADER_SIZE;
+  auto maskedAfterHeader = [&] {
+    QString out = frameHex.left(kHeaderDigits);
+    const qsizetype rest = std::max<qsizetype>(0, frameHex.size() - kHeaderDigits);
+    out += QString(rest / 2 * 2, QLatin1Char('*'));
+    return out;
+  };
+  QByteArray bytes;
+  if (!hexToBytes(frameHex, bytes)) return QString(frameHex.size() / 2 * 2, QLatin1Char('*'));
+  const ZVKL2Msg::DecodedFrame frame = ZVKL2Msg::decodeFrame(bytes);
+  if (frame.status != ZVKL2Msg::DecodedFrame::Status::Ok) return maskedAfterHeader();
+  const QByteArray& message = frame.payload;
+  for (const auto& [offset, length] : packetsOf(message)) {
+    if (length < 1) continue;
+    const char letter = message[offset];
+    const bool secret =
+        letter == static_cast<char>(ZVKL3Msg::L3_LETTER_LOGIN) ||
+        (letter == static_cast<char>(ZVKL3Msg::L3_LETTER_OPERATION) && length >= 4 &&
+         (static_cast<quint8>(message[offset + 3]) == ZVKL3Msg::L3_OP_INIT_SYSTEM ||
+          static_cast<quint8>(message[offset + 3]) == ZVKL3Msg::L3_OP_UPDATE_CMD ||
+          static_cast<quint8>(message[offset + 3]) == ZVKL3Msg::L3_OP_RESTORE_SYSTEM)) ||
+        (letter == static_cast<char>(ZVKL3Msg::L3_LETTER_WRITE) && length >= 4 &&
+         ZVKL3Lexer::holdsSecrets(ZVKMsg::bytes2hex(message.mid(offset + 2, 2))));
+    if (secret) return maskedAfterHeader();
+  }
+  return frameHex;
+}
+
+// ---------------------------------------------------------------- thread
+
+void CommThread::start() {
+  std::shared_ptr<CommThread> self = weak_from_this().lock();
+  if (!self) {
+    LOG4CXX_ERROR(logger(), "CommThread must be owned by a shared pointer to start");
+    return;
+  }
+  {
+    std::lock_guard lock(m_threadMutex);
+    if (m_started) return;
+    m_started = true;
+  }
+  m_running.store(true);  // from the start request on, so a stop made at once is not lost
+  try {
+    std::thread([self] {
+      nameCurrentThread(self->m_name);
+      try {
+        self->run();
+      } catch (const std::exception& e) {
+        LOG4CXX_ERROR(logger(), "CommThread ended with an error: " << e.what());
+      } catch (...) {
+        LOG4CXX_ERROR(logger(), "CommThread ended with an unknown error");
+      }
+      self->m_running.store(false);
+      {
+        std::lock_guard lock(self->m_threadMutex);
+        self->m_threadDone = true;
+      }
+      self->m_threadEnded.notify_all();
+    }).detach();
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "CommThread could not be started: " << e.what());
+    m_running.store(false);
+    std::lock_guard lock(m_threadMutex);
+    m_threadDone = true;
+    m_threadEnded.notify_all();
+  }
+}
+
+bool CommThread::waitForEnd(int timeoutMs) {
+  std::unique_lock lock(m_threadMutex);
+  if (!m_started) return true;
+  return m_threadEnded.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                [this] { return m_threadDone; });
+}
+
+void CommThread::stopThread() {
+  LOG4CXX_DEBUG(logger(), "StopThread");
+  m_stopRequested.store(true);
+}
+
+void CommThread::run() {
+  m_running.store(true);
+  bool firstPass = true;
+  while (!m_stopRequested.load()) {
+    if (!firstPass && !reopenLink()) {
+      stopThread();
+      break;
+    }
+    loginLoop();
+    if (!m_connected.load()) {
+      if (!firstPass && !m_stopRequested.load()) {
+        // The session was lost and could not be taken up again: the user must hear of it.
+        if (getSerialErrorMsg().isEmpty())
+          setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+        LOG4CXX_ERROR(logger(), "SerialError");
+        raise(IZVKAppState::ACTION_SERIALERR);
+      }
+      stopThread();
+    }
+    serviceLoop();
+    if (m_stopRequested.load()) stopHeartbeatTimer();
+    if (m_connected.load()) negotiateZVKTerminate();
+    // Without a stop request the loop goes round to open the link again and log in anew:
+    // requests queued meanwhile are served after that login.
+    closeLink(!m_stopRequested.load());
+    firstPass = false;
+  }
+  // The session is over (the user has been told when it failed): nothing queued is left
+  // behind for a session that will not come.
+  clearReceiveQ();
+  clearSendQ();
+  stopHeartbeatTimer();
+  LOG4CXX_DEBUG(logger(), "exiting commThread");
+}
+
+void CommThread::loginLoop() {
+  int attempts = 0;
+  while (!m_connected.load()) {
+    if (m_stopRequested.load() || attempts >= 2 || !getSerialErrorMsg().isEmpty()) break;
+    LOG4CXX_DEBUG(logger(), "Connect loop");
+    const QString connectData = m_data->getConnectData();
+    const int mode = connectData.isEmpty() ? m_data->getCommThreadSendEnq() : 256;
+    m_connected.store(login(m_data->getPwdLevel(), connectData, mode));
+    sleepPause();
+    ++attempts;
+  }
+}
+
+bool CommThread::linkUp() const {
+  if (!m_linkOpen.load()) return false;
+  if (m_socket) return m_socket->isLinkUp();
+  if (m_serial) return m_serial->isLinkUp();
+  return true;
+}
+
+bool CommThread::linkDroppedAndRead() const {
+  if (linkUp()) return false;
+  const ILinkDevice* in = getInputStream();
+  // An answer already read but still being parsed is waited for too.
+  return !in || (in->available() == 0 && !getSubMsgProcessing());
+}
+
+bool CommThread::reopenLink() {
+  if (m_linkOpen.load()) return true;
+  // A failure already told the user ends the session; and a plain link device or a modem
+  // cannot be opened again from here.
+  if (!getSerialErrorMsg().isEmpty()) return false;
+  if (!m_socket && !(m_serial && !m_serial->isModemSerialPort())) return false;
+  LOG4CXX_ERROR(logger(), "Link lost; opening it again for a new login");
+  if (openConnection()) return true;
+  if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  LOG4CXX_ERROR(logger(), "SerialError");
+  raise(IZVKAppState::ACTION_SERIALERR);
+  return false;
+}
+
+void CommThread::serviceLoop() {
+  while (m_connected.load()) {
+    if (m_stopRequested.load()) break;
+    if (!linkUp()) {
+      // The link went down between exchanges (peer closed, port lost): close our side;
+      // the outer loop opens it again and logs in anew.
+      LOG4CXX_ERROR(logger(), "Link lost while idle");
+      closeLink(true);
+      break;
+    }
+    serveSendQ();
+    if (!m_connected.load()) break;
+    serveReceiveQ();
+    if (!m_connected.load()) break;
+    serveSubMsgQ();
+    if (!m_connected.load()) break;
+    heartbeatStep();
+  }
+}
+
+void CommThread::heartbeatStep() {
+  if (m_stopReceive.load()) return;  // pending sends go first: straight to the next pass
+  IZVKAppState* appState = getAppState();
+  if (m_stopRequested.load() || !appState || appState->getAppState() == IZVKAppState::APP_ONLINE_TAR) {
+    stopHeartbeatTimer();
+    sleepPause();  // no busy spin while a transfer runs
+    return;
+  }
+  if (m_heartbeatRequested.exchange(false)) {
+    m_heartbeatInProgress.store(true);
+    try {
+      processHeartbeat();
+    } catch (const std::exception& e) {
+      LOG4CXX_ERROR(logger(), "Heartbeat error " << e.what());
+    }
+    m_heartbeatInProgress.store(false);
+    if (!m_connected.load()) return;
+  }
+  startHeartbeatTimer();
+  sleepPause();
+}
+
+void CommThread::endSession() {
+  // The failure has been reported (ACTION_SERIALERR); the session cannot go on. Close
+  // without the terminate message so nothing more is sent, and end the thread. The state
+  // machine's own disconnect then finds nothing left to do.
+  stopHeartbeatTimer();
+  stopThread();
+  stopParsing();
+  closeConnection();
+}
+
+// ---------------------------------------------------------------- open and close
+
+bool CommThread::openConnection() {
+  LOG4CXX_DEBUG(logger(), "OpenConnection");
+  if (m_linkOpen.load()) return true;
+  LOG4CXX_DEBUG(logger(), "SerialConn is: " << (m_serial ? m_serial->getParameters().getPortName() : QStringLiteral("null")));
+  if (m_serial) {
+    setSerialErrorMsg(QStringLiteral(""));
+    try {
+      // Opening does not set speed, format and flow control; they are applied next.
+      m_serial->openConnection();
+      m_serial->setConnectionParameters();
+    } catch (const SerialConnectionException& e) {
+      LOG4CXX_ERROR(logger(), "Couldn't open the connection: " << e.message());
+      setSerialErrorMsg(QStringLiteral("USB Error  -  ") + e.message());
+      m_linkOpen.store(true);
+      closeConnection();
+      return false;
+    }
+    LOG4CXX_DEBUG(logger(), "Connection opened");
+    m_linkOpen.store(true);
+    return true;
+  }
+  if (m_socket) {
+    setSerialErrorMsg(QStringLiteral(""));
+    if (!m_socket->openConnection(this)) {
+      LOG4CXX_ERROR(logger(), "Couldn't open the socket");
+      m_linkOpen.store(true);
+      closeConnection();
+      return false;
+    }
+    LOG4CXX_DEBUG(logger(), "Connection opened");
+    m_linkOpen.store(true);
+    m_socket->start();
+    return true;
+  }
+  if (m_link) {
+    LOG4CXX_DEBUG(logger(), "Connection opened");
+    m_linkOpen.store(true);
+    startL2MsgParserThread();
+    return true;
+  }
+  LOG4CXX_ERROR(logger(), "Connection failed.  SerialConn = null and zvkSocket = null");
+  m_linkOpen.store(true);
+  closeConnection();
+  return false;
+}
+
+void CommThread::closeConnection() { closeLink(false); }
+
+void CommThread::closeLink(bool keepRequests) {
+  LOG4CXX_DEBUG(logger(), "closeConnection");
+  if (!keepRequests) {
+    clearReceiveQ();
+    clearSendQ();
+  }
+  clearL3MsgQ();
+  clearSubMsgQ();
+  bool expected = false;
+  if (!m_linkOpen.load() || !m_closing.compare_exchange_strong(expected, true)) return;
+  // Not connected from the start of the close: a request made now is refused at the call
+  // rather than accepted and then emptied away.
+  m_connected.store(false);
+  // The modem's answers to the hang-up are read by the parser thread, so it stops after.
+  if (m_serial && m_serial->isModemSerialPort()) closeModemConnection();
+  waitForL2ParserThread(true);
+  if (m_serial) LOG4CXX_DEBUG(logger(), "closeConnection: serialConn");
+  closeTransport(false);
+  if (!keepRequests) {
+    clearReceiveQ();
+    clearSendQ();
+  }
+  m_linkOpen.store(false);
+  m_closing.store(false);
+}
+
+void CommThread::closeTransport(bool interruptLink) {
+  if (m_serial) {
+    try {
+      m_serial->closeConnection();
+    } catch (const SerialConnectionException& e) {
+      LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
+    }
+  } else if (m_socket) {
+    try {
+      m_socket->closeConnection();
+    } catch (const SerialConnectionException& e) {
+      LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
+    }
+  } else if (m_link && interruptLink) {
+    // Not ours to close; ending the stuck write is all the engine may do to it.
+    m_link->interrupt();
+  }
+}
+
+void CommThread::disconnectZVK() {
+  if (m_running.load()) {
+    stopHeartbeatTimer();
+    stopThread();
+    stopParsing();
+  } else if (m_linkOpen.load()) {
+    if (m_connected.load()) {
+      if (negotiateZVKTerminate()) closeConnection();
+    } else {
+      closeConnection();
+    }
+  }
+}
+
+void CommThread::disconnectZVKNoTerminate() {
+  stopHeartbeatTimer();
+  closeConnection();
+  stopThread();
+  stopParsing();
+}
+
+ILinkDevice* CommThread::getInputStream() const {
+  if (m_serial) return m_serial->getInputStream();
+  if (m_socket) return m_socket->getInputStream();
+  return m_linkOpen.load() ? m_link.get() : nullptr;
+}
+
+std::shared_ptr<ILinkDevice> CommThread::sharedInputStream() const {
+  if (m_serial) return m_serial->getInputStream() ? std::shared_ptr<ILinkDevice>(m_serial) : nullptr;
+  if (m_socket) return m_socket->getInputStream() ? std::shared_ptr<ILinkDevice>(m_socket) : nullptr;
+  return m_linkOpen.load() ? m_link : nullptr;
+}
+
+bool CommThread::hasModemConnection() const {
+  return m_serial && m_serial->isModemSerialPort() && m_linkOpen.load() && isZVKModemConnected();
+}
+
+// ---------------------------------------------------------------- link parser thread
+
+std::shared_ptr<ZVKL2MsgParserThread> CommThread::parserThread() const {
+  std::lock_guard lock(m_parserMutex);
+  return m_parserThread;
+}
+
+bool CommThread::hasL2ParserThread() const { return parserThread() != nullptr; }
+
+void CommThread::startL2MsgParserThread() { startParser(false); }
+
+void CommThread::startParser(bool whileClosing) {
+  IZVKAppState* appState = getAppState();
+  if (!appState || appState->getAppState() == IZVKAppState::APP_ONLINE_TAR) return;
+  if ((m_closing.load() && !whileClosing) || !m_linkOpen.load()) return;
+  // Shared with the thread, so that a thread that cannot be joined never reads a device
+  // that is gone.
+  std::shared_ptr<ILinkDevice> in = sharedInputStream();
+  if (!in) return;
+  std::lock_guard lock(m_parserMutex);
+  if (m_parserThread) return;
+  auto parser = std::make_shared<ZVKL2MsgParserThread>(QStringLiteral("L2MsgParserThread"), in, this);
+  parser->setTiming(timing().parser);
+  for (ChangeListener* listener : m_l2Listeners) parser->addChangeListener(listener);
+  m_parserThread = parser;
+  parser->start();
+}
+
+void CommThread::waitForL2ParserThread(bool closeIfStuck) {
+  stopHeartbeatTimer();
+  std::shared_ptr<ZVKL2MsgParserThread> parser;
+  {
+    std::lock_guard lock(m_parserMutex);
+    parser.swap(m_parserThread);
+  }
+  if (!parser) return;
+  parser->stopL2MsgParser();
+  if (parser->isCurrentThread()) {
+    // Closing from an action of the parser itself: it ends after this action. Kept, so that
+    // the engine's end still waits for it.
+    std::lock_guard lock(m_parserMutex);
+    m_staleParsers.push_back(std::move(parser));
+    return;
+  }
+  const Timing t = timing();
+  const int step = std::max(1, t.parserJoinStepMs);
+  int count = 0;
+  auto join = [&] {
+    for (int waited = 0; waited <= t.parserJoinMs; waited += step) {
+      if (parser->waitForEnd(step)) return true;
+      ++count;
+    }
+    return false;
+  };
+  bool ended = join();
+  if (!ended && closeIfStuck) {
+    // Most likely stuck in a write the link does not take: closing the link ends it.
+    LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop within " << t.parserJoinMs << " ms; closing the link");
+    closeTransport(true);
+    ended = join();
+  }
+  LOG4CXX_DEBUG(logger(), "Wait for L2ParserThread to stop: " << count);
+  if (!ended) {
+    LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop after the link was closed; cut off from the engine");
+    parser->releaseClient(false);
+    std::lock_guard lock(m_parserMutex);
+    m_staleParsers.push_back(std::move(parser));
+  }
+}
+
+// The link stays open here: whoever stops the parser means to read the link itself.
+void CommThread::stopAndWaitParser() { waitForL2ParserThread(false); }
+
+void CommThread::addChangeListener(ChangeListener* listener) {
+  if (!listener) return;
+  std::lock_guard lock(m_parserMutex);
+  m_l2Listeners.push_back(listener);
+  if (m_parserThread) m_parserThread->addChangeListener(listener);
+}
+
+void CommThread::removeChangeListener(ChangeListener* listener) {
+  std::lock_guard lock(m_parserMutex);
+  auto it = std::find(m_l2Listeners.begin(), m_l2Listeners.end(), listener);
+  if (it != m_l2Listeners.end()) m_l2Listeners.erase(it);
+  if (m_parserThread) m_parserThread->removeChangeListener(listener);
+}
+
+// ---------------------------------------------------------------- flags and holders
+
+void CommThread::startParsing() {
+  LOG4CXX_DEBUG(logger(), "Start Parsing");
+  m_stopParsing.store(false);
+}
+
+void CommThread::stopParsing() {
+  LOG4CXX_DEBUG(logger(), "Stop Parsing");
+  m_stopParsing.store(true);
+}
+
+bool CommThread::isStopSend() const {
+  std::lock_guard lock(m_engineMutex);
+  return m_stopSend.load();
+}
+
+void CommThread::setStopSend(bool stop) {
+  {
+    std::lock_guard lock(m_engineMutex);
+    m_stopSend.store(stop);
+  }
+  clearSendQ();
+}
+
+QString CommThread::getConnectResultCode() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_connectResultCode;
+}
+
+void CommThread::setConnectResultCode(const QString& code) {
+  std::lock_guard lock(m_valuesMutex);
+  m_connectResultCode = code;
+}
+
+std::optional<QString> CommThread::getInitTollRestResultCode() const {
+  std::optional<QString> code;
+  {
+    std::lock_guard lock(m_valuesMutex);
+    code = m_initTollRestResultCode;
+  }
+  LOG4CXX_DEBUG(logger(), "get the tollRestResultCode = " << (code ? *code : QStringLiteral("null")));
+  return code;
+}
+
+void CommThread::setInitTollRestResultCode(const std::optional<QString>& code) {
+  stopHeartbeatTimer();
+  if (!code) {
+    // A front end resets the code before it queues an operation; a heartbeat exchange in
+    // progress would otherwise overwrite the reset with its own answer. The exchange is
+    // bounded, so is this wait.
+    const int limit = 64 * m_retryCount;
+    for (int i = 0; i < limit && m_heartbeatInProgress.load() && m_running.load(); ++i) sleepPause();
+  }
+  LOG4CXX_DEBUG(logger(), "set initTollRestResultCode: " << (code ? *code : QStringLiteral("null")));
+  std::lock_guard lock(m_valuesMutex);
+  m_initTollRestResultCode = code;
+}
+
+QString CommThread::getOperationResultCode() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_initTollRestResultCode ? *m_initTollRestResultCode : QString();
+}
+
+QString CommThread::getSerialErrorMsg() const { return m_data->getSerialErrorMsg(); }
+
+void CommThread::setSerialErrorMsg(const QString& text) {
+  m_data->setSerialErrorMsg(text);
+  LOG4CXX_DEBUG(logger(), "setSerialErrorMsg: " << text);
+}
+
+QString CommThread::getFailedWriteMsg() const {
+  if (m_serial) {
+    return isZVKModemConnected() ? QStringLiteral("Modem Error  -  Failed Writing to Serial Port")
+                                 : QStringLiteral("USB Error  -  Failed Writing to ZVK USB Port");
+  }
+  if (m_socket) return ZVKSocketClient::failedWriteMsg();
+  return QStringLiteral("Link Error  -  Failed Writing to the Link");
+}
+
+void CommThread::setReceivedFailRsp(bool received) {
+  if (received) LOG4CXX_DEBUG(logger(), "Received Failed Response");
+  m_receivedFailRsp.store(received);
+}
+
+QString CommThread::getL3MsgResp() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_l3MsgResp;
+}
+
+void CommThread::setL3MsgResp(const QString& answer) {
+  std::lock_guard lock(m_valuesMutex);
+  m_l3MsgResp = answer;
+}
+
+void CommThread::setConnectData(const QString& code, const QString& data) {
+  setConnectResultCode(code);
+  if (code.isNull() || data.isNull()) return;
+  if (sameCode(code, "0F") && data.size() >= 22) {
+    const QString level = data.mid(0, 2);
+    const QString type = data.mid(2, 2);
+    const QString version = data.mid(4, 6);
+    const QString time = data.mid(10, 6);
+    const QString date = data.mid(16, 6);
+    const QString feature = data.size() >= 28 ? data.mid(22, 6) : QString();
+    m_data->setProgNumber(level);
+    m_data->setSystemType(type);
+    m_data->getSoftwareSupport().setSystemVersion(version, feature);
+    LOG4CXX_DEBUG(logger(), "Valid Connection:  mypwd level: "
+                                << level << " System Type: " << type << " System Version: "
+                                << m_data->getSoftwareSupport().getSystemVersion() << " Feature Version: "
+                                << orNull(feature) << " System Current Time: " << time
+                                << " System Current Date: " << date);
+  } else if (sameCode(code, "02") && data.size() >= 3) {
+    LOG4CXX_DEBUG(logger(), "Another Session Active: mypwd level: " << data.at(0) << " other pwd level: "
+                                                                     << data.at(1) << " other session type: "
+                                                                     << data.at(2));
+  }
+}
+
+IZVKAppState* CommThread::getAppState() const {
+  if (IZVKAppState* state = m_data->getAppState()) return state;
+  return m_controller ? m_controller->getAppState() : nullptr;
+}
+
+void CommThread::raise(int action) const {
+  if (IZVKAppState* state = getAppState()) state->updateState(action);
+}
+
+void CommThread::sleepPause() const { sleepMs(m_pause); }
+
+void CommThread::sleepMs(int ms) const { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); }
+
+std::shared_ptr<IVelloraProcessing> CommThread::getVRBProcessDlg() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_transfer;
+}
+
+void CommThread::setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) {
+  std::lock_guard lock(m_valuesMutex);
+  m_transfer = std::move(transfer);
+}
+
+// ---------------------------------------------------------------- link writes
+
+bool CommThread::sendMsg(const QByteArray& bytes, const SecretMask& secret) {
+  if (!m_linkOpen.load()) {
+    LOG4CXX_ERROR(logger(), "Link is closed; nothing sent");
+    return false;
+  }
+  if (m_serial) {
+    try {
+      m_serial->sendMsg(bytes, secret);
+    } catch (const SerialConnectionException& e) {
+      LOG4CXX_ERROR(logger(), "USB couldn't send the message: " << e.message());
+      setSerialErrorMsg(getFailedWriteMsg());
+      return false;
+    }
+    return true;
+  }
+  if (m_socket) {
+    try {
+      m_socket->sendMsg(bytes, secret);
+    } catch (const SerialConnectionException& e) {
+      LOG4CXX_ERROR(logger(), "Ethernet couldn't send the message: " << e.message());
+      setSerialErrorMsg(ZVKSocketClient::failedWriteMsg());
+      return false;
+    }
+    return true;
+  }
+  if (m_link) {
+    if (m_link->write(bytes, secret)) return true;
+    LOG4CXX_ERROR(logger(), "Link couldn't send the message: " << m_link->errorString());
+    setSerialErrorMsg(getFailedWriteMsg());
+    return false;
+  }
+  return false;
+}
+
+bool CommThread::sendACK() {
+  LOG4CXX_DEBUG(logger(), "Send ACK");
+  return sendMsg(ZVKL2Msg::buildACKMsg());
+}
+
+bool CommThread::sendNAK() {
+  LOG4CXX_DEBUG(logger(), "Send NAK");
+  return sendMsg(ZVKL2Msg::buildNAKMsg());
+}
+
+bool CommThread::sendTarMsg(quint8 code) {
+  if (sendMsg(ZVKL2Msg::buildTarMsg(code))) return true;
+  LOG4CXX_DEBUG(logger(), "sendTarMsg failed = " << ZVKMsg::byte2hexNoLeadingZero(code));
+  if (!getSerialErrorMsg().isEmpty()) raise(IZVKAppState::ACTION_SERIALERR);
+  return false;
+}
+
+bool CommThread::sendTarMsg(const QByteArray& message) {
+  // One code byte, or the code already behind its DLE.
+  if (message.size() == 1) return sendTarMsg(static_cast<quint8>(message[0]));
+  if (message.size() == 2 && static_cast<quint8>(message[0]) == ZVKL2Msg::LINK_DLE)
+    return sendTarMsg(static_cast<quint8>(message[1]));
+  LOG4CXX_ERROR(logger(), "sendTarMsg: not a transfer status code (" << message.size() << " bytes)");
+  return false;
+}
+
+bool CommThread::sendUpdateCmd() {
+  LOG4CXX_ERROR(logger(), "Send Update Cmd");
+  const QByteArray password = text::toBytes(m_data->getPwdLevel());
+  if (password.size() > ZVKL3Msg::PASSWORD_FIELD_SIZE) {
+    LOG4CXX_ERROR(logger(), "Session password longer than " << ZVKL3Msg::PASSWORD_FIELD_SIZE << " bytes");
+    return false;
+  }
+  QByteArray field = password;
+  field.append(QByteArray(ZVKL3Msg::PASSWORD_FIELD_SIZE - password.size(), '\0'));
+  MaskedBytes frame;
+  try {
+    frame = ZVKL2Msg::buildL2Msg(ZVKL3Msg::buildUpdateSystemSoftwareMsg(m_data->getSessionId(), field));
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), e.what());
+    return false;
+  }
+  return writeFrame(frame.bytes, frame.secret, "Missing ACK for SendUpdateCmd");
+}
+
+bool CommThread::negotiateZVKUpdateCmd() {
+  stopHeartbeatTimer();
+  setConnectResultCode(QStringLiteral(""));
+  LOG4CXX_DEBUG(logger(), "Update Cmd");
+  if (!sendENQ() || !sendUpdateCmd() || !sendEOT()) return false;
+  LOG4CXX_DEBUG(logger(), "Update Cmd sent");
+  sleepMs(timing().updateCmdSettleMs);
+  return true;
+}
+
+// ---------------------------------------------------------------- hand-shake
+
+bool CommThread::waitForAck() {
+  const int limit = 3 * m_retryCount;
+  int count = 0;
+  while (!getReceivedACK()) {
+    if (count >= limit || getReceivedNAK() || isZVKUpdateMode() || !m_linkOpen.load()) break;
+    sleepPause();
+    ++count;
+  }
+  LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << count);
+  const bool result = getReceivedACK();
+  const bool nak = getReceivedNAK();
+  if (!result) {
+    if (nak)
+      LOG4CXX_DEBUG(logger(), "Received NAK while waiting for an ACK");
+    else if (isZVKUpdateMode())
+      LOG4CXX_DEBUG(logger(), "In ZVKUpdateMode while waiting for an ACK");
+  }
+  setReceivedACK(false);
+  // The NAK answered this write; consumed here, it cannot fail a later wait.
+  if (nak) setReceivedNAK(false);
+  return result;
+}
+
+bool CommThread::writeFrame(const QByteArray& frame, const SecretMask& secret, const char* missingAckText) {
+  // An ACK or NAK still standing belongs to an earlier write.
+  setReceivedACK(false);
+  setReceivedNAK(false);
+  if (!sendMsg(frame, secret)) return false;
+  if (waitForAck()) return true;
+  LOG4CXX_ERROR(logger(), missingAckText);
+  return false;
+}
+
+bool CommThread::sendENQ() {
+  setCommThreadSendEnq(true);
+  int polls = 0;
+  while (getSubMsgProcessing() && polls < m_retryCount) {
+    sleepPause();
+    ++polls;
+  }
+  LOG4CXX_DEBUG(logger(), "Wait For SUBMSG:  retry cnt = " << polls);
+  bool result = false;
+  if (!getSubMsgProcessing()) {
+    LOG4CXX_DEBUG(logger(), "Send ENQ");
+    clearL3MsgQ();
+    result = writeFrame(ZVKL2Msg::buildENQMsg(), {}, "Missing ACK for ENQ");
+  }
+  setCommThreadSendEnq(false);
+  return result;
+}
+
+bool CommThread::sendWrite(const QString& frameHex, const QString& logText, const SecretMask& secret) {
+  if (frameHex.isNull()) return false;
+  const QString loggable = loggableFrameText(frameHex);
+  LOG4CXX_DEBUG(logger(), "Send Write: " << (logText.isNull() ? loggable : logText));
+  QByteArray bytes;
+  if (!hexToBytes(frameHex, bytes)) {
+    LOG4CXX_ERROR(logger(), "Send Write: the message is not hexadecimal text; nothing sent");
+    return false;
+  }
+  // The link traces what it writes: a frame that came without its mask but holds secrets
+  // is masked there after its header, as in the line above.
+  SecretMask mask = secret;
+  if (mask.isEmpty() && loggable != frameHex) mask.add(ZVKL2Msg::HEADER_SIZE, bytes.size() - ZVKL2Msg::HEADER_SIZE);
+  return writeFrame(bytes, mask, "Missing ACK for SendWrite");
+}
+
+bool CommThread::sendEOT() {
+  LOG4CXX_DEBUG(logger(), "Send EOT");
+  return sendMsg(ZVKL2Msg::buildEOTMsg());
+}
+
+bool CommThread::sendEOTWaitEnq() {
+  bool result = false;
+  if (sendEOT()) {
+    for (int i = 0; i < m_retryCount && !getReceivedENQ(); ++i) sleepPause();
+    result = getReceivedENQ();
+    if (!result) LOG4CXX_ERROR(logger(), "Missing ENQ after EOT");
+  }
+  setReceivedENQ(false);
+  return result;
+}
+
+bool CommThread::processResponse() {
+  LOG4CXX_DEBUG(logger(), "Enter ProcessResponse");
+  SyncQueue* answers = m_data->getL3MsgQ();
+  const int limit = 60 * m_retryCount;
+  const int enqEvery = std::max(1, timing().answerEnqPeriodMs / m_pause);
+  int count = 0;
+  bool enqOk = true;
+  while (answers->isQueueEmpty()) {
+    if (count >= limit || !enqOk || m_stopParsing.load() || !m_linkOpen.load()) break;
+    if (linkDroppedAndRead()) {
+      // The system closed the link: no answer can come any more.
+      LOG4CXX_ERROR(logger(), "Link lost while waiting for an answer");
+      if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+      break;
+    }
+    sleepPause();
+    ++count;
+    // A long wait: the repeated ENQ keeps the link alive and finds a system that is gone.
+    if (count % enqEvery == 0) enqOk = sendKeepAliveEnq();
+  }
+  LOG4CXX_DEBUG(logger(), "Wait For RecvMsg:  retry cnt = " << count);
+  bool result = false;
+  if (answers->isQueueEmpty()) {
+    LOG4CXX_ERROR(logger(), "Still didn't receive a response");
+  } else {
+    result = !m_stopParsing.load();
+    setL3MsgResp(TextQData::textOf(answers->pop()));
+  }
+  LOG4CXX_DEBUG(logger(), "ProcessResponse: returns " << (result ? "true" : "false"));
+  return result;
+}
+
+bool CommThread::sendKeepAliveEnq() {
+  SyncQueue* answers = m_data->getL3MsgQ();
+  auto systemSending = [&] {
+    const ILinkDevice* in = getInputStream();
+    return getSubMsgProcessing() || (in && in->available() > 0) || !answers->isQueueEmpty();
+  };
+  // Not while the system's ENQ or answer is arriving: the answer is what is waited for.
+  if (systemSending()) return true;
+  m_keepAliveEnq.store(true);
+  setCommThreadSendEnq(true);
+  bool ok = true;
+  if (!getSubMsgProcessing()) {
+    LOG4CXX_DEBUG(logger(), "Send ENQ");
+    setReceivedACK(false);
+    setReceivedNAK(false);
+    ok = sendMsg(ZVKL2Msg::buildENQMsg());
+    // The system's own ENQ may cross this one (a collision): the parser then takes the
+    // system's ENQ and answer, and the system may never acknowledge this ENQ. Either way
+    // the link is alive.
+    const int limit = 3 * m_retryCount;
+    int count = 0;
+    bool answered = false;
+    while (ok && !getReceivedACK() && !getReceivedNAK() && count < limit && m_linkOpen.load()) {
+      if (getSubMsgProcessing() || !answers->isQueueEmpty()) {
+        answered = true;
+        break;
+      }
+      sleepPause();
+      ++count;
+    }
+    if (ok && !answered) {
+      LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << count);
+      ok = getReceivedACK() || getSubMsgProcessing() || !answers->isQueueEmpty();
+      if (!ok) LOG4CXX_ERROR(logger(), "Missing ACK for ENQ");
+    }
+    setReceivedACK(false);
+    setReceivedNAK(false);
+  }
+  setCommThreadSendEnq(false);
+  m_keepAliveEnq.store(false);
+  return ok;
+}
+
+bool CommThread::parseL3Msg(const ZVKProgGroupPtr& group) {
+  // The parser logs the answer ("Msg: "), with secret program data masked.
+  return ZVKL3Parser::parseAnswer(getL3MsgResp(), m_data, group, this);
+}
+
+bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText,
+                               const SecretMask& secret) {
+  if (stopHeartbeat) stopHeartbeatTimer();
+  LOG4CXX_DEBUG(logger(), "Send msg");
+  startParsing();
+  setConnectResultCode(QStringLiteral(""));
+  if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return false;
+  if (!processResponse() || !parseL3Msg()) return false;
+  if (getReceivedFailRsp()) {
+    LOG4CXX_DEBUG(logger(), "Received Fail response for Send");
+    return false;
+  }
+  return true;
+}
+
+bool CommThread::sendReceive(const ZVKProgGroupPtr& group, int entryNumber) {
+  const QString name = group ? group->getGroupName() : QStringLiteral("null");
+  LOG4CXX_ERROR(logger(), "Send Receive Group: " << name << " entry: " << entryNumber);
+  ZVKMsg msg(m_data);
+  try {
+    if (!group) throw std::invalid_argument("data cannot be null");
+    msg.buildReceiveGroupMsg(group, entryNumber);
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "Error in building the Msg for Group: " << name << " (" << e.what() << ")");
+    return false;
+  }
+  if (msg.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Error in building the Msg for Group: " << name);
+    return false;
+  }
+  return writeFrame(*msg.getL2MsgBytes(), msg.getL2MsgSecret(), "Missing ACK for SendReceiveGroupMsg");
+}
+
+bool CommThread::sendReceive(const QString& progNumber, int entryNumber) {
+  LOG4CXX_ERROR(logger(), "Send Receive ProgNumber: " << orNull(progNumber) << " Entry Number: " << entryNumber);
+  ZVKMsg msg(m_data);
+  try {
+    if (progNumber.isNull()) throw std::invalid_argument("data cannot be null");
+    msg.buildReceiveProgMsg(progNumber, entryNumber);
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "Error in building the Msg for ProgNumber: " << orNull(progNumber)
+                                                                      << " EntryNumber: " << entryNumber << " ("
+                                                                      << e.what() << ")");
+    return false;
+  }
+  if (msg.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Error in building the Msg for ProgNumber: " << orNull(progNumber)
+                                                                      << " EntryNumber: " << entryNumber);
+    return false;
+  }
+  return writeFrame(*msg.getL2MsgBytes(), msg.getL2MsgSecret(), "Missing ACK for SendReceiveProgMsg");
+}
+
+bool CommThread::negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber) {
+  if (!group) return false;
+  stopHeartbeatTimer();
+  setConnectResultCode(QStringLiteral(""));
+  startParsing();
+  const QStringList programs = group->getProgNumbers();
+  LOG4CXX_DEBUG(logger(), "Receive Group: " << group->getGroupName());
+  if (programs.isEmpty()) {
+    LOG4CXX_DEBUG(logger(), "Empty Group");
+    return true;
+  }
+  if (!sendENQ() || !sendReceive(group, entryNumber)) return false;
+  if (auto parser = parserThread()) parser->enableLexerStatusEvents();
+  if (!sendEOT() || !processResponse() || !parseL3Msg(group)) return false;
+  if (getReceivedFailRsp()) {
+    LOG4CXX_DEBUG(logger(), "Received Fail response for Receive");
+    return false;
+  }
+  return true;
+}
+
+bool CommThread::negotiateReceive(const QString& progNumber, int entryNumber) {
+  stopHeartbeatTimer();
+  startParsing();
+  setConnectResultCode(QStringLiteral(""));
+  LOG4CXX_DEBUG(logger(), "Receive: " << orNull(progNumber));
+  if (!sendENQ() || !sendReceive(progNumber, entryNumber) || !sendEOT()) return false;
+  if (!processResponse() || !parseL3Msg()) return false;
+  if (getReceivedFailRsp()) {
+    LOG4CXX_DEBUG(logger(), "Received Fail response for Receive");
+    return false;
+  }
+  return true;
+}
+
+bool CommThread::fetchPendingResponse() {
+  stopHeartbeatTimer();
+  startParsing();
+  const bool ok = processResponse() && parseL3Msg();
+  if (getReceivedFailRsp()) {
+    LOG4CXX_DEBUG(logger(), "Received Fail");
+    setReceivedFailRsp(false);
+    return false;
+  }
+  return ok;
+}
+
+// ---------------------------------------------------------------- login and terminate
+
+bool CommThread::login(const QString& password, const QString& connectData, int loginMode) {
+  if (!m_linkOpen.load()) return false;
+  const bool ok = negotiateZVKPassword(password, connectData, loginMode);
+  if (ok)
+    LOG4CXX_ERROR(logger(), "Connected");
+  else
+    LOG4CXX_ERROR(logger(), "Password command failed");
+  return ok;
+}
+
+bool CommThread::sendPassword(const QString& password, const QString& connectData, int loginMode) {
+  LOG4CXX_DEBUG(logger(), "Send PWD");
+  ZVKMsg msg(m_data);
+  msg.buildPasswordMsg(password, connectData, loginMode);
+  if (msg.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "The login request could not be built");
+    return false;
+  }
+  return writeFrame(*msg.getL2MsgBytes(), msg.getL2MsgSecret(), "Missing ACK for SendPWD");
+}
+
+bool CommThread::negotiateZVKPassword() {
+  const QString connectData = m_data->getConnectData();
+  return negotiateZVKPassword(m_data->getPwdLevel(), connectData,
+                              connectData.isEmpty() ? m_data->getCommThreadSendEnq() : 256);
+}
+
+bool CommThread::negotiateZVKPassword(const QString& password, const QString& connectData, int loginMode) {
+  stopHeartbeatTimer();
+  startParsing();
+  auto fail = [&](const QString& text) {
+    setSerialErrorMsg(text);
+    setReceivedFailRsp(false);
+    return false;
+  };
+  if (!sendENQ() || !sendPassword(password, connectData, loginMode) || !sendEOT())
+    return fail(loginNotRespondingText());
+  if (!processResponse() || !parseL3Msg()) return fail(loginNotRespondingText());
+  if (getReceivedFailRsp()) {
+    LOG4CXX_DEBUG(logger(), "Received Fail response for Connect");
+    if (!getConnectResultCode().isNull()) setConnectResultCode(QStringLiteral(""));
+    return fail(QStringLiteral("System Rejected Login Command"));
+  }
+  const QString code = getConnectResultCode();
+  LOG4CXX_DEBUG(logger(), "Connect ResultCode: " << orNull(code));
+  if (sameCode(code, "02"))
+    return fail(QStringLiteral("Another Programming Session is Active  -  Logout Other Session and Try Again"));
+  if (sameCode(code, "FF")) return fail(QStringLiteral("Password Incorrect"));
+  if (sameCode(code, "F1")) return fail(QStringLiteral("Incompatible System Software"));
+  setReceivedFailRsp(false);
+  return true;  // "0F", and any code the table does not name
+}
+
+bool CommThread::sendTerminate() {
+  LOG4CXX_ERROR(logger(), "Send Terminate");
+  ZVKMsg msg(m_data);
+  msg.buildTerminateMsg();
+  if (msg.isEmpty()) return false;
+  return writeFrame(*msg.getL2MsgBytes(), msg.getL2MsgSecret(), "Missing ACK for SendTerminate");
+}
+
+bool CommThread::negotiateZVKTerminate() {
+  stopHeartbeatTimer();
+  setConnectResultCode(QStringLiteral(""));
+  LOG4CXX_DEBUG(logger(), "Terminating Session");
+  if (!sendENQ() || !sendTerminate() || !sendEOT()) return false;
+  LOG4CXX_DEBUG(logger(), "Session terminated");
+  sleepMs(timing().terminateSettleMs);
+  return true;
+}
+
+// ---------------------------------------------------------------- heartbeat
+
+void CommThread::startHeartbeatTimer() {
+  std::lock_guard lock(m_engineMutex);
+  if (m_heartbeat && m_heartbeat->arm(timing().heartbeatPeriodMs)) LOG4CXX_DEBUG(logger(), "startHeartbeatTimer");
+}
+
+void CommThread::stopHeartbeatTimer() {
+  std::lock_guard lock(m_engineMutex);
+  if (m_heartbeat && m_heartbeat->disarm()) LOG4CXX_DEBUG(logger(), "stopHeartbeatTimer");
+  m_heartbeatRequested.store(false);
+}
+
+bool CommThread::isHeartbeatTimerRunning() const {
+  std::lock_guard lock(m_engineMutex);
+  return m_heartbeat && m_heartbeat->armed();
+}
+
+void CommThread::requestHeartbeat() { m_heartbeatRequested.store(true); }
+
+bool CommThread::processHeartbeat() {
+  ZVKMsg msg(m_data);
+  if (!msg.buildNOPMsg() || msg.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "The heartbeat request could not be built");
+    return false;
+  }
+  const QString frame = msg.getL2MsgString();
+  LOG4CXX_DEBUG(logger(), "Heartbeat msg = " << labelOf(frame));
+  {
+    std::lock_guard lock(m_valuesMutex);
+    m_initTollRestResultCode.reset();
+  }
+  if (negotiateSend(frame, false, msg.getL2MsgLogText(), msg.getL2MsgSecret())) {
+    LOG4CXX_ERROR(logger(), "HeartBeat succeeded");
+    return true;
+  }
+  LOG4CXX_ERROR(logger(), "HeartBeat failed");
+  if (m_stopRequested.load() || m_stopParsing.load()) {
+    // The session is being ended on purpose; that is no failure to report.
+    setReceivedFailRsp(false);
+    return false;
+  }
+  if (getReceivedFailRsp() && sameCode(getConnectResultCode(), "FF"))
+    setSerialErrorMsg(inactivityText());
+  else
+    setSerialErrorMsg(getFailedWriteMsg());
+  if (!getSerialErrorMsg().isEmpty()) serialError(true);
+  setReceivedFailRsp(false);
+  return false;
+}
+
+// ---------------------------------------------------------------- queues
+
+bool CommThread::addL3MsgResp(const QString& answer) {
+  SyncQueue* queue = m_data->getL3MsgQ();
+  if (!queue) return false;
+  LOG4CXX_DEBUG(logger(), "Push L3MsgResp onto top of L3MsgQ");
+  return queue->push(TextQData::create(answer, ZVKL3Parser::loggableAnswer(answer)));
+}
+
+bool CommThread::addSubMsg(const QString& message) {
+  SyncQueue* queue = m_data->getSubMsgQ();
+  if (!queue || !m_connected.load()) {
+    LOG4CXX_DEBUG(logger(), "SubMsg dropped: no session");
+    return false;
+  }
+  LOG4CXX_DEBUG(logger(), "Push SubMsg onto top of SubMsgQ");
+  return queue->push(TextQData::create(message, ZVKL3Parser::loggableAnswer(message)));
+}
+
+void CommThread::clearL3MsgQ() {
+  if (SyncQueue* q = m_data->getL3MsgQ()) q->clearQueue();
+}
+
+void CommThread::clearSubMsgQ() {
+  if (SyncQueue* q = m_data->getSubMsgQ()) q->clearQueue();
+}
+
+void CommThread::clearReceiveQ() {
+  if (SyncQueue* q = m_data->getReceiveQ()) q->clearQueue();
+}
+
+void CommThread::clearSendQ() {
+  SyncQueue* queue = m_data->getSendQ();
+  if (!queue) return;
+  std::vector<QueueItemPtr> dropped;
+  while (!queue->isQueueEmpty()) {
+    QueueItemPtr item = queue->pop();
+    if (!item) break;
+    dropped.push_back(std::move(item));
+  }
+  queue->clearQueue();
+  // Outside the queue's lock: changing a data state tells the tree's listeners.
+  for (const QueueItemPtr& item : dropped) {
+    if (auto* write = dynamic_cast<SendQData*>(item.get())) revertUnsent(*write);
+  }
+}
+
+void CommThread::revertUnsent(const SendQData& item) {
+  for (auto it = item.getProgItems().cbegin(); it != item.getProgItems().cend(); ++it) {
+    const ZVKProgItemPtr& prog = it.value();
+    if (!prog) continue;
+    if (item.getEntryNum() == -1) {
+      prog->putBack();
+    } else if (ZVKProgEntryPtr entry = prog->getProgEntry(ZVKMsg::int2hex4(item.getEntryNum()))) {
+      prog->putBack(entry);
+    }
+  }
+}
+
+void CommThread::serialError(bool clearSendQueue) {
+  LOG4CXX_ERROR(logger(), "SerialError");
+  raise(IZVKAppState::ACTION_SERIALERR);
+  clearReceiveQ();
+  if (clearSendQueue) {
+    clearSendQ();
+    m_data->setMsgSentCount(0);
+    m_data->setSendMsgCount(0);
+  }
+  endSession();
+}
+
+void CommThread::serveSendQ() {
+  SyncQueue* queue = m_data->getSendQ();
+  if (!queue) {
+    LOG4CXX_ERROR(logger(), "sendQ must exist.");
+    return;
+  }
+  while (!queue->isQueueEmpty() && m_data->isSendMsgQueueLoaded()) {
+    if (getSubMsgProcessing() || m_stopRequested.load() || isStopSend()) break;
+    LOG4CXX_DEBUG(logger(), "Process SendQ loop");
+    raise(IZVKAppState::ACTION_SEND);
+    try {
+      processSendQ();
+    } catch (const std::exception& e) {
+      LOG4CXX_ERROR(logger(), "SendQ error " << e.what());
+    }
+    if (!m_connected.load()) {
+      // The session ended with this item (serial error): the batch is over.
+      m_data->setSendMsgQueueLoaded(false);
+      return;
+    }
+  }
+  if (queue->isQueueEmpty() && m_data->isSendMsgQueueLoaded()) raise(IZVKAppState::ACTION_SEND_COMPLETE);
+  m_stopReceive.store(false);
+  if (isStopSend() && queue->isQueueEmpty()) setStopSend(false);
+  const quint64 generation = m_data->sendMsgQueueLoadedGeneration();  // before looking at the queue
+  if (queue->isQueueEmpty()) m_data->clearSendMsgQueueLoadedIfUnchanged(generation);
+}
+
+void CommThread::processSendQ() {
+  SyncQueue* queue = m_data->getSendQ();
+  if (!queue) {
+    LOG4CXX_ERROR(logger(), "sendQ must exist.");
+    throw std::runtime_error("Error: SendQ must exist before processing");
+  }
+  const QueueItemPtr item = queue->pop();
+  QString message;
+  QString label;
+  QString logText;
+  SecretMask secret;
+  SendQData* write = nullptr;
+  if (auto* text = dynamic_cast<TextQData*>(item.get())) {
+    message = text->text();
+    label = labelOf(message);
+    if (text->hasLogText()) logText = text->logText();
+    secret = text->secret();
+  } else if ((write = dynamic_cast<SendQData*>(item.get()))) {
+    message = write->getMsg();
+    secret = write->getMsgSecret();
+    label = write->getGroupName();
+  } else {
+    LOG4CXX_DEBUG(logger(), "SendQ msg = NULL");
+    return;
+  }
+  LOG4CXX_DEBUG(logger(), "SendQ msg = " << orNull(label));
+  m_data->setReceiveGroup(nullptr);
+  auto countSent = [&] {
+    m_data->setMsgSentCount(m_data->getMsgSentCount().value_or(0) + 1);
+    m_data->setReceiveGroup(nullptr);
+  };
+
+  if (message == sendQProcessResponse()) {
+    if (fetchPendingResponse()) {
+      LOG4CXX_ERROR(logger(), "ProcessResponse succeeded: " << message);
+      countSent();
+    } else {
+      LOG4CXX_ERROR(logger(), "ProcessResponse failed: " << message);
+      if (!getSerialErrorMsg().isEmpty()) serialError(true);
+    }
+    return;
+  }
+
+  if (write && label != QLatin1String("Vellora")) {
+    QByteArray bytes;
+    if (message.isEmpty() || !hexToBytes(message, bytes)) {
+      // Nothing that could go on the link: the programs stay changed and the user is told.
+      LOG4CXX_ERROR(logger(), "SendMsg failed: " << orNull(label) << " (no request was built)");
+      m_data->addSendMsgFailed(label);
+      revertUnsent(*write);
+      return;
+    }
+  }
+
+  if (negotiateSend(message, true, logText, secret)) {
+    LOG4CXX_ERROR(logger(), "SendMsg succeeded: " << orNull(label));
+    countSent();
+    if (write && label != QLatin1String("Vellora")) markWritten(*write, getL3MsgResp());
+    if (label == QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS)) {
+      IZVKAppState* appState = getAppState();
+      if (appState && appState->isEditOnline()) {
+        if (m_data->getSystemType() == QLatin1String("ZVK-80/160")) {
+          m_data->clearEntriesInGroup(QLatin1String(PageCatalogue::PROG_GROUP_SLOTS1200));
+          if (!m_controller || !m_controller->retrieveGroupNext(QLatin1String(PageCatalogue::PROG_GROUP_SLOTS1200)))
+            LOG4CXX_ERROR(logger(), "retrieve failed: prog 1200");
+        }
+        if (queue->isQueueEmpty()) sleepMs(5 * m_pause);
+      }
+    }
+  } else {
+    LOG4CXX_ERROR(logger(), "SendMsg failed: " << orNull(label));
+    if (getReceivedFailRsp() && sameCode(getConnectResultCode(), "FF")) {
+      setSerialErrorMsg(inactivityText());
+    } else if (label != QLatin1String("Vellora")) {
+      m_data->addSendMsgFailed(label);
+    }
+    if (write) revertUnsent(*write);
+    setReceivedFailRsp(false);
+    if (!getSerialErrorMsg().isEmpty()) serialError(true);
+  }
+  setReceivedFailRsp(false);
+}
+
+void CommThread::markWritten(const SendQData& item, const QString& answer) {
+  const QHash<QString, WriteResult> codes = writeResultCodes(answer);
+  std::vector<std::pair<ZVKProgItemPtr, bool>> results;
+  for (auto it = item.getProgItems().cbegin(); it != item.getProgItems().cend(); ++it) {
+    ZVKProgItemPtr prog = it.value() ? it.value() : m_data->getProgItem(it.key());
+    if (!prog) continue;
+    const WriteResult result = codes.value(it.key().toLower());
+    const QString& code = result.code;
+    if (!sameCode(code, "FF"))
+      LOG4CXX_ERROR(logger(), "Write of program " << it.key() << " answered " << (code.isNull() ? "nothing" : code));
+    // A field the system did not store leaves its program unsent, though the program was taken.
+    else if (!result.refusedField.isNull())
+      LOG4CXX_ERROR(logger(), "Write of program " << it.key() << " field " << result.refusedField << " answered "
+                                                  << result.fieldCode);
+    results.emplace_back(std::move(prog), sameCode(code, "FF") && result.refusedField.isNull());
+  }
+  // No lock is held here: marking a program tells its listeners.
+  bool refused = false;
+  for (const auto& [prog, accepted] : results) {
+    if (!accepted) {
+      refused = true;
+      continue;
+    }
+    if (item.getEntryNum() == -1) {
+      prog->sendComplete();
+    } else if (ZVKProgEntryPtr entry = prog->getProgEntry(ZVKMsg::int2hex4(item.getEntryNum()))) {
+      entry->sendComplete();
+    }
+  }
+  if (refused) {
+    // What the system did not accept stays changed, and the user is told.
+    SendQData rest;
+    rest.setEntryNum(item.getEntryNum());
+    for (const auto& [prog, accepted] : results)
+      if (!accepted) rest.putProgItem(prog->getProgItemNumber(), prog);
+    revertUnsent(rest);
+    m_data->addSendMsgFailed(item.getGroupName());
+  }
+}
+
+void CommThread::readOperationResultCode() { getInitTollRestResultCode(); }
+
+void CommThread::serveReceiveQ() {
+  SyncQueue* queue = m_data->getReceiveQ();
+  if (!queue) {
+    LOG4CXX_ERROR(logger(), "receiveQ must exist.");
+    return;
+  }
+  while (!queue->isQueueEmpty()) {
+    if (getSubMsgProcessing() || m_stopReceive.load() || m_stopRequested.load()) break;
+    LOG4CXX_DEBUG(logger(), "Process ReceiveQ loop");
+    raise(IZVKAppState::ACTION_RETRIEVE);
+    try {
+      processReceiveQ();
+    } catch (const std::exception& e) {
+      LOG4CXX_ERROR(logger(), "ReceiveQ error " << e.what());
+    }
+    if (!m_connected.load()) return;
+    IZVKAppState* appState = getAppState();
+    SyncQueue* sendQ = m_data->getSendQ();
+    if (sendQ && !sendQ->isQueueEmpty() && m_data->isSendMsgQueueLoaded() && appState && appState->isEditOnline()) {
+      LOG4CXX_DEBUG(logger(), "Stop Receive loop");
+      m_stopReceive.store(true);
+    }
+    if (queue->isQueueEmpty()) {
+      LOG4CXX_DEBUG(logger(), "ReceiveQ now empty");
+      const int state = appState ? appState->getAppState() : -1;
+      if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL)
+        raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
+    }
+  }
+}
+
+void CommThread::processReceiveQ() {
+  SyncQueue* queue = m_data->getReceiveQ();
+  if (!queue) {
+    LOG4CXX_ERROR(logger(), "receiveQ must exist.");
+    throw std::runtime_error("Error: ReceiveQ must exist before processing");
+  }
+  const QueueItemPtr item = queue->pop();
+  QString groupName;
+  QString progNumber = QStringLiteral("-1");
+  int entry = -1;
+  int groupWeight = 1;
+  int totalWeight = 1;
+  if (auto* request = dynamic_cast<ReceiveQData*>(item.get())) {
+    groupName = request->getGroupName();
+    progNumber = request->getProgNumber();
+    entry = request->getEntryNum();
+    groupWeight = request->getGroupItemWeight();
+    totalWeight = request->getTotalItemWeight();
+  } else if (auto* text = dynamic_cast<TextQData*>(item.get())) {
+    groupName = text->text();
+  }
+
+  ZVKProgGroupPtr group = groupName.isNull() ? nullptr : m_data->getProgGroup(groupName);
+  if (!group) {
+    group = ZVKProgGroup::create(groupName);
+    LOG4CXX_DEBUG(logger(), "Add new group: " << orNull(groupName));
+    if (groupName.isNull() || !m_data->addProgGroup(group)) {
+      LOG4CXX_ERROR(logger(), "AddProgGroup group: " << orNull(groupName) << " failed");
+      throw std::runtime_error("Error:  addProgGroup failed");
+    }
+  }
+  m_data->setReceiveGroup(group);
+  m_data->setReceiveEntry(entry);
+  group->setGroupItemWeight(groupWeight);
+  group->setTotalItemWeight(totalWeight);
+  LOG4CXX_DEBUG(logger(), "group: " << groupName << " groupItemWeight: " << group->getGroupItemWeight()
+                                    << " totalItemWeight: " << group->getTotalItemWeight());
+  auto progress = [&] {
+    if (m_controller) m_controller->updateRetrieveProgress(groupName, group->getProgLoadedCnt(), group->getTotalItemWeight());
+  };
+  progress();
+
+  if (progNumber != QLatin1String("-1")) {
+    if (negotiateReceive(progNumber, entry)) {
+      LOG4CXX_ERROR(logger(), "Receive Group/ProgNumber succeeded: " << groupName << ":" << orNull(progNumber));
+      progress();
+      readOperationResultCode();
+    } else {
+      LOG4CXX_ERROR(logger(), "Receive Group/ProgNumber failed: " << groupName << ":" << orNull(progNumber));
+      receiveFailure(groupName);
+    }
+  } else if (negotiateReceive(group, entry)) {
+    LOG4CXX_ERROR(logger(), "Receive Group succeeded: " << groupName << " , " << entry);
+    progress();
+    readOperationResultCode();
+  } else if (m_data->isOperationInProgress()) {
+    readOperationResultCode();
+  } else {
+    LOG4CXX_ERROR(logger(), "Receive Group failed: " << orNull(groupName));
+    receiveFailure(groupName);
+  }
+  setReceivedFailRsp(false);
+}
+
+void CommThread::receiveFailure(const QString& groupName) {
+  if (getReceivedFailRsp() && sameCode(getConnectResultCode(), "FF"))
+    setSerialErrorMsg(inactivityText());
+  else
+    m_data->addReceiveGroupFailed(groupName);
+  setReceivedFailRsp(false);
+  if (!getSerialErrorMsg().isEmpty()) serialError(false);
+}
+
+void CommThread::serveSubMsgQ() {
+  SyncQueue* queue = m_data->getSubMsgQ();
+  if (!queue) {
+    LOG4CXX_ERROR(logger(), "subMsgQ must exist.");
+    return;
+  }
+  IZVKAppState* appState = getAppState();
+  while (!queue->isQueueEmpty()) {
+    if (m_stopRequested.load()) break;
+    LOG4CXX_DEBUG(logger(), "Process SubMsgQ loop");
+    m_data->setReceiveGroup(nullptr);
+    if (appState) appState->setUpdateConnect(true);
+    try {
+      processSubMsgQ();
+    } catch (const std::exception& e) {
+      LOG4CXX_ERROR(logger(), "subMsgQ error " << e.what());
+    }
+    if (queue->isQueueEmpty()) {
+      LOG4CXX_DEBUG(logger(), "SubMsgQ now empty");
+      if (appState) appState->setUpdateConnect(false);
+    }
+  }
+}
+
+void CommThread::processSubMsgQ() {
+  SyncQueue* queue = m_data->getSubMsgQ();
+  if (!queue) {
+    LOG4CXX_ERROR(logger(), "subMsgQ must exist.");
+    throw std::runtime_error("Error: subMsgQ must exist before processing");
+  }
+  setL3MsgResp(TextQData::textOf(queue->pop()));
+  if (parseL3Msg() && getReceivedFailRsp()) {
+    LOG4CXX_DEBUG(logger(), "Received Fail");
+    setReceivedFailRsp(false);
+  }
+}
+
+// ---------------------------------------------------------------- serial-port events
+
+void CommThread::serialEvent(const SerialPortEvent& event) {
+  switch (event.type) {
+    case SerialPortEvent::DataAvailable:
+      if (m_serial) startL2MsgParserThread();
+      return;
+    case SerialPortEvent::BreakInterrupt:
+      LOG4CXX_INFO(logger(), "\n--- BREAK RECEIVED ---\n");
+      if (m_serial && m_serial->isOpen()) {
+        SerialParameters parameters = m_serial->getParameters();
+        parameters.nextBaudRate();
+        m_serial->setParameters(parameters);
+        try {
+          m_serial->setConnectionParameters();
+        } catch (const SerialConnectionException&) {
+          try {
+            m_serial->closeConnection();
+          } catch (const SerialConnectionException& e) {
+            LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
+          }
+        }
+      }
+      [[fallthrough]];
+    case SerialPortEvent::CarrierDetect:
+      LOG4CXX_INFO(logger(), "\n--- Carrier Detect changed ---\n");
+      if (m_serial && m_serial->isOpen() && !event.newValue && m_linkOpen.load() && !m_closing.load()) {
+        closeConnection();
+        setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: ") + QStringLiteral("Modem Connection Dropped"));
+        raise(IZVKAppState::ACTION_SERIALERR);
+      }
+      return;
+  }
+}
+
+}  // namespace zvk

@@ -1,0 +1,407 @@
+#pragma once
+// The communication engine of one programming session: the thread "ZVKCommThread" that owns
+// the open link to the telephone system, logs in, and then serves the configuration
+// database's send, receive and sub-message queues, sends the heartbeat of an idle session,
+// and ends the session (terminate message, link closed) when told to or when the link
+// cannot be kept.
+//
+// Every request of a session is written by this thread; the link parser thread
+// ("L2MsgParserThread", created here when the first data arrive) reads everything the
+// system sends, sets the hand-shake flags that the engine's waits poll, writes the ACK of
+// each frame it accepts and fills the answer and sub-message queues.
+//
+// Media: an Ethernet link (ZVKSocketClient), a USB or modem link (SerialConnection), or any
+// other ILinkDevice (tests, and links opened elsewhere). The engine does not open a plain
+// link device; it only reads and writes it.
+//
+// Waits: every wait polls in steps of the pause P (setting ZVKCommPause) and is bounded by
+// a multiple of the retry count R (setting ZVKCommRetryCount): the ACK wait 3 x R polls,
+// the answer wait 60 x R polls with an ENQ repeated every 30 s, the wait for a
+// sub-message to finish R polls. Both settings are read once, at construction. The other
+// periods (heartbeat, the repeated ENQ, settling pauses, the bound of the wait for the
+// parser thread) are in Timing, so tests shrink them.
+//
+// Flags shared with the parser thread, the heartbeat timer and the front ends are atomics;
+// no lock is held while a listener (state machine, tree listeners) runs.
+//
+// Secrets: no log line written here shows the login password, the session password or the
+// connect data; request bytes are logged with each secret byte as "**".
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "model/messages/IL3ParserClient.h"
+#include "model/IZVKCommEngine.h"
+#include "model/link/L2LinkFlags.h"
+#include "model/transport/LinkEvents.h"
+#include "model/session/QueueItems.h"
+#include "model/tree/ZVKFwd.h"
+#include "model/link/ZVKL2MsgParserThread.h"
+#include "utils/SecretMask.h"
+
+namespace zvk {
+
+class ChangeListener;
+class ILinkDevice;
+class IVelloraProcessing;
+class IZVKAppState;
+class IZVKController;
+class ModemConnectionThread;
+class SerialConnection;
+class ZVKData;
+class ZVKMsg;
+class ZVKSocketClient;
+
+class CommThread : public L2LinkFlags,
+                   public IL3ParserClient,
+                   public IZVKCommEngine,
+                   public ISocketClientEngine,
+                   public SerialPortEventListener,
+                   public std::enable_shared_from_this<CommThread> {
+ public:
+  // Periods that are not polling steps. Defaults are the system's; tests shrink them.
+  struct Timing {
+    // Quiet time before the first heartbeat and between two (fixed delay).
+    int heartbeatPeriodMs = 30000;
+    // During a long answer wait an ENQ is repeated this often to keep the link alive.
+    int answerEnqPeriodMs = 30000;
+    // Pause after a terminate exchange, so the system can close its side.
+    int terminateSettleMs = 1000;
+    // Pause after the update command, before the updater takes the link.
+    int updateCmdSettleMs = 100;
+    // Bound of the wait for the link parser thread when the link closes (the parser ends
+    // within one parse plus a cycle; a parser that does not is left behind and logged).
+    int parserJoinMs = 5000;
+    // Step of that wait.
+    int parserJoinStepMs = 30;
+    // A modem takes "+++" as the escape to command mode only with this much silence on the
+    // line before and after it; it answers "OK" after the silence after.
+    int modemGuardMs = 1100;
+    // How long the hang-up waits for that "OK" beyond the guard time.
+    int modemOkWaitMs = 2000;
+    // Passed to every link parser thread the engine starts.
+    ZVKL2MsgParserThread::Timing parser;
+  };
+
+  static constexpr int HEARTBEAT_PERIOD_MS = 30000;
+  // Modem dialogue states (the parser moves 1 to 2 on "OK", to 3 on an unknown answer).
+  static constexpr int ZVKMODEM_NEUTRAL = 0;
+  static constexpr int ZVKMODEM_WAITING_OK = 1;
+  static constexpr int ZVKMODEM_OK_RECD = 2;
+  static constexpr int ZVKMODEM_SYNTAXERR = 3;
+
+  // The send-queue marker that makes the engine fetch an answer the system announced.
+  static QString sendQProcessResponse() { return QStringLiteral("ProcessRsp"); }
+  // The user texts of the session's end for inactivity, and of the login failures.
+  static QString inactivityText() {
+    return QStringLiteral("Programming Session timed out due to inactivity; Disconnecting.");
+  }
+  static QString loginNotRespondingText() {
+    return QStringLiteral("System not Responding to Login Command  -  Another Programming Session May be Active");
+  }
+
+  // A send-queue text item for a built message: the frame's hexadecimal text, logged (by
+  // the queue and by the engine's "Send Write: " trace) in its masked form. Null when the
+  // message holds no frame. Front ends queue requests through this.
+  static std::shared_ptr<TextQData> makeSendQItem(const ZVKMsg& msg);
+  // The frame text as it may be logged when no masked form came with it: the bytes of a
+  // login, of an operation that carries the session password, and the data of a write or
+  // read answer of a program that holds secrets are "**"; a text that is not a readable
+  // frame is "**" after its header, one that is not hexadecimal is "**" throughout.
+  static QString loggableFrameText(const QString& frameHex);
+
+  // Ethernet: over the socket client. Serial (USB, modem): over the serial connection,
+  // whose one event listener the engine becomes. Plain link device: already open; the
+  // engine reads and writes it and starts the parser thread when the link is opened.
+  // name: the thread's name ("ZVKCommThread"). data must outlive the engine.
+  CommThread(const QString& name, ZVKData* data, std::shared_ptr<ZVKSocketClient> socket);
+  CommThread(const QString& name, ZVKData* data, std::shared_ptr<SerialConnection> serial);
+  CommThread(const QString& name, ZVKData* data, std::shared_ptr<ILinkDevice> link);
+  // Stops the thread and closes the link (bounded waits).
+  ~CommThread() override;
+  CommThread(const CommThread&) = delete;
+  CommThread& operator=(const CommThread&) = delete;
+
+  // Before start.
+  void setTiming(const Timing& timing);
+  Timing timing() const;
+
+  // --- Life of the session ---
+  // Opens the transport; true when the link is open (at once when it already is).
+  bool openConnection();
+  // Starts the thread (once): login, then the service loop. The engine must be owned by a
+  // shared pointer; the running thread keeps it alive.
+  void start();
+  // Logs "StopThread"; the thread ends after its current step.
+  void stopThread();
+  // The engine's half of a disconnect with the terminate message (the thread, when it
+  // runs, terminates and closes itself; otherwise it is done here).
+  void disconnectZVK();
+  // Ends the session without the terminate message (also called on the parser thread when
+  // the software updater takes over).
+  void disconnectZVKNoTerminate() override;
+  // Empties the queues and closes the transport; waits (bounded) for the parser thread,
+  // except on the parser thread itself.
+  void closeConnection() override;
+  // Waits at most timeoutMs for the engine's thread to end; true when it has (or never ran).
+  bool waitForEnd(int timeoutMs);
+
+  // --- State ---
+  bool isRunning() const { return m_running.load(); }
+  bool isConnected() const override { return m_connected.load(); }
+  bool isOpenConnection() const { return m_linkOpen.load(); }
+  void setOpenConnection(bool open) { m_linkOpen.store(open); }
+  bool isConnectionClosing() const { return m_closing.load(); }
+  void setConnectionClosing(bool closing) { m_closing.store(closing); }
+  bool isStopRequested() const { return m_stopRequested.load(); }
+  bool isStopParsing() const { return m_stopParsing.load(); }
+  bool isKeepAliveEnq() const override { return m_keepAliveEnq.load(); }
+  void startParsing() override;
+  void stopParsing() override;
+  bool isStopReceive() const { return m_stopReceive.load(); }
+  void setStopReceive(bool stop) { m_stopReceive.store(stop); }
+  bool isStopSend() const;
+  // Sets or clears stop send; either way empties the send queue (unsent changes stay
+  // marked changed).
+  void setStopSend(bool stop);
+  bool isUSBConnectionType() const { return m_serial && !m_socket; }
+  bool hasModemConnection() const override;
+  bool isHeartbeatInProgress() const { return m_heartbeatInProgress.load(); }
+  bool isHeartbeatRequested() const { return m_heartbeatRequested.load(); }
+  bool isHeartbeatTimerRunning() const;
+
+  // --- Result holders ---
+  // The connect result code: empty at the start of every exchange, set by the answer
+  // parser (login, fail answers) and by the parser thread ("01", "03" for the updater).
+  QString getConnectResultCode() const;
+  void setConnectResultCode(const QString& code) override;
+  // The operation result code: none until an operation's answer arrives. Setting none
+  // first waits (bounded) for a heartbeat exchange in progress.
+  std::optional<QString> getInitTollRestResultCode() const override;
+  void setInitTollRestResultCode(const std::optional<QString>& code) override;
+  // The operation result code as text (null for none).
+  QString getOperationResultCode() const override;
+  // The user-facing failure text, kept by the configuration database.
+  QString getSerialErrorMsg() const;
+  void setSerialErrorMsg(const QString& text) override;
+  // The write-failure text of the active medium.
+  QString getFailedWriteMsg() const;
+  // For the configuration database: the write-failure text of the medium.
+  QString getZVKModemError() const override { return getFailedWriteMsg(); }
+  // The modem error code (1 ERROR … 6 other modem error), set by the link parser.
+  int getZVKModemErrorCode() const { return L2LinkFlags::getZVKModemError(); }
+  bool getReceivedFailRsp() const { return m_receivedFailRsp.load(); }
+  void setReceivedFailRsp(bool received) override;
+  void setConnectData(const QString& code, const QString& data) override;
+  QString getL3MsgResp() const;
+  void setL3MsgResp(const QString& answer);
+
+  // --- Link writes ---
+  // Writes the bytes on the link (secret: the bytes to mask in a device's trace). On a
+  // failure sets the medium's failure text as the serial error text; false.
+  bool sendMsg(const QByteArray& bytes, const SecretMask& secret = {});
+  bool sendACK() override;
+  bool sendNAK() override;
+  // A voice-mail transfer status code: DLE and the code.
+  bool sendTarMsg(quint8 code);
+  bool sendTarMsg(const QByteArray& message) override;
+  // The update command (operation 1 with the session password) and its exchange.
+  bool sendUpdateCmd();
+  bool negotiateZVKUpdateCmd();
+
+  // --- Hand-shake and exchanges (the engine's thread) ---
+  bool waitForAck();
+  bool sendENQ();
+  // frameHex: the frame as hexadecimal text; logText: its masked form for the trace (null:
+  // worked out from the frame); secret: the frame's secret bytes, masked in the link's
+  // write trace (empty: a frame that holds secrets is masked after its header).
+  bool sendWrite(const QString& frameHex, const QString& logText = QString(), const SecretMask& secret = {});
+  bool sendEOT();
+  bool sendEOTWaitEnq();
+  bool processResponse();
+  bool parseL3Msg(const ZVKProgGroupPtr& group = nullptr);
+  bool negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText = QString(),
+                     const SecretMask& secret = {});
+  bool negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber);
+  bool negotiateReceive(const QString& progNumber, int entryNumber);
+  bool fetchPendingResponse();
+  // The login exchange with the database's session password and connect data, or with the
+  // given ones.
+  bool negotiateZVKPassword();
+  bool negotiateZVKPassword(const QString& password, const QString& connectData, int loginMode);
+  bool negotiateZVKTerminate();
+  bool login(const QString& password, const QString& connectData, int loginMode);
+
+  // --- Heartbeat ---
+  void startHeartbeatTimer();
+  void stopHeartbeatTimer() override;
+  void requestHeartbeat();
+  bool processHeartbeat();
+
+  // --- Queues ---
+  bool addL3MsgResp(const QString& answer) override;
+  bool addSubMsg(const QString& message) override;
+  void clearL3MsgQ();
+  void clearSubMsgQ();
+  void clearReceiveQ();
+  // Empties the send queue; programs whose writes were waiting in it go back to changed.
+  void clearSendQ();
+  void stopReceiveZVK() override { setStopReceive(true); }
+  void stopSendZVK() override { setStopSend(true); }
+
+  // --- Link parser thread ---
+  // Starts it when none runs, the state machine exists and no voice-mail transfer runs.
+  void startL2MsgParserThread() override;
+  void stopAndWaitParser() override;
+  bool hasL2ParserThread() const;
+  void addChangeListener(ChangeListener* listener);
+  void removeChangeListener(ChangeListener* listener);
+  void addL2ChangeListener(ChangeListener* listener) override { addChangeListener(listener); }
+  void removeL2ChangeListener(ChangeListener* listener) override { removeChangeListener(listener); }
+  ChangeListener* getProgressListener() const override { return m_progressListener.load(); }
+  // The status bar that counts the lexer's progress events (the controller sets it).
+  void setProgressListener(ChangeListener* listener) { m_progressListener.store(listener); }
+
+  // --- Voice-mail transfer, updater ---
+  std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const override;
+  void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer);
+  void setUpdateCheckCnt(int count) override { m_updateCheckCnt.store(count); }
+  int getUpdateCheckCnt() const { return m_updateCheckCnt.load(); }
+
+  // --- Serial-port events (the serial connection's event thread) ---
+  void serialEvent(const SerialPortEvent& event) override;
+
+  // --- Modem dialogue (CommThreadModem.cpp) ---
+  // Opens the serial port, resets and initialises the modem, dials and waits for CONNECT.
+  // The waits for the modem's answers end at the attempt's stop flag, and at the latest
+  // after the setting ModemTimeout (seconds).
+  bool openModemConnection(ModemConnectionThread* attempt, const QString& phoneNumber);
+  // Returns the modem to command mode and hangs up.
+  void closeModemConnection();
+  // Turns the modem error code into the serial error text; true when there was one.
+  bool checkModemError();
+
+  // --- For the modem dialogue and the front ends ---
+  ZVKData* getZVKData() const { return m_data; }
+  IZVKController* getAdminApp() const { return m_controller; }
+  IZVKAppState* getAppState() const;
+  int getPause() const { return m_pause; }
+  int getRetryCount() const { return m_retryCount; }
+  // Sleeps one pause.
+  void sleepPause() const;
+  SerialConnection* getSerialConnection() const { return m_serial.get(); }
+  ZVKSocketClient* getSocketClient() const { return m_socket.get(); }
+  // The link's device while open, else null.
+  ILinkDevice* getInputStream() const;
+  ILinkDevice* getOutputStream() const { return getInputStream(); }
+
+ private:
+  class HeartbeatTimer;
+
+  CommThread(const QString& name, ZVKData* data);
+  void run();
+  void loginLoop();
+  void serviceLoop();
+  void heartbeatStep();
+  bool linkUp() const;
+  // True when the link has gone down and what it delivered before has been read.
+  bool linkDroppedAndRead() const;
+  // Closes the link; with keepRequests the send and receive queues are left for the new
+  // login that follows a dropped link.
+  void closeLink(bool keepRequests);
+  // Closes the transport, which also ends a read or write in progress on it; a plain link
+  // device is only interrupted, and only with interruptLink.
+  void closeTransport(bool interruptLink);
+  // The keep-alive ENQ of a long answer wait; false when the system did not acknowledge it
+  // and sent nothing either.
+  bool sendKeepAliveEnq();
+  void startParser(bool whileClosing);
+  std::shared_ptr<ILinkDevice> sharedInputStream() const;
+  bool reopenLink();
+  void endSession();
+
+  // Queue service.
+  void serveSendQ();
+  void processSendQ();
+  void serveReceiveQ();
+  void processReceiveQ();
+  void serveSubMsgQ();
+  void processSubMsgQ();
+  void serialError(bool clearSendQueue);
+  void receiveFailure(const QString& groupName);
+  void markWritten(const SendQData& item, const QString& answer);
+  static void revertUnsent(const SendQData& item);
+  void readOperationResultCode();
+
+  bool sendReceive(const ZVKProgGroupPtr& group, int entryNumber);
+  bool sendReceive(const QString& progNumber, int entryNumber);
+  bool writeFrame(const QByteArray& frame, const SecretMask& secret, const char* missingAckText);
+  bool sendTerminate();
+  bool sendPassword(const QString& password, const QString& connectData, int loginMode);
+  // Stops the parser thread and waits for it (bounded). One that does not end is cut off
+  // from the engine; with closeIfStuck the transport is closed first to end a stalled write.
+  void waitForL2ParserThread(bool closeIfStuck);
+  void raise(int action) const;
+  std::shared_ptr<ZVKL2MsgParserThread> parserThread() const;
+  void sleepMs(int ms) const;
+
+  ZVKData* const m_data;
+  IZVKController* const m_controller;
+  const QString m_name;
+  int m_pause = 5;
+  int m_retryCount = 1400;
+
+  std::shared_ptr<ZVKSocketClient> m_socket;
+  std::shared_ptr<SerialConnection> m_serial;
+  std::shared_ptr<ILinkDevice> m_link;
+
+  mutable std::mutex m_timingMutex;
+  Timing m_timing;
+
+  // The engine's thread (detached; while it runs it holds the engine alive).
+  mutable std::mutex m_threadMutex;
+  std::condition_variable m_threadEnded;
+  bool m_started = false;     // guarded by m_threadMutex
+  bool m_threadDone = false;  // guarded by m_threadMutex
+
+  std::atomic<bool> m_running{false};
+  std::atomic<bool> m_linkOpen{false};
+  std::atomic<bool> m_closing{false};
+  std::atomic<bool> m_connected{false};
+  std::atomic<bool> m_stopRequested{false};
+  std::atomic<bool> m_stopParsing{false};
+  std::atomic<bool> m_keepAliveEnq{false};
+  std::atomic<bool> m_stopReceive{false};
+  std::atomic<bool> m_stopSend{false};
+  std::atomic<bool> m_heartbeatRequested{false};
+  std::atomic<bool> m_heartbeatInProgress{false};
+  std::atomic<bool> m_receivedFailRsp{false};
+  std::atomic<int> m_updateCheckCnt{0};
+  std::atomic<ChangeListener*> m_progressListener{nullptr};
+
+  // The engine's lock: stop send, the heartbeat timer.
+  mutable std::mutex m_engineMutex;
+  std::unique_ptr<HeartbeatTimer> m_heartbeat;
+
+  // Text holders.
+  mutable std::mutex m_valuesMutex;
+  QString m_connectResultCode{QStringLiteral("")};
+  std::optional<QString> m_initTollRestResultCode;
+  QString m_l3MsgResp;
+  std::shared_ptr<IVelloraProcessing> m_transfer;
+
+  // The link parser thread, and any that did not stop within the bound.
+  mutable std::mutex m_parserMutex;
+  std::shared_ptr<ZVKL2MsgParserThread> m_parserThread;
+  std::vector<std::shared_ptr<ZVKL2MsgParserThread>> m_staleParsers;
+  std::vector<ChangeListener*> m_l2Listeners;
+
+};
+
+}  // namespace zvk

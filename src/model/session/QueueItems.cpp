@@ -1,0 +1,52 @@
+#include "model/session/QueueItems.h"
+
+namespace zvk {
+
+namespace {
+QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("null") : text; }
+}  // namespace
+
+// ---- SendQData ---------------------------------------------------------------------------
+
+void SendQData::putProgItem(const QString& progNumber, ZVKProgItemPtr item) {
+  m_progItems.insert(progNumber, std::move(item));
+}
+
+QString SendQData::toString() const {
+  return QStringLiteral("SendQData[group=%1, entry=%2, programs=%3, %4 bytes]")
+      .arg(orNull(m_groupName))
+      .arg(m_entryNum)
+      .arg(QStringList(m_progItems.keys()).join(u','))
+      .arg(m_msg.size() / 2);
+}
+
+// ---- ReceiveQData ------------------------------------------------------------------------
+
+bool ReceiveQData::equals(const QueueItem& other) const {
+  const auto* o = dynamic_cast<const ReceiveQData*>(&other);
+  return o && o->m_entryNum == m_entryNum && o->m_groupName == m_groupName &&
+         o->m_groupItemWeight == m_groupItemWeight && o->m_totalItemWeight == m_totalItemWeight &&
+         o->m_progNumber == m_progNumber;
+}
+
+QString ReceiveQData::toString() const {
+  return QStringLiteral("ReceiveQData[group=%1, program=%2, entry=%3, weights=%4/%5]")
+      .arg(orNull(m_groupName), orNull(m_progNumber))
+      .arg(m_entryNum)
+      .arg(m_groupItemWeight)
+      .arg(m_totalItemWeight);
+}
+
+// ---- XferQData ---------------------------------------------------------------------------
+
+XferQData::XferQData(QString filename, bool newZipFile, ChangeListener* listener)
+    : m_filename(std::move(filename)), m_listener(listener), m_bNewZipFile(newZipFile) {
+  m_entries.reserve(2);
+}
+
+QString XferQData::toString() const {
+  return QStringLiteral("XferQData[file=%1, two-stage=%2]")
+      .arg(orNull(m_filename), m_bNewZipFile ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+}  // namespace zvk

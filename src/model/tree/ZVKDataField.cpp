@@ -1,0 +1,243 @@
+#include "model/tree/ZVKDataField.h"
+
+#include <mutex>
+
+#include "model/tree/IXMLDataWriter.h"
+#include "model/tree/NumberFormatError.h"
+#include "model/tree/SecretFields.h"
+#include "model/tree/StripedLock.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Latin1.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKDataField")
+
+namespace {
+int hexDigit(char16_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+int hexDigit(QChar c) { return hexDigit(c.unicode()); }
+int hexDigit(unsigned char c) { return hexDigit(static_cast<char16_t>(c)); }
+}  // namespace
+
+ZVKDataField::ZVKDataField(const QString& number, const QString& length) : m_number(number), m_length(length) {}
+
+ZVKDataField::ZVKDataField(const ZVKDataField& source) : ChangeNotifier() {
+  std::lock_guard lock(detail::stripeFor(&source));
+  m_number = source.m_number;
+  m_length = source.m_length;
+  for (int i = 0; i < source.m_data.size(); ++i) m_data.append(source.m_data.data()[i]);
+}
+
+ZVKDataField::~ZVKDataField() = default;
+
+QString ZVKDataField::getDataFieldNumber() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_number.toQString();
+}
+
+void ZVKDataField::setDataFieldNumber(const QString& number) {
+  ZVKProgEntryPtr parent;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    m_number.assign(number);
+    parent = m_parent.lock();
+  }
+  if (parent) parent->fieldRenumbered(this);
+}
+
+detail::NumberKey ZVKDataField::attachTo(const ZVKProgEntryPtr& entry, bool* wasHere) {
+  std::lock_guard lock(detail::stripeFor(this));
+  if (m_number.isNull()) return {};
+  *wasHere = !m_parent.owner_before(entry) && !entry.owner_before(m_parent);
+  m_parent = entry;
+  return detail::NumberKey::of(m_number.view());
+}
+
+detail::NumberKey ZVKDataField::numberKey() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return detail::NumberKey::of(m_number);
+}
+
+QString ZVKDataField::getFieldLength() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_length.toQString();
+}
+
+void ZVKDataField::setFieldLength(const QString& length) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_length.assign(length);
+}
+
+ZVKProgEntryPtr ZVKDataField::getParentEntry() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_parent.lock();
+}
+
+void ZVKDataField::setParentEntry(const ZVKProgEntryPtr& entry) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_parent = entry;
+}
+
+QByteArray ZVKDataField::getData() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_data.toByteArray();
+}
+
+int ZVKDataField::getDataSize() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_data.size();
+}
+
+bool ZVKDataField::hasByteList() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return !m_data.isDropped();
+}
+
+bool ZVKDataField::addByte(std::optional<std::uint8_t> byte) {
+  if (!byte) {
+    LOG4CXX_ERROR(logger(), "Must have a Byte wrapped data to add.");
+    return false;
+  }
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.append(*byte);
+  return true;
+}
+
+// The text is read in place: a character above 255 is no hexadecimal digit, as the '?' it
+// stands for in the text's bytes is none. Only whole pairs count.
+template <typename Char>
+void ZVKDataField::appendHex(const Char* text, qsizetype size) {
+  const qsizetype pairs = size / 2;
+  qsizetype valid = 0;
+  while (valid < pairs && hexDigit(text[2 * valid]) >= 0 && hexDigit(text[2 * valid + 1]) >= 0) ++valid;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    // (a list near its size limit grows byte by byte, and append reports the limit)
+    if (valid > 0 && m_data.size() + valid <= 0x3fffffff) {
+      m_data.reserve(static_cast<std::uint32_t>(m_data.size() + valid));
+      for (qsizetype i = 0; i < valid; ++i)
+        m_data.append(static_cast<std::uint8_t>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1])));
+    }
+  }
+  if (valid < pairs)
+    // The pair's position only: the text may be a password's bytes.
+    throw NumberFormatError("Invalid hexadecimal pair at position " + std::to_string(2 * valid));
+}
+
+bool ZVKDataField::addData(const QString& hexText) {
+  if (hexText.isNull()) {
+    LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
+    return false;
+  }
+  appendHex(hexText.constData(), hexText.size());
+  return true;
+}
+
+bool ZVKDataField::addData(QLatin1String hexText) {
+  if (hexText.isNull()) {
+    LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
+    return false;
+  }
+  appendHex(reinterpret_cast<const unsigned char*>(hexText.data()), hexText.size());
+  return true;
+}
+
+bool ZVKDataField::addAsciiData(const QString& value) {
+  if (value.isNull()) {
+    LOG4CXX_ERROR(logger(), "Must have a String of data to add.");
+    return false;
+  }
+  const QByteArray bytes = text::toBytes(value);
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.append(bytes);
+  return true;
+}
+
+void ZVKDataField::clearData() {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.clear();
+}
+
+void ZVKDataField::resetData(const QString& length) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.clear();
+  m_length.assign(length);
+}
+
+bool ZVKDataField::isSecret() const {
+  ZVKProgEntryPtr entry = getParentEntry();
+  ZVKProgItemPtr item = entry ? entry->getProgItem() : nullptr;
+  // A field outside the tree cannot be told apart: treat it as secret when logging.
+  if (!item) return true;
+  return secrets::isSecretField(item->getProgItemNumber(), getDataFieldNumber());
+}
+
+QString ZVKDataField::getDataAsString() const {
+  const QString result = text::trimControl(text::fromBytes(getData()));
+  if (logger()->isDebugEnabled()) {
+    if (isSecret())
+      LOG4CXX_DEBUG(logger(), "Got data as: " << secrets::masked(static_cast<int>(result.size())));
+    else
+      LOG4CXX_DEBUG(logger(), "Got data as: " << result);
+  }
+  return result;
+}
+
+void ZVKDataField::releaseMemory() {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.drop();
+  m_parent.reset();
+}
+
+bool ZVKDataField::saveData(IXMLDataWriter* writer) const {
+  if (!writer) {
+    LOG4CXX_ERROR(logger(), "XMLData must exist.");
+    return false;
+  }
+  QString number;
+  QByteArray bytes;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    number = m_number.toQString();
+    bytes = m_data.toByteArray();
+  }
+  if (bytes.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "No data to save");
+    return false;
+  }
+  static const QString kTag = QStringLiteral("Prog-data");
+  writer->writeXMLStart(kTag, number, static_cast<int>(bytes.size()));
+  writer->writeString(QString::fromLatin1(bytes.toHex()));
+  writer->writeXMLEnd(kTag);
+  return true;
+}
+
+void ZVKDataField::dumpData() const {
+  if (!logger()->isDebugEnabled()) return;
+  QString number, length;
+  QByteArray bytes;
+  bool released;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    number = m_number.toQString();
+    length = m_length.toQString();
+    bytes = m_data.toByteArray();
+    released = m_data.isDropped();
+  }
+  LOG4CXX_DEBUG(logger(), "Prog-data:  " << number << " - " << length);
+  if (released)
+    LOG4CXX_DEBUG(logger(), "Data: null");
+  else if (isSecret())
+    LOG4CXX_DEBUG(logger(), "Data: " << secrets::masked(static_cast<int>(bytes.size())));
+  else
+    LOG4CXX_DEBUG(logger(), "Data: " << bytes.toHex());
+}
+
+}  // namespace zvk

@@ -1,0 +1,91 @@
+#pragma once
+// One data field of a program entry: a two-hexadecimal-digit number ("01"), the declared
+// length text exactly as the file or the system gave it, and a list of bytes.
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "model/tree/ChangeListener.h"
+#include "model/tree/CompactStorage.h"
+#include "model/tree/OrderedChildren.h"
+#include "model/tree/ZVKFwd.h"
+
+namespace zvk {
+
+class IXMLDataWriter;
+
+class ZVKDataField : public ChangeNotifier {
+ public:
+  ZVKDataField(const QString& number, const QString& length);
+  // A copy with the same number, declared length and bytes; no listeners, no parent.
+  // A released source gives a copy without bytes.
+  ZVKDataField(const ZVKDataField& source);
+  ~ZVKDataField() override;
+
+  static ZVKDataFieldPtr create(const QString& number, const QString& length) {
+    return std::make_shared<ZVKDataField>(number, length);
+  }
+  static ZVKDataFieldPtr copyOf(const ZVKDataField& source) { return std::make_shared<ZVKDataField>(source); }
+
+  QString getDataFieldNumber() const;
+  // A field in an entry's list moves to the place of its new number there (replacing a
+  // field of an equal number, as adding it would).
+  void setDataFieldNumber(const QString& number);
+  QString getFieldLength() const;
+  void setFieldLength(const QString& length);
+  ZVKProgEntryPtr getParentEntry() const;
+  void setParentEntry(const ZVKProgEntryPtr& entry);
+
+  // A copy of the bytes held (empty after releaseMemory).
+  QByteArray getData() const;
+  int getDataSize() const;
+  // False once releaseMemory dropped the byte list.
+  bool hasByteList() const;
+
+  // Appends one byte; refuses a missing byte.
+  bool addByte(std::optional<std::uint8_t> byte);
+  // Appends one byte per two hexadecimal digits (either case); an odd last digit is
+  // ignored. A null text is refused. A pair that is not hexadecimal throws
+  // NumberFormatError; the bytes before it stay appended.
+  bool addData(const QString& hexText);
+  // The same for a text given as Latin-1 bytes, read in place (a document's text as it
+  // stands); a null text is refused.
+  bool addData(QLatin1String hexText);
+  // Appends the text's bytes (ISO-8859-1). A null text is refused.
+  bool addAsciiData(const QString& text);
+  void clearData();
+  // Empties the byte list and sets the declared length, in one step (a field read again).
+  void resetData(const QString& length);
+  // The bytes as text with control characters and blanks trimmed from both ends.
+  QString getDataAsString() const;
+  void releaseMemory();
+
+  // Writes the field as one Prog-data element; false (and nothing written) without bytes.
+  bool saveData(IXMLDataWriter* writer) const;
+  void dumpData() const;
+
+  // True when the field holds a secret (by its program and number); its bytes never reach
+  // a log.
+  bool isSecret() const;
+
+ private:
+  friend class ZVKProgEntry;
+  // For the entry adding this field, under its list lock: the field's sort key, read in
+  // the same step as the entry becomes its parent, so that a renumbering racing with the
+  // add is seen by the entry (no key and no change when the field has no number).
+  // wasHere: the entry already was the field's parent.
+  detail::NumberKey attachTo(const ZVKProgEntryPtr& entry, bool* wasHere);
+  detail::NumberKey numberKey() const;
+  template <typename Char>
+  void appendHex(const Char* text, qsizetype size);
+
+  detail::ShortText m_number;
+  detail::ShortText m_length;
+  detail::ByteList m_data;
+  std::weak_ptr<ZVKProgEntry> m_parent;
+};
+
+}  // namespace zvk

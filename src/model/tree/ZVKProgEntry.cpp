@@ -1,0 +1,216 @@
+#include "model/tree/ZVKProgEntry.h"
+
+#include <algorithm>
+
+#include "model/tree/IXMLDataWriter.h"
+#include "model/tree/StripedLock.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKProgEntry")
+
+ZVKProgEntry::ZVKProgEntry(const QString& entryNumber) : m_number(entryNumber) {}
+
+ZVKProgEntry::~ZVKProgEntry() {
+  m_fields.forEach([this](const ZVKDataFieldPtr& f) { f->removeChangeListener(this); });
+}
+
+QString ZVKProgEntry::getEntryNumber() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_number.toQString();
+}
+
+void ZVKProgEntry::setEntryNumber(const QString& number) {
+  ZVKProgItemPtr item;
+  {
+    std::lock_guard lock(detail::stripeFor(this));
+    m_number.assign(number);
+    item = m_item.lock();
+  }
+  if (item) item->entryRenumbered(this);
+}
+
+detail::NumberKey ZVKProgEntry::attachTo(const ZVKProgItemPtr& item, bool* wasHere) {
+  std::lock_guard lock(detail::stripeFor(this));
+  if (m_number.isNull()) return {};
+  *wasHere = !m_item.owner_before(item) && !item.owner_before(m_item);
+  m_item = item;
+  return detail::NumberKey::of(m_number.view());
+}
+
+detail::NumberKey ZVKProgEntry::numberKey() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return detail::NumberKey::of(m_number);
+}
+
+ZVKProgItemPtr ZVKProgEntry::getProgItem() const {
+  std::lock_guard lock(detail::stripeFor(this));
+  return m_item.lock();
+}
+
+void ZVKProgEntry::setProgItem(const ZVKProgItemPtr& item) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_item = item;
+}
+
+void ZVKProgEntry::detach(const ZVKDataFieldPtr& field) {
+  if (field) field->removeChangeListener(this);
+}
+
+bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
+  if (!field) {
+    LOG4CXX_ERROR(logger(), "Must have a datafield to add.");
+    return false;
+  }
+  const ZVKProgEntryPtr self = weak_from_this().lock();
+  bool numbered = false;
+  ZVKDataFieldPtr replaced;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    bool wasHere = false;
+    detail::NumberKey key = field->attachTo(self, &wasHere);
+    numbered = !key.isNull();
+    // A field of this entry added again moves to the place of its current number.
+    if (numbered) replaced = m_fields.insert(std::move(key), field, wasHere);
+  }
+  if (!numbered) {
+    LOG4CXX_ERROR(logger(), "New datafield must have an datafield Number.");
+    return false;
+  }
+  if (replaced) detach(replaced);
+  field->reRegister(this);  // one registration per field, even when re-added
+  return true;
+}
+
+void ZVKProgEntry::fieldRenumbered(const ZVKDataField* field) {
+  ZVKDataFieldPtr replaced;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    replaced = m_fields.rekey(field, field->numberKey());
+  }
+  if (replaced) detach(replaced);
+}
+
+ZVKDataFieldPtr ZVKProgEntry::findField(const detail::NumberKey& key) const {
+  if (key.isNull()) return nullptr;
+  std::lock_guard lock(m_fieldsMutex);
+  return m_fields.find(key);
+}
+
+ZVKDataFieldPtr ZVKProgEntry::getDataField(const QString& number) const {
+  return findField(detail::NumberKey::of(QStringView(number)));
+}
+
+ZVKDataFieldPtr ZVKProgEntry::getDataField(QLatin1String number) const {
+  return number.isNull() ? nullptr : findField(detail::NumberKey::of(number));
+}
+
+std::vector<ZVKDataFieldPtr> ZVKProgEntry::getDataFields() const {
+  std::lock_guard lock(m_fieldsMutex);
+  return m_fields.nodes();
+}
+
+int ZVKProgEntry::getNumDataFields() const {
+  std::lock_guard lock(m_fieldsMutex);
+  return static_cast<int>(m_fields.size());
+}
+
+void ZVKProgEntry::clearDataFields() {
+  std::vector<ZVKDataFieldPtr> old;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    old = m_fields.takeAll();
+  }
+  for (const ZVKDataFieldPtr& f : old) {
+    detach(f);
+    f->releaseMemory();
+  }
+}
+
+bool ZVKProgEntry::releaseFieldMemory(const QString& number) {
+  LOG4CXX_DEBUG(logger(), "Release memory for entry:  " << getEntryNumber() << " field: " << number);
+  ZVKDataFieldPtr field = getDataField(number);
+  if (!field) return false;
+  bool removed = false;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    removed = m_fields.eraseNode(field.get());
+  }
+  detach(field);
+  field->releaseMemory();
+  return removed;
+}
+
+void ZVKProgEntry::releaseMemory() {
+  LOG4CXX_DEBUG(logger(), "Release memory for entry:  " << getEntryNumber());
+  clearDataFields();
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    m_fields.shrinkToFit();
+  }
+  setProgItem(nullptr);
+}
+
+bool ZVKProgEntry::copyDataFields(const ZVKProgEntryPtr& destination) {
+  if (!destination) return false;
+  // Copies are taken before the destination is emptied, so copying an entry onto itself
+  // keeps its data.
+  std::vector<ZVKDataFieldPtr> copies;
+  for (const ZVKDataFieldPtr& f : getDataFields()) copies.push_back(ZVKDataField::copyOf(*f));
+  setDataState(ZVKDataState::DATA_INCOMPLETE);
+  destination->clearDataFields();
+  bool result = true;
+  for (const ZVKDataFieldPtr& copy : copies) {
+    result = destination->addDataField(copy);
+    if (!result) break;
+  }
+  setDataState(ZVKDataState::DATA_CHANGED);
+  return result;
+}
+
+bool ZVKProgEntry::copyDataTo(const std::vector<ZVKProgEntryPtr>& destinations) {
+  if (destinations.empty()) return false;
+  for (const ZVKProgEntryPtr& dest : destinations) {
+    if (!dest) {
+      LOG4CXX_ERROR(logger(), "Dest entry is null");
+      return false;
+    }
+    dest->setDataState(ZVKDataState::DATA_CHANGED);
+    if (!copyDataFields(dest)) return false;
+  }
+  return true;
+}
+
+void ZVKProgEntry::sendComplete() {
+  // One compare-and-set: an edit made while the write was under way stays changed.
+  if (m_state.compareAndSet(ZVKDataState::DATA_SENDQ, ZVKDataState::DATA_UNCHANGED)) return;
+  if (m_state.getDataState() == ZVKDataState::DATA_CHANGED) {
+    LOG4CXX_ERROR(logger(), "Entry has changes not sent to ZVK yet: " << getEntryNumber());
+  }
+}
+
+void ZVKProgEntry::stateChanged(const ChangeEvent&) { fireStateChanged(); }
+
+bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
+  if (!writer) {
+    LOG4CXX_ERROR(logger(), "XMLData must exist.");
+    return false;
+  }
+  static const QString kTag = QStringLiteral("Prog-entry");
+  const std::vector<ZVKDataFieldPtr> fields = getDataFields();
+  writer->writeXMLStart(kTag, getEntryNumber(), static_cast<int>(fields.size()));
+  for (const ZVKDataFieldPtr& f : fields) f->saveData(writer);
+  writer->writeXMLEnd(kTag);
+  return true;
+}
+
+void ZVKProgEntry::dumpData() const {
+  if (!logger()->isDebugEnabled()) return;
+  LOG4CXX_DEBUG(logger(), "Prog-entry:  " << getEntryNumber());
+  for (const ZVKDataFieldPtr& f : getDataFields()) f->dumpData();
+}
+
+}  // namespace zvk

@@ -1,0 +1,85 @@
+#pragma once
+// One entry of a program ("0000"): an ordered list of data fields and a data state. The
+// entry listens to its fields and passes their changes on to its own listeners (its item).
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "model/tree/ChangeListener.h"
+#include "model/tree/CompactStorage.h"
+#include "model/tree/OrderedChildren.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKFwd.h"
+
+namespace zvk {
+
+class IXMLDataWriter;
+
+class ZVKProgEntry : public ChangeNotifier,
+                     public ChangeListener,
+                     public std::enable_shared_from_this<ZVKProgEntry> {
+ public:
+  explicit ZVKProgEntry(const QString& entryNumber);
+  ~ZVKProgEntry() override;
+
+  static ZVKProgEntryPtr create(const QString& entryNumber) { return std::make_shared<ZVKProgEntry>(entryNumber); }
+
+  QString getEntryNumber() const;
+  // An entry in an item's list moves to the place of its new number there (replacing an
+  // entry of an equal number, as adding it would).
+  void setEntryNumber(const QString& number);
+  ZVKProgItemPtr getProgItem() const;
+  void setProgItem(const ZVKProgItemPtr& item);
+
+  // Ordered insertion: a field of an equal number (ignoring case) is replaced, and the new
+  // field goes before the first field whose number compares greater, ignoring case.
+  // Adding a field of this entry again moves it to the place of its current number.
+  bool addDataField(const ZVKDataFieldPtr& field);
+  // The field whose number equals the text ignoring case, found by bisection.
+  ZVKDataFieldPtr getDataField(const QString& number) const;
+  ZVKDataFieldPtr getDataField(QLatin1String number) const;
+  // A snapshot of the field list in order.
+  std::vector<ZVKDataFieldPtr> getDataFields() const;
+  int getNumDataFields() const;
+  void clearDataFields();
+  bool releaseFieldMemory(const QString& number);
+  void releaseMemory();
+
+  // Replaces the destination's fields by copies of this entry's fields.
+  bool copyDataFields(const ZVKProgEntryPtr& destination);
+  // Marks each destination changed and copies this entry's fields into it.
+  bool copyDataTo(const std::vector<ZVKProgEntryPtr>& destinations);
+
+  ZVKDataState& getDataState() { return m_state; }
+  const ZVKDataState& getDataState() const { return m_state; }
+  void setDataState(int state) { m_state.setDataState(state); }
+  bool isSentToZVK() const { return m_state.getDataState() != ZVKDataState::DATA_CHANGED; }
+  void sendComplete();
+
+  // A change of one of the fields is a change of the entry.
+  void stateChanged(const ChangeEvent& event) override;
+
+  bool saveData(IXMLDataWriter* writer) const;
+  void dumpData() const;
+
+ private:
+  friend class ZVKDataField;
+  friend class ZVKProgItem;
+  // Drops this entry's registration on a field that leaves it.
+  void detach(const ZVKDataFieldPtr& field);
+  ZVKDataFieldPtr findField(const detail::NumberKey& key) const;
+  // A field of this entry has a new number: it moves to its new place.
+  void fieldRenumbered(const ZVKDataField* field);
+  // See ZVKDataField::attachTo; for the item adding this entry.
+  detail::NumberKey attachTo(const ZVKProgItemPtr& item, bool* wasHere);
+  detail::NumberKey numberKey() const;
+
+  mutable std::mutex m_fieldsMutex;
+  detail::OrderedChildren<ZVKDataField> m_fields{4};  // guarded by m_fieldsMutex; grows 4 at a time
+  detail::ShortText m_number;             // guarded by the object's stripe
+  std::weak_ptr<ZVKProgItem> m_item;      // guarded by the object's stripe
+  ZVKDataState m_state;
+};
+
+}  // namespace zvk

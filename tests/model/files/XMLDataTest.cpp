@@ -1,0 +1,530 @@
+// Configuration files: the exact text the writer produces, reading it back over a
+// template, files written by other tools, bad input and failed saves.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "model/files/XMLData.h"
+#include "model/XMLTestTree.h"
+#include "support/LogCapture.h"
+
+namespace zvk {
+namespace {
+
+using test::dataPath;
+using test::entryOf;
+using test::fieldOf;
+using test::hexAt;
+using test::itemOf;
+using test::readAll;
+
+class XMLDataFileTest : public ::testing::Test {
+ protected:
+  QByteArray golden() const { return readAll(dataPath("config-golden.zvk")); }
+  // Opens the text as the controller opens a file (its system type first) in a new
+  // database, and saves that again.
+  QByteArray reloaded(const QByteArray& text) {
+    dir.write("in.zvk", text);
+    ZVKData fresh(nullptr);
+    fresh.setSystemType(fresh.loadSystemType(dir.file("in.zvk")));
+    if (!fresh.loadData(dir.file("in.zvk"))) return QByteArray("<load failed>");
+    return test::savedBytes(fresh, dir, "out.zvk");
+  }
+
+  test::TempDir dir;
+  ZVKData db{nullptr};
+};
+
+TEST_F(XMLDataFileTest, SavesTheGoldenTextByteForByte) {
+  ASSERT_FALSE(golden().isEmpty());
+  test::buildGoldenConfig(db);
+  EXPECT_EQ(test::savedBytes(db, dir).toStdString(), golden().toStdString());
+  EXPECT_EQ(db.getDataFileName(), dir.file("saved.zvk"));
+  EXPECT_EQ(db.getLocalDataFileName(), QStringLiteral("saved.zvk"));
+  // Items are written in number order, but the group's own program order (the retrieval
+  // order, where 2133 precedes 2132) is left as it was.
+  const QStringList order = db.getProgGroup("Station Config")->getProgNumbers();
+  EXPECT_LT(order.indexOf("2133"), order.indexOf("2132"));
+}
+
+TEST_F(XMLDataFileTest, GoldenFileReadsBackToTheSameText) {
+  // The counts of the golden text include what was not written (an item without entries,
+  // a field without bytes, a program outside the group's catalogue); the file read back
+  // holds only what was written.
+  QByteArray expected = golden();
+  expected.replace("<Prog-group name=\"System Config\" length=\"03\">", "<Prog-group name=\"System Config\" length=\"02\">")
+      .replace("<Prog-entry name=\"0000\" length=\"03\">", "<Prog-entry name=\"0000\" length=\"02\">")
+      .replace("<Prog-group name=\"Line Config\" length=\"02\">", "<Prog-group name=\"Line Config\" length=\"01\">");
+  const QByteArray once = reloaded(golden());
+  EXPECT_EQ(once.toStdString(), expected.toStdString());
+  EXPECT_EQ(reloaded(once).toStdString(), once.toStdString());
+}
+
+TEST_F(XMLDataFileTest, LoadingOverATemplateReplacesOnlyWhatTheFileHolds) {
+  // A template with longer and additional values.
+  ZVKData tmpl(nullptr);
+  tmpl.setSystemType("ZVK-80/160");
+  fieldOf(tmpl, "System Config", "1011", "0000", "01", QString::fromLatin1(QByteArray("Default System Name").toHex()));
+  fieldOf(tmpl, "System Config", "1011", "0000", "02", "35353531323334");
+  fieldOf(tmpl, "System Config", "1011", "0000", "03", "00");
+  fieldOf(tmpl, "System Config", "1021", "0000", "01", "09");
+  fieldOf(tmpl, "System Config", "1022", "0000", "01", "05");
+  fieldOf(tmpl, "Station Config", "2132", "0000", "01", "00");
+  fieldOf(tmpl, "Station Config", "2132", "0000", "02", "07");
+  fieldOf(tmpl, "Station Config", "2132", "0001", "01", "03");
+  ASSERT_TRUE(tmpl.saveData(dir.file("model.zvt")));
+
+  ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+  EXPECT_TRUE(db.getDataFileName().isEmpty());  // a template is not the data file
+  ASSERT_TRUE(db.loadData(dataPath("config-golden.zvk")));
+  EXPECT_EQ(db.getDataFileName(), dataPath("config-golden.zvk"));
+  EXPECT_EQ(db.getLocalDataFileName(), QStringLiteral("config-golden.zvk"));
+
+  // The file's field is shorter than the template's: only the file's bytes remain.
+  EXPECT_EQ(hexAt(db, "1011", "0000", "01"), QString::fromLatin1(QByteArray("ZVK Office").toHex()));
+  EXPECT_EQ(db.getProgItem("1011")->getProgEntry("0000")->getDataField("01")->getFieldLength(), "0a");
+  EXPECT_EQ(hexAt(db, "1011", "0000", "02"), "35353531323334");  // not in the file: kept
+  EXPECT_EQ(hexAt(db, "1011", "0000", "03"), "0aff");
+  ASSERT_TRUE(db.getProgItem("1011")->getProgEntry("0001"));  // the file's empty entry
+  EXPECT_EQ(db.getProgItem("1011")->getProgEntry("0001")->getNumDataFields(), 0);
+  EXPECT_EQ(hexAt(db, "1021", "0000", "01"), "09");
+  EXPECT_EQ(hexAt(db, "1022", "0000", "01"), "05");
+  EXPECT_EQ(hexAt(db, "1104", "0000", "01"), "c0a801fa");
+  EXPECT_EQ(hexAt(db, "2132", "0000", "01"), "01");
+  EXPECT_EQ(hexAt(db, "2132", "0000", "02"), "07");
+  EXPECT_EQ(hexAt(db, "2132", "0001", "01"), "03");
+  EXPECT_EQ(hexAt(db, "2133", "0000", "02"), "00");
+  EXPECT_EQ(hexAt(db, "3101", "0001", "01"), "00");
+  // Loaded items count as changed and not yet sent, in the weighted groups every entry too.
+  EXPECT_EQ(db.getProgItem("1011")->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(db.getProgItem("2133")->getProgEntry("0000")->getDataState().getDataState(),
+            ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(db.loadSystemType(dataPath("config-golden.zvk")), "ZVK-80/160");
+}
+
+// Text that another tool wrote: indented, CRLF line ends, attributes in another order,
+// upper-case hexadecimal, a value split by a comment, no declaration.
+QByteArray foreignForm(const QByteArray& ours) {
+  QString text = QString::fromUtf8(ours);
+  text.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*>\\n")));
+  text.replace(QRegularExpression(QStringLiteral("<(Prog-[a-z]+) name=\"([^\"]*)\" length=\"([^\"]*)\">")),
+               QStringLiteral("<\\1 length=\"\\3\"   name='\\2' >"));
+  text.replace(QRegularExpression(QStringLiteral(">([0-9a-f]+)</Prog-data>")), QStringLiteral(">\n    \\1\n  </Prog-data>"));
+  text = text.toUpper().replace("<PROG-", "<Prog-").replace("</PROG-", "</Prog-").replace(" NAME=", " name=")
+             .replace(" LENGTH=", " length=").replace("<DATA-FILE SYSTYPE=", "<Data-file SysType=")
+             .replace("</DATA-FILE>", "</Data-file>").replace("-GROUP", "-group").replace("-ITEM", "-item")
+             .replace("-ENTRY", "-entry").replace("-DATA", "-data").replace("SYSTEM CONFIG", "System Config")
+             .replace("STATION CONFIG", "Station Config").replace("LINE CONFIG", "Line Config");
+  text.replace(QStringLiteral("5A564B204F"), QStringLiteral("5A564B<!-- split -->204F"));
+  QStringList lines = text.split(u'\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) lines[i] = QString(int(i % 4) * 2, u' ') + lines[i];
+  return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+TEST_F(XMLDataFileTest, AFileFromAnotherToolReadsTheSameAsOurs) {
+  const QByteArray foreign = foreignForm(golden());
+  ASSERT_TRUE(foreign.contains("\r\n  <Prog-group length=\"03\"   name='System Config' >"));
+  ASSERT_TRUE(foreign.contains("0AFF"));
+  EXPECT_EQ(reloaded(foreign).toStdString(), reloaded(golden()).toStdString());
+}
+
+TEST_F(XMLDataFileTest, OrderCaseAndRepeatsInTheFileDoNotMatter) {
+  for (const char* entry : {"0000", "0001", "0002"})
+    for (const char* field : {"01", "02"}) fieldOf(db, "System Config", "1011", entry, field, "00");
+  fieldOf(db, "System Config", "1011", "000a", "0b", "00");
+  dir.write("o.zvk",
+            "<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\">"
+            "<Prog-entry name=\"0002\"><Prog-data name=\"02\">22</Prog-data><Prog-data name=\"01\">21</Prog-data>"
+            "</Prog-entry>"
+            "<Prog-entry name=\"0000\"><Prog-data name=\"01\">01</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"000A\"><Prog-data name=\"0B\">AA</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"0002\"><Prog-data name=\"01\">31</Prog-data><Prog-data name=\"03\">33</Prog-data>"
+            "</Prog-entry>"
+            "<Prog-entry name=\"0005\"><Prog-data name=\"01\">51</Prog-data><Prog-data name=\"01\">52</Prog-data>"
+            "</Prog-entry></Prog-item></Prog-group></Data-file>");
+  ASSERT_TRUE(db.loadData(dir.file("o.zvk")));
+  const ZVKProgItemPtr item = db.getProgItem("1011");
+  EXPECT_EQ(item->getNumProgEntries(), 5);  // 0000 0001 0002 0005 000a
+  EXPECT_EQ(hexAt(db, "1011", "0002", "01"), "31");  // the later element wins
+  EXPECT_EQ(hexAt(db, "1011", "0002", "02"), "22");
+  EXPECT_EQ(hexAt(db, "1011", "0002", "03"), "33");
+  EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "01");
+  EXPECT_EQ(hexAt(db, "1011", "0000", "02"), "00");
+  EXPECT_EQ(hexAt(db, "1011", "0001", "01"), "00");
+  EXPECT_EQ(hexAt(db, "1011", "000a", "0b"), "aa");
+  EXPECT_EQ(item->getProgEntry("000a")->getNumDataFields(), 1);
+  EXPECT_EQ(hexAt(db, "1011", "0005", "01"), "52");
+  EXPECT_EQ(item->getProgEntry("0005")->getNumDataFields(), 1);
+}
+
+// A file that names a program in two groups opens it as one object, kept in the group
+// whose catalogue lists it and in the database's map alike: the second occurrence's data
+// is loaded into it (and logged), and an edit made through the map is what is saved.
+TEST_F(XMLDataFileTest, AProgramNamedInTwoGroupsIsOneObject) {
+  const QByteArray inConfig =
+      "<Prog-group name=\"System Config\"><Prog-item name=\"1011\">"
+      "<Prog-entry name=\"0000\"><Prog-data name=\"01\">41</Prog-data></Prog-entry></Prog-item></Prog-group>";
+  const QByteArray inTimers =
+      "<Prog-group name=\"System Timers\"><Prog-item name=\"1011\">"
+      "<Prog-entry name=\"0001\"><Prog-data name=\"01\">42</Prog-data></Prog-entry></Prog-item></Prog-group>";
+  for (bool catalogueGroupFirst : {true, false}) {
+    SCOPED_TRACE(catalogueGroupFirst);
+    const QByteArray groups = catalogueGroupFirst ? inConfig + inTimers : inTimers + inConfig;
+    dir.write("twice.zvk", "<Data-file>" + groups + "</Data-file>");
+    ZVKData fresh(nullptr);
+    test::LogCapture cap;
+    ASSERT_TRUE(fresh.loadData(dir.file("twice.zvk")));
+    const ZVKProgItemPtr item = fresh.getProgItem("1011");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(fresh.getProgGroup("System Config")->getProgItem("1011"), item);
+    EXPECT_EQ(item->getGroup(), fresh.getProgGroup("System Config"));
+    EXPECT_FALSE(fresh.getProgGroup("System Timers")->getProgItem("1011"));
+    EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "41");
+    EXPECT_EQ(hexAt(fresh, "1011", "0001", "01"), "42");
+    EXPECT_TRUE(cap.contains("Program 1011 of group "));
+
+    const ZVKDataFieldPtr edited = item->getProgEntry("0000")->getDataField("01");
+    edited->clearData();
+    edited->addData(QStringLiteral("7e"));
+    EXPECT_TRUE(test::savedBytes(fresh, dir, "twice-out.zvk").contains(">7e</Prog-data>"));
+  }
+}
+
+TEST_F(XMLDataFileTest, AFileReindentedByXmllintReadsTheSame) {
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (xmllint.isEmpty()) GTEST_SKIP() << "xmllint is not installed";
+  QProcess proc;
+  proc.start(xmllint, {QStringLiteral("--format"), dataPath("config-golden.zvk")});
+  ASSERT_TRUE(proc.waitForFinished(10000)) << "xmllint did not finish";
+  ASSERT_EQ(proc.exitCode(), 0);
+  const QByteArray formatted = proc.readAllStandardOutput();
+  ASSERT_TRUE(formatted.contains("\n  <Prog-group")) << formatted.left(200).toStdString();
+  EXPECT_EQ(reloaded(formatted).toStdString(), reloaded(golden()).toStdString());
+}
+
+TEST_F(XMLDataFileTest, WriterCountsAndEscapes) {
+  db.setSystemType("ZVK-80/160");
+  for (int e = 0; e < 256; ++e) fieldOf(db, "Station Config", "2101", ZVKProgGroup::entryNumberText(e), "01", "01");
+  // Names from a foreign file may hold any character; they must not become markup.
+  fieldOf(db, "System Config", "1011", "00\"/><Prog-data name=\"77\">41</Prog-data><x a=\"&amp;", "01", "41");
+  const QByteArray text = test::savedBytes(db, dir);
+  EXPECT_TRUE(text.contains("<Prog-item name=\"2101\" length=\"100\">\n"));
+  EXPECT_TRUE(text.contains("<Prog-entry name=\"00ff\" length=\"01\">\n"));
+  EXPECT_TRUE(text.contains("<Prog-entry name=\"00&quot;/&gt;&lt;Prog-data name=&quot;77&quot;&gt;41&lt;/Prog-data&gt;"
+                            "&lt;x a=&quot;&amp;amp;\" length=\"01\">\n"));
+  ZVKData back(nullptr);
+  ASSERT_TRUE(back.loadData(dir.file("saved.zvk")));
+  const ZVKProgItemPtr item = back.getProgItem("1011");
+  ASSERT_TRUE(item);
+  ASSERT_EQ(item->getNumProgEntries(), 1);
+  const ZVKProgEntryPtr entry = item->getProgEntries().front();
+  EXPECT_EQ(entry->getEntryNumber(), "00\"/><Prog-data name=\"77\">41</Prog-data><x a=\"&amp;");
+  EXPECT_EQ(entry->getNumDataFields(), 1);  // no injected field
+  EXPECT_EQ(back.getProgItem("2101")->getNumProgEntries(), 256);
+}
+
+TEST_F(XMLDataFileTest, WriterOperationsWriteTheLayout) {
+  auto xml = XMLData::open(&db, dir.file("w.zvk"), true);
+  ASSERT_TRUE(xml);
+  EXPECT_TRUE(xml->isForWriting());
+  xml->writeXMLPrefix();
+  xml->writeXMLStart("Data-file", QString());  // no system type: no attribute
+  xml->writeXMLStart("Prog-group");
+  xml->writeXMLStart("Prog-entry", QString(), 0);
+  xml->writeXMLEnd("Prog-entry");
+  xml->writeXMLStart("Prog-data", "0A", 10);
+  xml->writeString("0aff");
+  xml->writeXMLEnd("Prog-data");
+  xml->writeXMLEnd("Prog-group");
+  xml->writeXMLEnd("Data-file");
+  EXPECT_FALSE(QFile::exists(dir.file("w.zvk")));  // nothing visible before the file is finished
+  ASSERT_TRUE(xml->close());
+  EXPECT_EQ(readAll(dir.file("w.zvk")),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file>\n<Prog-group>\n<Prog-entry>\n</Prog-entry>\n"
+            "<Prog-data name=\"0A\" length=\"0a\">0aff</Prog-data>\n</Prog-group>\n</Data-file>\n");
+}
+
+TEST(XMLDataTags, BuildersForPageFragments) {
+  struct Case {
+    QString built;
+    const char* expected;
+  } const cases[] = {
+      {XMLData::startTag("Prog-data", "01", "02"), "<Prog-data name=\"01\" length=\"02\">"},
+      {XMLData::startTag("Prog-data", "", "02"), "<Prog-data length=\"02\">"},
+      {XMLData::startTag("Prog-data", QString(), "15"), "<Prog-data length=\"15\">"},
+      {XMLData::startTag("Prog-entry", "0000", QString()), "<Prog-entry name=\"0000\" length=\"null\">"},
+      {XMLData::startTag("Prog-group", "Station Config", "2"), "<Prog-group name=\"Station Config\" length=\"2\">"},
+      {XMLData::startTag("Prog-item", "a\"b<c>&", "1"), "<Prog-item name=\"a&quot;b&lt;c&gt;&amp;\" length=\"1\">"},
+      {XMLData::startTag("Data-file", "ZVK-40"), "<Data-file SysType=\"ZVK-40\">"},
+      {XMLData::startTag("Data-file", QStringLiteral("")), "<Data-file>"},
+      {XMLData::startTag("Data-file"), "<Data-file>"},
+      {XMLData::startTag(QString()), "<null>"},
+      {XMLData::endTag("Prog-data"), "</Prog-data>"},
+      {XMLData::endTag(QString()), "</null>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.built, QString::fromLatin1(c.expected));
+}
+
+// ---------------------------------------------------------------- bad input
+
+TEST_F(XMLDataFileTest, UnparsableFilesLeaveTheTreeAsItWas) {
+  test::buildGoldenConfig(db);
+  const QByteArray before = test::savedBytes(db, dir, "before.zvk");
+  struct Case {
+    const char* what;
+    QByteArray text;
+  } const cases[] = {
+      {"truncated", golden().left(golden().size() / 2)},
+      {"not xml", "this is not a configuration"},
+      {"empty", ""},
+      {"two roots", "<Data-file></Data-file><Data-file></Data-file>"},
+      {"mismatched", "<Data-file><Prog-group name=\"System Config\"></Prog-item></Data-file>"},
+      // A good beginning that changes the tree if it were applied while parsing.
+      {"late fault", golden().replace("5a564b", "ffffff").replace("</Data-file>", "<")},
+      {"deep", QByteArray("<Data-file>") + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) +
+                   "</Data-file>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("bad.zvk", c.text);
+    test::LogCapture cap;
+    EXPECT_FALSE(db.loadData(dir.file("bad.zvk")));
+    EXPECT_TRUE(cap.messages().contains("Invalid data file"));
+    EXPECT_TRUE(db.getDataFileName().isNull());
+    EXPECT_FALSE(db.getXMLData());
+    EXPECT_FALSE(db.loadTemplateData(dir.file("bad.zvk")));
+    EXPECT_TRUE(cap.messages().contains("Invalid template file"));
+    EXPECT_EQ(test::savedBytes(db, dir, "after.zvk").toStdString(), before.toStdString());
+  }
+}
+
+TEST_F(XMLDataFileTest, InputIsBoundedBeforeParsing) {
+  dir.write("big.zvk", golden());
+  auto xml = XMLData::open(&db, dir.file("big.zvk"), false);
+  ASSERT_TRUE(xml);
+  xml->setMaxInputSize(golden().size() - 1);
+  EXPECT_FALSE(xml->parse());
+  EXPECT_FALSE(xml->hasDocument());
+  EXPECT_TRUE(xml->parseError().contains("larger than"));
+  xml->setMaxInputSize(golden().size());
+  EXPECT_TRUE(xml->parse());
+  xml->setMaxDepth(5);  // Data-file, group, item, entry, data: the value's text is one deeper
+  EXPECT_FALSE(xml->parse());
+  EXPECT_TRUE(xml->parseError().contains("nested deeper"));
+  xml->setMaxDepth(6);
+  EXPECT_TRUE(xml->parse());
+
+  XMLData fragment(&db);
+  fragment.setMaxInputSize(100);
+  QByteArray long_(200, ' ');
+  QBuffer stream(&long_);
+  stream.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(fragment.parseStream(&stream));
+  EXPECT_FALSE(fragment.parseStream(nullptr));
+}
+
+TEST_F(XMLDataFileTest, StructuralFaultsEndTheWalkKeepingWhatWasBuilt) {
+  struct Case {
+    const char* text;
+    const char* error;   // after "LoadElement error: "
+    const char* logged;  // an error line logged before, or null
+  } const cases[] = {
+      {"<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\"><Prog-entry name=\"0000\">"
+       "<Prog-data name=\"01\">41</Prog-data></Prog-entry></Prog-item></Prog-group>"
+       "<Prog-item name=\"1021\"><Prog-entry name=\"0000\"/></Prog-item></Data-file>",
+       "Missing Prog-group", "Prog-item element needs a Prog-group to attach to."},
+      {"<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\"><Prog-entry name=\"0000\">"
+       "<Prog-data name=\"01\">41</Prog-data></Prog-entry></Prog-item><Prog-item length=\"01\"><Prog-entry "
+       "name=\"0000\"/></Prog-item></Prog-group></Data-file>",
+       "Name and length must be specified.", nullptr},
+      {"<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\"><Prog-entry name=\"0000\">"
+       "<Prog-data name=\"01\">41</Prog-data></Prog-entry></Prog-item><Prog-item name=\"1021\"><Prog-data "
+       "name=\"01\">41</Prog-data></Prog-item></Prog-group></Data-file>",
+       "Missing Entry", "Missing Entry to add this data field to: 01"},
+      {"<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\"><Prog-entry name=\"0000\">"
+       "<Prog-data name=\"01\">41</Prog-data></Prog-entry></Prog-item><Prog-item name=\"1021\"/></Prog-group>"
+       "</Data-file>",
+       "Prog-item without entries: 1021", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    ZVKData fresh(nullptr);
+    dir.write("s.zvk", c.text);
+    test::LogCapture cap;
+    EXPECT_FALSE(fresh.loadData(dir.file("s.zvk")));
+    EXPECT_TRUE(cap.messages().contains(QStringLiteral("LoadElement error: ") + c.error)) << cap.all().toStdString();
+    if (c.logged) {
+      EXPECT_TRUE(cap.messages().contains(c.logged));
+    }
+    EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "41");  // built before the fault
+    EXPECT_FALSE(fresh.getXMLData());                      // the file was closed
+  }
+}
+
+TEST_F(XMLDataFileTest, FieldTextThatIsNotHexIsRefusedAndTheWalkGoesOn) {
+  dir.write("h.zvk",
+            "<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1011\"><Prog-entry name=\"0000\">"
+            "<Prog-data name=\"01\" length=\"02\">4x42</Prog-data><Prog-data name=\"02\">43</Prog-data>"
+            "</Prog-entry></Prog-item></Prog-group></Data-file>");
+  test::LogCapture cap;
+  EXPECT_FALSE(db.loadData(dir.file("h.zvk")));
+  EXPECT_TRUE(cap.messages().contains("Prog-data number format exception: 4x42"));
+  EXPECT_EQ(hexAt(db, "1011", "0000", "02"), "43");
+}
+
+TEST_F(XMLDataFileTest, SecretFieldValuesNeverReachTheLog) {
+  dir.write("p.zvk",
+            "<Data-file><Prog-group name=\"System Config\"><Prog-item name=\"1031\"><Prog-entry name=\"0000\">"
+            "<Prog-data name=\"01\" length=\"04\">31323334</Prog-data><Prog-data name=\"02\">3x</Prog-data>"
+            "</Prog-entry></Prog-item></Prog-group></Data-file>");
+  test::LogCapture cap;
+  db.loadData(dir.file("p.zvk"));
+  EXPECT_EQ(hexAt(db, "1031", "0000", "01"), "31323334");
+  EXPECT_FALSE(cap.all().contains("31323334"));
+  EXPECT_FALSE(cap.all().contains("3x"));
+  EXPECT_TRUE(cap.messages().contains("Prog-data number format exception: **"));
+}
+
+TEST_F(XMLDataFileTest, ReaderRules) {
+  // Declared lengths are kept as given; an empty entry exists after loading.
+  dir.write("r.zvk",
+            "<Data-file SysType=\"ZVK-40\"><Prog-group name=\"System Numbering\"><Prog-item name=\"1313\">"
+            "<Prog-entry name=\"000F\"><Prog-data name=\"01\" length=\"15\">0102</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"0010\"><Prog-data name=\"01\">03</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"0011\"/></Prog-item></Prog-group></Data-file>");
+  db.setSystemType("ZVK-40");
+  test::LogCapture cap;
+  ASSERT_TRUE(db.loadData(dir.file("r.zvk")));
+  const ZVKProgItemPtr item = db.getProgItem("1313");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(hexAt(db, "1313", "000F", "01"), "0102");
+  EXPECT_EQ(item->getProgEntry("000F")->getDataField("01")->getFieldLength(), "15");
+  // A ZVK-40 has 16 entries of program 1313: entries above 000F are not loaded.
+  EXPECT_FALSE(item->getProgEntry("0010"));
+  EXPECT_FALSE(item->getProgEntry("0011"));
+  EXPECT_TRUE(cap.messages().contains("Data from ZVK40 file: entry 0010 not loaded."));
+
+  ZVKData large(nullptr);
+  large.setSystemType("ZVK-80/160");
+  ASSERT_TRUE(large.loadData(dir.file("r.zvk")));
+  EXPECT_EQ(hexAt(large, "1313", "0010", "01"), "03");
+  ASSERT_TRUE(large.getProgItem("1313")->getProgEntry("0011"));
+  EXPECT_EQ(large.getProgItem("1313")->getProgEntry("0011")->getNumDataFields(), 0);
+}
+
+TEST_F(XMLDataFileTest, SystemTypeOfAFile) {
+  struct Case {
+    const char* text;
+    const char* type;  // null: none
+  } const cases[] = {
+      {"<Data-file SysType=\"ZVK-80/160\"/>", "ZVK-80/160"},
+      {"<Data-file SysType=\"ZVK-40\"></Data-file>", "ZVK-40"},
+      {"<Data-file/>", nullptr},
+      {"<Config SysType=\"ZVK-80/160\"/>", "ZVK-40"},
+      {"not xml", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dir.write("t.zvk", c.text);
+    const QString type = db.loadSystemType(dir.file("t.zvk"));
+    if (c.type) {
+      EXPECT_EQ(type, QString::fromLatin1(c.type));
+    } else {
+      EXPECT_TRUE(type.isNull());
+    }
+    EXPECT_FALSE(db.getXMLData());
+  }
+  XMLData unparsed(&db);
+  test::LogCapture cap;
+  EXPECT_TRUE(unparsed.getSysType().isNull());
+  EXPECT_TRUE(cap.messages().contains("Must parse the xml file into a Document before calling loadData"));
+  EXPECT_FALSE(unparsed.loadData(false));
+}
+
+TEST_F(XMLDataFileTest, MissingFilesAndNames) {
+  test::LogCapture cap;
+  EXPECT_FALSE(db.loadData(QString()));
+  EXPECT_TRUE(cap.messages().contains("No filename given"));
+  EXPECT_FALSE(db.loadData(dir.file("missing.zvk")));
+  EXPECT_TRUE(cap.messages().contains("Error finding or creating the file: " + dir.file("missing.zvk")));
+  EXPECT_FALSE(db.loadTemplateData(dir.file("missing.zvt")));
+  EXPECT_TRUE(cap.messages().contains("Failed to open the file: Error: FileReader could not access the file."));
+  EXPECT_FALSE(db.saveData(dir.file("x.zvk")));
+  EXPECT_TRUE(cap.messages().contains("No data to save"));
+  // A path with blanks opens like any other.
+  test::buildGoldenConfig(db);
+  ASSERT_TRUE(db.saveData(dir.file("my config file.zvk")));
+  ZVKData back(nullptr);
+  EXPECT_TRUE(back.loadData(dir.file("my config file.zvk")));
+}
+
+// ---------------------------------------------------------------- failed saves
+
+TEST_F(XMLDataFileTest, ASaveThatCannotOpenItsFileKeepsTheOldName) {
+  test::buildGoldenConfig(db);
+  ASSERT_TRUE(db.saveData(dir.file("good.zvk")));
+  test::LogCapture cap;
+  const QString target = dir.file("no-such-folder/x.zvk");
+  EXPECT_FALSE(db.saveData(target));
+  EXPECT_TRUE(cap.messages().contains("Could not access the file: Error: FileWriter could not access the file."));
+  EXPECT_TRUE(cap.messages().contains("Error finding or creating the file: " + target));
+  EXPECT_EQ(db.getDataFileName(), dir.file("good.zvk"));
+}
+
+// Lowers the process's file-size limit for the test's lifetime, so writes past it fail as
+// on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_old;
+    lowered.rlim_cur = bytes;
+    m_ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+  bool m_ok = false;
+};
+
+TEST_F(XMLDataFileTest, AFailedWriteReturnsFalseAndLeavesTheOldFileWhole) {
+  // Big enough that the text goes out in several blocks.
+  for (int e = 0; e < 128; ++e)
+    for (int f = 1; f <= 40; ++f)
+      fieldOf(db, "Station Config", "2101", ZVKProgGroup::entryNumberText(e), QStringLiteral("%1").arg(f, 2, 16, QLatin1Char('0')),
+              "0102030405060708");
+  const QString path = dir.file("config.zvk");
+  dir.write("config.zvk", "old content");
+  ASSERT_TRUE(db.saveData(dir.file("other.zvk")));
+  for (const rlim_t limit : {rlim_t(100), rlim_t(300 * 1024)}) {  // fails in the first block, in a later one
+    SCOPED_TRACE(limit);
+    bool saved = true;
+    {
+      FileSizeLimit cap(limit);
+      ASSERT_TRUE(cap.ok());
+      saved = db.saveData(path);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readAll(path), "old content");
+    EXPECT_EQ(db.getDataFileName(), dir.file("other.zvk"));  // still the file last written whole
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporaries left
+  }
+  ASSERT_TRUE(db.saveData(path));
+  EXPECT_TRUE(readAll(path).startsWith("<?xml"));
+}
+
+}  // namespace
+}  // namespace zvk

@@ -1,0 +1,1376 @@
+// The communication engine against the scripted telephone-system peer over loopback TCP:
+// login and its result codes, retrieves, writes, heartbeat, the inactivity answer, a
+// dropped link, bad peers; and the engine's smaller duties over an in-memory link.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "model/session/CommThread.h"
+#include "model/session/SyncQueue.h"
+#include "model/ZVKData.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/link/ZVKL2Msg.h"
+#include "model/messages/ZVKL3Msg.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
+#include "model/session/ModemConnectionThread.h"
+#include "model/transport/SerialConnection.h"
+#include "model/transport/ZVKSocketClient.h"
+#include "support/LogCapture.h"
+#include "support/L2TestDoubles.h"
+#include "utils/Latin1.h"
+#include "support/PeerProcess.h"
+#include "support/ScriptedLink.h"
+#include "support/SessionDoubles.h"
+#include "support/SocatPty.h"
+#include "support/TempDir.h"
+
+namespace zvk {
+namespace {
+
+using test::SessionAppState;
+using test::SessionController;
+
+bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!cond()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// One decoded request the peer received.
+struct PeerRequest {
+  QString kind;
+  QByteArray message;  // the application message
+  double t = 0;        // seconds since the peer started
+};
+
+// A session of the engine over loopback TCP against the peer.
+class EngineSession {
+ public:
+  EngineSession() {
+    controller.appState = &appState;
+    data = std::make_unique<ZVKData>(&controller);
+    data->setAppState(&appState);
+  }
+  ~EngineSession() { end(); }
+
+  // Starts the peer with the scenario; false (with the peer's output in the test log) when
+  // it does not come up.
+  bool startPeer(const QString& scenario, const QStringList& extraArgs = {}) {
+    peer = std::make_unique<test::PeerProcess>(dir.path());
+    if (peer->startTcp(scenario, extraArgs)) return true;
+    ADD_FAILURE() << "peer did not start: " << peer->output().toStdString();
+    return false;
+  }
+
+  // Makes the engine (shrunk periods), opens the link, and starts the thread with the
+  // password; waits until the login has succeeded or failed.
+  bool connect(const QString& password = QStringLiteral("1234"), const QString& connectData = QStringLiteral("")) {
+    auto socket = std::make_shared<ZVKSocketClient>(QStringLiteral("127.0.0.1"), QString::number(peer->port()));
+    useEngine(std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), socket));
+    return engine->openConnection() && login(password, connectData);
+  }
+  void useEngine(std::shared_ptr<CommThread> made) {
+    engine = std::move(made);
+    engine->setTiming(timing);
+    data->setCommEngine(engine);
+  }
+  // Starts the thread of an engine whose link is open and waits for the login's outcome.
+  bool login(const QString& password = QStringLiteral("1234"), const QString& connectData = QStringLiteral("")) {
+    data->setPwdLevel(password);
+    data->setConnectData(connectData);
+    engine->start();
+    waitFor([&] { return engine->isConnected() || !engine->isRunning(); }, 30000);
+    if (!engine->isConnected() && qEnvironmentVariableIsSet("ZVK_TEST_TRACE"))
+      qWarning() << "not connected:" << data->getSerialErrorMsg() << peer->output();
+    return engine->isConnected();
+  }
+
+  // Ends the session (terminate when connected) and waits for the engine.
+  void end() {
+    if (!engine) return;
+    engine->disconnectZVK();
+    EXPECT_TRUE(engine->waitForEnd(30000));
+    data->setCommEngine(nullptr);
+    engine.reset();
+  }
+
+  // Waits for the peer to end; true when every scripted step was done.
+  bool peerDone(int timeoutMs = 20000) {
+    const int code = peer->finish(timeoutMs);
+    if (code != 0) ADD_FAILURE() << "peer: " << peer->output().toStdString();
+    return code == 0;
+  }
+
+  QList<PeerRequest> requests() const {
+    QList<PeerRequest> out;
+    QFile f(dir.file(QStringLiteral("transcript.jsonl")));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    while (!f.atEnd()) {
+      const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+      if (ev.value(QStringLiteral("ev")).toString() != QLatin1String("request")) continue;
+      out.append({ev.value(QStringLiteral("kind")).toString(),
+                  QByteArray::fromHex(ev.value(QStringLiteral("hex")).toString().toLatin1()),
+                  ev.value(QStringLiteral("t")).toDouble()});
+    }
+    return out;
+  }
+  int countRequests(const QString& kind) const {
+    int n = 0;
+    for (const PeerRequest& r : requests()) n += r.kind == kind ? 1 : 0;
+    return n;
+  }
+
+  QString serialError() const { return data->getSerialErrorMsg(); }
+
+  test::TempDir dir;
+  SessionAppState appState;
+  SessionController controller;
+  std::unique_ptr<ZVKData> data;
+  std::unique_ptr<test::PeerProcess> peer;
+  std::shared_ptr<CommThread> engine;
+  CommThread::Timing timing = [] {
+    CommThread::Timing t;
+    t.heartbeatPeriodMs = 60000;  // tests that want a heartbeat shrink it
+    t.terminateSettleMs = 10;
+    t.updateCmdSettleMs = 10;
+    t.modemGuardMs = 50;  // the peer's modem needs no guard time
+    t.parser.lexer.idleLooks = 40;  // the lexer's quiet time after a modem answer: 200 ms
+    return t;
+  }();
+};
+
+const char* const kLogin0F = R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})";
+const char* const kTerminate = R"({"name": "terminate", "match": "terminate"})";
+const char* const kAnyReads = R"({"name": "reads", "match": "read", "times": "*",
+                                   "then": [{"answer": {"read": {"entries": 2, "fields": {"01": "41"}}}}]})";
+
+QString scenario(std::initializer_list<const char*> steps, const char* always = nullptr) {
+  QStringList parts;
+  for (const char* s : steps) parts << QString::fromUtf8(s);
+  QString text = QStringLiteral(R"({"options": {"idle": 8, "linger": 1}, "steps": [)") + parts.join(u',') +
+                 QStringLiteral("]");
+  if (always) text += QStringLiteral(R"(, "always": [)") + QString::fromUtf8(always) + QStringLiteral("]");
+  return text + QStringLiteral("}");
+}
+
+// The program items of a group made in advance, each with a counting listener, as a
+// configuration opened before the retrieve has them.
+struct ListenedItems {
+  ~ListenedItems() {
+    for (auto& [item, listener] : items) item->removeChangeListener(listener.get());
+  }
+  void add(const ZVKProgGroupPtr& group, const QString& prog) {
+    auto item = ZVKProgItem::create(prog);
+    group->addProgItem(item);
+    auto listener = std::make_unique<Counter>();
+    item->addChangeListener(listener.get());
+    items.emplace_back(item, std::move(listener));
+  }
+  struct Counter : ChangeListener {
+    void stateChanged(const ChangeEvent&) override { count.fetch_add(1); }
+    std::atomic<int> count{0};
+  };
+  std::vector<std::pair<ZVKProgItemPtr, std::unique_ptr<Counter>>> items;
+};
+
+// ---- Login ----------------------------------------------------------------------------
+
+TEST(CommThreadLogin, AcceptedLoginSetsTheSystemAndTerminatesAtTheEnd) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kTerminate})));
+  ASSERT_TRUE(s.connect());
+  EXPECT_EQ(s.serialError(), QString());
+  EXPECT_EQ(s.data->getSystemType(), QStringLiteral("ZVK-80/160"));
+  EXPECT_EQ(s.data->getSystemVersionInt(), 0x34312);
+  EXPECT_EQ(s.data->getProgNumber(), QStringLiteral("01"));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+}
+
+// The login request on the wire: one 33-byte application message with the password in its
+// 8-byte field, the connect data in its 13-byte field and the login mode (256 with connect
+// data, else the controller's).
+TEST(CommThreadLogin, LoginRequestOnTheWire) {
+  struct Case {
+    const char* connectData;
+    QByteArray mode;
+  };
+  for (const Case& c : {Case{"", QByteArray("\x00\x00", 2)}, Case{"5551234", QByteArray("\x01\x00", 2)}}) {
+    SCOPED_TRACE(c.connectData);
+    EngineSession s;
+    ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kTerminate})));
+    ASSERT_TRUE(s.connect(QStringLiteral("1234"), QString::fromLatin1(c.connectData)));
+    s.end();
+    ASSERT_TRUE(s.peerDone());
+    const QList<PeerRequest> requests = s.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    QByteArray expected = QByteArray("\x00\x00\x00\x1b" "P\xff", 6) + c.mode + QByteArray("1234\0\0\0\0", 8) +
+                          QByteArray("\x03\x00", 2);
+    QByteArray connect(c.connectData);
+    connect.append(QByteArray(13 - connect.size(), '\0'));
+    expected += connect + QByteArray("\xff\xff", 2);
+    EXPECT_EQ(requests.first().kind, QStringLiteral("login"));
+    EXPECT_EQ(requests.first().message.size(), 33);
+    EXPECT_EQ(requests.first().message.toHex(), expected.toHex());
+    // The wire starts ENQ, then the frame with the 33 bytes' length.
+    EXPECT_TRUE(s.peer->received().startsWith(QByteArray("\x10\x05\x10\x02\x00\x00\x00\x21", 8)));
+  }
+}
+
+// Each result code of the login answer, and a system that never acknowledges the login:
+// the exact text the user is shown, and no second attempt after a failure.
+TEST(CommThreadLogin, ResultCodesAndTheirTexts) {
+  struct Case {
+    const char* name;
+    const char* step;
+    bool connected;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"0F", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})", true, ""},
+      {"unknown 00", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "00"}}]})", true, ""},
+      {"02", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "02"}}]})", false,
+       "Another Programming Session is Active  -  Logout Other Session and Try Again"},
+      {"FF", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "ff"}}]})", false,
+       "Password Incorrect"},
+      {"F1", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "F1"}}]})", false,
+       "Incompatible System Software"},
+      {"fail answer", R"({"name": "login", "match": "login", "then": [{"answer": {"fail": "01"}}]})", false,
+       "System Rejected Login Command"},
+      {"no ACK", R"({"name": "login", "match": "login", "frame": "silent"})", false,
+       "System not Responding to Login Command  -  Another Programming Session May be Active"},
+      {"NAK", R"({"name": "login", "match": "login", "frame": "nak"})", false,
+       "System not Responding to Login Command  -  Another Programming Session May be Active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineSession s;
+    ASSERT_TRUE(s.startPeer(scenario({c.step, R"({"name": "terminate", "match": "terminate", "optional": true})"})));
+    EXPECT_EQ(s.connect(), c.connected);
+    EXPECT_EQ(s.serialError(), QString::fromUtf8(c.text));
+    if (!c.connected) {
+      EXPECT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
+      EXPECT_FALSE(s.engine->isOpenConnection());
+    }
+    s.end();
+    s.peerDone();
+    EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
+    EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), c.connected ? 1 : 0);
+  }
+}
+
+// ---- Retrieve -------------------------------------------------------------------------
+
+TEST(CommThreadRetrieve, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString groupName = QStringLiteral("System Speed Dial");
+  auto group = ZVKProgGroup::create(groupName);
+  ASSERT_TRUE(s.data->addProgGroup(group));
+  ListenedItems listened;
+  for (const QString& prog : group->getProgNumbers()) listened.add(group, prog);
+  ASSERT_EQ(listened.items.size(), 2u);
+
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(groupName)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+
+  for (const auto& [item, listener] : listened.items) {
+    SCOPED_TRACE(item->getProgItemNumber().toStdString());
+    EXPECT_EQ(item->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+    ASSERT_TRUE(item->getProgEntry(QStringLiteral("0001")));
+    EXPECT_EQ(item->getProgEntry(QStringLiteral("0000"))->getDataField(QStringLiteral("01"))->getData(),
+              QByteArray("A"));
+    EXPECT_EQ(listener->count.load(), 1);
+  }
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE), 1);
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty());
+  EXPECT_FALSE(s.controller.progressCalls().isEmpty());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
+}
+
+// Every group of the catalogue, queued by name, each read in one exchange; the completion
+// is raised once, when the queue has run empty.
+TEST(CommThreadRetrieve, FullRetrieveOfEveryGroup) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QStringList groups = ZVKData::getGroupCatalogue();
+  for (const QString& name : groups) ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(name)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) >= 1; }, 60000));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE), 1);
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE), groups.size());
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty()) << s.data->getReceiveGroupFailed().join(u',').toStdString();
+  for (const QString& name : groups) {
+    ZVKProgGroupPtr group = s.data->getProgGroup(name);
+    ASSERT_TRUE(group) << name.toStdString();
+    for (const QString& prog : group->getProgNumbers())
+      EXPECT_TRUE(s.data->getProgItem(prog)) << name.toStdString() << " " << prog.toStdString();
+  }
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// ---- Send queue items and their programs ------------------------------------------------
+
+// A changed program with one changed entry.
+ZVKProgGroupPtr groupOf(ZVKData& data, const QString& groupName) {
+  ZVKProgGroupPtr group = data.getProgGroup(groupName);
+  if (!group) {
+    group = ZVKProgGroup::create(groupName);
+    data.addProgGroup(group);
+  }
+  return group;
+}
+
+// An entry holding field 01 = "A", in the given state.
+ZVKProgEntryPtr entryWithField(const QString& number, int state) {
+  auto entry = ZVKProgEntry::create(number);
+  auto field = ZVKDataField::create(QStringLiteral("01"), QStringLiteral("01"));
+  field->addData(QStringLiteral("41"));
+  entry->addDataField(field);
+  entry->setDataState(state);
+  return entry;
+}
+
+ZVKProgItemPtr queuedProgram(ZVKData& data, const QString& groupName, const QString& prog) {
+  ZVKProgGroupPtr group = groupOf(data, groupName);
+  auto item = ZVKProgItem::create(prog);
+  item->addProgEntry(entryWithField(QStringLiteral("0000"), ZVKDataState::DATA_CHANGED));
+  group->addProgItem(item);
+  item->setDataState(ZVKDataState::DATA_CHANGED);
+  return item;
+}
+
+// The write request of the program as the send batch queues it; the program is then
+// marked as waiting in the send queue.
+std::shared_ptr<SendQData> writeItem(ZVKData& data, const QString& groupName, const ZVKProgItemPtr& item,
+                                     bool build = true) {
+  auto send = std::make_shared<SendQData>();
+  send->setGroupName(groupName);
+  send->putProgItem(item->getProgItemNumber(), item);
+  if (build) {
+    ZVKMsg msg(&data);
+    EXPECT_TRUE(msg.buildWriteMsg(item));
+    send->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
+  }
+  item->setDataState(ZVKDataState::DATA_SENDQ);
+  return send;
+}
+
+// Program 2101 of "Station Config" with entries 0000-0003 in step, of which a page changed
+// entry 0002, and the per-port write of that entry as the Apply batch queues it: the entry
+// waits as DATA_SENDQ, and by the weighted-group rule the program then counts as in step.
+struct QueuedPortWrite {
+  ZVKProgItemPtr item;
+  ZVKProgEntryPtr entry;
+  std::shared_ptr<SendQData> write;
+};
+constexpr int kPortEntry = 2;
+
+QueuedPortWrite queuedPortWrite(ZVKData& data) {
+  const QString name = QStringLiteral("Station Config");
+  ZVKProgGroupPtr group = groupOf(data, name);
+  auto item = ZVKProgItem::create(QStringLiteral("2101"));
+  for (int i = 0; i < 4; ++i)
+    item->addProgEntry(entryWithField(ZVKProgGroup::entryNumberText(i), ZVKDataState::DATA_UNCHANGED));
+  group->addProgItem(item);
+  QueuedPortWrite out{item, item->getProgEntry(ZVKProgGroup::entryNumberText(kPortEntry)),
+                      std::make_shared<SendQData>()};
+  item->setDataState(ZVKDataState::DATA_CHANGED);
+  out.entry->setDataState(ZVKDataState::DATA_CHANGED);
+  out.write->setGroupName(name);
+  out.write->setEntryNum(kPortEntry);
+  ZVKMsg msg(&data);
+  EXPECT_TRUE(msg.buildWriteGroupMsg(group, kPortEntry, *out.write));
+  out.write->setMsg(msg.getL2MsgString());
+  out.entry->setDataState(ZVKDataState::DATA_SENDQ);
+  EXPECT_TRUE(item->isSentToZVK());
+  return out;
+}
+
+// The put-back change is unsent again: the configuration is not in step, and the next
+// Apply's message for that entry carries the program.
+void expectSentByTheNextApply(ZVKData& data, const QueuedPortWrite& w) {
+  EXPECT_EQ(w.entry->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_FALSE(w.item->isSentToZVK());
+  EXPECT_FALSE(data.isZVKup2date());
+  SendQData next;
+  ZVKMsg msg(&data);
+  EXPECT_TRUE(msg.buildWriteGroupMsg(w.item->getGroup(), kPortEntry, next));
+  EXPECT_EQ(next.getProgItems().value(QStringLiteral("2101")), w.item);
+}
+
+// ---- Heartbeat and the end of a session -------------------------------------------------
+
+// An idle session sends its heartbeat after the quiet period, and again a period after
+// each; the session goes on.
+TEST(CommThreadHeartbeat, HeartbeatAfterTheQuietPeriod) {
+  EngineSession s;
+  s.timing.heartbeatPeriodMs = 250;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "beats", "match": "heartbeat", "times": 2, "then": [{"answer": {"exec": "00"}}]})",
+       R"({"name": "more beats", "match": "heartbeat", "times": "*", "then": [{"answer": {"exec": "00"}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("heartbeat")) >= 2; }));
+  EXPECT_TRUE(s.engine->isConnected());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  const QList<PeerRequest> requests = s.requests();
+  ASSERT_GE(requests.size(), 3);
+  EXPECT_EQ(requests[1].kind, QStringLiteral("heartbeat"));
+  EXPECT_EQ(requests[2].kind, QStringLiteral("heartbeat"));
+  EXPECT_GE(requests[1].t - requests[0].t, 0.2);  // not before the quiet period
+  EXPECT_GE(requests[2].t - requests[1].t, 0.2);
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+}
+
+// The system ends an idle session: the heartbeat's fail answer "FF" gives the inactivity
+// text and one ACTION_SERIALERR; the engine sends nothing more (no terminate) and ends.
+TEST(CommThreadHeartbeat, InactivityAnswerEndsTheSessionOnce) {
+  EngineSession s;
+  s.timing.heartbeatPeriodMs = 150;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "idle out", "match": "heartbeat", "then": [{"answer": {"fail": "FF"}}]})"})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
+  QThread::msleep(500);  // three more periods: no second report
+  EXPECT_EQ(s.serialError(), QStringLiteral("Programming Session timed out due to inactivity; Disconnecting."));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  EXPECT_FALSE(s.engine->isConnected());
+  EXPECT_FALSE(s.engine->isOpenConnection());
+  EXPECT_EQ(s.data->getMsgSentCount().value_or(-1), 0);
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 0);
+  EXPECT_EQ(s.countRequests(QStringLiteral("heartbeat")), 1);
+}
+
+// A heartbeat that gets no answer at all ends the session with the medium's failure text.
+TEST(CommThreadHeartbeat, SilentSystemEndsTheSessionWithAClearText) {
+  EngineSession s;
+  s.controller.retryCount = 30;
+  s.controller.pause = 2;
+  s.timing.heartbeatPeriodMs = 150;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "silence", "match": "heartbeat"})"})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
+  EXPECT_EQ(s.serialError(), QStringLiteral("Ethernet Error  -  Failed Writing to Socket"));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  s.end();
+  s.peerDone();
+}
+
+// The system drops the link of an idle session: the engine opens it again and logs in anew,
+// without bothering the user.
+TEST(CommThreadSession, DroppedLinkIsFollowedByANewLogin) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})",
+                                    R"({"name": "login again", "match": "login", "then": [{"answer": {"login": "0F"}}]})",
+                                    kTerminate})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("login")) == 2 && s.engine->isConnected(); }));
+  EXPECT_TRUE(s.engine->isRunning());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+  EXPECT_EQ(s.serialError(), QString());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+}
+
+// A system that NAKs one read, then answers garbage to another: each read fails on its own
+// (recorded as a retrieve failure), the session goes on, and the next read succeeds.
+TEST(CommThreadSession, NakAndGarbageFailOneReadEach) {
+  EngineSession s;
+  s.controller.retryCount = 30;
+  s.controller.pause = 2;
+  ASSERT_TRUE(s.startPeer(
+      scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak"})",
+                R"({"name": "garbage", "match": "read", "then": [{"garbage": 200}]})",
+                R"({"name": "good", "match": "read", "then": [{"answer": {"read": {"entries": 1}}}]})", kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QStringList groups{QStringLiteral("System Speed Dial"), QStringLiteral("Slots1200only"),
+                           QStringLiteral("Voice Mail")};
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_ALL;
+  for (const QString& g : groups) ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(g)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }, 30000));
+  EXPECT_EQ(s.data->getReceiveGroupFailed(), groups.mid(0, 2));
+  EXPECT_TRUE(s.engine->isConnected());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+  ZVKProgGroupPtr good = s.data->getProgGroup(groups[2]);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->getNumProgItems(), good->getProgNumbers().size());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// A message the system sends on its own (DLE SUB) is applied to the tree between the
+// engine's exchanges, with the update-connect flag set while it is applied.
+TEST(CommThreadSession, SubMessageUpdatesTheTree) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F,
+       R"({"name": "push", "do": [{"delay": 0.3}, {"answer": {"items": [{"prog": "1701", "entries": [{"entry": "0000", "fields": {"01": "5a"}}]}]}, "sub": true}]})",
+       kTerminate})));
+  auto group = ZVKProgGroup::create(QStringLiteral("System Speed Dial"));
+  ASSERT_TRUE(s.data->addProgGroup(group));
+  auto item = ZVKProgItem::create(QStringLiteral("1701"));
+  ASSERT_TRUE(group->addProgItem(item));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return item->getProgEntry(QStringLiteral("0000")) != nullptr; }));
+  EXPECT_EQ(item->getProgEntry(QStringLiteral("0000"))->getDataField(QStringLiteral("01"))->getData(), QByteArray("Z"));
+  ASSERT_TRUE(waitFor([&] { return s.appState.updateConnectCalls().size() == 2; }));
+  EXPECT_EQ(s.appState.updateConnectCalls(), (std::vector<bool>{true, false}));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// During a long answer wait the engine repeats its ENQ every period, which the system
+// acknowledges; the answer that finally comes is taken.
+TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
+  EngineSession s;
+  // The period is counted in pauses: the system's own pause keeps the count close to the
+  // clock on a loaded machine.
+  s.controller.pause = 5;
+  s.timing.answerEnqPeriodMs = 100;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F,
+       R"({"name": "slow read", "match": "read", "then": [{"delay": 0.6}, {"answer": {"read": {"entries": 1}}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty());
+  EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  // ENQ before the login, the read and the terminate, and at least three while waiting.
+  EXPECT_GE(s.peer->received().count(QByteArray("\x10\x05", 2)), 6);
+}
+
+// A retrieve asked just as the system drops an idle link is either refused at the call or
+// served after the engine's new login; it is never emptied away unreported.
+TEST(CommThreadSession, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
+  EngineSession s;
+  s.controller.pause = 40;  // the engine notices the drop up to one pause later
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"delay": 0.3}, {"drop": true}]})",
+                                    R"({"name": "login again", "match": "login", "then": [{"answer": {"login": "0F"}}]})",
+                                    R"({"name": "read", "match": "read", "optional": true,
+                                        "then": [{"answer": {"read": {"entries": 1}}}]})",
+                                    kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  ZVKSocketClient* socket = s.engine->getSocketClient();
+  ASSERT_TRUE(waitFor([&] { return !socket->isLinkUp(); }));
+  const bool accepted = s.data->receiveData(QStringList{QStringLiteral("System Speed Dial")});
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("login")) == 2 && s.engine->isConnected(); }));
+  if (accepted) {
+    EXPECT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+    EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
+    EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
+  } else {
+    QThread::msleep(100);
+    EXPECT_EQ(s.countRequests(QStringLiteral("read")), 0);
+    EXPECT_TRUE(s.data->getReceiveQ()->isQueueEmpty());
+  }
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// A system that closes the link while the engine waits for its answer: the wait ends at
+// once with the dropped-link text, not at the next repeated ENQ.
+TEST(CommThreadSession, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
+  EngineSession s;
+  s.timing.answerEnqPeriodMs = 20000;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "read then drop", "match": "read", "then": [{"delay": 0.2}, {"drop": true}]})"})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 15000));
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  EXPECT_FALSE(s.engine->isConnected());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// While a maintenance request runs, a failed group read is passed over without a failure
+// entry; otherwise it is listed.
+TEST(CommThreadSession, FailedReadDuringAnOperationIsNotListed) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak", "times": 2})",
+                                    kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.data->setOperationInProgress(true);
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.data->getReceiveQ()->isQueueEmpty() && s.countRequests(QStringLiteral("read")) == 1; }));
+  QThread::msleep(50);
+  EXPECT_TRUE(s.data->getReceiveGroupFailed().isEmpty());
+  s.data->setOperationInProgress(false);
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  ASSERT_TRUE(waitFor([&] { return !s.data->getReceiveGroupFailed().isEmpty(); }));
+  EXPECT_EQ(s.data->getReceiveGroupFailed(), QStringList{QStringLiteral("Voice Mail")});
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// ---- Send queue ---------------------------------------------------------------------------
+
+// Writes wait for the send-ready flag, then go out in queue order with ACTION_SEND before
+// each and one ACTION_SEND_COMPLETE; what the system accepted ("FF") is in step, what it
+// refused stays changed and is listed, and a request that could not be built is listed
+// without anything sent.
+TEST(CommThreadSend, WritesMarkAcceptedProgramsAndListTheRest) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "accepted", "match": {"kind": "write", "prog": "1701"}, "then": [{"answer": {"write_answer": "FF"}}]})",
+       R"({"name": "refused", "match": {"kind": "write", "prog": "1702"}, "then": [{"answer": {"write_answer": "01"}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString speedDial = QStringLiteral("System Speed Dial");
+  auto accepted = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
+  auto refused = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
+  auto unbuilt = queuedProgram(*s.data, QStringLiteral("System Timers"), QStringLiteral("1601"));
+  SyncQueue* sendQ = s.data->getSendQ();
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, accepted)));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, refused)));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, QStringLiteral("System Timers"), unbuilt, false)));
+  QThread::msleep(150);
+  EXPECT_EQ(s.countRequests(QStringLiteral("write")), 0);  // not before the batch is complete
+  EXPECT_EQ(sendQ->size(), 3);
+
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SEND_COMPLETE) == 1; }));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SEND), 3);
+  EXPECT_FALSE(s.data->isSendMsgQueueLoaded());
+  EXPECT_EQ(accepted->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+  EXPECT_EQ(refused->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(unbuilt->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(s.data->getSendMsgFailed(), (QStringList{speedDial, QStringLiteral("System Timers")}));
+  EXPECT_TRUE(s.engine->isConnected());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("write")), 2);
+}
+
+// A refused per-port write puts the entry's change back on its program; a program the
+// system took while refusing one of its fields ("FF" for the program, another code for the
+// field) is not stored either: it stays changed and is listed. Fields answered "FF" count
+// as stored.
+TEST(CommThreadSend, RefusedPortWritesAndRefusedFieldsStayChanged) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "port refused", "match": {"kind": "write", "prog": "2101"}, "then": [{"answer": {"write_answer": "01"}}]})",
+       R"({"name": "field refused", "match": {"kind": "write", "prog": "1701"},
+           "then": [{"answer": {"payloads": ["413a1701ff00000105ffffffff"]}}]})",
+       R"({"name": "fields stored", "match": {"kind": "write", "prog": "1702"},
+           "then": [{"answer": {"payloads": ["413a1702ff000001ff02ffffffffff"]}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString speedDial = QStringLiteral("System Speed Dial");
+  const QueuedPortWrite port = queuedPortWrite(*s.data);
+  auto fieldRefused = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
+  auto stored = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
+  SyncQueue* sendQ = s.data->getSendQ();
+  ASSERT_TRUE(sendQ->push(port.write));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, fieldRefused)));
+  ASSERT_TRUE(sendQ->push(writeItem(*s.data, speedDial, stored)));
+  test::LogCapture log;
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SEND_COMPLETE) == 1; }));
+  expectSentByTheNextApply(*s.data, port);
+  EXPECT_EQ(fieldRefused->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(stored->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+  EXPECT_EQ(s.data->getSendMsgFailed(), (QStringList{QStringLiteral("Station Config"), speedDial}));
+  EXPECT_TRUE(log.contains(QStringLiteral("Write of program 1701 field 0000/01 answered 05")));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// Editing online: pending writes interrupt a retrieve after its current group, and a
+// write of "System Slots" on a ZVK-80/160 has "Slots1200only" read again first.
+TEST(CommThreadSend, OnlineEditingSendsBeforeFurtherReads) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "first read", "match": "read", "then": [{"delay": 0.3}, {"answer": {"read": {"entries": 1}}}]})",
+       R"({"name": "write", "match": "write", "then": [{"answer": {"write_answer": "FF"}}]})",
+       R"({"name": "other reads", "match": "read", "times": "*", "then": [{"answer": {"read": {"entries": 1}}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  s.appState.editOnline = true;
+  auto slotItem = queuedProgram(*s.data, QStringLiteral("System Slots"), QStringLiteral("1201"));
+  // The write is queued and released while the first of two reads is under way.
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("read")) == 1; }));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Slots"), slotItem)));
+  s.data->setSendMsgQueueLoaded(true);
+  ASSERT_TRUE(waitFor([&] { return s.data->getReceiveQ()->isQueueEmpty() && s.countRequests(QStringLiteral("read")) == 2; }));
+  const QList<PeerRequest> requests = s.requests();
+  ASSERT_GE(requests.size(), 4);
+  EXPECT_EQ(requests[1].kind, QStringLiteral("read"));
+  EXPECT_EQ(requests[2].kind, QStringLiteral("write"));
+  EXPECT_EQ(requests[3].kind, QStringLiteral("read"));
+  EXPECT_EQ(slotItem->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
+  EXPECT_EQ(s.controller.retrieveNextCalls(), QStringList{QStringLiteral("Slots1200only")});
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// A write answered with the inactivity fail answer ends the session: text, one
+// ACTION_SERIALERR, both queues empty, both counts 0, and every unsent program changed.
+TEST(CommThreadSend, InactivityAnswerToAWrite) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(
+      scenario({kLogin0F, R"({"name": "write", "match": "write", "then": [{"delay": 0.3}, {"answer": {"fail": "FF"}}]})"})));
+  ASSERT_TRUE(s.connect());
+  const QString speedDial = QStringLiteral("System Speed Dial");
+  auto first = queuedProgram(*s.data, speedDial, QStringLiteral("1701"));
+  auto second = queuedProgram(*s.data, speedDial, QStringLiteral("1702"));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, speedDial, first)));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, speedDial, second)));
+  s.data->setSendMsgCount(2);
+  s.data->setSendMsgQueueLoaded(true);
+  // A retrieve queued while the first write waits for its answer.
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("write")) == 1; }));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }));
+  EXPECT_EQ(s.serialError(), CommThread::inactivityText());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  EXPECT_TRUE(s.data->getSendQ()->isQueueEmpty());
+  EXPECT_TRUE(s.data->getReceiveQ()->isQueueEmpty());
+  EXPECT_EQ(s.data->getSendMsgCount(), 0);
+  EXPECT_EQ(s.data->getMsgSentCount().value_or(-1), 0);
+  EXPECT_EQ(first->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(second->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_TRUE(s.data->getSendMsgFailed().isEmpty());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
+// ---- Serial links -------------------------------------------------------------------------
+
+// A pty pair from socat stands in for the USB port or the modem line.
+class SerialSession : public EngineSession {
+ public:
+  bool setUp() {
+    if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty() || test::PeerProcess::python().isEmpty())
+      return false;
+    pty = std::make_unique<test::SocatPty>(dir.path());
+    if (!pty->waitReady()) {
+      ADD_FAILURE() << pty->diagnostics().toStdString();
+      return false;
+    }
+    SerialParameters parameters;
+    parameters.setPortName(pty->end1());
+    serial = std::make_shared<SerialConnection>(parameters);
+    useEngine(std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), serial));
+    return true;
+  }
+  bool startSerialPeer(const QString& scenarioText) {
+    peer = std::make_unique<test::PeerProcess>(dir.path());
+    if (peer->startSerial(pty->end2(), scenarioText)) return true;
+    ADD_FAILURE() << "peer did not start: " << peer->output().toStdString();
+    return false;
+  }
+
+  std::unique_ptr<test::SocatPty> pty;
+  std::shared_ptr<SerialConnection> serial;
+};
+
+TEST(CommThreadSerial, UsbSessionOverAPtyPair) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  ASSERT_TRUE(s.startSerialPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.engine->openConnection());
+  EXPECT_TRUE(s.engine->isUSBConnectionType());
+  ASSERT_TRUE(s.login());
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  EXPECT_TRUE(s.data->getProgItem(QStringLiteral("1702")));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+}
+
+// Line events of the serial port: data starts the parser thread; a carrier that comes up,
+// or a break on a port without a rate list, leaves the session alone; a lost carrier closes
+// the link and tells the user.
+TEST(CommThreadSerial, LineEvents) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  ASSERT_TRUE(s.engine->openConnection());
+  const int rate = s.serial->getParameters().getBaudRate();
+  s.engine->serialEvent({SerialPortEvent::DataAvailable, false, true});
+  EXPECT_TRUE(s.engine->hasL2ParserThread());
+  s.engine->serialEvent({SerialPortEvent::CarrierDetect, false, true});
+  s.engine->serialEvent({SerialPortEvent::BreakInterrupt, false, true});
+  EXPECT_TRUE(s.engine->isOpenConnection());
+  EXPECT_EQ(s.serial->getParameters().getBaudRate(), rate);
+  EXPECT_EQ(s.serialError(), QString());
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+
+  s.engine->serialEvent({SerialPortEvent::CarrierDetect, true, false});
+  EXPECT_FALSE(s.engine->isOpenConnection());
+  EXPECT_FALSE(s.serial->isOpen());
+  EXPECT_FALSE(s.engine->hasL2ParserThread());
+  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Modem Connection Dropped"));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+}
+
+// A whole session's debug log (login, a read of the password program answered with the
+// password, writes of it, an operation carrying the session password, heartbeats,
+// terminate) holds neither the password, the connect data nor their hexadecimal forms, on
+// every link: the USB and modem links trace each frame they write ("Write Msg = ").
+enum class SecretLink { Tcp, Usb, Modem };
+const char* const kOptionalTerminate = R"({"name": "terminate", "match": "terminate", "optional": true})";
+
+void expectNoSecretInSessionLog(SecretLink link) {
+  const QString password = QStringLiteral("S3cr37pw");
+  const QString hex = QString::fromLatin1(text::toBytes(password).toHex());
+  const QString connectData = QStringLiteral("7Kq9Zx2");
+  const QString connectHex = QString::fromLatin1(text::toBytes(connectData).toHex());
+  SerialSession s;
+  s.timing.heartbeatPeriodMs = 300;
+  const QString readAnswer =
+      QStringLiteral(R"({"name": "read", "match": "read", "then": [{"answer": {"items": [{"prog": "1031", "entries": [{"entry": "0000", "fields": {"01": "%1", "02": "%2"}}]}]}}]})")
+          .arg(hex, connectHex);
+  const QByteArray readStep = readAnswer.toUtf8();
+  QString steps = scenario({kLogin0F, readStep.constData(),
+                            R"({"name": "write", "match": "write", "then": [{"answer": {"write_answer": "FF"}}]})",
+                            R"({"name": "init", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})",
+                            R"({"name": "beat", "match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})",
+                            // The modem's hang-up may come before the terminate's exchange.
+                            link == SecretLink::Modem ? kOptionalTerminate : kTerminate},
+                           R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})");
+  test::LogCapture cap;
+  std::shared_ptr<ModemConnectionThread> attempt;
+  if (link == SecretLink::Tcp) {
+    ASSERT_TRUE(s.startPeer(steps));
+    ASSERT_TRUE(s.connect(password, connectData));
+  } else {
+    if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+    if (link == SecretLink::Modem) steps.insert(1, QStringLiteral(R"("modem": true, )"));
+    ASSERT_TRUE(s.startSerialPeer(steps));
+    if (link == SecretLink::Usb) {
+      ASSERT_TRUE(s.engine->openConnection());
+    } else {
+      attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                              QStringLiteral("5551234"));
+      ASSERT_TRUE(s.engine->openModemConnection(attempt.get(), QStringLiteral("5551234")));
+    }
+    ASSERT_TRUE(s.login(password, connectData));
+  }
+  // The program read refreshes a program the configuration has.
+  auto config = ZVKProgGroup::create(QStringLiteral("System Config"));
+  ASSERT_TRUE(s.data->addProgGroup(config));
+  ASSERT_TRUE(config->addProgItem(ZVKProgItem::create(QStringLiteral("1031"))));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(std::invoke([] {
+    auto r = std::make_shared<ReceiveQData>();
+    r->setGroupName(QStringLiteral("System Config"));
+    r->setProgNumber(QStringLiteral("1031"));
+    return r;
+  })));
+  ZVKProgItemPtr secret = s.data->getProgItem(QStringLiteral("1031"));
+  ASSERT_TRUE(waitFor([&] { return secret->getProgEntry(QStringLiteral("0000")) != nullptr; }));
+  secret->getProgEntry(QStringLiteral("0000"))->setDataState(ZVKDataState::DATA_CHANGED);
+  secret->setDataState(ZVKDataState::DATA_CHANGED);
+  // The write as the send batch queues it, and an operation with the session password as
+  // the front ends queue it.
+  s.data->setPwdLevel(password);
+  ZVKMsg init(s.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Config"), secret)));
+  ASSERT_TRUE(s.data->getSendQ()->push(CommThread::makeSendQItem(init)));
+  s.data->setSendMsgQueueLoaded(true);
+  // The session ends once a heartbeat has been answered, not in the middle of its answer.
+  ASSERT_TRUE(waitFor([&] { return cap.contains(QStringLiteral("HeartBeat succeeded")); }));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  ASSERT_GE(s.countRequests(QStringLiteral("write")), 1);
+  EXPECT_TRUE(cap.contains(QStringLiteral("Send Write: ")));
+  if (link != SecretLink::Tcp) {
+    EXPECT_TRUE(cap.contains(QStringLiteral("Write Msg = ")));
+  }
+  for (const QString& line : cap.lines()) {
+    // Byte dumps with separators count as well.
+    QString flat = line;
+    flat.remove(u'|').remove(u' ');
+    for (const QString& secretText : {password, connectData})
+      EXPECT_FALSE(line.contains(secretText, Qt::CaseSensitive)) << line.toStdString();
+    for (const QString& secretHex : {hex, connectHex})
+      EXPECT_FALSE(flat.contains(secretHex, Qt::CaseInsensitive)) << line.toStdString();
+  }
+}
+
+TEST(CommThreadSecrets, NoSecretInTheSessionLog) {
+  for (const auto& [name, link] : {std::pair{"tcp", SecretLink::Tcp}, std::pair{"usb", SecretLink::Usb},
+                                   std::pair{"modem", SecretLink::Modem}}) {
+    SCOPED_TRACE(name);
+    expectNoSecretInSessionLog(link);
+  }
+}
+
+// The modem dialogue against a scripted AT modem: each outcome with its text, and the
+// session over the line once connected.
+TEST(CommThreadModemDialogue, Outcomes) {
+  struct Case {
+    const char* name;
+    const char* modemSteps;  // AT steps before the link steps
+    const char* number;
+    bool connected;
+    const char* text;
+    bool cancel;
+  };
+  const Case cases[] = {
+      {"connect", "", "555-1234", true, "", false},
+      {"busy", R"({"at": "ATD", "reply": "BUSY"},)", "5551234", false, "Dialed Number is Busy", false},
+      {"no carrier", R"({"at": "ATD", "reply": "NO CARRIER"},)", "5551234", false, "Modem Lost Carrier", false},
+      {"silent modem", R"({"at": "ATZ", "reply": null, "optional": true},)", "5551234", false, "No Response from Modem",
+       false},
+      {"cancelled", R"({"at": "ATD", "reply": null, "optional": true},)", "5551234", false, "Cancelled by User", true},
+      {"not a number", "", "555;ATH", false, "Modem Error  -  Invalid Phone Number", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SerialSession s;
+    if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+    s.controller.setPreference(QStringLiteral("ModemTimeout"), QStringLiteral("2"));
+    const QString text = QStringLiteral(R"({"modem": true, "options": {"idle": 6, "linger": 1}, "steps": [)") +
+                         QString::fromUtf8(c.modemSteps) + QString::fromUtf8(kLogin0F) + u',' +
+                         QStringLiteral(R"({"name": "terminate", "match": "terminate", "optional": true}]})");
+    ASSERT_TRUE(s.startSerialPeer(text));
+    auto attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                                 QString::fromLatin1(c.number));
+    std::thread canceller;
+    if (c.cancel) canceller = std::thread([&] {
+      QThread::msleep(400);
+      attempt->cancelModemConnect();
+    });
+    test::LogCapture cap;
+    const bool opened = s.engine->openModemConnection(attempt.get(), QString::fromLatin1(c.number));
+    if (canceller.joinable()) canceller.join();
+    if (opened != c.connected && qEnvironmentVariableIsSet("ZVK_TEST_TRACE"))
+      qWarning().noquote() << cap.all() << s.peer->output();
+    EXPECT_EQ(opened, c.connected);
+    EXPECT_EQ(s.serialError(), QString::fromUtf8(c.text));
+    if (c.connected) {
+      EXPECT_TRUE(s.engine->hasModemConnection());
+      EXPECT_EQ(s.engine->getFailedWriteMsg(), QStringLiteral("Modem Error  -  Failed Writing to Serial Port"));
+      EXPECT_TRUE(s.login());
+      EXPECT_TRUE(s.peer->received().contains("ATDT5551234\r"));
+    } else {
+      EXPECT_FALSE(s.engine->isOpenConnection());
+    }
+    s.end();
+    if (c.connected) {
+      EXPECT_TRUE(s.peerDone());
+      // Hung up: back to command mode, then ATH.
+      EXPECT_TRUE(s.peer->received().endsWith("+++ATH\r"));
+    }  // a peer still waiting for a login is ended with the session object
+  }
+}
+
+// Hanging up a modem line: silence for the guard time, "+++", the modem's "OK" heard (the
+// parser thread still reads the line), and ATH no sooner than the guard time after "+++".
+TEST(CommThreadModemDialogue, HangUpHearsTheOkAndKeepsTheGuardTimes) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  s.timing.modemGuardMs = 300;
+  s.timing.modemOkWaitMs = 1500;
+  s.useEngine(s.engine);
+  ASSERT_TRUE(s.startSerialPeer(QStringLiteral(R"({"modem": true, "options": {"idle": 6, "linger": 1}, "steps": [)") +
+                                QString::fromUtf8(kLogin0F) + u',' + QString::fromUtf8(kTerminate) +
+                                QStringLiteral(R"(, {"at": "+++", "reply": "OK", "delay": 0.3}, {"at": "ATH", "reply": "OK"}]})")));
+  auto attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                               QStringLiteral("5551234"));
+  ASSERT_TRUE(s.engine->openModemConnection(attempt.get(), QStringLiteral("5551234")));
+  ASSERT_TRUE(s.login());
+  test::LogCapture cap;
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  const QString log = cap.all();
+  const qsizetype hangUp = log.indexOf(QStringLiteral("closeModemConnection"));
+  ASSERT_GE(hangUp, 0);
+  EXPECT_TRUE(log.mid(hangUp).contains(QStringLiteral("Modem status: 2 Modem error: 0"))) << log.mid(hangUp).toStdString();
+  EXPECT_TRUE(s.peer->received().endsWith("+++ATH\r"));
+  // Times the peer saw: the last byte before "+++", "+++" itself, and ATH.
+  double before = -1, plus = -1, ath = -1;
+  QFile f(s.dir.file(QStringLiteral("transcript.jsonl")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  double last = -1;
+  while (!f.atEnd()) {
+    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+    if (ev.value(QStringLiteral("ev")).toString() != QLatin1String("rx")) continue;
+    const double t = ev.value(QStringLiteral("t")).toDouble();
+    const QString text = ev.value(QStringLiteral("text")).toString();
+    if (ev.value(QStringLiteral("what")).toString() == QLatin1String("AT") && text == QLatin1String("+++")) {
+      plus = t;
+    } else if (ev.value(QStringLiteral("what")).toString() == QLatin1String("AT") && text == QLatin1String("ATH")) {
+      ath = t;
+    } else if (plus < 0 && ev.value(QStringLiteral("hex")).toString() != QLatin1String("2b")) {
+      last = t;
+    }
+    if (plus < 0) before = last;
+  }
+  ASSERT_GE(plus, 0);
+  ASSERT_GE(ath, 0);
+  EXPECT_GE(plus - before, 0.25);
+  EXPECT_GE(ath - plus, 0.29);
+}
+
+// ---- Over an in-memory link ---------------------------------------------------------
+
+const QByteArray kEnqPair("\x10\x05", 2);
+const QByteArray kAckPair("\x10\x06", 2);
+const QByteArray kNakPair("\x10\x15", 2);
+const QByteArray kEotPair("\x10\x04", 2);
+
+// An engine over a scripted link (not started: the test thread runs its steps), with the
+// link parser thread reading what the link is fed.
+class LinkEngine {
+ public:
+  explicit LinkEngine(int retryCount = 20) {
+    controller.appState = &appState;
+    controller.retryCount = retryCount;
+    data = std::make_unique<ZVKData>(&controller);
+    data->setAppState(&appState);
+    data->setSessionId(QStringLiteral("3a"));
+    link = std::make_shared<test::ScriptedLink>();
+    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    EXPECT_TRUE(engine->openConnection());
+  }
+  ~LinkEngine() { engine->closeConnection(); }
+
+  // The link answers every ENQ and every frame with ACK, or with the given pair.
+  void answerWith(const QByteArray& toEnq, const QByteArray& toFrame) {
+    link->setResponder([=](const QByteArray& written) -> QByteArray {
+      if (written == kEnqPair) return toEnq;
+      if (written.startsWith(QByteArray("\x10\x02", 2))) return toFrame;
+      return {};
+    });
+  }
+  // Application message of the i-th frame written.
+  QByteArray frameMessage(int i) const {
+    int n = 0;
+    for (const QByteArray& w : link->writes()) {
+      if (!w.startsWith(QByteArray("\x10\x02", 2))) continue;
+      if (n++ == i) return ZVKL2Msg::decodeFrame(w).payload;
+    }
+    return {};
+  }
+
+  SessionAppState appState;
+  SessionController controller;
+  std::unique_ptr<ZVKData> data;
+  std::shared_ptr<test::ScriptedLink> link;
+  std::shared_ptr<CommThread> engine;
+};
+
+TEST(CommThreadLink, TransferStatusCodes) {
+  LinkEngine e;
+  EXPECT_TRUE(e.engine->sendTarMsg(quint8{0x06}));
+  EXPECT_TRUE(e.engine->sendTarMsg(QByteArray("\x10\xf0", 2)));
+  EXPECT_FALSE(e.engine->sendTarMsg(QByteArray("\x01\x02\x03", 3)));
+  EXPECT_EQ(e.link->written(), QByteArray("\x10\x06\x10\xf0", 4));
+
+  test::LogCapture cap;
+  e.link->failWritesFrom(0);
+  EXPECT_FALSE(e.engine->sendTarMsg(quint8{0x06}));
+  EXPECT_TRUE(cap.contains(QStringLiteral("sendTarMsg failed = 6")));
+  // The failed write told the user, so the session's failure handling runs.
+  EXPECT_FALSE(e.data->getSerialErrorMsg().isEmpty());
+  EXPECT_EQ(e.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+}
+
+// The update command carries the session password in an 8-byte field, zero-padded; a
+// password longer than the field is refused before anything is written.
+TEST(CommThreadLink, UpdateCommandField) {
+  LinkEngine e;
+  e.answerWith(kAckPair, kAckPair);
+  e.data->setPwdLevel(QStringLiteral("1234"));
+  test::LogCapture cap;
+  ASSERT_TRUE(e.engine->negotiateZVKUpdateCmd());
+  const QByteArray message = e.frameMessage(0);
+  ASSERT_FALSE(message.isEmpty());
+  EXPECT_EQ(static_cast<quint8>(message.at(7)), ZVKL3Msg::L3_OP_UPDATE_CMD);
+  EXPECT_TRUE(message.contains(QByteArray("\x55" "1234\0\0\0\0", 9))) << message.toHex().toStdString();
+  EXPECT_TRUE(e.link->written().endsWith(kEotPair));
+  EXPECT_FALSE(cap.all().contains(QStringLiteral("31323334")));
+
+  e.data->setPwdLevel(QStringLiteral("123456789"));
+  const int before = e.link->writes().size();
+  EXPECT_FALSE(e.engine->sendUpdateCmd());
+  EXPECT_EQ(e.link->writes().size(), before);
+}
+
+// A NAK ends the ACK wait at once and fails that exchange only: the next one, answered
+// with ACK, succeeds.
+TEST(CommThreadLink, NakFailsOneExchangeOnly) {
+  LinkEngine e(200);
+  e.answerWith(kAckPair, kNakPair);
+  QElapsedTimer clock;
+  clock.start();
+  test::LogCapture cap;
+  EXPECT_FALSE(e.engine->sendWrite(QStringLiteral("1002000000014110030000")));
+  EXPECT_LT(clock.elapsed(), 300);  // far below the 3 x 200 polls of a missing ACK
+  EXPECT_TRUE(cap.contains(QStringLiteral("Received NAK while waiting for an ACK")));
+  e.answerWith(kAckPair, kAckPair);
+  EXPECT_TRUE(e.engine->sendENQ());
+  EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("1002000000014110030000")));
+}
+
+TEST(CommThreadLink, SendWriteConvertsPairsAndRefusesNonHex) {
+  LinkEngine e;
+  e.answerWith(kAckPair, kAckPair);
+  e.link->setResponder([](const QByteArray&) { return kAckPair; });
+  EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("10")));
+  EXPECT_EQ(e.link->writes().last(), QByteArray("\x10", 1));
+  EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("0aFf7")));  // a last odd digit is ignored
+  EXPECT_EQ(e.link->writes().last(), QByteArray("\x0a\xff", 2));
+  const int before = e.link->writes().size();
+  EXPECT_FALSE(e.engine->sendWrite(QStringLiteral("zz")));
+  EXPECT_FALSE(e.engine->sendWrite(QString()));
+  EXPECT_EQ(e.link->writes().size(), before);
+}
+
+// While the system sends a message of its own the engine does not start its ENQ; when the
+// message does not end within R polls the exchange fails without writing anything.
+TEST(CommThreadLink, NoEnqWhileTheSystemSends) {
+  LinkEngine e(20);
+  e.answerWith(kAckPair, kAckPair);
+  e.engine->setSubMsgProcessing(true);
+  EXPECT_FALSE(e.engine->sendENQ());
+  EXPECT_TRUE(e.link->writes().isEmpty());
+  EXPECT_FALSE(e.engine->getCommThreadSendEnq());
+  e.engine->setSubMsgProcessing(false);
+  EXPECT_TRUE(e.engine->sendENQ());
+}
+
+// The system's ENQ for the answer crosses the keep-alive ENQ of a long answer wait: the
+// collision is logged, and the system's ENQ and answer are still taken.
+TEST(CommThreadLink, KeepAliveEnqGivesWayToTheAnswer) {
+  LinkEngine e(20);
+  CommThread::Timing t = e.engine->timing();
+  t.answerEnqPeriodMs = 20;
+  e.engine->setTiming(t);
+  const QByteArray answer = test::systemFrame(QByteArray::fromHex("00000005433a00000fffff")) + kEotPair;
+  auto acks = std::make_shared<int>(0);
+  e.link->setResponder([&, acks](const QByteArray& written) -> QByteArray {
+    if (written == kEnqPair) return kEnqPair;  // the system's own ENQ, sent at the same moment
+    if (written == kAckPair && (*acks)++ == 0) return answer;
+    return {};
+  });
+  test::LogCapture cap;
+  EXPECT_TRUE(e.engine->processResponse());
+  EXPECT_EQ(e.engine->getL3MsgResp(), QStringLiteral("00000005433a00000fffff"));
+  EXPECT_TRUE(cap.contains(QStringLiteral("SUBMSG Collision with CommThread")));
+  EXPECT_FALSE(cap.contains(QStringLiteral("Missing ACK for ENQ")));
+}
+
+// A link whose writes stall (the link parser thread hangs in the ACK it writes), closed and
+// then freed with the engine: the close unblocks the write, or the engine cuts the thread
+// off before it goes; nothing touches the session after the engine's end.
+TEST(CommThreadLink, StalledParserNeverOutlivesTheEngine) {
+  class StallingLink : public test::ScriptedLink {
+   public:
+    explicit StallingLink(bool honoursInterrupt) : m_honours(honoursInterrupt) {}
+    void interrupt() override {
+      std::lock_guard lock(m_mutex);
+      m_interrupted = true;
+      m_wake.notify_all();
+    }
+    bool stalling() const { return m_stalling.load(); }
+    bool stallEnded() const { return m_ended.load(); }
+
+   protected:
+    bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override {
+      if (bytes != kAckPair) return ScriptedLink::writeBytes(bytes, secret);
+      m_stalling.store(true);
+      std::unique_lock lock(m_mutex);
+      m_wake.wait_for(lock, std::chrono::milliseconds(1500), [&] { return m_honours && m_interrupted; });
+      m_ended.store(true);
+      return false;
+    }
+
+   private:
+    const bool m_honours;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_interrupted = false;
+    std::atomic<bool> m_stalling{false};
+    std::atomic<bool> m_ended{false};
+  };
+  for (const bool honours : {true, false}) {
+    SCOPED_TRACE(honours ? "the close ends the write" : "the write ignores the close");
+    SessionAppState appState;
+    SessionController controller;
+    controller.appState = &appState;
+    auto data = std::make_unique<ZVKData>(&controller);
+    data->setAppState(&appState);
+    auto link = std::make_shared<StallingLink>(honours);
+    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    CommThread::Timing t = engine->timing();
+    t.parserJoinMs = 100;
+    t.parserJoinStepMs = 10;
+    engine->setTiming(t);
+    ASSERT_TRUE(engine->openConnection());
+    link->feed(kEnqPair);
+    ASSERT_TRUE(waitFor([&] { return link->stalling(); }));
+    QElapsedTimer clock;
+    clock.start();
+    engine->closeConnection();
+    EXPECT_LT(clock.elapsed(), 1200);
+    EXPECT_EQ(link->stallEnded(), honours);
+    engine.reset();
+    const QString errorAtTheEnd = data->getSerialErrorMsg();
+    ASSERT_TRUE(waitFor([&] { return link->stallEnded(); }));
+    QThread::msleep(100);
+    EXPECT_EQ(data->getSerialErrorMsg(), errorAtTheEnd);
+  }
+}
+
+// Answers are queued with their log form masked; the answer wait takes them off the queue.
+TEST(CommThreadLink, MissingAnswerIsBoundedAndReported) {
+  LinkEngine e(5);
+  test::LogCapture cap;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(e.engine->processResponse());
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(cap.contains(QStringLiteral("Still didn't receive a response")));
+  ASSERT_TRUE(e.engine->addL3MsgResp(QStringLiteral("00000005433a00000fffff")));
+  EXPECT_TRUE(e.engine->processResponse());
+  EXPECT_EQ(e.engine->getL3MsgResp(), QStringLiteral("00000005433a00000fffff"));
+}
+
+// A sub-message is taken only while a session is logged in.
+TEST(CommThreadLink, SubMessagesOnlyDuringASession) {
+  LinkEngine e;
+  EXPECT_FALSE(e.engine->addSubMsg(QStringLiteral("0000")));
+  EXPECT_TRUE(e.data->getSubMsgQ()->isQueueEmpty());
+}
+
+TEST(CommThreadLink, DroppedWritesLeaveTheirProgramsChanged) {
+  LinkEngine e;
+  auto a = queuedProgram(*e.data, QStringLiteral("System Speed Dial"), QStringLiteral("1701"));
+  auto b = queuedProgram(*e.data, QStringLiteral("System Speed Dial"), QStringLiteral("1702"));
+  ASSERT_TRUE(e.data->getSendQ()->push(writeItem(*e.data, QStringLiteral("System Speed Dial"), a)));
+  ASSERT_TRUE(e.data->getSendQ()->push(writeItem(*e.data, QStringLiteral("System Speed Dial"), b)));
+  e.engine->setStopSend(true);
+  EXPECT_TRUE(e.data->getSendQ()->isQueueEmpty());
+  EXPECT_TRUE(e.engine->isStopSend());
+  EXPECT_EQ(a->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+  EXPECT_EQ(b->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+}
+
+// Writes still queued when the link closes never reached the system: a per-port entry's
+// change goes back on its program.
+TEST(CommThreadLink, ClosingTheLinkPutsAQueuedPortChangeBack) {
+  LinkEngine e;
+  const QueuedPortWrite port = queuedPortWrite(*e.data);
+  ASSERT_TRUE(e.data->getSendQ()->push(port.write));
+  e.engine->closeConnection();
+  EXPECT_TRUE(e.data->getSendQ()->isQueueEmpty());
+  expectSentByTheNextApply(*e.data, port);
+}
+
+// Frames are logged with the login, the operations that carry the session password and
+// the writes of secret programs masked; the masked form a message brings along is kept.
+TEST(CommThreadLink, LoggableFrameText) {
+  LinkEngine e;
+  ZVKMsg login(e.data.get());
+  login.buildPasswordMsg(QStringLiteral("S3cr37pw"), QStringLiteral("5551234"), 0);
+  const QString loginHex = login.getL2MsgString();
+  const QString masked = CommThread::loggableFrameText(loginHex);
+  EXPECT_EQ(masked.size(), loginHex.size());
+  EXPECT_FALSE(masked.contains(QStringLiteral("5333637233377077")));
+  EXPECT_TRUE(masked.startsWith(loginHex.left(12)));
+
+  e.data->setPwdLevel(QStringLiteral("4321"));
+  ZVKMsg init(e.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  EXPECT_FALSE(CommThread::loggableFrameText(init.getL2MsgString()).contains(QStringLiteral("34333231")));
+
+  auto secret = queuedProgram(*e.data, QStringLiteral("System Config"), QStringLiteral("1031"));
+  ZVKMsg write(e.data.get());
+  ASSERT_TRUE(write.buildWriteMsg(secret));
+  EXPECT_NE(CommThread::loggableFrameText(write.getL2MsgString()), write.getL2MsgString());
+
+  ZVKMsg nop(e.data.get());
+  ASSERT_TRUE(nop.buildNOPMsg());
+  EXPECT_EQ(CommThread::loggableFrameText(nop.getL2MsgString()), nop.getL2MsgString());
+  EXPECT_EQ(CommThread::loggableFrameText(QStringLiteral("100200000001ff")), QStringLiteral("100200000001**"));
+  EXPECT_EQ(CommThread::loggableFrameText(QStringLiteral("10020000zz")), QStringLiteral("**********"));
+
+  auto item = CommThread::makeSendQItem(login);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->text(), loginHex);
+  EXPECT_EQ(item->logText(), login.getL2MsgLogText());
+  ZVKMsg empty(e.data.get());
+  EXPECT_FALSE(CommThread::makeSendQItem(empty));
+}
+
+// A queued frame reaches the link with the mask of its secret bytes, which the USB and
+// modem links use in their write trace; a frame queued without one but holding secrets is
+// masked after its header.
+TEST(CommThreadLink, FrameWritesCarryTheirSecretMask) {
+  LinkEngine e;
+  e.answerWith(kAckPair, kAckPair);
+  e.data->setPwdLevel(QStringLiteral("4321"));
+  ZVKMsg init(e.data.get());
+  ASSERT_TRUE(init.buildInitSystemMsg(0));
+  ASSERT_FALSE(init.getL2MsgSecret().isEmpty());
+  auto item = CommThread::makeSendQItem(init);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->secret(), init.getL2MsgSecret());
+  ZVKMsg nop(e.data.get());
+  ASSERT_TRUE(nop.buildNOPMsg());
+  const qsizetype initSize = init.getL2MsgBytes()->size();
+
+  struct Case {
+    const char* name;
+    const ZVKMsg& msg;
+    SecretMask given;
+    SecretMask written;
+  } cases[] = {
+      {"mask carried", init, init.getL2MsgSecret(), init.getL2MsgSecret()},
+      {"mask missing", init, {}, {{ZVKL2Msg::HEADER_SIZE, initSize - ZVKL2Msg::HEADER_SIZE}}},
+      {"nothing secret", nop, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype before = e.link->writes().size();
+    ASSERT_TRUE(e.engine->sendWrite(c.msg.getL2MsgString(), QString(), c.given));
+    ASSERT_EQ(e.link->writes().size(), before + 1);
+    EXPECT_EQ(e.link->writes().last(), *c.msg.getL2MsgBytes());
+    EXPECT_EQ(e.link->writeSecrets().last(), c.written);
+  }
+}
+
+}  // namespace
+}  // namespace zvk
