@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -60,20 +63,59 @@ const FullFile& fullFile(int scale = 1) {
   return *file;
 }
 
-// The median of a few timings, in milliseconds.
-double medianMs(std::vector<double> seconds) {
-  std::sort(seconds.begin(), seconds.end());
-  const size_t n = seconds.size();
-  return n == 0 ? 0 : 1000.0 * (n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2);
-}
+// One run of a step: its time on the clock and the processor time it took, in seconds.
+// On a machine busy with other work the two part; the processor time is then the fairer
+// figure for work that does not wait (parsing, walking), the clock time for the rest.
+struct Sample {
+  double wall = -1;  // negative: the step failed
+  double cpu = 0;
+};
 
-// Runs the step once and returns its time in seconds, or a negative time when it failed.
 template <typename Step>
-double timed(const Step& step) {
+Sample timed(const Step& step) {
+  const std::clock_t cpuStart = std::clock();
   const auto start = Clock::now();
   const bool ok = step();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return ok ? seconds : -1.0;
+  Sample s;
+  s.wall = ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+  s.cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  return s;
+}
+
+// The median clock and processor times of a few runs, in milliseconds.
+struct Medians {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+Medians medians(const std::vector<Sample>& samples) {
+  const auto medianMs = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : 1000.0 * (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+  };
+  std::vector<double> wall, cpu;
+  for (const Sample& s : samples) {
+    wall.push_back(s.wall);
+    cpu.push_back(s.cpu);
+  }
+  return {medianMs(wall), medianMs(cpu)};
+}
+
+// Runs the steps in turn, round after round, so that all of them meet the same heap and
+// the same load on the machine; the medians of each, or none when a step failed.
+template <typename... Steps>
+std::optional<std::array<Medians, sizeof...(Steps)>> interleaved(int rounds, const Steps&... steps) {
+  std::array<std::vector<Sample>, sizeof...(Steps)> samples;
+  for (int i = 0; i < rounds; ++i) {
+    size_t k = 0;
+    ((samples[k++].push_back(timed(steps))), ...);
+    for (const auto& s : samples)
+      if (s.back().wall < 0) return std::nullopt;
+  }
+  std::array<Medians, sizeof...(Steps)> result;
+  for (size_t k = 0; k < samples.size(); ++k) result[k] = medians(samples[k]);
+  return result;
 }
 
 void counters(benchmark::State& state, const FullFile& file) {
@@ -159,7 +201,8 @@ BENCHMARK(BM_XmlSaveFullConfig)->Unit(benchmark::kMillisecond);
 // the same file, at 1, 2 and 4 times the full size. The parse and the loads alternate, so
 // both meet the same heap and the same load on the machine; each figure is the median of
 // its rounds. load_over_parse is the figure to keep within 3. A load into an empty
-// database is shown too; there building the tree's nodes outweighs reading the file.
+// database (and dropping it) is shown too; there building the tree's nodes outweighs
+// reading the file.
 void BM_XmlLoadVersusBareParse(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   const FullFile& file = fullFile(scale);
@@ -167,23 +210,20 @@ void BM_XmlLoadVersusBareParse(benchmark::State& state) {
   constexpr int kRounds = 11;
   auto overTemplate = FullConfigBuilder::makeFull(scaled(scale));
   for (auto _ : state) {
-    std::vector<double> parse, load, empty;
-    for (int i = 0; i < kRounds; ++i) {
-      parse.push_back(timed([&] { return bareParse(file); }));
-      load.push_back(timed([&] { return overTemplate->loadData(file.path); }));
-      bool ok = false;
-      empty.push_back(timedLoad(file, &ok));
-      if (!ok || parse.back() < 0 || load.back() < 0)
-        return state.SkipWithError("parsing or loading the full configuration failed");
-    }
-    const double parseMs = medianMs(parse);
-    const double loadMs = medianMs(load);
-    const double emptyMs = medianMs(empty);
-    state.counters["parse_ms"] = parseMs;
-    state.counters["load_ms"] = loadMs;
-    state.counters["load_over_parse"] = loadMs / parseMs;
-    state.counters["empty_db_load_ms"] = emptyMs;
-    state.counters["empty_db_over_parse"] = emptyMs / parseMs;
+    const auto m = interleaved(
+        kRounds, [&] { return bareParse(file); }, [&] { return overTemplate->loadData(file.path); },
+        [&] {
+          ZVKData fresh(nullptr);
+          return fresh.loadData(file.path);
+        });
+    if (!m) return state.SkipWithError("parsing or loading the full configuration failed");
+    const auto& [p, l, e] = *m;
+    state.counters["parse_ms"] = p.wallMs;
+    state.counters["load_ms"] = l.wallMs;
+    state.counters["load_over_parse"] = l.wallMs / p.wallMs;
+    state.counters["load_over_parse_cpu"] = l.cpuMs / p.cpuMs;
+    state.counters["empty_db_load_ms"] = e.wallMs;
+    state.counters["empty_db_over_parse"] = e.wallMs / p.wallMs;
   }
   state.counters["file_kB"] = static_cast<double>(file.size) / 1024.0;
 }
@@ -209,26 +249,22 @@ void BM_XmlSaveVersusWrite(benchmark::State& state) {
   const QString atomic = dir.filePath(QStringLiteral("atomic.zvk"));
   constexpr int kRounds = 11;
   for (auto _ : state) {
-    std::vector<double> save, write, safeWrite;
-    for (int i = 0; i < kRounds; ++i) {
-      save.push_back(timed([&] { return data->saveData(saved); }));
-      write.push_back(timed([&] {
-        QFile out(plain);
-        return out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-               out.write(bytes) == bytes.size();
-      }));
-      safeWrite.push_back(timed([&] { return zvk::writeFileAtomically(atomic, bytes); }));
-      if (save.back() < 0 || write.back() < 0 || safeWrite.back() < 0)
-        return state.SkipWithError("saving or writing the configuration failed");
-    }
-    const double saveMs = medianMs(save);
-    const double writeMs = medianMs(write);
-    const double atomicMs = medianMs(safeWrite);
-    state.counters["save_ms"] = saveMs;
-    state.counters["write_ms"] = writeMs;
-    state.counters["atomic_ms"] = atomicMs;
-    state.counters["save_over_write"] = saveMs / writeMs;
-    state.counters["save_over_atomic"] = saveMs / atomicMs;
+    const auto m = interleaved(
+        kRounds, [&] { return data->saveData(saved); },
+        [&] {
+          QFile out(plain);
+          return out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+                 out.write(bytes) == bytes.size();
+        },
+        [&] { return zvk::writeFileAtomically(atomic, bytes); });
+    if (!m) return state.SkipWithError("saving or writing the configuration failed");
+    const auto& [s, w, a] = *m;
+    state.counters["save_ms"] = s.wallMs;
+    state.counters["write_ms"] = w.wallMs;
+    state.counters["atomic_ms"] = a.wallMs;
+    state.counters["save_over_write"] = s.wallMs / w.wallMs;
+    state.counters["save_over_atomic"] = s.wallMs / a.wallMs;
+    state.counters["save_over_write_cpu"] = s.cpuMs / w.cpuMs;
   }
   if (QFile(saved).size() != file.size) return state.SkipWithError("the save wrote another text");
   state.counters["file_kB"] = static_cast<double>(file.size) / 1024.0;
