@@ -4,17 +4,20 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <pugixml.hpp>
 
 #include "model/IZVKData.h"
 #include "model/tree/NumberFormatError.h"
+#include "model/tree/SecretFields.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
-#include "model/tree/SecretFields.h"
+#include "utils/Latin1.h"
 #include "utils/Log.h"
 
 ZVK_DEFINE_LOGGER(logger, "XMLData")
@@ -31,6 +34,7 @@ namespace {
 
 const ZVKDataFieldPtr kNoField;
 constexpr qsizetype kFlushAt = 256 * 1024;
+constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr const char* kNoDocument = "Must parse the xml file into a Document before calling loadData";
 const char* const kReaderError = "Error: FileReader could not access the file.";
 const char* const kWriterError = "Error: FileWriter could not access the file.";
@@ -44,6 +48,15 @@ QString trimmedText(const char* value) {
   while (begin < end && isBlank(*begin)) ++begin;
   while (end > begin && isBlank(end[-1])) --end;
   return QString::fromUtf8(begin, end - begin);
+}
+
+// A text of plain ASCII as it stands in the document; none for a text with any other
+// character.
+QLatin1String asciiOrNull(const char* value) {
+  const char* end = value;
+  for (; *end; ++end)
+    if (static_cast<unsigned char>(*end) >= 0x80) return QLatin1String();
+  return QLatin1String(value, end - value);
 }
 
 // The same for a text of plain ASCII (the usual field value), as it stands in the
@@ -67,18 +80,32 @@ QString attribute(const pugi::xml_node& node, const char* name) {
 
 enum class XMLData::Kind : int { Other, DataFile, ProgGroup, ProgItem, ProgEntry, ProgData };
 
+namespace {
+
+// Whether the zero-terminated text is this word: compared in line, byte by byte with the
+// word's own terminating zero, stopping at the first difference (so never reading past the
+// text's end). Names are matched once per element; a library call each was noticeable.
+template <size_t N>
+bool isWord(const char* text, const char (&word)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (text[i] != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 XMLData::Kind XMLData::kindOf(const char* name) {
-  if (std::strncmp(name, "Prog-", 5) == 0) {
+  if (name[0] == 'P' && name[1] == 'r' && name[2] == 'o' && name[3] == 'g' && name[4] == '-') {
     const char* rest = name + 5;
     switch (rest[0]) {
-      case 'd': return std::strcmp(rest, "data") == 0 ? Kind::ProgData : Kind::Other;
-      case 'e': return std::strcmp(rest, "entry") == 0 ? Kind::ProgEntry : Kind::Other;
-      case 'i': return std::strcmp(rest, "item") == 0 ? Kind::ProgItem : Kind::Other;
-      case 'g': return std::strcmp(rest, "group") == 0 ? Kind::ProgGroup : Kind::Other;
+      case 'd': return isWord(rest, "data") ? Kind::ProgData : Kind::Other;
+      case 'e': return isWord(rest, "entry") ? Kind::ProgEntry : Kind::Other;
+      case 'i': return isWord(rest, "item") ? Kind::ProgItem : Kind::Other;
+      case 'g': return isWord(rest, "group") ? Kind::ProgGroup : Kind::Other;
       default: return Kind::Other;
     }
   }
-  return std::strcmp(name, "Data-file") == 0 ? Kind::DataFile : Kind::Other;
+  return isWord(name, "Data-file") ? Kind::DataFile : Kind::Other;
 }
 
 // Numbers and lengths are a few characters from a small set ("0000", "01", "0a"): each
@@ -157,13 +184,6 @@ QString escaped(const QString& text) {
 }
 
 QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("null") : text; }
-
-// A count as lower-case hexadecimal of at least two digits ("03", "0a", "100").
-QByteArray lengthText(int count) {
-  QByteArray hex = QByteArray::number(count, 16);
-  if (hex.size() < 2) hex.prepend('0');
-  return hex;
-}
 
 }  // namespace
 
@@ -389,20 +409,20 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   const char* rawLength = nullptr;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     const char* n = a.name();
-    if (!rawNameValue && n[0] == 'n' && std::strcmp(n, "name") == 0)
+    if (!rawNameValue && isWord(n, "name"))
       rawNameValue = a.value();
-    else if (!rawLength && n[0] == 'l' && std::strcmp(n, "length") == 0)
+    else if (!rawLength && isWord(n, "length"))
       rawLength = a.value();
   }
   const Attr nameAttr(rawNameValue);
-  // Only a field keeps its declared length.
-  const QString length = rawLength && (kind == Kind::ProgData || m_debug) ? intern(rawLength) : QString();
+  // Only a field keeps its declared length, and takes it as the document holds it.
+  const Attr length(kind == Kind::ProgData || m_debug ? rawLength : nullptr);
   if (m_debug) {
     const QString& name = nameAttr.text();
     const QString elementName = QString::fromUtf8(rawName);
     int count = 0;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) ++count;
-    LOG4CXX_DEBUG(logger(), "TreeWalk:  element " << elementName << " " << orNull(name) << " " << orNull(length));
+    LOG4CXX_DEBUG(logger(), "TreeWalk:  element " << elementName << " " << orNull(name) << " " << orNull(length.text()));
     LOG4CXX_DEBUG(logger(), "Number of Nodes: " << count);
   }
 
@@ -410,8 +430,10 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   bool pushed = false;   // ... and put a node on the stack
   bool ok = true;
   int index = 0;
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling(), ++index) {
-    if (child.type() == pugi::node_element) {
+  for (pugi::xml_node child = element.first_child(), next; child; child = next, ++index) {
+    next = child.next_sibling();
+    const pugi::xml_node_type type = child.type();
+    if (type == pugi::node_element) {
       if (m_debug)
         LOG4CXX_DEBUG(logger(), "Node " << index << " is an Element " << child.name() << attributesText(child));
       if (!handled) {
@@ -419,10 +441,9 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
         handled = true;
       }
       if (!loadElement(child, update)) ok = false;
-    } else if (isText(child)) {
+    } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
       // A value in one piece of plain ASCII goes to the field as it stands, without a text
       // made of it.
-      const pugi::xml_node next = child.next_sibling();
       const QLatin1String ascii = m_debug || (next && isText(next)) ? QLatin1String() : trimmedAscii(child.value());
       QString text = ascii.isNull() ? trimmedText(child.value()) : QString();
       if (ascii.isNull() ? text.isEmpty() : ascii.isEmpty()) {
@@ -431,8 +452,9 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       }
       if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is the data content ");
       // A value that reaches us in pieces (split by a comment, say) is joined.
-      while (child.next_sibling() && isText(child.next_sibling())) {
-        child = child.next_sibling();
+      while (next && isText(next)) {
+        child = next;
+        next = child.next_sibling();
         ++index;
         text += trimmedText(child.value());
         if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is continuation of data content ");
@@ -501,10 +523,12 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
 bool XMLData::handleElement(const QString& elementName, const QString& name, const QString& length) {
   const QByteArray rawElement = elementName.toUtf8();
   const QByteArray rawName = name.toUtf8();
-  return handle(kindOf(rawElement.constData()), Attr(name.isNull() ? nullptr : rawName.constData(), name), length);
+  const QByteArray rawLength = length.toUtf8();
+  return handle(kindOf(rawElement.constData()), Attr(name.isNull() ? nullptr : rawName.constData(), name),
+                Attr(length.isNull() ? nullptr : rawLength.constData(), length));
 }
 
-bool XMLData::handle(Kind kind, const Attr& name, const QString& length) {
+bool XMLData::handle(Kind kind, const Attr& name, const Attr& length) {
   if (kind == Kind::DataFile) {
     LOG4CXX_DEBUG(logger(), "Data-file element");
     push(Marker{});
@@ -525,7 +549,7 @@ bool XMLData::handle(Kind kind, const Attr& name, const QString& length) {
     }
     case Kind::ProgItem: return handleProgItem(name.text());
     case Kind::ProgEntry: return handleProgEntry(name);
-    default: return handleProgData(name, length.isNull() ? QStringLiteral("00") : length);
+    default: return handleProgData(name, length);
   }
 }
 
@@ -572,7 +596,7 @@ bool XMLData::handleProgEntry(const Attr& number) {
   return true;
 }
 
-bool XMLData::handleProgData(const Attr& number, const QString& length) {
+bool XMLData::handleProgData(const Attr& number, const Attr& length) {
   if (m_stack.empty()) {
     LOG4CXX_ERROR(logger(), "Prog-data element needs a Prog-entry to attach to.");
     throw XMLWalkError("Missing Prog-entry");
@@ -588,10 +612,19 @@ bool XMLData::handleProgData(const Attr& number, const QString& length) {
   }
   ZVKProgEntry* const entry = top->get();
   ZVKDataFieldPtr field = number.raw() ? entry->getDataField(QLatin1String(number.raw())) : nullptr;
+  // A field without a declared length has "00".
   if (field) {
-    field->resetData(length);
+    // The length as it stands in the document when it is plain ASCII (as it is), else as
+    // the field keeps any text: one byte per character.
+    const QLatin1String ascii = length.raw() ? asciiOrNull(length.raw()) : QLatin1String("00");
+    if (!ascii.isNull())
+      field->resetData(ascii);
+    else {
+      const QByteArray bytes = text::toBytes(length.text());
+      field->resetData(QLatin1String(bytes.constData(), bytes.size()));
+    }
   } else {
-    field = ZVKDataField::create(number.text(), length);
+    field = ZVKDataField::create(number.text(), length.raw() ? intern(length.raw()) : QStringLiteral("00"));
     entry->addDataField(field);
   }
   push(std::move(field));
@@ -785,25 +818,98 @@ bool XMLData::updateDataField(const pugi::xml_node& element, const QString& prog
 }
 
 // ---------------------------------------------------------------- writing
+//
+// The text is built in one buffer, kept (and reused) from open to close, that goes out in
+// large blocks. Each element makes room for its longest possible text once, is encoded
+// straight into it (names, tags, counts and field bytes, with no text made of the parts on
+// the way) and gives back what it did not use.
 
-void XMLData::append(const char* text, qsizetype size) { m_buffer.append(text, size); }
+namespace {
 
-void XMLData::appendEscaped(const QString& text) { m_buffer.append(escaped(text).toUtf8()); }
+// Room for an element's fixed parts: "<", the attribute names, quotes, a count of up to
+// eight digits, ">" and the line feed.
+constexpr qsizetype kTagRoom = 64;
+// The most one character of a name can take: "&quot;".
+constexpr qsizetype kCharRoom = 6;
 
-void XMLData::appendStartTagEnd(const QString& tag) {
-  m_buffer.append(tag == kProgData ? ">" : ">\n");
+template <size_t N>
+char* put(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
+
+// The text as UTF-8, with the four characters that would end an attribute or open markup
+// made entities when asked (names and values; tags are written as given). Names are ASCII
+// as a rule; Latin-1 letters are encoded here too, anything wider takes Qt's encoder.
+template <typename Char>
+char* putText(char* out, const Char* text, qsizetype size, bool escape) {
+  for (qsizetype i = 0; i < size; ++i) {
+    const auto c = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i]));
+    if (c < 0x80) {
+      if (escape) {
+        switch (c) {
+          case '&': out = put(out, "&amp;"); continue;
+          case '<': out = put(out, "&lt;"); continue;
+          case '>': out = put(out, "&gt;"); continue;
+          case '"': out = put(out, "&quot;"); continue;
+          default: break;
+        }
+      }
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xc0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3f));
+    } else if constexpr (sizeof(Char) == 2) {
+      // At most three bytes a character, within the room made.
+      const QString rest(reinterpret_cast<const QChar*>(text + i), size - i);
+      const QByteArray bytes = (escape ? escaped(rest) : rest).toUtf8();
+      std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+      return out + bytes.size();
+    }
+  }
+  return out;
+}
+
+char* putText(char* out, const QString& text, bool escape) {
+  return putText(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size(), escape);
+}
+
+// ` length="…"`: the count as lower-case hexadecimal of at least two digits.
+char* putLength(char* out, int count) {
+  char digits[8];
+  int n = 0;
+  for (auto v = static_cast<unsigned>(count); v != 0 || n < 2; v >>= 4) digits[n++] = kHexDigits[v & 0xf];
+  out = put(out, " length=\"");
+  while (n > 0) *out++ = digits[--n];
+  *out++ = '"';
+  return out;
+}
+
+}  // namespace
+
+char* XMLData::extend(qsizetype size) {
+  const qsizetype at = m_buffer.size();
+  m_buffer.resize(at + size);
+  return m_buffer.data() + at;
+}
+
+bool XMLData::finish(const char* end) {
+  m_buffer.resize(end - m_buffer.constData());
+  // The file is a temporary until close(), so the text goes out in large blocks rather
+  // than once per element.
   if (m_buffer.size() >= kFlushAt) flushBuffer();
+  return !m_writeFailed;
 }
 
 bool XMLData::flushBuffer() {
   if (!m_out || m_writeFailed) {
-    m_buffer.clear();
+    m_buffer.resize(0);
     return false;
   }
   if (m_buffer.isEmpty()) return true;
   const qint64 written = m_out->write(m_buffer);
   const bool whole = written == m_buffer.size();
-  m_buffer.clear();
+  m_buffer.resize(0);  // keeps its room for the next block
   if (!whole || m_out->error() != QFileDevice::NoError) {
     m_writeFailed = true;
     m_writeError = m_out->errorString();
@@ -815,65 +921,79 @@ bool XMLData::flushBuffer() {
 
 bool XMLData::writeXMLPrefix() {
   if (!m_out) return false;
-  static const char kPrefix[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  append(kPrefix, sizeof kPrefix - 1);
-  return !m_writeFailed;
+  return finish(put(extend(kTagRoom), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
 }
 
 bool XMLData::writeXMLStart(const QString& tag, const QString& name, int length) {
   if (!m_out) return false;
-  m_buffer.append('<');
-  m_buffer.append(tag.toUtf8());
+  char* out = extend(kTagRoom + kCharRoom * (tag.size() + name.size()));
+  *out++ = '<';
+  out = putText(out, tag, false);
   if (!name.isEmpty()) {
-    m_buffer.append(" name=\"");
-    appendEscaped(name);
-    m_buffer.append('"');
+    out = put(out, " name=\"");
+    out = putText(out, name, true);
+    *out++ = '"';
   }
-  if (length > 0) {
-    m_buffer.append(" length=\"");
-    m_buffer.append(lengthText(length));
-    m_buffer.append('"');
-  }
-  appendStartTagEnd(tag);
-  return !m_writeFailed;
+  if (length > 0) out = putLength(out, length);
+  return finish(endStartTag(out, tag));
 }
 
 bool XMLData::writeXMLStart(const QString& tag, const QString& sysType) {
   if (!m_out) return false;
-  m_buffer.append('<');
-  m_buffer.append(tag.toUtf8());
+  char* out = extend(kTagRoom + kCharRoom * (tag.size() + sysType.size()));
+  *out++ = '<';
+  out = putText(out, tag, false);
   if (!sysType.isEmpty()) {
-    m_buffer.append(" SysType=\"");
-    appendEscaped(sysType);
-    m_buffer.append('"');
+    out = put(out, " SysType=\"");
+    out = putText(out, sysType, true);
+    *out++ = '"';
   }
-  appendStartTagEnd(tag);
-  return !m_writeFailed;
+  return finish(endStartTag(out, tag));
 }
 
 bool XMLData::writeXMLStart(const QString& tag) {
   if (!m_out) return false;
-  m_buffer.append('<');
-  m_buffer.append(tag.toUtf8());
-  appendStartTagEnd(tag);
-  return !m_writeFailed;
+  char* out = extend(kTagRoom + kCharRoom * tag.size());
+  *out++ = '<';
+  return finish(endStartTag(putText(out, tag, false), tag));
+}
+
+// Every start tag but a field's ends its line.
+char* XMLData::endStartTag(char* out, const QString& tag) {
+  *out++ = '>';
+  if (tag != kProgData) *out++ = '\n';
+  return out;
 }
 
 bool XMLData::writeString(const QString& text) {
   if (!m_out) return false;
-  appendEscaped(text);
-  return !m_writeFailed;
+  return finish(putText(extend(kCharRoom * text.size()), text, true));
 }
 
 bool XMLData::writeXMLEnd(const QString& tag) {
   if (!m_out) return false;
-  m_buffer.append("</");
-  m_buffer.append(tag.toUtf8());
-  m_buffer.append(">\n");
-  // The file is a temporary until close(), so the text goes out in large blocks rather
-  // than once per element.
-  if (m_buffer.size() >= kFlushAt) flushBuffer();
-  return !m_writeFailed;
+  char* out = put(extend(kTagRoom + kCharRoom * tag.size()), "</");
+  out = putText(out, tag, false);
+  return finish(put(out, ">\n"));
+}
+
+bool XMLData::writeDataField(QLatin1String number, const std::uint8_t* bytes, int size) {
+  if (!m_out) return false;
+  size = std::max(size, 0);
+  char* out = extend(2 * kTagRoom + kCharRoom * number.size() + 2 * static_cast<qsizetype>(size));
+  out = put(out, "<Prog-data");
+  if (!number.isEmpty()) {
+    out = put(out, " name=\"");
+    out = putText(out, number.data(), number.size(), true);
+    *out++ = '"';
+  }
+  if (size > 0) out = putLength(out, size);
+  *out++ = '>';
+  for (int i = 0; i < size; ++i) {
+    *out++ = kHexDigits[bytes[i] >> 4];
+    *out++ = kHexDigits[bytes[i] & 0xf];
+  }
+  return finish(put(out, "</Prog-data>\n"));
 }
 
 // ---------------------------------------------------------------- tag builders

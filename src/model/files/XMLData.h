@@ -113,6 +113,7 @@ class XMLData : public IXMLDataWriter {
   bool writeXMLStart(const QString& tag);
   bool writeString(const QString& text) override;
   bool writeXMLEnd(const QString& tag) override;
+  bool writeDataField(QLatin1String number, const std::uint8_t* bytes, int size) override;
   // True until a write to the file failed.
   bool writeOk() const { return !m_writeFailed; }
   QString writeError() const { return m_writeError; }
@@ -179,10 +180,10 @@ class XMLData : public IXMLDataWriter {
   };
   static Kind kindOf(const char* name);
   QString intern(const char* raw);
-  bool handle(Kind kind, const Attr& name, const QString& length);
+  bool handle(Kind kind, const Attr& name, const Attr& length);
   bool handleProgItem(const QString& number);
   bool handleProgEntry(const Attr& number);
-  bool handleProgData(const Attr& number, const QString& length);
+  bool handleProgData(const Attr& number, const Attr& length);
   void notify(std::function<void()> task);
   bool walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth);
   bool pushGroupOf(const pugi::xml_node& element, const QString& progNumber, const char* what);
@@ -191,9 +192,11 @@ class XMLData : public IXMLDataWriter {
   bool importSelected(Select kind, const QStringList& progNumbers, const QString& entryNumber,
                       const QString& fieldNumber);
 
-  void append(const char* text, qsizetype size);
-  void appendEscaped(const QString& text);
-  void appendStartTagEnd(const QString& tag);
+  // Room for `size` more bytes at the end of the buffer, and the end of what was written
+  // into it (the rest is given back); finish() flushes a full buffer.
+  char* extend(qsizetype size);
+  bool finish(const char* end);
+  static char* endStartTag(char* out, const QString& tag);
   bool flushBuffer();
 
   IZVKData* m_db;

@@ -20,6 +20,7 @@ class ShortText {
   ShortText& operator=(const ShortText& other);
 
   void assign(const QString& text);
+  void assign(QLatin1String text) { assignBytes(text.data(), text.size(), text.isNull()); }
   bool isNull() const { return m_u.raw[kFlags] & kNull; }
   QString toQString() const;
   QLatin1String view() const;

@@ -1,7 +1,10 @@
 #pragma once
 // What a tree node needs to write itself into a configuration file. The configuration-file
 // object implements it; the nodes only open an element, write text and close it.
+#include <QByteArray>
+#include <QLatin1String>
 #include <QString>
+#include <cstdint>
 
 namespace zvk {
 
@@ -12,6 +15,16 @@ class IXMLDataWriter {
   virtual bool writeXMLStart(const QString& tag, const QString& name, int length) = 0;
   virtual bool writeString(const QString& text) = 0;
   virtual bool writeXMLEnd(const QString& tag) = 0;
+  // A whole Prog-data element: the field's number and byte count, then its bytes as
+  // lower-case hexadecimal. The file writer streams it without texts made of the parts;
+  // any other writer gets the three calls above.
+  virtual bool writeDataField(QLatin1String number, const std::uint8_t* bytes, int size) {
+    static const QString kTag = QStringLiteral("Prog-data");
+    const QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size);
+    const bool started = writeXMLStart(kTag, QString(number), size);
+    const bool written = writeString(QString::fromLatin1(raw.toHex()));
+    return writeXMLEnd(kTag) && started && written;
+  }
 };
 
 }  // namespace zvk

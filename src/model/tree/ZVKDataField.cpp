@@ -1,5 +1,6 @@
 #include "model/tree/ZVKDataField.h"
 
+#include <QVarLengthArray>
 #include <mutex>
 
 #include "model/tree/IXMLDataWriter.h"
@@ -165,7 +166,7 @@ void ZVKDataField::clearData() {
   m_data.clear();
 }
 
-void ZVKDataField::resetData(const QString& length) {
+void ZVKDataField::resetData(QLatin1String length) {
   std::lock_guard lock(detail::stripeFor(this));
   m_data.clear();
   m_length.assign(length);
@@ -201,21 +202,20 @@ bool ZVKDataField::saveData(IXMLDataWriter* writer) const {
     LOG4CXX_ERROR(logger(), "XMLData must exist.");
     return false;
   }
-  QString number;
-  QByteArray bytes;
+  // Copied out under the lock (a field is a few bytes) and written after it.
+  QVarLengthArray<char, 16> number;
+  QVarLengthArray<std::uint8_t, 64> bytes;
   {
     std::lock_guard lock(detail::stripeFor(this));
-    number = m_number.toQString();
-    bytes = m_data.toByteArray();
+    const QLatin1String n = m_number.view();
+    number.append(n.data(), n.size());
+    bytes.append(m_data.data(), m_data.size());
   }
   if (bytes.isEmpty()) {
     LOG4CXX_ERROR(logger(), "No data to save");
     return false;
   }
-  static const QString kTag = QStringLiteral("Prog-data");
-  writer->writeXMLStart(kTag, number, static_cast<int>(bytes.size()));
-  writer->writeString(QString::fromLatin1(bytes.toHex()));
-  writer->writeXMLEnd(kTag);
+  writer->writeDataField(QLatin1String(number.data(), number.size()), bytes.data(), static_cast<int>(bytes.size()));
   return true;
 }
 

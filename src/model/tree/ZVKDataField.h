@@ -58,7 +58,7 @@ class ZVKDataField : public ChangeNotifier {
   bool addAsciiData(const QString& text);
   void clearData();
   // Empties the byte list and sets the declared length, in one step (a field read again).
-  void resetData(const QString& length);
+  void resetData(QLatin1String length);
   // The bytes as text with control characters and blanks trimmed from both ends.
   QString getDataAsString() const;
   void releaseMemory();

@@ -213,7 +213,12 @@ TEST_F(XMLDataFileTest, WriterCountsAndEscapes) {
   for (int e = 0; e < 256; ++e) fieldOf(db, "Station Config", "2101", ZVKProgGroup::entryNumberText(e), "01", "01");
   // Names from a foreign file may hold any character; they must not become markup.
   fieldOf(db, "System Config", "1011", "00\"/><Prog-data name=\"77\">41</Prog-data><x a=\"&amp;", "01", "41");
+  // A field's number takes the same care, in UTF-8; a long field's count has three digits.
+  const QString oddNumber = QString::fromUtf8("\xc3\xa9<&");
+  fieldOf(db, "Station Config", "2101", "0000", oddNumber, QString(600, u'b'));
   const QByteArray text = test::savedBytes(db, dir);
+  EXPECT_TRUE(text.contains("<Prog-data name=\"\xc3\xa9&lt;&amp;\" length=\"12c\">" + QByteArray(600, 'b') +
+                            "</Prog-data>\n"));
   EXPECT_TRUE(text.contains("<Prog-item name=\"2101\" length=\"100\">\n"));
   EXPECT_TRUE(text.contains("<Prog-entry name=\"00ff\" length=\"01\">\n"));
   EXPECT_TRUE(text.contains("<Prog-entry name=\"00&quot;/&gt;&lt;Prog-data name=&quot;77&quot;&gt;41&lt;/Prog-data&gt;"
@@ -227,6 +232,7 @@ TEST_F(XMLDataFileTest, WriterCountsAndEscapes) {
   EXPECT_EQ(entry->getEntryNumber(), "00\"/><Prog-data name=\"77\">41</Prog-data><x a=\"&amp;");
   EXPECT_EQ(entry->getNumDataFields(), 1);  // no injected field
   EXPECT_EQ(back.getProgItem("2101")->getNumProgEntries(), 256);
+  EXPECT_EQ(test::hexAt(back, "2101", "0000", oddNumber), QString(600, u'b'));
 }
 
 TEST_F(XMLDataFileTest, WriterOperationsWriteTheLayout) {

@@ -50,5 +50,19 @@ TEST(FullConfigFixtureTest, TwoBuildsAreIdentical) {
   }
 }
 
+TEST(FullConfigFixtureTest, ScaleMultipliesEveryProgramsEntries) {
+  fixtures::FullConfigStats one, two;
+  FullConfigBuilder::makeFull(nullptr, &one);
+  FullConfigBuilder::Options options;
+  options.scale = 2;
+  auto data = FullConfigBuilder::makeFull(options, &two);
+  EXPECT_EQ(two.items, one.items);
+  EXPECT_EQ(two.entries, 2 * one.entries);
+  EXPECT_EQ(two.fields, 2 * one.fields);
+  EXPECT_EQ(two.dataBytes, 2 * one.dataBytes);
+  EXPECT_EQ(data->getProgItem(QStringLiteral("1311"))->getNumProgEntries(), 256);
+  EXPECT_TRUE(data->getProgGroup(QStringLiteral("Station Config"))->isEntryInAllItems(255));
+}
+
 }  // namespace
 }  // namespace zvk
