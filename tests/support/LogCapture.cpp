@@ -1,18 +1,18 @@
 #include "support/LogCapture.h"
 
 #include <QHash>
-#include <QMutex>
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/spi/loggingevent.h>
+#include <mutex>
 
 namespace zvk::test {
 namespace {
 
 struct Store {
-  QMutex mutex;
+  std::mutex mutex;
   QList<LogCapture*> active;
   QHash<LogCapture*, QStringList> lines;
   QHash<LogCapture*, QStringList> messages;
@@ -46,7 +46,7 @@ class CaptureAppender : public ::log4cxx::AppenderSkeleton {
     const QString line = toQ(event->getLevel()->toString()) + QStringLiteral(" ") +
                          toQ(event->getLoggerName()) + QStringLiteral(" - ") + msg;
     Store& s = store();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.active) {
       s.lines[c].append(line);
       s.messages[c].append(msg);
@@ -60,13 +60,13 @@ IMPLEMENT_LOG4CXX_OBJECT(CaptureAppender)
 
 LogCapture::LogCapture() {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   s.active.append(this);
 }
 
 LogCapture::~LogCapture() {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   s.active.removeAll(this);
   s.lines.remove(this);
   s.messages.remove(this);
@@ -74,13 +74,13 @@ LogCapture::~LogCapture() {
 
 QStringList LogCapture::lines() const {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   return s.lines.value(const_cast<LogCapture*>(this));
 }
 
 QStringList LogCapture::messages() const {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   return s.messages.value(const_cast<LogCapture*>(this));
 }
 
@@ -96,7 +96,7 @@ int LogCapture::count(const QString& part) const {
 
 void LogCapture::clear() {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   s.lines[this].clear();
   s.messages[this].clear();
 }

@@ -3,10 +3,10 @@
 // responder function, whose bytes become input. Input can also be fed directly.
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "utils/ILinkDevice.h"
 
@@ -18,38 +18,41 @@ class ScriptedLink : public ILinkDevice {
   using Responder = std::function<QByteArray(const QByteArray& written)>;
 
   void setResponder(Responder responder) {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_responder = std::move(responder);
   }
   void feed(const QByteArray& bytes) {
-    QMutexLocker lock(&m_mutex);
-    m_input.append(bytes);
-    m_arrived.wakeAll();
+    {
+      std::lock_guard lock(m_mutex);
+      m_input.append(bytes);
+    }
+    m_arrived.notify_all();
   }
   // From the given write on (0-based), writes fail.
   void failWritesFrom(int index) {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_failFrom = index;
   }
   QList<QByteArray> writes() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_writes;
   }
   // All written bytes in one array.
   QByteArray written() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     QByteArray all;
     for (const QByteArray& w : m_writes) all += w;
     return all;
   }
 
   qsizetype available() const override {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_input.size();
   }
   QByteArray read(qsizetype maxBytes, int timeoutMs) override {
-    QMutexLocker lock(&m_mutex);
-    if (m_input.isEmpty() && timeoutMs > 0) m_arrived.wait(&m_mutex, static_cast<unsigned long>(timeoutMs));
+    std::unique_lock lock(m_mutex);
+    if (timeoutMs > 0)
+      m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_input.isEmpty(); });
     QByteArray out = m_input.left(maxBytes);
     m_input.remove(0, out.size());
     return out;
@@ -60,7 +63,7 @@ class ScriptedLink : public ILinkDevice {
   bool writeBytes(const QByteArray& bytes, const SecretMask&) override {
     Responder responder;
     {
-      QMutexLocker lock(&m_mutex);
+      std::lock_guard lock(m_mutex);
       if (m_failFrom >= 0 && m_writes.size() >= m_failFrom) return false;
       m_writes.append(bytes);
       responder = m_responder;
@@ -70,8 +73,8 @@ class ScriptedLink : public ILinkDevice {
   }
 
  private:
-  mutable QMutex m_mutex;
-  QWaitCondition m_arrived;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_arrived;
   QByteArray m_input;
   QList<QByteArray> m_writes;
   Responder m_responder;
