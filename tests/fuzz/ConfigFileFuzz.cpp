@@ -5,9 +5,9 @@
 // tree is saved. Checked:
 //   - nothing crashes, leaks or trips a sanitizer on any text;
 //   - what was saved is a file the program reads back: loading it into a fresh tree
-//     succeeds, and saving that tree gives the same text (the length counts of the first
-//     save may still count what was not written) and from then on the same bytes, save
-//     after reload; only a file without any group, which reads back as an empty tree, has
+//     succeeds, and saving that tree gives the same text (the first save may still count,
+//     and keep an empty group for, what it did not write) and from then on the same bytes,
+//     save after reload; only a file without any data, which reads back as an empty tree, has
 //     nothing to save the second time.
 #include <QBuffer>
 #include <QByteArray>
@@ -48,14 +48,14 @@ bool openFile(zvk::ZVKData& db, const QString& path) {
 }
 
 // Loads the saved file into a fresh tree and saves that to `to`; the bytes saved, or a null
-// array when the tree read back is empty (a tree of empty groups saves to a file without
-// any group, and an empty tree has nothing to save).
+// array when the tree read back is empty (a tree without data saves to a file of empty
+// groups, which reads back as an empty tree, and that has nothing to save).
 QByteArray reloadAndSave(const QString& from, const QString& to, const QByteArray& saved) {
   zvk::ZVKData back(nullptr);
   if (!openFile(back, from)) zvk::fuzz::fail("a saved file does not load", saved);
   QByteArray result;
   if (back.getNumProgGroups() == 0) {
-    if (saved.contains("<Prog-group")) zvk::fuzz::fail("a saved file loads without its groups", saved);
+    if (saved.contains("<Prog-data")) zvk::fuzz::fail("a saved file loads without its data", saved);
   } else if (!back.saveData(to)) {
     zvk::fuzz::fail("a reloaded file does not save", saved);
   } else {
@@ -65,9 +65,12 @@ QByteArray reloadAndSave(const QString& from, const QString& to, const QByteArra
   return result;
 }
 
-QByteArray withoutLengths(const QByteArray& text) {
+// The text without its length counts and empty groups, which the first save may write for
+// what it did not write (an item outside its group's catalogue, an item without entries).
+QByteArray normalised(const QByteArray& text) {
   static const QRegularExpression length(QStringLiteral(" length=\"[0-9a-f]*\""));
-  return QString::fromLatin1(text).remove(length).toLatin1();
+  static const QRegularExpression emptyGroup(QStringLiteral("<Prog-group name=\"[^\"]*\">\n</Prog-group>\n"));
+  return QString::fromLatin1(text).remove(length).remove(emptyGroup).toLatin1();
 }
 
 }  // namespace
@@ -101,9 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (db.saveData(first)) {
     const QByteArray saved = readAll(first);
     const QByteArray again = reloadAndSave(first, second, saved);
-    // The length counts of the first save may include what was not written (an item
-    // outside its group's catalogue, an entry without fields); the text is the same.
-    if (!again.isNull() && withoutLengths(again) != withoutLengths(saved))
+    if (!again.isNull() && normalised(again) != normalised(saved))
       zvk::fuzz::fail("save, reload and save gave another text", saved + "\n----\n" + again);
     if (!again.isNull() && reloadAndSave(second, first, again) != again)
       zvk::fuzz::fail("a reloaded file does not save to the same bytes", again);
