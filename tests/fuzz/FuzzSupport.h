@@ -43,6 +43,13 @@ inline const QTemporaryDir& scratch() {
   return dir;
 }
 
+// Quiet logging, and the per-user protection key of stored passwords made and kept in the
+// scratch folder (never in the user's own configuration).
+inline void initWithScratchKey() {
+  quietLogging();
+  qputenv("XDG_CONFIG_HOME", scratch().path().toLocal8Bit());
+}
+
 // A broken property: says which, and aborts so that libFuzzer keeps the input.
 [[noreturn]] inline void fail(const char* what, const QByteArray& detail = QByteArray()) {
   std::fprintf(stderr, "property broken: %s\n%s\n", what, detail.constData());

@@ -64,9 +64,7 @@ void checkAddressBook(const zvk::JavaProperties& props) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zvk::fuzz::quietLogging();
-  // The per-user protection key of the passwords lives in the scratch folder.
-  qputenv("XDG_CONFIG_HOME", zvk::fuzz::scratch().path().toLocal8Bit());
+  zvk::fuzz::initWithScratchKey();
   return 0;
 }
 

@@ -14,9 +14,7 @@
 #include "platform/DataProtection.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zvk::fuzz::quietLogging();
-  // The per-user protection key lives in the scratch folder.
-  qputenv("XDG_CONFIG_HOME", zvk::fuzz::scratch().path().toLocal8Bit());
+  zvk::fuzz::initWithScratchKey();
   return 0;
 }
 
