@@ -28,6 +28,11 @@ QString toQ(const log4cxx::LogString& s) {
   return QString::fromStdString(out);
 }
 
+// A list with an array of its own. A plain copy would share the stored list's array, which
+// the next log line of another thread may then grow in place: Qt decides that by a sharing
+// count whose order ThreadSanitizer cannot see inside Qt.
+QStringList ownCopy(const QStringList& held) { return QStringList(held.cbegin(), held.cend()); }
+
 }  // namespace
 
 using namespace ::log4cxx;
@@ -75,13 +80,13 @@ LogCapture::~LogCapture() {
 QStringList LogCapture::lines() const {
   Store& s = store();
   std::lock_guard lock(s.mutex);
-  return s.lines.value(const_cast<LogCapture*>(this));
+  return ownCopy(s.lines.value(const_cast<LogCapture*>(this)));
 }
 
 QStringList LogCapture::messages() const {
   Store& s = store();
   std::lock_guard lock(s.mutex);
-  return s.messages.value(const_cast<LogCapture*>(this));
+  return ownCopy(s.messages.value(const_cast<LogCapture*>(this)));
 }
 
 bool LogCapture::contains(const QString& part) const { return count(part) > 0; }
