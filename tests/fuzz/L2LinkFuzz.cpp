@@ -17,26 +17,18 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
-#include <log4cxx/appenderskeleton.h>
-#include <log4cxx/logger.h>
 #include <memory>
 
-#include "model/tree/ChangeListener.h"
+#include "fuzz/FuzzSupport.h"
 #include "model/link/IVelloraProcessing.h"
 #include "model/link/L2LinkFlags.h"
 #include "model/link/ZVKL2Lexer.h"
 #include "model/link/ZVKL2Msg.h"
 #include "model/link/ZVKL2Parser.h"
+#include "model/tree/ChangeListener.h"
 #include "utils/ILinkDevice.h"
 
 namespace {
-
-class DropAppender : public log4cxx::AppenderSkeleton {
- public:
-  void append(const log4cxx::spi::LoggingEventPtr&, log4cxx::helpers::Pool&) override {}
-  void close() override {}
-  bool requiresLayout() const override { return false; }
-};
 
 // The whole stream at once; reads never wait.
 class BytesLink : public zvk::ILinkDevice {
@@ -146,9 +138,7 @@ void checkFirstFrame(const QByteArray& stream) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  log4cxx::LoggerPtr root = log4cxx::Logger::getRootLogger();
-  root->removeAllAppenders();
-  root->addAppender(std::make_shared<DropAppender>());
+  zvk::fuzz::quietLogging();
   return 0;
 }
 

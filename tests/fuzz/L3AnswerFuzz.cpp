@@ -10,26 +10,15 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
-#include <log4cxx/appenderskeleton.h>
-#include <log4cxx/logger.h>
-#include <log4cxx/logmanager.h>
 #include <optional>
 
+#include "fuzz/FuzzSupport.h"
 #include "model/messages/IL3ParserClient.h"
 #include "model/ZVKData.h"
 #include "model/messages/ZVKL3Parser.h"
 #include "model/tree/ZVKProgGroup.h"
 
 namespace {
-
-// Formats nothing and keeps nothing: the log lines are built (which is what is fuzzed)
-// and dropped.
-class DropAppender : public log4cxx::AppenderSkeleton {
- public:
-  void append(const log4cxx::spi::LoggingEventPtr&, log4cxx::helpers::Pool&) override {}
-  void close() override {}
-  bool requiresLayout() const override { return false; }
-};
 
 struct QuietOwner : zvk::IL3ParserClient {
   void setConnectResultCode(const QString& code) override { last = code; }
@@ -42,9 +31,7 @@ struct QuietOwner : zvk::IL3ParserClient {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  log4cxx::LoggerPtr root = log4cxx::Logger::getRootLogger();
-  root->removeAllAppenders();
-  root->addAppender(std::make_shared<DropAppender>());
+  zvk::fuzz::quietLogging();
   return 0;
 }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZVK_BUILD_DIR:-$root/build-fuzz}
 seconds=${ZVK_FUZZ_TIME:-60}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZVK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZVK_FUZZ=ON -DZVK_BUILD_BENCH=OFF >/dev/null

@@ -5,13 +5,12 @@
 // helpers to build the system's frames.
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "model/tree/ChangeListener.h"
 #include "model/link/IVelloraProcessing.h"
@@ -51,18 +50,18 @@ class RecordingTransfer : public IVelloraProcessing {
  public:
   void setStarted(bool started) override { m_started.store(started); }
   void setStatus(int status) override {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_statuses.append(status);
   }
   bool started() const { return m_started.load(); }
   QList<int> statuses() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_statuses;
   }
 
  private:
   std::atomic<bool> m_started{false};
-  mutable QMutex m_mutex;
+  mutable std::mutex m_mutex;
   QList<int> m_statuses;
 };
 
@@ -87,16 +86,17 @@ class FakeL2Engine : public L2LinkFlags {
       : m_link(link), m_answers(SyncQueue::QUEUE_CAPACITY, queueWaitMs), m_subMsgs(SyncQueue::QUEUE_CAPACITY, queueWaitMs) {}
 
   bool sendACK() override {
-    QMutexLocker lock(&m_mutex);
-    m_ackThreads.append(QThread::currentThread()->objectName());
-    lock.unlock();
+    {
+      std::lock_guard lock(m_mutex);
+      m_ackThreads.append(QThread::currentThread()->objectName());
+    }
     return m_link.write(ZVKL2Msg::buildACKMsg());
   }
   bool sendNAK() override { return m_link.write(ZVKL2Msg::buildNAKMsg()); }
   bool addL3MsgResp(const QString& answer) override { return m_answers.push(TextQData::create(answer)); }
   bool addSubMsg(const QString& message) override { return m_subMsgs.push(TextQData::create(message)); }
   void setConnectResultCode(const QString& code) override {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_connectResult = code;
   }
   void disconnectZVKNoTerminate() override {
@@ -120,12 +120,12 @@ class FakeL2Engine : public L2LinkFlags {
     return out;
   }
   QString connectResult() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_connectResult;
   }
   int disconnects() const { return m_disconnects.load(); }
   QStringList ackThreads() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_ackThreads;
   }
 
@@ -133,7 +133,7 @@ class FakeL2Engine : public L2LinkFlags {
   ILinkDevice& m_link;
   SyncQueue m_answers;
   SyncQueue m_subMsgs;
-  mutable QMutex m_mutex;
+  mutable std::mutex m_mutex;
   QString m_connectResult;
   QStringList m_ackThreads;
   std::atomic<int> m_disconnects{0};

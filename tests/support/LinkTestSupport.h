@@ -4,12 +4,11 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "model/transport/LinkEvents.h"
 #include "support/PeerProcess.h"
@@ -80,29 +79,29 @@ class RecordingEngine : public ISocketClientEngine {
   std::function<void()> onData;
 
   void setSerialErrorMsg(const QString& text) override {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_errors.append(text);
   }
   void startL2MsgParserThread() override {
     {
-      QMutexLocker lock(&m_mutex);
+      std::lock_guard lock(m_mutex);
       m_threads.append(QThread::currentThread()->objectName());
     }
     ++m_dataCalls;
     if (onData) onData();
   }
   QStringList callingThreads() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_threads;
   }
   QStringList errors() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_errors;
   }
   int dataCalls() const { return m_dataCalls.load(); }
 
  private:
-  mutable QMutex m_mutex;
+  mutable std::mutex m_mutex;
   QStringList m_errors;
   QStringList m_threads;
   std::atomic<int> m_dataCalls{0};
@@ -115,24 +114,24 @@ class RecordingListener : public SerialPortEventListener {
 
   void serialEvent(const SerialPortEvent& event) override {
     {
-      QMutexLocker lock(&m_mutex);
+      std::lock_guard lock(m_mutex);
       m_events.append(event);
     }
     if (onEvent) onEvent(event);
   }
   QList<SerialPortEvent> events() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_events;
   }
   int count(SerialPortEvent::Type type) const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     int n = 0;
     for (const SerialPortEvent& e : m_events) n += e.type == type ? 1 : 0;
     return n;
   }
 
  private:
-  mutable QMutex m_mutex;
+  mutable std::mutex m_mutex;
   QList<SerialPortEvent> m_events;
 };
 

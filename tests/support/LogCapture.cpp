@@ -1,18 +1,18 @@
 #include "support/LogCapture.h"
 
 #include <QHash>
-#include <QMutex>
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/spi/loggingevent.h>
+#include <mutex>
 
 namespace zvk::test {
 namespace {
 
 struct Store {
-  QMutex mutex;
+  std::mutex mutex;
   QList<LogCapture*> active;
   QHash<LogCapture*, QStringList> lines;
   QHash<LogCapture*, QStringList> messages;
@@ -27,6 +27,11 @@ QString toQ(const log4cxx::LogString& s) {
   log4cxx::helpers::Transcoder::encode(s, out);
   return QString::fromStdString(out);
 }
+
+// A list with an array of its own. A plain copy would share the stored list's array, which
+// the next log line of another thread may then grow in place: Qt decides that by a sharing
+// count whose order ThreadSanitizer cannot see inside Qt.
+QStringList ownCopy(const QStringList& held) { return QStringList(held.cbegin(), held.cend()); }
 
 }  // namespace
 
@@ -46,7 +51,7 @@ class CaptureAppender : public ::log4cxx::AppenderSkeleton {
     const QString line = toQ(event->getLevel()->toString()) + QStringLiteral(" ") +
                          toQ(event->getLoggerName()) + QStringLiteral(" - ") + msg;
     Store& s = store();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.active) {
       s.lines[c].append(line);
       s.messages[c].append(msg);
@@ -60,13 +65,13 @@ IMPLEMENT_LOG4CXX_OBJECT(CaptureAppender)
 
 LogCapture::LogCapture() {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   s.active.append(this);
 }
 
 LogCapture::~LogCapture() {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   s.active.removeAll(this);
   s.lines.remove(this);
   s.messages.remove(this);
@@ -74,14 +79,14 @@ LogCapture::~LogCapture() {
 
 QStringList LogCapture::lines() const {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
-  return s.lines.value(const_cast<LogCapture*>(this));
+  std::lock_guard lock(s.mutex);
+  return ownCopy(s.lines.value(const_cast<LogCapture*>(this)));
 }
 
 QStringList LogCapture::messages() const {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
-  return s.messages.value(const_cast<LogCapture*>(this));
+  std::lock_guard lock(s.mutex);
+  return ownCopy(s.messages.value(const_cast<LogCapture*>(this)));
 }
 
 bool LogCapture::contains(const QString& part) const { return count(part) > 0; }
@@ -96,7 +101,7 @@ int LogCapture::count(const QString& part) const {
 
 void LogCapture::clear() {
   Store& s = store();
-  QMutexLocker lock(&s.mutex);
+  std::lock_guard lock(s.mutex);
   s.lines[this].clear();
   s.messages[this].clear();
 }

@@ -1,6 +1,5 @@
 #include "support/PtyLink.h"
 
-#include <QMutexLocker>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +21,7 @@ bool PtyLink::open() {
   close();
   m_fd = ::open(m_path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (m_fd < 0) {
-    QMutexLocker lock(&m_errorMutex);
+    std::lock_guard lock(m_errorMutex);
     m_error = QStringLiteral("open %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
   }
@@ -40,7 +39,7 @@ void PtyLink::close() {
 }
 
 int PtyLink::writeCountOfSize(qsizetype size) const {
-  QMutexLocker lock(&m_statsMutex);
+  std::lock_guard lock(m_statsMutex);
   return static_cast<int>(m_writeSizes.count(size));
 }
 
@@ -51,7 +50,7 @@ qsizetype PtyLink::available() const {
 }
 
 QByteArray PtyLink::read(qsizetype maxBytes, int timeoutMs) {
-  QMutexLocker lock(&m_readMutex);
+  std::lock_guard lock(m_readMutex);
   if (m_fd < 0 || maxBytes <= 0) return {};
   pollfd p{m_fd, POLLIN, 0};
   if (::poll(&p, 1, std::max(0, timeoutMs)) <= 0 || !(p.revents & POLLIN)) return {};
@@ -63,14 +62,14 @@ QByteArray PtyLink::read(qsizetype maxBytes, int timeoutMs) {
 }
 
 QString PtyLink::errorString() const {
-  QMutexLocker lock(&m_errorMutex);
+  std::lock_guard lock(m_errorMutex);
   return m_error;
 }
 
 bool PtyLink::writeBytes(const QByteArray& bytes, const SecretMask&) {
-  QMutexLocker lock(&m_writeMutex);
+  std::lock_guard lock(m_writeMutex);
   auto fail = [this] {
-    QMutexLocker e(&m_errorMutex);
+    std::lock_guard e(m_errorMutex);
     m_error = QStringLiteral("Unable to write to output stream");
     return false;
   };
@@ -87,7 +86,7 @@ bool PtyLink::writeBytes(const QByteArray& bytes, const SecretMask&) {
     if (::poll(&p, 1, kWriteStallMs) <= 0) return fail();
   }
   ++m_writes;
-  QMutexLocker stats(&m_statsMutex);
+  std::lock_guard stats(m_statsMutex);
   m_writeSizes.append(bytes.size());
   return true;
 }

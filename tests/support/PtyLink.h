@@ -4,9 +4,9 @@
 // other end (lrzsz rx, the scripted peer).
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <atomic>
+#include <mutex>
 
 #include "utils/ILinkDevice.h"
 
@@ -38,12 +38,12 @@ class PtyLink : public ILinkDevice {
  private:
   QString m_path;
   int m_fd = -1;
-  mutable QMutex m_readMutex;
-  QMutex m_writeMutex;
-  mutable QMutex m_errorMutex;
+  mutable std::mutex m_readMutex;
+  std::mutex m_writeMutex;
+  mutable std::mutex m_errorMutex;
   QString m_error;
   std::atomic<int> m_writes{0};
-  mutable QMutex m_statsMutex;
+  mutable std::mutex m_statsMutex;
   QList<qsizetype> m_writeSizes;
 };
 

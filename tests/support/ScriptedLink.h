@@ -3,10 +3,10 @@
 // responder function, whose bytes become input. Input can also be fed directly.
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "utils/ILinkDevice.h"
 
@@ -18,21 +18,23 @@ class ScriptedLink : public ILinkDevice {
   using Responder = std::function<QByteArray(const QByteArray& written)>;
 
   void setResponder(Responder responder) {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_responder = std::move(responder);
   }
   void feed(const QByteArray& bytes) {
-    QMutexLocker lock(&m_mutex);
-    m_input.append(bytes);
-    m_arrived.wakeAll();
+    {
+      std::lock_guard lock(m_mutex);
+      m_input.append(bytes);
+    }
+    m_arrived.notify_all();
   }
   // From the given write on (0-based), writes fail.
   void failWritesFrom(int index) {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_failFrom = index;
   }
   QList<QByteArray> writes() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_writes;
   }
   // The secret mask each write came with, in the order of writes().
@@ -42,19 +44,20 @@ class ScriptedLink : public ILinkDevice {
   }
   // All written bytes in one array.
   QByteArray written() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     QByteArray all;
     for (const QByteArray& w : m_writes) all += w;
     return all;
   }
 
   qsizetype available() const override {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_input.size();
   }
   QByteArray read(qsizetype maxBytes, int timeoutMs) override {
-    QMutexLocker lock(&m_mutex);
-    if (m_input.isEmpty() && timeoutMs > 0) m_arrived.wait(&m_mutex, static_cast<unsigned long>(timeoutMs));
+    std::unique_lock lock(m_mutex);
+    if (timeoutMs > 0)
+      m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_input.isEmpty(); });
     QByteArray out = m_input.left(maxBytes);
     m_input.remove(0, out.size());
     return out;
@@ -65,7 +68,7 @@ class ScriptedLink : public ILinkDevice {
   bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override {
     Responder responder;
     {
-      QMutexLocker lock(&m_mutex);
+      std::lock_guard lock(m_mutex);
       if (m_failFrom >= 0 && m_writes.size() >= m_failFrom) return false;
       m_writes.append(bytes);
       m_writeSecrets.append(secret);
@@ -76,8 +79,8 @@ class ScriptedLink : public ILinkDevice {
   }
 
  private:
-  mutable QMutex m_mutex;
-  QWaitCondition m_arrived;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_arrived;
   QByteArray m_input;
   QList<QByteArray> m_writes;
   QList<SecretMask> m_writeSecrets;
