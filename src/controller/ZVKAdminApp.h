@@ -315,6 +315,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   std::atomic<bool> m_stopHardwareCheck{false};
 
   void clearTreeKeepingState();
+  bool importWholePrograms(const QString& fileName, const QStringList& progNumbers);
+  bool importDocument(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers);
+  bool importEntries(const QString& fileName, const QStringList& progNumbers, const QString& entry,
+                     const std::optional<QString>& field);
   bool loadTemplateFor(const QString& type);
 };
 

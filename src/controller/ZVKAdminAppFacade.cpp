@@ -20,7 +20,9 @@ namespace zvk {
 
 void ZVKAdminApp::stateChanged(const ChangeEvent& event) {
   if (!m_zvkData || event.getSource() != static_cast<ChangeNotifier*>(m_zvkData.get())) return;
-  m_fileState->setFileState(ZVKFileState::FILE_CHANGED);
+  // With nothing loaded there is nothing to be changed (the database also relays the state
+  // machine's changes and its failure lists).
+  if (m_zvkData->getNumProgGroups() > 0) m_fileState->setFileState(ZVKFileState::FILE_CHANGED);
   const ZVKProgItemPtr item = m_zvkData->getNewestItem();
   if (!item) return;
   m_eventRegistration->stateChanged(item);

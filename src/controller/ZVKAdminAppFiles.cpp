@@ -6,6 +6,7 @@
 // Every file goes through the configuration reader, whose limits (size, depth, no document
 // type or external entities) hold for templates, opened files and imports alike.
 #include <QFileInfo>
+#include <functional>
 #include <stdexcept>
 
 #include "controller/IAppUi.h"
@@ -212,7 +213,22 @@ std::shared_ptr<XMLData> ZVKAdminApp::importFile(const QString& fileName) {
   return document;
 }
 
+namespace {
+// Runs an import; when it fails, the file state goes back to what it was (reading the file
+// and recording its failures notify the database's listeners on the way).
+bool keepingFileStateOnFailure(ZVKFileState& state, const std::function<bool()>& run) {
+  const int before = state.getFileState();
+  const bool result = run();
+  if (!result) state.setFileState(before);
+  return result;
+}
+}  // namespace
+
 bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNumbers) {
+  return keepingFileStateOnFailure(*m_fileState, [&] { return importWholePrograms(fileName, progNumbers); });
+}
+
+bool ZVKAdminApp::importWholePrograms(const QString& fileName, const QStringList& progNumbers) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(logger(), "Must have a filename for fileImport");
     return false;
@@ -223,10 +239,14 @@ bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNum
   }
   std::shared_ptr<XMLData> document = importFile(fileName);
   if (!document) return false;
-  return fileImport(document, progNumbers);
+  return importDocument(document, progNumbers);
 }
 
 bool ZVKAdminApp::fileImport(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers) {
+  return keepingFileStateOnFailure(*m_fileState, [&] { return importDocument(document, progNumbers); });
+}
+
+bool ZVKAdminApp::importDocument(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers) {
   if (!document) {
     LOG4CXX_ERROR(logger(), "Must have a parsed dataFile for fileImport");
     return false;
@@ -257,6 +277,11 @@ bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNum
 
 bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNumbers, const QString& entry,
                              const std::optional<QString>& field) {
+  return keepingFileStateOnFailure(*m_fileState, [&] { return importEntries(fileName, progNumbers, entry, field); });
+}
+
+bool ZVKAdminApp::importEntries(const QString& fileName, const QStringList& progNumbers, const QString& entry,
+                                const std::optional<QString>& field) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(logger(), "Must have a filename for fileImport");
     return false;

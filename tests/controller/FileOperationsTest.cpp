@@ -242,9 +242,9 @@ TEST_F(ImportTest, OneEntryAndOneField) {
   EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("0f"));
   EXPECT_EQ(fieldBytes(*app, "2101", "0000", "01"), QByteArray("05"));
   ASSERT_TRUE(app->fileImport(other, QStringList{QStringLiteral("1011")}, QStringLiteral("0000"),
-                              QStringLiteral("02")));
-  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "02"), QByteArray("bb"));
-  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("38302d54"));
+                              QStringLiteral("01")));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("aaaa"));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "02"), QByteArray("<none>"));  // only the one field
   EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
 }
 

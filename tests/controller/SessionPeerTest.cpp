@@ -124,7 +124,9 @@ TEST_F(SessionPeerTest, SoftwareBelowThreeIsRefusedAndThreeIsAccepted) {
   };
   for (const Case& c : {Case{"029999", false}, Case{"030000", true}}) {
     SCOPED_TRACE(c.version);
-    ASSERT_TRUE(startPeer({login(c.version), kSubscribe, kTerminate})) << peer->output().toStdString();
+    const QStringList steps = c.accepted ? QStringList{login(c.version), kSubscribe, kTerminate}
+                                         : QStringList{login(c.version), kTerminate};
+    ASSERT_TRUE(startPeer(steps)) << peer->output().toStdString();
     ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));  // the connect screen
     LogCapture log;
     EXPECT_EQ(connect(), c.accepted);

@@ -172,6 +172,7 @@ TEST(ZVKAppStateTable, EveryStateAndActionFollowsTheTable) {
       const bool allDataBefore = machine.isAllDataState();
       host.boxes.clear();
       host.disconnects = 0;
+      host.dataAllData.clear();
       CountingListener listener;
       machine.addChangeListener(&listener);
       LogCapture log;
