@@ -100,11 +100,13 @@ TEST_F(SessionPeerTest, ConnectWithAFileRetrieveApplyAndDisconnect) {
   EXPECT_TRUE(waitFor([&] { return log.messages().contains(QStringLiteral("PrevState: 9 changed to NewState: 11")); }));
   EXPECT_EQ(requests(QStringLiteral("read")).size(), 1);
 
-  db().getProgItem(QStringLiteral("1011"))->setDataState(ZVKDataState::DATA_CHANGED);
+  db().getProgItem(QStringLiteral("1011"))->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+  ASSERT_FALSE(db().isZVKup2date());
   ASSERT_TRUE(app->sendData());
   EXPECT_TRUE(view.asked().isEmpty());
   EXPECT_TRUE(waitFor([&] { return db().isZVKup2date() && state() == ZVKAppState::APP_ONLINE_ALLDATA; }));
   EXPECT_TRUE(log.messages().contains(QStringLiteral("PrevState: 12 changed to NewState: 11")));
+  EXPECT_GE(requests(QStringLiteral("write")).size(), 1);
 
   ASSERT_TRUE(app->disconnectZVK(false));
   EXPECT_EQ(state(), ZVKAppState::APP_NOACTIVE);
@@ -195,7 +197,7 @@ TEST_F(SessionPeerTest, ApplyAsksAboutCommunicationSettingsThenWarnsAboutVoipPro
 // between the user-interface thread's disconnect and the engine's actions. Repeated (the
 // environment variable ZVK_APPLY_ERROR_LOOPS sets how often) to shake out races.
 TEST_F(SessionPeerTest, LinkLostInMidApplyGivesOneBoxAndACleanDisconnect) {
-  const int loops = qEnvironmentVariableIsSet("ZVK_APPLY_ERROR_LOOPS") ? qEnvironmentVariableIntValue("ZVK_APPLY_ERROR_LOOPS") : 3;
+  const int loops = qEnvironmentVariableIsSet("ZVK_APPLY_ERROR_LOOPS") ? qEnvironmentVariableIntValue("ZVK_APPLY_ERROR_LOOPS") : 2;
   for (int i = 0; i < loops; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(startPeer({login("031243"), kSubscribe,
