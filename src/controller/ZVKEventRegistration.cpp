@@ -32,6 +32,18 @@ void attach(const ZVKProgItemPtr& item, ChangeListener* page, bool withLog) {
   if (withLog) LOG4CXX_DEBUG(logger(), "A progitem just added for this page: fireStateChanged for just this page");
   item->fireStateChangedTo(page);
 }
+// Registration and removal refuse a missing page or number alike.
+bool pageArgumentsGiven(const ChangeListener* page, const QString& itemNum) {
+  if (!page) {
+    LOG4CXX_ERROR(logger(), "Must have a page to register as a listener");
+    return false;
+  }
+  if (itemNum.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a itemNum to register");
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 void ZVKEventWishList::removePage(ChangeListener* page) {
@@ -43,14 +55,7 @@ ZVKEventRegistration::ZVKEventRegistration(IZVKData* data) : m_data(data) {
 }
 
 bool ZVKEventRegistration::registerPageEvents(ChangeListener* page, const QString& itemNum) {
-  if (!page) {
-    LOG4CXX_ERROR(logger(), "Must have a page to register as a listener");
-    return false;
-  }
-  if (itemNum.isEmpty()) {
-    LOG4CXX_ERROR(logger(), "Must have a itemNum to register");
-    return false;
-  }
+  if (!pageArgumentsGiven(page, itemNum)) return false;
   // The look-up and the wish list change form one step against an arriving item.
   std::lock_guard lock(m_mutex);
   if (ZVKProgItemPtr item = m_data ? m_data->getProgItem(itemNum) : nullptr) {
@@ -97,14 +102,7 @@ bool ZVKEventRegistration::stateChanged(const ZVKProgItemPtr& item) {
 }
 
 bool ZVKEventRegistration::unregisterEvents(ChangeListener* page, const QString& itemNum) {
-  if (!page) {
-    LOG4CXX_ERROR(logger(), "Must have a page to register as a listener");
-    return false;
-  }
-  if (itemNum.isEmpty()) {
-    LOG4CXX_ERROR(logger(), "Must have a itemNum to register");
-    return false;
-  }
+  if (!pageArgumentsGiven(page, itemNum)) return false;
   std::lock_guard lock(m_mutex);
   if (ZVKProgItemPtr item = m_data ? m_data->getProgItem(itemNum) : nullptr) {
     LOG4CXX_DEBUG(logger(), "Removed page listener on item: " << itemNum << " page: " << className(page));
