@@ -1,10 +1,17 @@
 #pragma once
-// What the application object needs of the user interface while it starts. The controller
-// layer has no widgets; the view implements this and tests use a recording double.
+// What the application object needs of the user interface: its boxes, the main window and
+// the parts of it the controller drives (configuration area, dialog area, station mapping
+// table, menus). The controller layer has no widgets; the view implements this and tests
+// use a recording double. Everything but the boxes has a do-nothing default, so a window
+// without a configuration area (or a test) implements only what it has.
 #include <QString>
+#include <array>
+
+#include "model/tree/ZVKFwd.h"
 
 namespace zvk {
 
+class ChangeListener;
 class ZVKAdminApp;
 
 class IAppUi {
@@ -12,8 +19,97 @@ class IAppUi {
   virtual ~IAppUi() = default;
   // A modal error box; `withMainFrame` false means the box has no owner window.
   virtual void showErrorBox(const QString& title, const QString& message, bool withMainFrame) = 0;
-  // Builds and shows the main window for the application object.
+  // Builds and shows the main window for the application object; the window raises the
+  // state machine's ACTION_DATA_CLOSED once it is shown.
   virtual void createMainWindow(ZVKAdminApp& app) = 0;
+
+  // The Apply question (Yes, No, Cancel; closing the box is Cancel).
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer askQuestion(const QString& text) { (void)text; return Answer::Yes; }
+  // A warning box with the one button "OK"; false when it was closed without OK.
+  virtual bool showWarningOk(const QString& title, const QString& text) {
+    (void)title;
+    (void)text;
+    return true;
+  }
+
+  // --- Configuration area ---
+  virtual bool hasConfigArea() const { return false; }
+  virtual void navigateTo(const QString& groupName, const QString& pageName) {
+    (void)groupName;
+    (void)pageName;
+  }
+  // True when every page group has been retrieved.
+  virtual bool isAllGroupsRetrieved() const { return false; }
+  // Close off line: tab sets marked unrequested, the action bar on "System Config" with the
+  // pages' program listeners unregistered, port assignments released, no current group, the
+  // action bar without listeners and titled "No group", every tab set's pages cleared.
+  virtual void resetConfigAreaOnClose() {}
+  // After a disconnect (before the data is dropped): every pane cleared.
+  virtual void clearAllPanes() {}
+  // After the data is dropped: page listeners unregistered, port assignments released, no
+  // current group, the action bar's listeners removed (on disconnect only), tab sets cleared.
+  virtual void resetConfigAreaAfterDataClosed(bool removeActionBarListeners) { (void)removeActionBarListeners; }
+  virtual void resetProgToolPanel() {}
+  virtual void refreshConfigArea(bool flag) { (void)flag; }
+  virtual void enablePagesInPane(const QString& groupName, bool enable) {
+    (void)groupName;
+    (void)enable;
+  }
+  virtual void enableAllPages(bool enable) { (void)enable; }
+  // The record-navigation bar, a listener of program 3501 once that item arrives.
+  virtual ChangeListener* getActionArea() { return nullptr; }
+  virtual void updateRetrieveProgress(const QString& groupName, int loaded, int total) {
+    (void)groupName;
+    (void)loaded;
+    (void)total;
+  }
+
+  // --- Dialog area and menus ---
+  virtual void closeDialogs() {}
+  virtual void setCanvasState(bool reset, bool busy, const QString& screenName) {
+    (void)reset;
+    (void)busy;
+    (void)screenName;
+  }
+  virtual void setCanvasStatusText(const QString& screenName, const QString& text) {
+    (void)screenName;
+    (void)text;
+  }
+  virtual bool connectUpdate() { return false; }
+  virtual void updateMenus() {}
+
+  // --- Station mapping table ---
+  virtual void releaseAllStationMappings() {}
+  virtual void updateStationMappings(const ZVKProgItemPtr& item) { (void)item; }
+  virtual void removeStationMappingByProgItemNum(const QString& progNumber) { (void)progNumber; }
+  // The mapping-table index of the extension's record in the program (none: -1), and of
+  // the record after the given index (stations by extension; lines by number, wrapping).
+  virtual int getStationMappingByExtProgItem(int extension, const QString& progNumber) {
+    (void)extension;
+    (void)progNumber;
+    return -1;
+  }
+  virtual int getNextStationByExtProgItem(int index, const QString& progNumber) {
+    (void)index;
+    (void)progNumber;
+    return -1;
+  }
+  // The extension (stations) or number (lines) of a mapping-table index.
+  virtual int getMappingNumber(int index) { return index; }
+
+  // --- Hardware compatibility dialog ---
+  struct SlotReport {
+    std::array<int, 8> lineNumbers{};
+    std::array<int, 8> stationNumbers{};
+    std::array<int, 8> reportedNumbers{};
+    std::array<int, 8> cardTypes{};
+  };
+  virtual void showHardwareCompatibility(bool showAlways, const SlotReport& report, const QString& mode) {
+    (void)showAlways;
+    (void)report;
+    (void)mode;
+  }
 };
 
 }  // namespace zvk

@@ -4,7 +4,10 @@
 #include <iostream>
 
 #include "controller/IAppUi.h"
+#include "controller/ZVKEventRegistration.h"
+#include "model/ZVKData.h"
 #include "model/addressbook/AddressBookData.h"
+#include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/tree/ZVK1104Mask.h"
 #include "platform/FindInstallDir.h"
 #include "utils/Latin1.h"
@@ -88,12 +91,46 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
   m_addressBookData = std::make_unique<AddressBookData>(50, 10, nullptr);
   m_addressBookData->loadEntries(getAllAddressBookProperties());
 
-  if (m_ui) m_ui->createMainWindow(*this);
+  m_zvkData = std::make_unique<ZVKData>(this);
+  m_eventRegistration = std::make_unique<ZVKEventRegistration>(m_zvkData.get());
+  m_zvkData->addChangeListener(this);
+  m_fileState = std::make_unique<ZVKFileState>();
+  m_appState = std::make_unique<ZVKAppState>(this);
+  // The window raises ACTION_DATA_CLOSED once shown; without one the program is ready now.
+  if (m_ui)
+    m_ui->createMainWindow(*this);
+  else
+    m_appState->updateState(ZVKAppState::ACTION_DATA_CLOSED);
+  m_zvkData->setAppState(m_appState.get());
+  m_templateFileName.clear();
+
+  if (!m_commandLine.isEmpty()) {
+    if (fileOpen(m_commandLine)) {
+      LOG4CXX_DEBUG(logger(), "fileopen of arg1 = " << m_commandLine << " success.");
+    } else if (m_ui) {
+      m_ui->showErrorBox(QStringLiteral("File/Open Error"), QStringLiteral("Open failed for file: ") + m_commandLine,
+                         true);
+    }
+  }
 
   LOG4CXX_DEBUG(logger(), "ZVKAdminApp constructor complete");
 }
 
-ZVKAdminApp::~ZVKAdminApp() = default;
+ZVKAdminApp::~ZVKAdminApp() {
+  m_stopHardwareCheck.store(true);
+  if (m_hardwareCheck.joinable()) m_hardwareCheck.join();
+  if (m_zvkData) {
+    stopSendThread();
+    {
+      std::lock_guard lock(m_valuesMutex);
+      if (m_sendThread) m_sendThread->waitForEnd(10000);
+    }
+    m_zvkData->removeChangeListener(this);
+    // The database ends an open session as it goes, raising actions on the state machine,
+    // so it goes first.
+    m_zvkData.reset();
+  }
+}
 
 int ZVKAdminApp::numberSetting(const JavaProperties& settings, const QString& key) const {
   const QString value = settings.getProperty(key, QString());

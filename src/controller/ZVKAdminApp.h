@@ -5,24 +5,47 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
+#include <QByteArray>
+#include <array>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "controller/IAppUi.h"
+#include "controller/ZVKAppState.h"
+#include "model/tree/ChangeListener.h"
+#include "model/IZVKController.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ModProgInfo.h"
+#include "model/tree/ZVKFwd.h"
 #include "utils/JavaProperties.h"
 
 namespace zvk {
 
 class AddressBookData;
 class IAppUi;
+class ModemConnectionThread;
+class XMLData;
+class ZVKBuildSendMsgThread;
+class ZVKData;
+class ZVKEventRegistration;
 
-class ZVKAdminApp {
+// Construction order: settings, address book, configuration database, event registry, file
+// state, state machine, main window (through the view interface), then the command-line
+// file. The controller is the model's facade (IZVKController), the state machine's host and
+// a change listener of the configuration database.
+class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeListener {
  public:
   static constexpr int LANG_CNT = 4;
 
   // `commandLine` is the joined, trimmed command line (possibly empty). `ui` may be null
   // (no boxes, no window), which tests use.
   ZVKAdminApp(const QString& commandLine, IAppUi* ui);
-  ~ZVKAdminApp();
+  ~ZVKAdminApp() override;
   ZVKAdminApp(const ZVKAdminApp&) = delete;
   ZVKAdminApp& operator=(const ZVKAdminApp&) = delete;
 
@@ -38,14 +61,14 @@ class ZVKAdminApp {
   QString getAppDataDir() const { return m_appDataDir; }
   QString getPropFilename() const { return m_propFileName; }
   QString getPrefsFilename() const { return m_prefsFileName; }
-  QString getTemplateFileName() const { return m_templateFileName; }
+  QString getTemplateFileName() const override { return m_templateFileName; }
   void setTemplateFileName(const QString& name) { m_templateFileName = name; }
   QString getDef40TemplateFileName() const { return m_def40TemplateFileName; }
   QString getDef180TemplateFileName() const { return m_def180TemplateFileName; }
 
   // --- Installation settings (fixed after construction) ---
-  int getZVKCommPause() const { return m_zvkCommPause; }
-  int getCommRetryCount() const { return m_zvkCommRetryCount; }
+  int getZVKCommPause() const override { return m_zvkCommPause; }
+  int getCommRetryCount() const override { return m_zvkCommRetryCount; }
   int getZVKUSBPacing() const { return m_zvkUSBPacing; }
   int getHeartBeatRetryCount() const { return m_zvkHeartBeatRetryCount; }
   int getUpgradeTimeoutMins() const { return m_upgradeTimeoutMins; }
@@ -59,7 +82,7 @@ class ZVKAdminApp {
   static const std::vector<std::pair<QString, QString>>& installDefaults();
 
   // --- Preferences: read afresh on every request, written whole ---
-  JavaProperties getAllPrefsProperties() const;
+  JavaProperties getAllPrefsProperties() const override;
   static QStringList getAllPrefsKeys();
   // For each key its value, or none for a key with neither value nor default.
   std::vector<std::optional<QString>> getPrefValues(const QStringList& keys) const;
@@ -78,6 +101,164 @@ class ZVKAdminApp {
   QString getRecentModemDialString() const;
   QString getRecentConnection() const { return m_recentConnection; }
   void setRecentConnection(const QString& text) { m_recentConnection = text; }
+  int getAddressBookCount() const;
+
+  // --- Owned objects ---
+  ZVKData* getZVKData() const { return m_zvkData.get(); }
+  IZVKAppState* getAppState() const override { return m_appState.get(); }
+  ZVKAppState* getZVKAppState() const { return m_appState.get(); }
+  ZVKFileState* getFileState() const { return m_fileState.get(); }
+  ZVKEventRegistration* getEventRegistration() const { return m_eventRegistration.get(); }
+  IAppUi* getGUI() const { return m_ui; }
+  const QObject* getStartupObject() const { return nullptr; }
+
+  // --- File operations (user-interface thread). Failures are logged; callers show boxes. ---
+  bool fileNew(const QString& templatePath);
+  bool fileOpen(const QString& fileName);
+  // With an expected system type: a file of the other model is refused untouched.
+  bool fileOpen(const QString& fileName, const std::optional<QString>& expectedType);
+  bool fileSave();
+  bool fileSave(const QString& fileName);
+  bool fileClose();
+  std::shared_ptr<XMLData> importFile(const QString& fileName);
+  bool fileImport(const QString& fileName, const QStringList& progNumbers) override;
+  bool fileImport(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers);
+  bool fileImport(const QString& fileName, const QStringList& progNumbers, const QString& entry);
+  bool fileImport(const QString& fileName, const QStringList& progNumbers, const QString& entry,
+                  const std::optional<QString>& field);
+  void setTemplate() override;
+  bool setTemplateFileNameType(const QString& systemType);
+  QString getFileSystemType() const;
+  void setFileSystemType(const QString& type);
+
+  // --- Session operations ---
+  bool openConnection(const QString& ipAddress, const QString& port);
+  bool openConnection(bool forUpdate);
+  bool openModemConnection(const QString& portName, const QString& phoneNumber, ModemConnectionThread* thread);
+  bool connectZVK(const QString& password, const QString& connectData);
+  bool connectZVKUpdate();
+  bool closeConnection();
+  bool disconnectZVK(bool noTerminate);
+  bool disconnectZVKNoTerminate() override;
+  void disconnectZVKCleanup();
+  void stopSendThread() override;
+  // The code handed to the database's disconnect for the current state and error text.
+  int disconnectReason() const;
+  bool sendData();
+  bool isCommSettingsChanged() const;
+  bool isVoipProfileChanged() const;
+  bool retrieveData(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
+  bool retrieveDataNext(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
+  bool retrieveDataNext(const QString& groupName, const QString& progNumber, int entryIndex, int groupItemWeight,
+                        int totalItemWeight);
+  bool retrieveGroupNext(const QString& groupName) override;
+  bool retrieveGroupNext(const QString& groupName, bool unused) { (void)unused; return retrieveGroupNext(groupName); }
+  bool retrieveProgItem(const QString& progNumber);
+  bool getNumberingPlan();
+  // The voice-mail prompt versions of program 4200, fetched afresh; none when it did not
+  // arrive within the retry count of pauses, the link was lost or `stop` was raised.
+  std::optional<std::array<QString, 4>> getLangPromptInstallVersions(const std::atomic<bool>* stop = nullptr);
+  void closeZVKDataOnly();
+  bool xferZip(const QString& fileName, bool newZipFile, ChangeListener* listener);
+  QString getStatusCanvasImageFileName() const;
+  // The send thread of the last Apply (none before the first).
+  std::shared_ptr<ZVKBuildSendMsgThread> getSendThread() const;
+
+  // --- Slot and port checks ---
+  enum class HardwareCheck { Compatible, Incompatible, NoData };
+  // Queues a fresh read of the slots and waits (on the calling worker thread, at most the
+  // retry count of pauses, stopping early on `stop` or a lost link) for it; then compares.
+  // NoData when the read was refused or did not arrive.
+  HardwareCheck checkSlotsHardware(IAppUi::SlotReport* report, const std::atomic<bool>* stop = nullptr);
+  // The menu's form: the wait runs on a worker; back on the user-interface thread the
+  // compatibility dialog opens when a slot differs (or `showAlways`), then `done` runs.
+  void slotsHardwareCompatibilityCheck(const QString& mode, bool showAlways,
+                                       std::function<void(HardwareCheck)> done = {});
+  int validateCopyPorts(const QString& program, const QString& source, const QString& start, const QString& end,
+                        bool collect);
+  bool copyProgEntries(const QString& program, const QStringList& programs, const QString& source,
+                       const QString& start, const QString& end);
+
+  // --- Facade ---
+  ZVKProgItemPtr getProgItem(const QString& progNumber) const;
+  ZVKProgGroupPtr getProgGroup(const QString& groupName) const;
+  QString getProgNumber() const;
+  QString getSystemType() const;
+  void setSystemType(const QString& type);
+  QString getSystemVersion() const;
+  int getSystemVersionInt() const;
+  QString getSystemName() const;
+  QString getSystemPhone() const;
+  QString getFileName() const;
+  bool isConnected() const;
+  bool isZVKup2date() const;
+  bool isEditOnline() const;
+  void setEditOnline(bool on);
+  bool isUpdateConnect() const;
+  void setAllDataState(bool allData) override;
+  bool isProgNotSupported(const QString& progNumber) const;
+  bool isModProgNotSupported(const QString& progNumber) const;
+  bool isReadOnlyProgNotSupported(const QString& progNumber) const;
+  QString getProgNotSupported(int index) const;
+  std::optional<ModProgInfo> getModProgNotSupported(const QString& progNumber) const;
+  int getNumModProgs() const;
+  int getNumNewProgs() const;
+  QString getModProgInfo(int index) const;
+  QString getConnectResCode() const;
+  void resetConnectResCode();
+  QString getOperationResultCode() const;
+  QString getConnectionErrorMsg() const;
+  QString getSerialErrorMsg() const override;
+  void setSerialErrorMsg(const QString& text);
+  int getReceiveEntry() const;
+  QStringList getReceiveGroupFailed() const;
+  QStringList getSendMsgFailed() const;
+  QStringList getImportProgramFailed() const;
+  bool isUpdateThreadActive() const;
+  bool hasModemConnection() const;
+  bool updateProgItem(const QString& progNumber, const QByteArray& fragment);
+  bool updateProgItem(const QStringList& progNumbers, const QByteArray& fragment);
+  void clearEntriesInGroup(const QString& groupName);
+  void clearEntriesInGroupExcept(const QString& groupName, const QStringList& kept);
+  void clearEntriesProgItems(const QStringList& progNumbers, const QString& groupName);
+  void clearUnsentData(bool flag);
+  void addDataChangeListener(ChangeListener* listener);
+  void removeDataChangeListener(ChangeListener* listener);
+  void addL2ChangeListener(ChangeListener* listener);
+  void removeL2ChangeListener(ChangeListener* listener);
+  bool subscribeMsgs(const QString& code);
+  bool sendProgItem(const QString& progNumber, const QString& entrySelector);
+  bool waitForCommThread();
+  int getConnectionType() const { return m_connectionType.load(); }
+  void setConnectionType(int type) { m_connectionType.store(type); }
+  QString getConnectionIPAddr() const;
+  void setConnectionIPAddr(const QString& address);
+  int getCheckCount() const { return m_checkCount.load(); }
+  void setCheckCount(int count) { m_checkCount.store(count); }
+  bool isPwdCancelled() const { return m_pwdCancelled.load(); }
+  void setPwdCancelled(bool cancelled) { m_pwdCancelled.store(cancelled); }
+  void setUpgradeTimeoutMins(int minutes) { m_upgradeTimeoutMins = minutes; }
+  void setSyncTimeServerTimeout(int seconds) { m_syncTimeServerTimeout = seconds; }
+  void setCanvasState(bool reset, bool busy, const QString& screenName) override;
+  void setCanvasStatusText(const QString& screenName, const QString& text);
+  void updateMenus();
+  void enablePagesInPane(const QString& groupName, bool enable);
+  void enableAllPages(bool enable);
+  bool connectUpdate();
+  void removeStationMappingByProgItemNum(const QString& progNumber);
+
+  // --- What the model asks of its controller ---
+  int getCommThreadSendEnq() const override { return 0; }
+  void refreshConfigArea(bool flag) override;
+  void updateStationMappings(const ZVKProgItemPtr& item) override;
+  void updateRetrieveProgress(const QString& groupName, int loaded, int total) override;
+
+  // --- The state machine's host ---
+  bool isAllGroupsRetrieved() override;
+  void showSerialErrorBox(const QString& text) override;
+
+  // The configuration database's listener: items it added reach the event registry.
+  void stateChanged(const ChangeEvent& event) override;
 
  private:
   void readInstallSettings();
@@ -115,6 +296,30 @@ class ZVKAdminApp {
 
   QString m_connectionIPAddress;
   QString m_recentConnection;
+
+  std::unique_ptr<ZVKData> m_zvkData;
+  std::unique_ptr<ZVKEventRegistration> m_eventRegistration;
+  std::unique_ptr<ZVKFileState> m_fileState;
+  std::unique_ptr<ZVKAppState> m_appState;
+  QString m_fileSystemType;  // guarded by m_valuesMutex
+  mutable std::mutex m_valuesMutex;
+  std::shared_ptr<ZVKBuildSendMsgThread> m_sendThread;  // guarded by m_valuesMutex
+  std::atomic<int> m_connectionType{-1};
+  std::atomic<int> m_checkCount{0};
+  std::atomic<bool> m_pwdCancelled{false};
+  QString m_copySourceEntry;
+  std::optional<QStringList> m_copyDestEntries;
+  ChangeListener* m_actionAreaOn3501 = nullptr;
+  // The hardware check's worker (one at a time) and its stop flag.
+  std::thread m_hardwareCheck;
+  std::atomic<bool> m_stopHardwareCheck{false};
+
+  void clearTreeKeepingState();
+  bool importWholePrograms(const QString& fileName, const QStringList& progNumbers);
+  bool importDocument(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers);
+  bool importEntries(const QString& fileName, const QStringList& progNumbers, const QString& entry,
+                     const std::optional<QString>& field);
+  bool loadTemplateFor(const QString& type);
 };
 
 }  // namespace zvk

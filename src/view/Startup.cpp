@@ -73,6 +73,8 @@ void AppUi::createMainWindow(ZVKAdminApp& app) {
   auto frame = std::make_unique<ZVK_GUI>(app);
   frame->show();
   m_mainFrame = std::move(frame);
+  // Shown: the program leaves its start state for "No Active Session".
+  app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
 }
 
 QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }

@@ -79,7 +79,9 @@ TEST_F(AppFixture, MissingSettingsFileLogsEveryDefault) {
   EXPECT_EQ(app.getUpgradeTimeoutMins(), 6);
   EXPECT_EQ(app.getSyncTimeServerTimeout(), 4);
   EXPECT_EQ(app.getLangCnt(), 4);
-  EXPECT_EQ(app.getTemplateFileName(), install.folder() + "ZVK40Template.zvt");
+  EXPECT_EQ(app.getDef40TemplateFileName(), install.folder() + "ZVK40Template.zvt");
+  // The template is chosen again by the file operations; none is held after start-up.
+  EXPECT_EQ(app.getTemplateFileName(), QString());
   EXPECT_EQ(ui.windows, 1);
   EXPECT_TRUE(ui.boxes.isEmpty());
 }

@@ -646,6 +646,41 @@ bool XMLData::importFieldData(const QStringList& progNumbers, const QString& ent
   return importSelected(Select::Field, progNumbers, entryNumber, fieldNumber);
 }
 
+namespace {
+// The selections of the partial imports (program, entry, field), with the numbers passed as
+// variables. Entry and field numbers are hexadecimal and match in either case.
+const char* const kSelectQueries[] = {
+    "//Prog-item[@name = $prog]",
+    "//Prog-item[@name = $prog]/Prog-entry[translate(@name, 'abcdef', 'ABCDEF') = "
+    "translate($entry, 'abcdef', 'ABCDEF')]",
+    "//Prog-item[@name = $prog]/Prog-entry[translate(@name, 'abcdef', 'ABCDEF') = "
+    "translate($entry, 'abcdef', 'ABCDEF')]/Prog-data[translate(@name, 'abcdef', 'ABCDEF') = "
+    "translate($field, 'abcdef', 'ABCDEF')]",
+};
+}  // namespace
+
+QStringList XMLData::missingPrograms(const QStringList& progNumbers, const QString& entryNumber,
+                                     const QString& fieldNumber) const {
+  if (!m_doc) return progNumbers;
+  pugi::xpath_variable_set vars;
+  vars.add("prog", pugi::xpath_type_string);
+  vars.add("entry", pugi::xpath_type_string);
+  vars.add("field", pugi::xpath_type_string);
+  const int kind = entryNumber.isEmpty() ? 0 : fieldNumber.isEmpty() ? 1 : 2;
+  const pugi::xpath_query query(kSelectQueries[kind], &vars);
+  const QByteArray entryUtf8 = entryNumber.toUtf8();
+  const QByteArray fieldUtf8 = fieldNumber.toUtf8();
+  vars.set("entry", entryUtf8.constData());
+  vars.set("field", fieldUtf8.constData());
+  QStringList missing;
+  for (const QString& number : progNumbers) {
+    const QByteArray numberUtf8 = number.toUtf8();
+    vars.set("prog", numberUtf8.constData());
+    if (!query.evaluate_boolean(*m_doc)) missing.append(number);
+  }
+  return missing;
+}
+
 bool XMLData::importSelected(Select kind, const QStringList& progNumbers, const QString& entryNumber,
                              const QString& fieldNumber) {
   if (!m_doc) {
@@ -672,15 +707,7 @@ bool XMLData::importSelected(Select kind, const QStringList& progNumbers, const 
   vars.add("prog", pugi::xpath_type_string);
   vars.add("entry", pugi::xpath_type_string);
   vars.add("field", pugi::xpath_type_string);
-  static const char* const kQueries[] = {
-      "//Prog-item[@name = $prog]",
-      "//Prog-item[@name = $prog]/Prog-entry[translate(@name, 'abcdef', 'ABCDEF') = "
-      "translate($entry, 'abcdef', 'ABCDEF')]",
-      "//Prog-item[@name = $prog]/Prog-entry[translate(@name, 'abcdef', 'ABCDEF') = "
-      "translate($entry, 'abcdef', 'ABCDEF')]/Prog-data[translate(@name, 'abcdef', 'ABCDEF') = "
-      "translate($field, 'abcdef', 'ABCDEF')]",
-  };
-  const pugi::xpath_query query(kQueries[static_cast<int>(kind)], &vars);
+  const pugi::xpath_query query(kSelectQueries[static_cast<int>(kind)], &vars);
   const QByteArray entryUtf8 = entryNumber.toUtf8();
   const QByteArray fieldUtf8 = fieldNumber.toUtf8();
   vars.set("entry", entryUtf8.constData());

@@ -133,6 +133,10 @@ class XMLData : public IXMLDataWriter {
   // One entry, or one field of one entry, of each listed program.
   bool importEntryData(const QStringList& progNumbers, const QString& entryNumber);
   bool importFieldData(const QStringList& progNumbers, const QString& entryNumber, const QString& fieldNumber);
+  // The listed programs the parsed document lacks (or whose entry, or field of that entry,
+  // it lacks when those are given), in list order; checked before an import changes anything.
+  QStringList missingPrograms(const QStringList& progNumbers, const QString& entryNumber = QString(),
+                              const QString& fieldNumber = QString()) const;
   bool updateData(const pugi::xml_node& element, const QString& progNumber);
   bool updateDataEntry(const pugi::xml_node& element, const QString& progNumber, const QString& entryNumber);
   bool updateDataField(const pugi::xml_node& element, const QString& progNumber, const QString& entryNumber,

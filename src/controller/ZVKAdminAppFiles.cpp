@@ -1,0 +1,321 @@
+// The application object's configuration files: new from a model template, open over the
+// template of the file's model, save, close, and the imports of whole programs, one entry or
+// one field. Each runs on the user-interface thread, moves the state machine and sets the
+// file state; failures are logged and reported as false, the callers show the boxes.
+//
+// Every file goes through the configuration reader, whose limits (size, depth, no document
+// type or external entities) hold for templates, opened files and imports alike.
+#include <QFileInfo>
+#include <functional>
+#include <stdexcept>
+
+#include "controller/IAppUi.h"
+#include "controller/ZVKAdminApp.h"
+#include "model/files/XMLData.h"
+#include "model/ZVKData.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+
+ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
+
+namespace zvk {
+
+namespace {
+const QString kZvk40 = QStringLiteral("ZVK-40");
+const QString kSysConfig = QStringLiteral("System Config");
+const QString kSetup = QStringLiteral("Setup");
+
+bool isZvk40(const QString& type) { return type.compare(kZvk40, Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+// ---------------------------------------------------------------- templates
+
+QString ZVKAdminApp::getFileSystemType() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_fileSystemType;
+}
+
+void ZVKAdminApp::setFileSystemType(const QString& type) {
+  std::lock_guard lock(m_valuesMutex);
+  m_fileSystemType = type;
+}
+
+bool ZVKAdminApp::setTemplateFileNameType(const QString& systemType) {
+  const bool forty = isZvk40(systemType);
+  const QString candidate = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
+  if (candidate.isEmpty() || !QFileInfo::exists(candidate)) {
+    LOG4CXX_ERROR(logger(), (forty ? "def40Template does not exist: " : "def180Template does not exist: ") << candidate);
+    return false;
+  }
+  m_templateFileName = candidate;
+  return true;
+}
+
+void ZVKAdminApp::setTemplate() {
+  QString type = m_zvkData ? m_zvkData->getSystemType() : QString();
+  if (type.isEmpty()) type = kZvk40;
+  setTemplateFileNameType(type);
+}
+
+void ZVKAdminApp::clearTreeKeepingState() {
+  // Empties the tree and forgets the file without raising the data-cleared action: used
+  // where no configuration is open as far as the state machine knows.
+  m_zvkData->releaseMemory();
+  m_zvkData->closeXMLData();
+  m_zvkData->setDataFileName(QString());
+  m_zvkData->setLocalDataFileName(QString());
+}
+
+// ---------------------------------------------------------------- new and open
+
+bool ZVKAdminApp::fileNew(const QString& templatePath) {
+  LOG4CXX_DEBUG(logger(), "Template path: " << templatePath);
+  if (templatePath.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a filename for fileNew");
+    return false;
+  }
+  if (!QFileInfo::exists(templatePath)) {
+    LOG4CXX_ERROR(logger(), "File does not exist: " << templatePath);
+    return false;
+  }
+  // A template loaded over what the database still holds would mix two models' programs.
+  const int fileStateBefore = m_fileState->getFileState();
+  clearTreeKeepingState();
+  LOG4CXX_DEBUG(logger(), "FileNew loadData from:  " << templatePath);
+  m_zvkData->getSoftwareSupport().clearSystemVersion();
+  const bool loaded = m_zvkData->loadData(templatePath);
+  LOG4CXX_DEBUG(logger(), "FileNew loadData complete");
+  if (!loaded) {
+    clearTreeKeepingState();
+    m_fileState->setFileState(fileStateBefore);
+    return false;
+  }
+  if (!m_zvkData->closeXMLData()) LOG4CXX_ERROR(logger(), "Problems closing the XML Datafile: " << templatePath);
+  m_zvkData->setDataFileName(QString());
+  m_zvkData->setLocalDataFileName(QString());
+  if (m_ui && m_ui->hasConfigArea()) {
+    LOG4CXX_DEBUG(logger(), "FileNew nav to SysConfig");
+    m_ui->navigateTo(kSysConfig, kSetup);
+    LOG4CXX_DEBUG(logger(), "FileNew nav complete");
+  }
+  m_appState->updateState(ZVKAppState::ACTION_FILENEW);
+  m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
+  return true;
+}
+
+bool ZVKAdminApp::fileOpen(const QString& fileName) {
+  if (m_zvkData) m_zvkData->getSoftwareSupport().clearSystemVersion();
+  return fileOpen(fileName, std::nullopt);
+}
+
+bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>& expectedType) {
+  LOG4CXX_DEBUG(logger(), "File path: " << fileName);
+  if (fileName.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a filename for fileOpen");
+    return false;
+  }
+  if (!QFileInfo::exists(fileName)) {
+    LOG4CXX_ERROR(logger(), "File does not exist: " << fileName);
+    return false;
+  }
+  // The file is read and checked whole before the template touches the database: a file
+  // that is not a configuration leaves everything as it was.
+  if (!m_zvkData->importFile(fileName)) return false;
+  QString type = m_zvkData->loadSystemType(fileName);
+  m_zvkData->setDataFileName(QString());
+  m_zvkData->setLocalDataFileName(QString());
+  if (type.isEmpty()) type = kZvk40;
+  if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) return false;
+  setFileSystemType(type);
+
+  // Loading marks the file changed as items arrive; a failed open puts the state back.
+  const int fileStateBefore = m_fileState->getFileState();
+  const QString templatePath = isZvk40(type) ? m_def40TemplateFileName : m_def180TemplateFileName;
+  if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
+    LOG4CXX_ERROR(logger(),
+                  (isZvk40(type) ? "def40Template does not exist: " : "def180Template does not exist: ") << templatePath);
+  } else {
+    m_zvkData->loadTemplateData(templatePath);
+    m_templateFileName = templatePath;
+  }
+  // The template's second trunk entry must not survive when the file lacks it.
+  if (ZVKProgItemPtr item = m_zvkData->getProgItem(QStringLiteral("1031"))) {
+    if (item->getProgEntry(QStringLiteral("0002"))) item->removeProgEntry(QStringLiteral("0002"));
+  }
+  if (!m_zvkData->loadData(fileName)) {
+    // Template data alone is no configuration: nothing of the attempt stays behind.
+    clearTreeKeepingState();
+    m_fileState->setFileState(fileStateBefore);
+    return false;
+  }
+  setSystemType(type);
+  m_appState->updateState(ZVKAppState::ACTION_FILEOPEN);
+  m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
+  if (m_appState->getAppState() == ZVKAppState::APP_OFFLINE && m_ui && m_ui->hasConfigArea())
+    m_ui->navigateTo(kSysConfig, kSetup);
+  return true;
+}
+
+// ---------------------------------------------------------------- save and close
+
+bool ZVKAdminApp::fileSave() {
+  const QString name = m_zvkData->getDataFileName();
+  if (name.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a filename for fileSave");
+    return false;
+  }
+  return fileSave(name);
+}
+
+bool ZVKAdminApp::fileSave(const QString& fileName) {
+  if (fileName.isEmpty() || fileName.endsWith(u'\\') || fileName.endsWith(u'/')) {
+    LOG4CXX_ERROR(logger(), "Must have a filename for fileSave with fileName");
+    return false;
+  }
+  if (QFileInfo::exists(fileName)) LOG4CXX_DEBUG(logger(), "File already exists: " << fileName);
+  m_appState->updateState(ZVKAppState::ACTION_FILE_SAVE);
+  const bool result = m_zvkData->saveData(fileName);
+  m_appState->updateState(ZVKAppState::ACTION_FILE_SAVE_COMPLETE);
+  if (result)
+    m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
+  else
+    LOG4CXX_ERROR(logger(), "FileSave failed");
+  return result;
+}
+
+bool ZVKAdminApp::fileClose() {
+  try {
+    if (m_zvkData->isConnected()) {
+      m_zvkData->clearUnsentData(true);
+      return true;
+    }
+    m_zvkData->closeData();
+    if (m_ui) {
+      m_ui->releaseAllStationMappings();
+      m_ui->resetConfigAreaOnClose();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "FileClose exception: " << e.what());
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- imports
+
+std::shared_ptr<XMLData> ZVKAdminApp::importFile(const QString& fileName) {
+  if (fileName.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "No filename given");
+    return nullptr;
+  }
+  std::shared_ptr<XMLData> document = m_zvkData->importFile(fileName);
+  if (!document) LOG4CXX_ERROR(logger(), "Invalid import file: " << fileName);
+  return document;
+}
+
+namespace {
+// Runs an import; when it fails, the file state goes back to what it was (reading the file
+// and recording its failures notify the database's listeners on the way).
+bool keepingFileStateOnFailure(ZVKFileState& state, const std::function<bool()>& run) {
+  const int before = state.getFileState();
+  const bool result = run();
+  if (!result) state.setFileState(before);
+  return result;
+}
+}  // namespace
+
+bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNumbers) {
+  return keepingFileStateOnFailure(*m_fileState, [&] { return importWholePrograms(fileName, progNumbers); });
+}
+
+bool ZVKAdminApp::importWholePrograms(const QString& fileName, const QStringList& progNumbers) {
+  if (fileName.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a filename for fileImport");
+    return false;
+  }
+  if (progNumbers.isEmpty()) {
+    LOG4CXX_DEBUG(logger(), "Nothing chosen to import");
+    return true;
+  }
+  std::shared_ptr<XMLData> document = importFile(fileName);
+  if (!document) return false;
+  return importDocument(document, progNumbers);
+}
+
+bool ZVKAdminApp::fileImport(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers) {
+  return keepingFileStateOnFailure(*m_fileState, [&] { return importDocument(document, progNumbers); });
+}
+
+bool ZVKAdminApp::importDocument(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers) {
+  if (!document) {
+    LOG4CXX_ERROR(logger(), "Must have a parsed dataFile for fileImport");
+    return false;
+  }
+  if (progNumbers.isEmpty()) {
+    LOG4CXX_DEBUG(logger(), "Nothing chosen to import");
+    document->close();
+    return true;
+  }
+  // A program the file lacks refuses the whole import before anything changes.
+  if (const QStringList missing = document->missingPrograms(progNumbers); !missing.isEmpty()) {
+    for (const QString& number : missing) m_zvkData->addImportProgramFailed(number);
+    LOG4CXX_ERROR(logger(), "Invalid import file: " << document->getFileName());
+    document->close();
+    return false;
+  }
+  const bool result = m_zvkData->importData(document, progNumbers);
+  if (result) {
+    m_fileState->setFileState(ZVKFileState::FILE_CHANGED);
+    m_appState->updateState(ZVKAppState::ACTION_FILEIMPORT);
+  }
+  return result;
+}
+
+bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNumbers, const QString& entry) {
+  return fileImport(fileName, progNumbers, entry, std::nullopt);
+}
+
+bool ZVKAdminApp::fileImport(const QString& fileName, const QStringList& progNumbers, const QString& entry,
+                             const std::optional<QString>& field) {
+  return keepingFileStateOnFailure(*m_fileState, [&] { return importEntries(fileName, progNumbers, entry, field); });
+}
+
+bool ZVKAdminApp::importEntries(const QString& fileName, const QStringList& progNumbers, const QString& entry,
+                                const std::optional<QString>& field) {
+  if (fileName.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have a filename for fileImport");
+    return false;
+  }
+  if (entry.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Must have an entry");
+    return false;
+  }
+  if (!QFileInfo::exists(fileName)) {
+    LOG4CXX_ERROR(logger(), "File does not exist: " << fileName);
+    return false;
+  }
+  if (progNumbers.isEmpty()) {
+    LOG4CXX_DEBUG(logger(), "Nothing chosen to import");
+    return true;
+  }
+  const QString fieldNumber = field.value_or(QString());
+  {
+    std::shared_ptr<XMLData> document = importFile(fileName);
+    if (!document) return false;
+    const QStringList missing = document->missingPrograms(progNumbers, entry, fieldNumber);
+    document->close();
+    if (!missing.isEmpty()) {
+      for (const QString& number : missing) m_zvkData->addImportProgramFailed(number);
+      LOG4CXX_ERROR(logger(), "Invalid import file: " << fileName);
+      return false;
+    }
+  }
+  const bool result = m_zvkData->importData(fileName, progNumbers, entry, fieldNumber);
+  if (result) {
+    m_fileState->setFileState(ZVKFileState::FILE_CHANGED);
+    m_appState->updateState(ZVKAppState::ACTION_FILEIMPORT);
+  }
+  return result;
+}
+
+}  // namespace zvk

@@ -1,0 +1,297 @@
+// The application object's configuration files: New from each model's template, Save As and
+// reopen byte-identical, open over the template, the imports, and bad input that must leave
+// the configuration in hand as it was.
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "controller/ZVKEventRegistration.h"
+#include "model/ZVKData.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "support/LogCapture.h"
+
+namespace zvk {
+namespace {
+
+using test::LogCapture;
+
+QByteArray fieldBytes(ZVKAdminApp& app, const char* prog, const char* entry, const char* field) {
+  const ZVKProgItemPtr item = app.getProgItem(QLatin1String(prog));
+  const ZVKProgEntryPtr e = item ? item->getProgEntry(QLatin1String(entry)) : nullptr;
+  const ZVKDataFieldPtr f = e ? e->getDataField(QLatin1String(field)) : nullptr;
+  return f ? f->getData().toHex() : QByteArray("<none>");
+}
+
+QByteArray fragment1011(const char* hex) {
+  return QByteArray("<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+                    "<Prog-data name=\"01\" length=\"02\">") +
+         hex + "</Prog-data></Prog-entry></Prog-item>";
+}
+
+// A configuration nested past the reader's depth limit.
+QByteArray deepFile() {
+  QByteArray text = "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">";
+  for (int i = 0; i < 40; ++i) text += "<Prog-group name=\"x\">";
+  for (int i = 0; i < 40; ++i) text += "</Prog-group>";
+  return text + "</Data-file>\n";
+}
+
+class FileOperationsTest : public test::ControllerFixture {
+ protected:
+  // New for a model as the File/New command does it.
+  bool newFor(const QString& type) {
+    if (!app->setTemplateFileNameType(type)) return false;
+    app->setSystemType(type);
+    return app->fileNew(app->getTemplateFileName());
+  }
+  // Close off line as the menu's Stop Edit does it.
+  void closeOffline() {
+    ASSERT_TRUE(app->fileClose());
+    app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT_CLOSE);
+  }
+  ZVKData& db() { return *app->getZVKData(); }
+};
+
+TEST_F(FileOperationsTest, NewFromEachModelEditSaveAsAndReopenByteIdentical) {
+  makeApp();
+  struct Model {
+    QString type;
+    const char* onlyHere;
+    const char* notHere;
+  };
+  for (const Model& m : {Model{QStringLiteral("ZVK-40"), "3101", "2101"},
+                         Model{QStringLiteral("ZVK-80/160"), "2101", "3101"}}) {
+    SCOPED_TRACE(m.type.toStdString());
+    ASSERT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+    LogCapture log;
+    ASSERT_TRUE(newFor(m.type));
+    EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+    EXPECT_TRUE(app->getProgItem(QLatin1String(m.onlyHere)));
+    EXPECT_FALSE(app->getProgItem(QLatin1String(m.notHere)));
+    EXPECT_EQ(app->getFileName(), QString());
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("FileNew loadData from:  ") + app->getTemplateFileName()));
+    EXPECT_EQ(view.navigations.last(), QStringLiteral("System Config/Setup"));
+
+    // A new configuration has no name: only Save As can write it.
+    EXPECT_FALSE(app->fileSave());
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Must have a filename for fileSave")));
+
+    ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), fragment1011("abcd")));
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+    const QString saved = work.file(QStringLiteral("saved.zvk"));
+    ASSERT_TRUE(app->fileSave(saved));
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+    EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_OFFLINE);  // 5 -> 23 -> 5
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("PrevState: 23 changed to NewState: 5")));
+
+    closeOffline();
+    ASSERT_TRUE(app->fileOpen(saved));
+    EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("abcd"));
+    EXPECT_EQ(app->getSystemType(), m.type);
+    const QString again = work.file(QStringLiteral("again.zvk"));
+    ASSERT_TRUE(app->fileSave(again));
+    EXPECT_EQ(work.read(QStringLiteral("again.zvk")), work.read(QStringLiteral("saved.zvk")));
+    closeOffline();
+  }
+}
+
+TEST_F(FileOperationsTest, OpenReadsTheFileOverItsModelsTemplate) {
+  // A ZVK-80/160 file with its own 1011 and 1031 entry 0000 only: 2101 comes from the
+  // template, 1031's template entry 0002 does not survive.
+  work.write(QStringLiteral("site.zvk"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+             "<Prog-group name=\"System Config\" length=\"02\">\n"
+             "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+             "<Prog-data name=\"01\" length=\"02\">1234</Prog-data></Prog-entry></Prog-item>\n"
+             "<Prog-item name=\"1031\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+             "<Prog-data name=\"01\" length=\"01\">07</Prog-data></Prog-entry></Prog-item>\n"
+             "</Prog-group>\n</Data-file>\n");
+  makeApp(work.file(QStringLiteral("site.zvk")));  // the command line's file
+  EXPECT_TRUE(view.boxes().isEmpty());
+  EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("1234"));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("06"));
+  EXPECT_EQ(fieldBytes(*app, "1031", "0000", "01"), QByteArray("07"));
+  EXPECT_FALSE(app->getProgItem(QStringLiteral("1031"))->getProgEntry(QStringLiteral("0002")));
+  EXPECT_EQ(app->getTemplateFileName(), install.folder() + k80Template);
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+}
+
+TEST_F(FileOperationsTest, FailedOpensLeaveNothingBehindAndTheNextNewIsClean) {
+  makeApp();
+  // Parses, but a program outside any group makes the load fail after the template went in.
+  work.write(QStringLiteral("broken.zvk"),
+             "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+             "<Prog-item name=\"1011\" length=\"01\"></Prog-item>\n</Data-file>\n");
+  work.write(QStringLiteral("notxml.zvk"), "this is not a configuration");
+  work.write(QStringLiteral("deep.zvk"), deepFile());
+  work.write(QStringLiteral("forty.zvk"), test::template40());
+  struct Case {
+    QString file;
+    std::optional<QString> expected;
+  };
+  for (const Case& c : {Case{QStringLiteral("broken.zvk"), std::nullopt}, Case{QStringLiteral("notxml.zvk"), std::nullopt},
+                        Case{QStringLiteral("deep.zvk"), std::nullopt},
+                        Case{QStringLiteral("missing.zvk"), std::nullopt},
+                        Case{QStringLiteral("forty.zvk"), QStringLiteral("ZVK-80/160")}}) {
+    SCOPED_TRACE(c.file.toStdString());
+    EXPECT_FALSE(app->fileOpen(work.file(c.file), c.expected));
+    EXPECT_EQ(db().getNumProgGroups(), 0);
+    EXPECT_EQ(app->getFileName(), QString());
+    EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CLOSED);
+  }
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));
+  EXPECT_FALSE(app->getProgItem(QStringLiteral("2101")));
+  EXPECT_TRUE(app->getProgItem(QStringLiteral("3101")));
+}
+
+TEST_F(FileOperationsTest, NewEmptiesWhatTheDatabaseStillHeld) {
+  makeApp();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
+  // A second New without a close (the database is not emptied by the command itself).
+  app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT_CLOSE);
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));
+  EXPECT_FALSE(app->getProgItem(QStringLiteral("2101")));
+  EXPECT_TRUE(app->getProgItem(QStringLiteral("3101")));
+}
+
+TEST_F(FileOperationsTest, MissingTemplatesAreReportedAndOpenGoesOnWithoutOne) {
+  QFile::remove(install.file(QLatin1String(k80Template)));
+  makeApp();
+  LogCapture log;
+  EXPECT_FALSE(app->setTemplateFileNameType(QStringLiteral("ZVK-80/160")));
+  EXPECT_TRUE(log.messages().contains(QStringLiteral("def180Template does not exist: ") + install.folder() +
+                                      k80Template));
+  EXPECT_FALSE(app->fileNew(install.file(QLatin1String(k80Template))));
+  EXPECT_TRUE(log.messages().contains(QStringLiteral("File does not exist: ") + install.file(QLatin1String(k80Template))));
+  EXPECT_FALSE(app->fileNew(QString()));
+  EXPECT_TRUE(log.messages().contains(QStringLiteral("Must have a filename for fileNew")));
+
+  work.write(QStringLiteral("eighty.zvk"), test::template80());
+  ASSERT_TRUE(app->fileOpen(work.file(QStringLiteral("eighty.zvk"))));
+  EXPECT_TRUE(app->getProgItem(QStringLiteral("2101")));
+}
+
+TEST_F(FileOperationsTest, SaveToAFolderNameFailsAndRaisesNothing) {
+  makeApp();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));
+  LogCapture log;
+  EXPECT_FALSE(app->fileSave(QStringLiteral("C:\\configs\\")));
+  EXPECT_FALSE(app->fileSave(QString()));
+  EXPECT_EQ(log.count(QStringLiteral("Must have a filename for fileSave with fileName")), 2);
+  EXPECT_FALSE(log.contains(QStringLiteral("Action: 54")));
+}
+
+TEST_F(FileOperationsTest, CommandLineFileThatCannotBeOpenedShowsOneBox) {
+  makeApp(QStringLiteral("C:\\a b.zvk"));
+  EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: C:\\a b.zvk|frame")});
+  EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+}
+
+// ---------------------------------------------------------------- imports
+
+class ImportTest : public FileOperationsTest {
+ protected:
+  void SetUp() override {
+    makeApp();
+    ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
+    work.write(QStringLiteral("other.zvk"),
+               "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+               "<Prog-group name=\"System Config\" length=\"01\">\n"
+               "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"02\">"
+               "<Prog-data name=\"01\" length=\"02\">aaaa</Prog-data>"
+               "<Prog-data name=\"02\" length=\"01\">bb</Prog-data></Prog-entry></Prog-item>\n"
+               "</Prog-group>\n<Prog-group name=\"Station Config\" length=\"01\">\n"
+               "<Prog-item name=\"2101\" length=\"02\"><Prog-entry name=\"0000\" length=\"01\">"
+               "<Prog-data name=\"01\" length=\"01\">0e</Prog-data></Prog-entry>"
+               "<Prog-entry name=\"0001\" length=\"01\"><Prog-data name=\"01\" length=\"01\">0f</Prog-data>"
+               "</Prog-entry></Prog-item>\n</Prog-group>\n</Data-file>\n");
+    other = work.file(QStringLiteral("other.zvk"));
+  }
+  void expectUntouched() {
+    EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("38302d54"));
+    EXPECT_EQ(fieldBytes(*app, "2101", "0000", "01"), QByteArray("05"));
+    EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("06"));
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+  }
+  QString other;
+};
+
+TEST_F(ImportTest, ChosenProgramsFromAFile) {
+  ASSERT_TRUE(app->fileImport(other, QStringList{QStringLiteral("2101")}));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0000", "01"), QByteArray("0e"));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("0f"));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("38302d54"));
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+}
+
+TEST_F(ImportTest, ParsedDocumentThenChosenPrograms) {
+  std::shared_ptr<XMLData> document = app->importFile(other);
+  ASSERT_TRUE(document);
+  ASSERT_TRUE(app->fileImport(document, QStringList{QStringLiteral("1011")}));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "02"), QByteArray("bb"));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0000", "01"), QByteArray("05"));
+}
+
+TEST_F(ImportTest, OneEntryAndOneField) {
+  ASSERT_TRUE(app->fileImport(other, QStringList{QStringLiteral("2101")}, QStringLiteral("0001")));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("0f"));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0000", "01"), QByteArray("05"));
+  ASSERT_TRUE(app->fileImport(other, QStringList{QStringLiteral("1011")}, QStringLiteral("0000"),
+                              QStringLiteral("01")));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("aaaa"));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "02"), QByteArray("<none>"));  // only the one field
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+}
+
+TEST_F(ImportTest, BadImportsLeaveTheConfigurationAsItWas) {
+  work.write(QStringLiteral("junk.zvk"), "<not-closed");
+  work.write(QStringLiteral("deep.zvk"), deepFile());
+  const QString junk = work.file(QStringLiteral("junk.zvk"));
+  const QString deep = work.file(QStringLiteral("deep.zvk"));
+  const QStringList station{QStringLiteral("2101")};
+  const QStringList lacking{QStringLiteral("2101"), QStringLiteral("9999")};
+  struct Case {
+    const char* name;
+    std::function<bool()> run;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"not a configuration", [&] { return app->fileImport(junk, station); }, "Invalid import file: "},
+      {"too deep", [&] { return app->fileImport(deep, station); }, "Invalid import file: "},
+      {"entry form, not a configuration", [&] { return app->fileImport(junk, station, QStringLiteral("0000")); },
+       "Invalid import file: "},
+      {"field form, too deep",
+       [&] { return app->fileImport(deep, station, QStringLiteral("0000"), QStringLiteral("01")); },
+       "Invalid import file: "},
+      {"a program the file lacks", [&] { return app->fileImport(other, lacking); }, "Invalid import file: "},
+      {"an entry the file lacks", [&] { return app->fileImport(other, station, QStringLiteral("0005")); },
+       "Invalid import file: "},
+      {"a field the file lacks",
+       [&] { return app->fileImport(other, station, QStringLiteral("0000"), QStringLiteral("09")); },
+       "Invalid import file: "},
+      {"no file name", [&] { return app->fileImport(QString(), station); }, "Must have a filename for fileImport"},
+      {"no file", [&] { return app->fileImport(work.file(QStringLiteral("none.zvk")), station, QStringLiteral("0000")); },
+       "File does not exist: "},
+      {"no entry", [&] { return app->fileImport(other, station, QString()); }, "Must have an entry"},
+      {"no document", [&] { return app->fileImport(std::shared_ptr<XMLData>(), station); },
+       "Must have a parsed dataFile for fileImport"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    EXPECT_FALSE(c.run());
+    EXPECT_TRUE(log.contains(QLatin1String(c.line)));
+    expectUntouched();
+  }
+  // Nothing chosen: true, nothing changes.
+  EXPECT_TRUE(app->fileImport(other, QStringList{}, QStringLiteral("0000")));
+  expectUntouched();
+}
+
+}  // namespace
+}  // namespace zvk
