@@ -39,7 +39,7 @@ class ScriptedLink : public ILinkDevice {
   }
   // The secret mask each write came with, in the order of writes().
   QList<SecretMask> writeSecrets() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_writeSecrets;
   }
   // All written bytes in one array.
