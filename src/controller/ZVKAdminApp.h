@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -84,7 +85,8 @@ class ZVKAdminApp {
   int numberSetting(const JavaProperties& settings, const QString& key) const;
   std::shared_ptr<const JavaProperties> prefsDefaults() const;
   bool writePropertiesFile(const QString& path, const JavaProperties& props) const;
-  bool keepBackupOfAddressBook() const;
+  // Copies the file to a free ".bak" name beside it; false (logged) when it cannot.
+  bool keepBackupOf(const QString& path, const char* what) const;
 
   IAppUi* m_ui;
   QString m_commandLine;
@@ -110,8 +112,11 @@ class ZVKAdminApp {
   QStringList m_langVersions{QString(), QString(), QString(), QString()};
 
   std::unique_ptr<AddressBookData> m_addressBookData;
-  // Set when the address-book file existed but could not be read.
+  // Set when the address-book file existed but could not be read whole (unreadable, or a
+  // malformed line that was skipped): the next save keeps the old file beside the new one.
   mutable bool m_addrReadFailed = false;
+  // The same for the preferences file; read on several threads, hence atomic.
+  mutable std::atomic<bool> m_prefsReadFailed{false};
 
   QString m_connectionIPAddress;
   QString m_recentConnection;

@@ -15,6 +15,7 @@
 #include "model/ZVKProgGroup.h"
 #include "model/ZVKProgItem.h"
 #include "model/SecretFields.h"
+#include "utils/AtomicFile.h"
 #include "utils/Log.h"
 
 ZVK_DEFINE_LOGGER(logger, "XMLData")
@@ -806,12 +807,10 @@ bool XMLData::flushBuffer() {
     return false;
   }
   if (m_buffer.isEmpty()) return true;
-  const qint64 written = m_out->write(m_buffer);
-  const bool whole = written == m_buffer.size();
+  const bool whole = writeAllBytes(*m_out, m_buffer, &m_writeError);
   m_buffer.clear();
-  if (!whole || m_out->error() != QFileDevice::NoError) {
+  if (!whole) {
     m_writeFailed = true;
-    m_writeError = m_out->errorString();
     LOG4CXX_ERROR(logger(), "Writing " << m_fileName << " failed: " << m_writeError);
     return false;
   }
