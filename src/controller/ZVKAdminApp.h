@@ -265,7 +265,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   int numberSetting(const JavaProperties& settings, const QString& key) const;
   std::shared_ptr<const JavaProperties> prefsDefaults() const;
   bool writePropertiesFile(const QString& path, const JavaProperties& props) const;
-  bool keepBackupOfAddressBook() const;
+  // Copies the file to a free ".bak" name beside it; false (logged) when it cannot.
+  bool keepBackupOf(const QString& path, const char* what) const;
 
   IAppUi* m_ui;
   QString m_commandLine;
@@ -291,8 +292,11 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   QStringList m_langVersions{QString(), QString(), QString(), QString()};
 
   std::unique_ptr<AddressBookData> m_addressBookData;
-  // Set when the address-book file existed but could not be read.
+  // Set when the address-book file existed but could not be read whole (unreadable, or a
+  // malformed line that was skipped): the next save keeps the old file beside the new one.
   mutable bool m_addrReadFailed = false;
+  // The same for the preferences file; read on several threads, hence atomic.
+  mutable std::atomic<bool> m_prefsReadFailed{false};
 
   QString m_connectionIPAddress;
   QString m_recentConnection;

@@ -86,6 +86,8 @@ JavaProperties ZVKAdminApp::getAllPrefsProperties() const {
       if (QFileInfo::exists(m_prefsFileName)) LOG4CXX_ERROR(logger(), "Cannot read " << error);
     }
     for (const QString& e : lineErrors) LOG4CXX_ERROR(logger(), m_prefsFileName << ": " << e);
+    // A skipped line would be dropped by the next save: that save keeps the file first.
+    m_prefsReadFailed.store(!lineErrors.isEmpty());
   }
   // Kept in the set itself so that the next save writes it even when it is the default.
   prefs.setProperty(QStringLiteral("SystemDirectory"),
@@ -118,7 +120,10 @@ bool ZVKAdminApp::savePreferences(const JavaProperties& prefs) const {
   if (m_prefsFileName.isEmpty()) return false;
   QFileInfo info(m_prefsFileName);
   if (!info.dir().exists()) QDir().mkpath(info.absolutePath());
-  return writePropertiesFile(m_prefsFileName, prefs);
+  if (m_prefsReadFailed.load() && info.exists() && !keepBackupOf(m_prefsFileName, "preferences")) return false;
+  if (!writePropertiesFile(m_prefsFileName, prefs)) return false;
+  m_prefsReadFailed.store(false);
+  return true;
 }
 
 void ZVKAdminApp::setAddressBookFilename(const QString& folder) {
@@ -141,29 +146,27 @@ JavaProperties ZVKAdminApp::getAllAddressBookProperties() const {
   if (!m_addrFileName.isEmpty() && QFileInfo::exists(m_addrFileName)) {
     QString error;
     QStringList lineErrors;
-    if (!props.loadFile(m_addrFileName, &error, &lineErrors)) {
-      LOG4CXX_ERROR(logger(), "Cannot read " << error);
-      m_addrReadFailed = true;
-    } else {
-      m_addrReadFailed = false;
-    }
+    const bool read = props.loadFile(m_addrFileName, &error, &lineErrors);
+    if (!read) LOG4CXX_ERROR(logger(), "Cannot read " << error);
     for (const QString& e : lineErrors) LOG4CXX_ERROR(logger(), m_addrFileName << ": " << e);
+    // A skipped line (it may be a site's password) counts as a failed read too.
+    m_addrReadFailed = !read || !lineErrors.isEmpty();
   }
   return props;
 }
 
-bool ZVKAdminApp::keepBackupOfAddressBook() const {
-  // The file could not be read, so the book in memory may lack entries the file still
+bool ZVKAdminApp::keepBackupOf(const QString& path, const char* what) const {
+  // The file could not be read whole, so the set in memory may lack entries the file still
   // holds: keep the file beside the new one instead of silently replacing it.
-  QString backup = m_addrFileName + QStringLiteral(".bak");
-  for (int i = 1; QFileInfo::exists(backup); ++i) backup = m_addrFileName + QStringLiteral(".%1.bak").arg(i);
-  if (!QFile::copy(m_addrFileName, backup)) {
-    LOG4CXX_ERROR(logger(), "Cannot keep a copy of " << m_addrFileName << " as " << backup
-                                                    << "; the address book was not saved");
+  QString backup = path + QStringLiteral(".bak");
+  for (int i = 1; QFileInfo::exists(backup); ++i) backup = path + QStringLiteral(".%1.bak").arg(i);
+  if (!QFile::copy(path, backup)) {
+    LOG4CXX_ERROR(logger(), "Cannot keep a copy of " << path << " as " << backup << "; the " << what
+                                                    << " were not saved");
     return false;
   }
-  LOG4CXX_ERROR(logger(), "The address book " << m_addrFileName << " could not be read; its old content is kept in "
-                                               << backup);
+  LOG4CXX_ERROR(logger(), "The " << what << " in " << path << " could not be read whole; the old file is kept as "
+                                 << backup);
   return true;
 }
 
@@ -171,7 +174,7 @@ bool ZVKAdminApp::saveAddressBookProperties(const JavaProperties& props) const {
   if (m_addrFileName.isEmpty()) return false;
   const bool loadFailed = m_addrReadFailed || (m_addressBookData && m_addressBookData->loadFailed());
   if (loadFailed && QFileInfo::exists(m_addrFileName)) {
-    if (!keepBackupOfAddressBook()) return false;
+    if (!keepBackupOf(m_addrFileName, "address-book entries")) return false;
   }
   if (!writePropertiesFile(m_addrFileName, props)) return false;
   m_addrReadFailed = false;

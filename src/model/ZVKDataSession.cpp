@@ -308,6 +308,12 @@ bool ZVKData::disconnectZVK(int waitFactor) {
     engine->disconnectZVK();
     const int count = waitWhileRunning(*engine, waitFactor * retries, pause);
     LOG4CXX_ERROR(logger(), "Disconnect Cnt = " << count);
+    // A terminate exchange that failed leaves the link open; the session ends regardless,
+    // so the port or socket must not stay held. A thread still running closes it itself.
+    if (!engine->isRunning() && engine->isOpenConnection()) {
+      LOG4CXX_ERROR(logger(), "The link was still open after the disconnect; closing it");
+      engine->closeConnection();
+    }
     forgetEngine(engine);
     m_connected.store(false);
   } else if (getSysUpdateThread()) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTimeZone>
+#include <vector>
 
 #include "utils/Latin1.h"
 
@@ -53,16 +54,25 @@ namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\f'; }
 
+struct LogicalLine {
+  int number;  // the file line it starts on, from 1
+  QString text;
+};
+
 // Splits the text into logical lines: comment and blank lines dropped, continuation
 // lines joined (the backslash and the next line's leading blanks removed).
-QStringList logicalLines(const QString& text) {
-  QStringList out;
+std::vector<LogicalLine> logicalLines(const QString& text) {
+  std::vector<LogicalLine> out;
   QString current;
+  int startLine = 0;
+  int lineNo = 0;
   bool continuing = false;
   qsizetype pos = 0;
   const qsizetype n = text.size();
   while (pos <= n) {
     if (pos == n && !continuing) break;
+    ++lineNo;
+    if (!continuing) startLine = lineNo;
     qsizetype end = pos;
     while (end < n && text.at(end) != u'\n' && text.at(end) != u'\r') ++end;
     QString line = text.mid(pos, end - pos);
@@ -86,13 +96,13 @@ QStringList logicalLines(const QString& text) {
       current += line.left(line.size() - 1);
       continuing = true;
       if (pos > n) {  // file ends inside a continuation
-        out.append(current);
+        out.push_back({startLine, current});
         break;
       }
       continue;
     }
     current += line;
-    out.append(current);
+    out.push_back({startLine, current});
     current.clear();
     continuing = false;
     if (pos > n) break;
@@ -141,9 +151,7 @@ bool unescape(const QString& in, QString& out) {
 
 void JavaProperties::load(const QByteArray& bytes, QStringList* errors) {
   const QString text = text::fromBytes(bytes);
-  int lineNo = 0;
-  for (const QString& line : logicalLines(text)) {
-    ++lineNo;
+  for (const auto& [lineNo, line] : logicalLines(text)) {
     // The key ends at the first unescaped '=', ':' or blank.
     qsizetype k = 0;
     bool escaped = false;
@@ -162,7 +170,8 @@ void JavaProperties::load(const QByteArray& bytes, QStringList* errors) {
     }
     QString key, value;
     if (!unescape(rawKey, key) || !unescape(line.mid(v), value)) {
-      if (errors) errors->append(QStringLiteral("Malformed \\uXXXX encoding in line: ") + line);
+      // Only the line number: the value may be a stored password.
+      if (errors) errors->append(QStringLiteral("Malformed \\uXXXX encoding at line %1").arg(lineNo));
       continue;
     }
     setProperty(key, value);

@@ -39,7 +39,8 @@ class JavaProperties {
   const std::shared_ptr<const JavaProperties>& defaults() const { return m_defaults; }
 
   // Reads entries into this set (later lines replace earlier values). A malformed line
-  // (a bad \u escape) is skipped; its description is appended to `errors` when given.
+  // (a bad \u escape) is skipped; a description naming its file line number, never its
+  // text (it may hold a password), is appended to `errors` when given.
   void load(const QByteArray& bytes, QStringList* errors = nullptr);
   // Reads a file; false (with the reason) when it is missing or unreadable.
   bool loadFile(const QString& path, QString* error = nullptr, QStringList* lineErrors = nullptr);

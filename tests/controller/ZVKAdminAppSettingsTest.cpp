@@ -6,6 +6,7 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
+#include "model/addressbook/AddressBookData.h"
 #include "model/tree/ZVK1104Mask.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -220,6 +221,43 @@ TEST_F(AppFixture, UnreadableAddressBookIsKeptBesideTheNewOne) {
   // Once a save has gone through, the next one replaces the file without another copy.
   ASSERT_TRUE(app.saveAddressBookProperties(props));
   EXPECT_EQ(QDir(docs()).entryList({"*.bak"}, QDir::Files).size(), 1);
+}
+
+// A line with a bad \u escape is skipped on reading; the log names its line number only
+// (it may hold a password), and the next save keeps the old file first so the line is
+// not silently lost.
+TEST_F(AppFixture, MalformedLineIsLoggedByNumberAndItsFileKeptOnSave) {
+  struct Case {
+    const char* file;
+    QByteArray content;
+    bool (*save)(ZVKAdminApp&);
+  };
+  const Case cases[] = {
+      {"ZVKAddressBook.properties", "AddrCount=1\nSystemName0=Head office\nSystemPassword0=pa55\\uZZword\n",
+       [](ZVKAdminApp& app) {
+         zvk::JavaProperties props = app.getAllAddressBookProperties();
+         app.getAddressBookData()->saveEntries(props);
+         return app.saveAddressBookProperties(props);
+       }},
+      {"ZVKEditPrefs.properties", "ModemPort=COM3\n# dial string\nDIAL1=9,pa55\\u12x4\n",
+       [](ZVKAdminApp& app) { return app.savePreferences(app.getAllPrefsProperties()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = docs() + c.file;
+    writeFile(path, c.content);
+    zvk::test::LogCapture log;
+    ZVKAdminApp app("", nullptr);
+    ASSERT_TRUE(c.save(app));
+    EXPECT_TRUE(log.contains(path + ": Malformed \\uXXXX encoding at line 3")) << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains("pa55"));
+    EXPECT_EQ(readFile(path + ".bak"), c.content);
+    EXPECT_FALSE(readFile(path).contains("pa55"));
+
+    // The file now written is whole: the next save replaces it without another copy.
+    ASSERT_TRUE(c.save(app));
+    EXPECT_EQ(QDir(docs()).entryList({QString(c.file) + "*.bak"}, QDir::Files).size(), 1);
+  }
 }
 
 }  // namespace

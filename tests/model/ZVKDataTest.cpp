@@ -343,14 +343,27 @@ class FakeEngine : public IZVKCommEngine {
   void stopHeartbeatTimer() override {}
   void stopReceiveZVK() override {}
   void stopSendZVK() override {}
-  void closeConnection() override {}
+  void closeConnection() override {
+    ++closes;
+    linkOpen = false;
+  }
   bool sendTarMsg(const QByteArray&) override { return true; }
   void setUpdateCheckCnt(int) override {}
   std::optional<QString> getInitTollRestResultCode() const override {
     if (++polls < answerAfter) return std::nullopt;
     return QStringLiteral("FF");
   }
+  bool isOpenConnection() const override { return linkOpen; }
+  // The engine closes the link itself only when the system answered the terminate message.
+  void disconnectZVK() override {
+    ++disconnects;
+    if (terminateAnswered) linkOpen = false;
+  }
   bool connected = true;
+  bool linkOpen = true;
+  bool terminateAnswered = true;
+  int closes = 0;
+  int disconnects = 0;
   int starts = 0;
   int answerAfter = 0;
   mutable int polls = 0;
@@ -379,6 +392,21 @@ TEST_F(ZVKDataTest, EngineOperationsForwardOnlyWhileAnEngineExists) {
   // The last answer is kept once the engine is gone.
   data.setCommEngine(nullptr);
   EXPECT_TRUE(data.isConnected());
+}
+
+TEST_F(ZVKDataTest, DisconnectClosesTheLinkEvenWhenTheTerminateExchangeFails) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered);
+    auto engine = std::make_shared<FakeEngine>();
+    engine->terminateAnswered = answered;
+    data.setCommEngine(engine);
+    EXPECT_TRUE(data.disconnectZVK(1));
+    EXPECT_EQ(engine->disconnects, 1);
+    EXPECT_FALSE(engine->linkOpen);
+    EXPECT_EQ(engine->closes, answered ? 0 : 1);
+    EXPECT_EQ(data.getCommEngine(), nullptr);
+    EXPECT_FALSE(data.isConnected());
+  }
 }
 
 TEST_F(ZVKDataTest, RequestsWithoutASessionFail) {

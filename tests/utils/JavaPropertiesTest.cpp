@@ -58,12 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-TEST(Properties, MalformedLineIsReported) {
+TEST(Properties, MalformedLineIsReportedByItsFileLineNumberOnly) {
   JavaProperties p;
   QStringList errors;
-  p.load("a=\\uZZZZ\nb=1\n", &errors);
-  EXPECT_EQ(errors.size(), 1);
+  // Comment, blank and continued lines count as file lines.
+  p.load("# header\n\na=one \\\n  two\npwd=s3cret\\uZZZZ\r\nb=1\nc=\\u12\n", &errors);
+  EXPECT_EQ(errors, QStringList({"Malformed \\uXXXX encoding at line 5", "Malformed \\uXXXX encoding at line 7"}));
+  EXPECT_FALSE(errors.join(' ').contains("s3cret"));
+  EXPECT_EQ(p.getProperty("a"), QString("one two"));
   EXPECT_EQ(p.getProperty("b"), QString("1"));
+  EXPECT_FALSE(p.getProperty("pwd").has_value());
 }
 
 TEST(Properties, DefaultsLieUnderneathAndAreNotStored) {

@@ -5,11 +5,10 @@
 #include <QFile>
 #include <QThread>
 #include <log4cxx/logger.h>
-#ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
+#ifndef Q_OS_WIN
+#include "support/FileSizeLimit.h"
+#endif
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "utils/AtomicFile.h"
@@ -63,19 +62,17 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(dir.read("prefs.properties"), QByteArray("new=2\n"));
 
 #ifndef Q_OS_WIN
-  // A real write error, even for root: a file-size limit makes the write fail (EFBIG).
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
+  // A real write error, even for root: a file-size limit makes the write fail (EFBIG)
+  // part way, which the file layer first reports as a short write without a reason.
   QString error;
-  const bool written = zvk::writeFileAtomically(dir.file("prefs.properties"), QByteArray(4096, 'x'), &error);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool written = true;
+  {
+    zvk::test::FileSizeLimit cap(64);
+    ASSERT_TRUE(cap.ok());
+    written = zvk::writeFileAtomically(dir.file("prefs.properties"), QByteArray(4096, 'x'), &error);
+  }
   EXPECT_FALSE(written);
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(error, zvk::test::FileSizeLimit::reason());  // the system's reason, not "Unknown error"
   EXPECT_EQ(dir.read("prefs.properties"), QByteArray("new=2\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file left behind
 #endif

@@ -17,6 +17,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "utils/AtomicFile.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"
 
@@ -934,12 +935,10 @@ bool XMLData::flushBuffer() {
     return false;
   }
   if (m_buffer.isEmpty()) return true;
-  const qint64 written = m_out->write(m_buffer);
-  const bool whole = written == m_buffer.size();
+  const bool whole = writeAllBytes(*m_out, m_buffer, &m_writeError);
   m_buffer.resize(0);  // keeps its room for the next block
-  if (!whole || m_out->error() != QFileDevice::NoError) {
+  if (!whole) {
     m_writeFailed = true;
-    m_writeError = m_out->errorString();
     LOG4CXX_ERROR(logger(), "Writing " << m_fileName << " failed: " << m_writeError);
     return false;
   }

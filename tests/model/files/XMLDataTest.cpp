@@ -7,11 +7,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "model/files/XMLData.h"
 #include "model/XMLTestTree.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 namespace zvk {
@@ -483,28 +482,7 @@ TEST_F(XMLDataFileTest, ASaveThatCannotOpenItsFileKeepsTheOldName) {
   EXPECT_EQ(db.getDataFileName(), dir.file("good.zvk"));
 }
 
-// Lowers the process's file-size limit for the test's lifetime, so writes past it fail as
-// on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = m_old;
-    lowered.rlim_cur = bytes;
-    m_ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-  bool ok() const { return m_ok; }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-  bool m_ok = false;
-};
+using test::FileSizeLimit;  // writes past it fail as on a full disk
 
 TEST_F(XMLDataFileTest, AFailedWriteReturnsFalseAndLeavesTheOldFileWhole) {
   // Big enough that the text goes out in several blocks.
@@ -518,12 +496,15 @@ TEST_F(XMLDataFileTest, AFailedWriteReturnsFalseAndLeavesTheOldFileWhole) {
   for (const rlim_t limit : {rlim_t(100), rlim_t(300 * 1024)}) {  // fails in the first block, in a later one
     SCOPED_TRACE(limit);
     bool saved = true;
+    test::LogCapture log;
     {
       FileSizeLimit cap(limit);
       ASSERT_TRUE(cap.ok());
       saved = db.saveData(path);
     }
     EXPECT_FALSE(saved);
+    // The system's reason reaches the log, not "Unknown error".
+    EXPECT_TRUE(log.contains("Trouble closing the XMLData: " + FileSizeLimit::reason())) << log.all().toStdString();
     EXPECT_EQ(readAll(path), "old content");
     EXPECT_EQ(db.getDataFileName(), dir.file("other.zvk"));  // still the file last written whole
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporaries left
