@@ -7,7 +7,7 @@
 
 #include "model/tree/PageCatalogue.h"
 #include "model/ProgramLayout.h"
-#include "model/XMLTestTree.h"
+#include "support/XMLTestTree.h"
 
 namespace zvk {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QString>
 
-#include "model/TreeTestDoubles.h"
+#include "support/TreeTestDoubles.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKDataField.h"

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 #include "model/files/XMLData.h"
-#include "model/XMLTestTree.h"
+#include "support/XMLTestTree.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 

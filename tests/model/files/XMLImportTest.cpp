@@ -6,9 +6,9 @@
 #include <chrono>
 #include <future>
 
-#include "model/TreeTestDoubles.h"
+#include "support/TreeTestDoubles.h"
 #include "model/files/XMLData.h"
-#include "model/XMLTestTree.h"
+#include "support/XMLTestTree.h"
 #include "support/LogCapture.h"
 
 namespace zvk {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "support/L2TestDoubles.h"
-#include "model/LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "model/link/ZVKL2MsgParserThread.h"
 #include "model/transport/ZVKSocketClient.h"
 #include "support/LogCapture.h"

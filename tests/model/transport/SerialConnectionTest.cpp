@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "model/LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "model/transport/SerialConnection.h"
 #include "model/transport/SerialConnectionException.h"
 #include "support/LogCapture.h"

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
-#include "model/LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "model/transport/SerialConnectionException.h"
 #include "model/transport/ZVKSocketClient.h"
 #include "support/LogCapture.h"
