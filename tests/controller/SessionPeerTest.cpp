@@ -104,8 +104,11 @@ TEST_F(SessionPeerTest, ConnectWithAFileRetrieveApplyAndDisconnect) {
   ASSERT_FALSE(db().isZVKup2date());
   ASSERT_TRUE(app->sendData());
   EXPECT_TRUE(view.asked().isEmpty());
-  EXPECT_TRUE(waitFor([&] { return db().isZVKup2date() && state() == ZVKAppState::APP_ONLINE_ALLDATA; }));
-  EXPECT_TRUE(log.messages().contains(QStringLiteral("PrevState: 12 changed to NewState: 11")));
+  // A queued write already counts as sent, so wait for the batch's end (12 -> 11) rather
+  // than for the database to read as in step.
+  EXPECT_TRUE(waitFor([&] { return log.messages().contains(QStringLiteral("PrevState: 12 changed to NewState: 11")); }));
+  EXPECT_TRUE(db().isZVKup2date());
+  EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_ALLDATA);
   EXPECT_GE(requests(QStringLiteral("write")).size(), 1);
 
   ASSERT_TRUE(app->disconnectZVK(false));
