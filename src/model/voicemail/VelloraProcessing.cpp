@@ -205,8 +205,9 @@ void VelloraProcessing::resetMsgCnts() {
 // ---------------------------------------------------------------- events
 
 void VelloraProcessing::fireStateChanged() {
+  // No pause after the event: listeners hand their work to the user-interface thread, and a
+  // pause per block would hold a backup below the rate of an Ethernet link.
   ChangeNotifier::fireStateChanged();
-  sleepMs(m_timing.pollMs);
 }
 
 void VelloraProcessing::raise(int action) const {

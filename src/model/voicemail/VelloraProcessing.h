@@ -178,7 +178,7 @@ class VelloraProcessing : public ChangeNotifier,
   QString getCurrentMailboxName(const ZVKTarParser& parser) const;
   void setCurrentMailbox(const ZVKTarParser& parser);
   void resetMsgCnts();
-  // Notifies the listeners, then pauses one poll step.
+  // Notifies the listeners on the calling thread.
   void fireStateChanged();
   // The state machine's changes and the reader's events.
   void stateChanged(const ChangeEvent& event) override;

@@ -204,9 +204,10 @@ std::unique_ptr<TarSource> TarSource::fromBytes(const QByteArray& bytes) {
 ZVKTarParser::ZVKTarParser(TarSource* linkInput, VelloraProcessing* dlg, const QString& backupPath)
     : m_inputStream(linkInput), m_dlg(dlg), m_bRestore(false), m_blkBytes(tar::TARBLK_SIZE, '\0') {
   // Written beside the backup file and renamed over it only when the backup succeeds, so a
-  // failed or cancelled backup never destroys the previous one.
+  // failed or cancelled backup never destroys the previous one. Unbuffered: a failed write
+  // shows at the block that failed, not at the end.
   m_dataFileOutStream = std::make_unique<QSaveFile>(backupPath);
-  if (backupPath.isEmpty() || !m_dataFileOutStream->open(QIODevice::WriteOnly)) {
+  if (backupPath.isEmpty() || !m_dataFileOutStream->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     m_dataFileOutStream.reset();
     throw TarError(QStringLiteral("Error: FileOutputStream could not access the file."));
   }
