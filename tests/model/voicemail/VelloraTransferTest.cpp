@@ -430,7 +430,9 @@ TEST_F(VelloraTransferTest, RestoreFailures) {
     const QList<QByteArray> writes = fresh.link.writes();
     const bool cancelled = writes.size() >= 2 && writes.last() == QByteArray(512, '\x11');
     EXPECT_EQ(cancelled, c.cancelBlocks) << c.what;
-    if (!c.start) EXPECT_TRUE(writes.isEmpty()) << c.what;
+    if (!c.start) {
+      EXPECT_TRUE(writes.isEmpty()) << c.what;
+    }
     EXPECT_EQ(fresh.state.actions().back(), IZVKAppState::ACTION_TAR_COMPLETE) << c.what;
   }
 }
