@@ -111,7 +111,7 @@ ReadBack readBack(const QByteArray& stream) {
     }
     ReadBack::Entry e{parser.getName(), parser.getTypeflag(), parser.getSizeValue(), {}};
     for (qint64 b = 0; b < tar::blocksFor(e.size); ++b) {
-      if (parser.parse() != ZVKTarParser::TARPARSER_SUCCESS) return out;
+      if ((out.error = parser.parse()) != ZVKTarParser::TARPARSER_SUCCESS) return out;
       e.data += parser.currentBlock();
     }
     e.data.truncate(e.size);
@@ -134,7 +134,8 @@ TEST(VelloraTarFormatTest, GnuTarAndPythonReadWhatWeWrite) {
 
   const test::ToolResult list = test::runTool(QStringLiteral("tar"), {QStringLiteral("-tvf"), path});
   ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-  EXPECT_TRUE(list.out.contains("root/root      1000 2020-07-22"));
+  EXPECT_TRUE(list.out.contains("-rwx------ root/root      1000 ") || list.out.contains("?rwx------ root/root      1000 "))
+      << list.out.toStdString();
   for (const char* name : {"301/", "301/G01.VRB", "301/M0001.VRB", "408/"}) EXPECT_TRUE(list.out.contains(name)) << name;
 
   const test::ToolResult extracted =
@@ -148,13 +149,13 @@ TEST(VelloraTarFormatTest, GnuTarAndPythonReadWhatWeWrite) {
                       "t=tarfile.open(sys.argv[1])\n"
                       "for m in t:\n"
                       "  d=t.extractfile(m).read() if m.size else b''\n"
-                      "  print(m.name, m.type.decode(), m.size, m.uname, oct(m.mode), hashlib.md5(d).hexdigest())\n"),
+                      "  print(m.name, m.type.decode(), m.size, m.uname, oct(m.mode), hashlib.md5(d).hexdigest(), m.mtime)\n"),
        path});
   ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
   const QList<QByteArray> lines = py.out.trimmed().split('\n');
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[1].startsWith("301/G01.VRB G 1000 root 0o700 " +
-                                  QCryptographicHash::hash(greeting, QCryptographicHash::Md5).toHex()));
+                                  QCryptographicHash::hash(greeting, QCryptographicHash::Md5).toHex() + " 1593835520"));
   EXPECT_TRUE(lines[2].startsWith("301/M0001.VRB M 513 root 0o700 " +
                                   QCryptographicHash::hash(message, QCryptographicHash::Md5).toHex()));
 }

@@ -451,7 +451,7 @@ TEST_F(VelloraTransferTest, RestoreLinkLossIsAFailure) {
 
 TEST_F(VelloraTransferTest, ImportSendsTheConvertedRecording) {
   const QString wav = dir.file(QStringLiteral("greeting.wav"));
-  ASSERT_EQ(test::runTool(QStringLiteral("sox"), {"-n", "-r", "8000", "-e", "u-law", "-b", "8", "-c", "1", wav, "synth",
+  ASSERT_EQ(test::runTool(QStringLiteral("sox"), {"-r", "8000", "-n", "-r", "8000", "-e", "u-law", "-b", "8", "-c", "1", wav, "synth",
                                                   "1000s", "sine", "300"})
                 .exitCode,
             0);

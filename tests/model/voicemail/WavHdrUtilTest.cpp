@@ -21,7 +21,9 @@ class WavHdrUtilTest : public ::testing::Test {
   // Makes a file with sox: the sox options of the output and a sample count.
   QString sox(const QString& name, const QStringList& outOptions, int samples, const QString& channels = "1") {
     const QString path = m_dir.file(name);
-    QStringList args{QStringLiteral("-n")};
+    // The input's rate is the output's, so the sample count is the frame count.
+    const qsizetype rate = outOptions.indexOf(QStringLiteral("-r"));
+    QStringList args{QStringLiteral("-r"), outOptions.value(rate + 1), QStringLiteral("-n")};
     args << outOptions << QStringLiteral("-c") << channels << path << QStringLiteral("synth")
          << QStringLiteral("%1s").arg(samples) << QStringLiteral("sine") << QStringLiteral("440");
     const test::ToolResult r = test::runTool(QStringLiteral("sox"), args);
@@ -145,7 +147,7 @@ TEST_F(WavHdrUtilTest, PcmIsConvertedByTheG711Rule) {
                 .exitCode,
             0);
   const test::ToolResult soxUlaw =
-      test::runTool(QStringLiteral("sox"), {pcm, "-t", "raw", "-e", "u-law", "-b", "8", "-"});
+      test::runTool(QStringLiteral("sox"), {"-D", pcm, "-t", "raw", "-e", "u-law", "-b", "8", "-"});
   ASSERT_EQ(soxUlaw.out.size(), 8000);
   ASSERT_TRUE(WavHdrUtil::validateWavFile(pcm));
   const QByteArray stream = streamOf(pcm, QStringLiteral("301/G02.VRB"));
