@@ -107,25 +107,45 @@ class RestorePeer {
   int m_nulls = 0;
 };
 
+// Runs a backup on the host against the peer; the transfer once it has ended.
+std::shared_ptr<VP> runBackupOn(test::FakeVelloraHost& host, BackupPeer& peer, const QString& path,
+                                int waitPolls = 1000) {
+  host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
+  auto vp = VP::makeBackup(&host, path);
+  VelloraTiming t = test::fastTiming();
+  t.waitPolls = waitPolls;
+  vp->setTiming(t);
+  vp->startTransfer();
+  EXPECT_TRUE(test::waitComplete(*vp));
+  return vp;
+}
+
+// Runs a restore or import on the host against the peer (start: the system's DL_START).
+bool runRestoreOn(test::FakeVelloraHost& host, RestorePeer& peer, const std::shared_ptr<VP>& vp, bool start = true,
+                  int waitPolls = 1000) {
+  peer.vp = vp;
+  host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
+  VelloraTiming t = test::fastTiming();
+  t.waitPolls = waitPolls;
+  vp->setTiming(t);
+  vp->startTransfer();
+  if (start) vp->setStarted(true);
+  return test::waitComplete(*vp);
+}
+
+QByteArray allWrites(const test::ScriptedLink& link) {
+  QByteArray all;
+  for (const QByteArray& w : link.writes()) all += w;
+  return all;
+}
+
 class VelloraTransferTest : public ::testing::Test {
  protected:
   void SetUp() override { host.extensions[QStringLiteral("301")] = QStringLiteral("201"); }
 
-  std::shared_ptr<VP> runBackup(BackupPeer& peer, const QString& path) {
-    host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-    auto vp = VP::makeBackup(&host, path);
-    vp->setTiming(test::fastTiming());
-    vp->startTransfer();
-    EXPECT_TRUE(test::waitComplete(*vp));
-    return vp;
-  }
-  std::shared_ptr<VP> runRestore(RestorePeer& peer, std::shared_ptr<VP> vp, bool start = true) {
-    peer.vp = vp;
-    host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-    vp->setTiming(test::fastTiming());
-    vp->startTransfer();
-    if (start) vp->setStarted(true);
-    EXPECT_TRUE(test::waitComplete(*vp));
+  std::shared_ptr<VP> runBackup(BackupPeer& peer, const QString& path) { return runBackupOn(host, peer, path); }
+  std::shared_ptr<VP> runRestore(RestorePeer& peer, std::shared_ptr<VP> vp) {
+    EXPECT_TRUE(runRestoreOn(host, peer, vp));
     return vp;
   }
   std::shared_ptr<VP> restoreOf(const QList<QByteArray>& files, const QString& end = QStringLiteral("FFFF"),
@@ -223,13 +243,7 @@ TEST_F(VelloraTransferTest, FailedBackupsKeepThePreviousFile) {
     peer.add(nullBlocks(1));
     peer.add(nullBlocks(1));
     dir.write(QStringLiteral("keep.vrb"), "previous backup");
-    fresh.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-    auto vp = VP::makeBackup(&fresh, dir.file(QStringLiteral("keep.vrb")));
-    auto t = test::fastTiming();
-    t.waitPolls = 200;
-    vp->setTiming(t);
-    vp->startTransfer();
-    ASSERT_TRUE(test::waitComplete(*vp)) << c.what;
+    auto vp = runBackupOn(fresh, peer, dir.file(QStringLiteral("keep.vrb")), 200);
     EXPECT_FALSE(vp->isSuccess()) << c.what;
     EXPECT_EQ(vp->getVRBOpError(), QString::fromLatin1(c.error)) << c.what;
     EXPECT_EQ(test::tarCodes(fresh.link), c.codes) << c.what;
@@ -305,16 +319,9 @@ TEST_F(VelloraTransferTest, RestoreSendsHeadersDataAndOnePairOfEndBlocks) {
   dir.write("f1.vrb", file);
   dir.write("f2.vrb", second);
   auto vp2 = VP::makeRestore(&two, {dir.file("f1.vrb"), dir.file("f2.vrb")}, "0000", "ffff", QByteArray(2, '\0'));
-  peer2.vp = vp2;
-  two.link.setResponder([&peer2](const QByteArray& w) { return peer2.respond(w); });
-  vp2->setTiming(test::fastTiming());
-  vp2->startTransfer();
-  vp2->setStarted(true);
-  ASSERT_TRUE(test::waitComplete(*vp2));
+  ASSERT_TRUE(runRestoreOn(two, peer2, vp2));
   EXPECT_TRUE(vp2->isSuccess());
-  QByteArray all;
-  for (const QByteArray& w : two.link.writes()) all += w;
-  EXPECT_EQ(all, file.left(file.size() - 1024) + second.left(second.size() - 1024) + nullBlocks());
+  EXPECT_EQ(allWrites(two.link), file.left(file.size() - 1024) + second.left(second.size() - 1024) + nullBlocks());
 }
 
 TEST_F(VelloraTransferTest, RestoreFollowsTheSystemsSkips) {
@@ -340,15 +347,8 @@ TEST_F(VelloraTransferTest, RestoreFollowsTheSystemsSkips) {
     peer.headerAnswer = [](const QString& name, char) { return name == "301/" ? VP::DL_SKIP_MBNOTFOUND : VP::DL_CONTINUE; };
     dir.write("mb.vrb", file);
     auto vp = VP::makeRestore(&fresh, {dir.file("mb.vrb")}, "0000", "FFFF", QByteArray(2, '\0'));
-    peer.vp = vp;
-    fresh.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-    vp->setTiming(test::fastTiming());
-    vp->startTransfer();
-    vp->setStarted(true);
-    ASSERT_TRUE(test::waitComplete(*vp));
-    QByteArray all;
-    for (const QByteArray& w : fresh.link.writes()) all += w;
-    EXPECT_EQ(all, tarEntry('V', "301/") + tarEntry('V', "302/") + tarEntry('G', "302/G01.VRB", kMessage) + nullBlocks());
+    ASSERT_TRUE(runRestoreOn(fresh, peer, vp));
+    EXPECT_EQ(allWrites(fresh.link), tarEntry('V', "301/") + tarEntry('V', "302/") + tarEntry('G', "302/G01.VRB", kMessage) + nullBlocks());
   }
 }
 
@@ -368,15 +368,9 @@ TEST_F(VelloraTransferTest, RestoreStopsAtTheEndMailbox) {
     RestorePeer peer;
     dir.write("e.vrb", file);
     auto vp = VP::makeRestore(&fresh, {dir.file("e.vrb")}, "0000", c.end, c.options);
-    peer.vp = vp;
-    fresh.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-    vp->setTiming(test::fastTiming());
-    vp->startTransfer();
-    vp->setStarted(true);
-    ASSERT_TRUE(test::waitComplete(*vp)) << c.end;
+    ASSERT_TRUE(runRestoreOn(fresh, peer, vp)) << c.end;
     EXPECT_TRUE(vp->isSuccess()) << c.end;
-    QByteArray all;
-    for (const QByteArray& w : fresh.link.writes()) all += w;
+    const QByteArray all = allWrites(fresh.link);
     if (c.stops) {
       // 007f is already past 400: nothing but the cancel blocks.
       const QByteArray head = QByteArray(c.end) == "0198" ? tarEntry('V', "400/") : QByteArray();
@@ -417,14 +411,7 @@ TEST_F(VelloraTransferTest, RestoreFailures) {
       paths << dir.file(QStringLiteral("f%1.vrb").arg(i));
     }
     auto vp = VP::makeRestore(&fresh, paths, "0000", "FFFF", QByteArray(2, '\0'));
-    peer.vp = vp;
-    fresh.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-    auto t = test::fastTiming();
-    t.waitPolls = 200;
-    vp->setTiming(t);
-    vp->startTransfer();
-    if (c.start) vp->setStarted(true);
-    ASSERT_TRUE(test::waitComplete(*vp)) << c.what;
+    ASSERT_TRUE(runRestoreOn(fresh, peer, vp, c.start, 200)) << c.what;
     EXPECT_FALSE(vp->isSuccess()) << c.what;
     EXPECT_EQ(vp->getVRBOpError(), QString::fromLatin1(c.error)) << c.what;
     const QList<QByteArray> writes = fresh.link.writes();
