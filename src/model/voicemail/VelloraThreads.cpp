@@ -103,11 +103,21 @@ void ZVKVelloraBackupProcessingThread::run() {
     if (send(CODE_CONTINUE)) waitForHeader(t.waitPolls);
   };
   bool done = false;
+  int idle = 0;
   while (!done && !m_bStopRun.load()) {
     if (!m_dlg->getTarHdrReceived()) {
+      // A system that never sends the next header would hold the link for good: after a
+      // second full wait the backup has failed.
+      if (++idle > t.waitPolls) {
+        m_dlg->setVRBOpError(VelloraProcessing::timedOutText());
+        LOG4CXX_ERROR(backupLogger(), "TAR Header not received; timed out.  Backup failed.");
+        m_bStopRun.store(true);
+        break;
+      }
       sleepPoll();
       continue;
     }
+    idle = 0;
     if (!m_dlg->getValidChksumReceived()) {
       if (send(CODE_BAD_HEADER)) {
         m_dlg->setVRBOpError(VelloraProcessing::invalidDataText());
@@ -130,15 +140,15 @@ void ZVKVelloraBackupProcessingThread::run() {
       LOG4CXX_DEBUG(backupLogger(), "NumBlocks to retrieve: " << blocks);
       if (!send(CODE_CONTINUE)) break;
       quint32 last = m_dlg->getNumBlocksReceived();
-      int idle = 0;
-      while (m_dlg->getNumBlocksReceived() < blocks && idle < t.waitPolls && !m_bStopRun.load()) {
+      int quiet = 0;
+      while (m_dlg->getNumBlocksReceived() < blocks && quiet < t.waitPolls && !m_bStopRun.load()) {
         sleepPoll();
         const quint32 now = m_dlg->getNumBlocksReceived();
         if (now != last) {
           last = now;
-          idle = 0;
+          quiet = 0;
         } else {
-          ++idle;
+          ++quiet;
         }
       }
       if (m_dlg->getNumBlocksReceived() >= blocks) {

@@ -229,6 +229,7 @@ TEST_F(VelloraTransferTest, FailedBackupsKeepThePreviousFile) {
   } cases[] = {
       {"never starts", 99, 99, false, {1, 1, 1, 1, 1, 0xFF}, "Timed Out"},
       {"data stops", 0, 2, false, {1, 2, 2, 0xE2}, "Timed Out"},
+      {"next header never comes", 0, 1, false, {1, 2, 0xFF}, "Timed Out"},
       {"bad header", 0, 99, true, {1, 2, 0xE1}, "Invalid Data Received"},
   };
   for (const auto& c : cases) {
