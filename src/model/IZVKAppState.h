@@ -24,6 +24,8 @@ class IZVKAppState : public ChangeNotifier {
   static constexpr int ACTION_SEND = 36;
   static constexpr int ACTION_SEND_COMPLETE = 37;
   static constexpr int ACTION_SERIALERR = 38;
+  static constexpr int ACTION_TAR_START = 47;
+  static constexpr int ACTION_TAR_COMPLETE = 48;
   static constexpr int ACTION_PROGRAM = 56;
   static constexpr int ACTION_DATA_CLEARED = 57;
 
