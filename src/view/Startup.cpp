@@ -24,7 +24,8 @@ void setLookAndFeel() {
   }
 
   const QStringList families = QFontDatabase::families();
-  for (const QString& wanted : {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial")}) {
+  for (const QString& wanted :
+       {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Gotthard")}) {
     if (!families.contains(wanted)) QFont::insertSubstitution(wanted, QStringLiteral("Liberation Sans"));
   }
   QFont sans(QStringLiteral("Microsoft Sans Serif"));
@@ -75,6 +76,8 @@ void AppUi::createMainWindow(ZVKAdminApp& app) {
   // Shown: the program leaves its start state for "No Active Session".
   app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
 }
+
+void AppUi::applicationClosing() { m_mainFrame.reset(); }
 
 QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
 
