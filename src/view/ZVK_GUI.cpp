@@ -82,7 +82,8 @@ QWidget* ZVK_GUI::createContentPane() {
   LOG4CXX_DEBUG(logger(), "m_toolPanel");
   m_toolPanel = new QWidget(content);
   m_topRow = new QGridLayout(m_toolPanel);
-  m_topRow->setContentsMargins(0, 0, 0, 0);
+  // The system-type label keeps 5 pixels from the right edge.
+  m_topRow->setContentsMargins(0, 0, 5, 0);
   m_topRow->setSpacing(0);
   m_zvkToolBar = new ZVKToolbar(m_toolPanel);
   m_zvkToolBar->setFixedSize(462, 30);
@@ -125,7 +126,6 @@ void ZVK_GUI::setTitleSystemName(const QString& text) {
     m_systemTypeLabel->setText(text);
     if (m_topRow->indexOf(m_systemTypeLabel) < 0) {
       m_topRow->addWidget(m_systemTypeLabel, 0, 4, Qt::AlignRight);
-      m_topRow->setColumnMinimumWidth(5, 5);
     }
     m_systemTypeLabel->show();
   } else {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "controller/ControllerFixture.h"
+#include "view/Startup.h"
 #include "view/ZVK_GUI.h"
 
 namespace zvk::test {
@@ -23,6 +24,7 @@ class MainWindowFixture : public ControllerFixture {
   // The view outlives the application object, which closes the window as it goes.
   ~MainWindowFixture() override { app.reset(); }
   ZVK_GUI& makeWindow(const QString& commandLine = QString()) {
+    setLookAndFeel();  // the program's style and fonts, as start-up sets them
     app = std::make_unique<ZVKAdminApp>(commandLine, &windowView);
     windowView.gui->drainForTest();
     return *windowView.gui;

@@ -1,6 +1,7 @@
 #include "view/bars/ZVKStatusBar.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +36,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent, int maxWidth) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
   l->setMaximumSize(maxWidth, 16);
+  // Full width from the start, so a text set later needs no new layout pass.
+  l->setMinimumWidth(std::min(maxWidth, 150));
   return l;
 }
 
@@ -47,7 +50,7 @@ ZVKStatusBar::ZVKStatusBar(QWidget* frame) : m_frame(frame) {
 
   QFrame* stateSection = section(this, 150);
   m_stateLabel = plainLabel(QStringLiteral("No Active Session"), stateSection, 150);
-  (new QHBoxLayout(stateSection))->addWidget(m_stateLabel);
+  (new QHBoxLayout(stateSection))->addWidget(m_stateLabel, 0, Qt::AlignLeft);
   stateSection->layout()->setContentsMargins(2, 0, 0, 0);
 
   QFrame* progressSection = section(this, 350);
@@ -92,12 +95,12 @@ ZVKStatusBar::ZVKStatusBar(QWidget* frame) : m_frame(frame) {
 
   QFrame* versionSection = section(this, 250);
   m_versionLabel = plainLabel(QString(), versionSection, 150);
-  (new QHBoxLayout(versionSection))->addWidget(m_versionLabel);
+  (new QHBoxLayout(versionSection))->addWidget(m_versionLabel, 0, Qt::AlignLeft);
   versionSection->layout()->setContentsMargins(2, 0, 0, 0);
 
   QFrame* fileSection = section(this, 192);
   m_fileLabel = plainLabel(QStringLiteral("No Data File"), fileSection, 250);
-  (new QHBoxLayout(fileSection))->addWidget(m_fileLabel);
+  (new QHBoxLayout(fileSection))->addWidget(m_fileLabel, 0, Qt::AlignLeft);
   fileSection->layout()->setContentsMargins(2, 0, 0, 0);
 
   row->addWidget(stateSection);
