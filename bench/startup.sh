@@ -32,12 +32,18 @@ measure() {
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  if ! timeout 60 xdotool search --sync --onlyvisible --name "^${title}" >/dev/null 2>&1; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo "window '$title' did not appear" >&2
-    return 1
-  fi
+  # xdotool's own --sync waits half a second between looks; a finer loop of single looks
+  # keeps that out of the figures.
+  local deadline=$((start + 60000000000))
+  until xdotool search --onlyvisible --name "^${title}" >/dev/null 2>&1; do
+    if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      echo "window '$title' did not appear" >&2
+      return 1
+    fi
+    sleep 0.01
+  done
   end=$(date +%s%N)
   hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   kill "$pid"
