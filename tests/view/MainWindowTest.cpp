@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -163,6 +164,48 @@ TEST_F(MainWindowTest, ReachingOnlineAfterConnectingShowsTheStatusScreenWithStat
   EXPECT_EQ(splash->getDialogArea()->currentCard()->objectName(), "SystemStatus");
   panel->apply(8, false);
   EXPECT_EQ(panel->onlinePanel()->selectedCommand(), "StatusSystem");
+}
+
+// An operation screen that listens while it is shown.
+class ListeningScreen : public QWidget, public ChangeListener {
+ public:
+  void stateChanged(const ChangeEvent&) override {}
+};
+
+int registrations(const std::vector<ChangeListener*>& listeners, ChangeListener* l) {
+  return static_cast<int>(std::count(listeners.begin(), listeners.end(), l));
+}
+
+TEST_F(MainWindowTest, OneOperationScreenIsAttachedAtATime) {
+  ZVK_GUI& gui = makeWindow();
+  ZVKSplashArea* splash = gui.getSplashArea();
+  ZVKDialogArea* area = splash->getDialogArea();
+  auto* connect = new ListeningScreen;
+  auto* backup = new ListeningScreen;
+  area->setDlg(QStringLiteral("SystemConnect"), connect);
+  area->setDlg(QStringLiteral("DBBackup"), backup);
+  ZVKAppState* states = app->getZVKAppState();
+  ZVKData* data = app->getZVKData();
+  auto attached = [&](ChangeListener* l) {
+    return registrations(states->getChangeListeners(), l) + registrations(data->getChangeListeners(), l);
+  };
+  splash->navigate2Dialog(QStringLiteral("SystemConnect"));
+  splash->navigate2Dialog(QStringLiteral("SystemConnect"));  // shown again: still once
+  EXPECT_EQ(attached(connect), 2);
+  splash->navigate2Dialog(QStringLiteral("DBBackup"));
+  EXPECT_EQ(attached(connect), 0);
+  EXPECT_EQ(attached(backup), 2);
+  EXPECT_EQ(area->currentCard(), backup);
+
+  test::LogCapture log;
+  area->navigate2Dlg(QStringLiteral("NoSuchScreen"));
+  EXPECT_TRUE(log.contains(QStringLiteral("DlgCanvas requested doesn't exist:  NoSuchScreen")));
+  EXPECT_EQ(attached(backup), 2);
+
+  splash->navigate2Dialog(QString());
+  EXPECT_EQ(attached(backup), 0);
+  EXPECT_EQ(splash->getCurrentDialogName(), "DBBackup");
+  EXPECT_EQ(area->currentKey(), QString());
 }
 
 TEST_F(MainWindowTest, ToolBarButtonsByState) {
