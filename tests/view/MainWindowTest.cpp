@@ -111,6 +111,15 @@ TEST_F(MainWindowTest, OpenFileNamesTheSystemAndClosingGivesTheBareTitleBack) {
   EXPECT_EQ(gui.getStatusBar()->fileLabel()->text(), "No Data File");
 }
 
+TEST_F(MainWindowTest, ChangesRaisedOnAnotherThreadReachTheWidgetsThroughTheEventLoop) {
+  ZVK_GUI& gui = makeWindow();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));
+  std::thread engine([&]() { app->updateProgItem(QStringLiteral("1011"), name1011("Remote")); });
+  engine.join();
+  EXPECT_EQ(gui.windowTitle(), "ZVK System Administrator 3 - 40-T");
+  EXPECT_TRUE(waitFor([&] { return gui.windowTitle() == u"ZVK System Administrator 3 - Remote"; }));
+}
+
 // The cards, tool panels and state texts along a session, one state after another (some
 // rows keep what the row before showed).
 TEST_F(MainWindowTest, CardsPanelsAndStateTextsFollowTheState) {
