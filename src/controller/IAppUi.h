@@ -22,6 +22,8 @@ class IAppUi {
   // Builds and shows the main window for the application object; the window raises the
   // state machine's ACTION_DATA_CLOSED once it is shown.
   virtual void createMainWindow(ZVKAdminApp& app) = 0;
+  // The application object is going: the window leaves its listener lists now.
+  virtual void applicationClosing() {}
 
   // The Apply question (Yes, No, Cancel; closing the box is Cancel).
   enum class Answer { Yes, No, Cancel };

@@ -117,6 +117,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
 }
 
 ZVKAdminApp::~ZVKAdminApp() {
+  if (m_ui) m_ui->applicationClosing();
   m_stopHardwareCheck.store(true);
   if (m_hardwareCheck.joinable()) m_hardwareCheck.join();
   if (m_zvkData) {

@@ -25,7 +25,8 @@ void setLookAndFeel() {
   QApplication::setStyle(new ZVKStyle(QStyleFactory::create(base)));
 
   const QStringList families = QFontDatabase::families();
-  for (const QString& wanted : {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial")}) {
+  for (const QString& wanted :
+       {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Gotthard")}) {
     if (!families.contains(wanted)) QFont::insertSubstitution(wanted, QStringLiteral("Liberation Sans"));
   }
   QFont sans(QStringLiteral("Microsoft Sans Serif"));
@@ -76,6 +77,8 @@ void AppUi::createMainWindow(ZVKAdminApp& app) {
   // Shown: the program leaves its start state for "No Active Session".
   app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
 }
+
+void AppUi::applicationClosing() { m_mainFrame.reset(); }
 
 QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
 

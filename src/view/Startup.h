@@ -36,6 +36,7 @@ class AppUi : public IAppUi {
   ~AppUi() override;
   void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override;
   void createMainWindow(ZVKAdminApp& app) override;
+  void applicationClosing() override;
   QWidget* mainFrame() const;
 
  private:

@@ -1,22 +1,90 @@
 #pragma once
-// The main window: a 950 x 723 frame titled "ZVK System Administrator 3".
+// The main window: the program's one frame. From top to bottom: the menu bar, a top row
+// with the tool bar and the connected or loaded system's type, the tool panel at the left
+// with the splash area filling the rest, and the status bar. It keeps the title up to date
+// and is the hub through which the controller, the menus, the pages and the operation
+// screens reach the other parts of the window.
+#include <QColor>
 #include <QMainWindow>
+#include <QMargins>
+#include <functional>
+
+#include "model/ChangeListener.h"
+#include "view/UiQueue.h"
+
+class QGridLayout;
+class QLabel;
 
 namespace zvk {
 
 class ZVKAdminApp;
+class ZVKAppState;
+class ZVKFileState;
+class ZVKSplashArea;
+class ZVKStatusBar;
+class ZVKToolbar;
+class ZVKToolPanel;
 
-class ZVK_GUI : public QMainWindow {
+class ZVK_GUI : public QMainWindow, public ChangeListener {
   Q_OBJECT
  public:
   static constexpr int WIDTH = 950;
   static constexpr int HEIGHT = 723;
+  static inline const QString TITLE = QStringLiteral("ZVK System Administrator 3");
+
+  // Styles the tool panels, pages, dialogs and operation screens share.
+  static inline const QColor TOOL_PANEL_COLOR{147, 147, 166};
+  static inline const QColor LIGHT_YELLOW_COLOR{255, 229, 160};
+  static inline const QColor LINE_BORDER_COLOR{145, 155, 156};
+  static inline const QMargins EMPTY_BORDER_5{5, 5, 5, 5};
+  static inline const QMargins EMPTY_BORDER_2{2, 2, 2, 2};
+
   explicit ZVK_GUI(ZVKAdminApp& app, QWidget* parent = nullptr);
+  ~ZVK_GUI() override;
 
   ZVKAdminApp& app() const { return m_app; }
+  ZVKAdminApp* getApp() const { return &m_app; }
+  QMainWindow* getFrame() { return this; }
+  ZVKToolbar* getToolBar() const { return m_zvkToolBar; }
+  ZVKToolPanel* getZVKToolPanel() const { return m_zvkToolPanel; }
+  ZVKSplashArea* getSplashArea() const { return m_zvkSplashArea; }
+  ZVKStatusBar* getStatusBar() const { return m_zvkStatusBar; }
+  QLabel* systemTypeLabel() const { return m_systemTypeLabel; }
+  // True while the system-type label is placed in the top row.
+  bool isSystemTypeShown() const;
+
+  // Shows the system type at the right end of the top row; an empty text removes it.
+  void setTitleSystemName(const QString& text);
+  void stateChanged(const ChangeEvent& event) override;
+
+  // What closing the frame runs (the menu bar's exit handler, which may keep the program
+  // running). Without one, closing ends the program.
+  void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
+  // Runs what listeners posted from other threads (tests).
+  void drainForTest();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  QWidget* createContentPane();
+  void setTitleFromName(const QString& systemName);
+  void updateToolBar(int state);
+  static bool showsSystem(int state);
+
   ZVKAdminApp& m_app;
+  ZVKFileState* m_fileState = nullptr;
+  ZVKAppState* m_appState = nullptr;
+  QWidget* m_toolPanel = nullptr;  // the top row
+  QGridLayout* m_topRow = nullptr;
+  ZVKToolbar* m_zvkToolBar = nullptr;
+  ZVKToolPanel* m_zvkToolPanel = nullptr;
+  ZVKSplashArea* m_zvkSplashArea = nullptr;
+  ZVKStatusBar* m_zvkStatusBar = nullptr;
+  QLabel* m_systemTypeLabel = nullptr;
+  QString m_titleString = TITLE;
+  std::function<void()> m_exitHandler;
+  UiQueue m_ui{this};
 };
 
 }  // namespace zvk

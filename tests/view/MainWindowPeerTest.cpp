@@ -1,0 +1,78 @@
+// The main window on line against the scripted telephone-system peer over loopback TCP.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "MainWindowFixture.h"
+#include "model/CommThread.h"
+#include "model/ZVKData.h"
+#include "support/PeerProcess.h"
+#include "support/Screenshot.h"
+#include "view/ZVKSplashArea.h"
+#include "view/bars/ZVKStatusBar.h"
+#include "view/bars/ZVKToolPanel.h"
+#include "view/bars/ZVKToolbar.h"
+
+namespace zvk {
+namespace {
+
+using test::PeerProcess;
+
+class MainWindowPeerTest : public test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
+  }
+  void TearDown() override {
+    if (app) app->disconnectZVKNoTerminate();
+  }
+  int retryCount() const override { return 1000; }
+  test::TempDir dir;
+  std::unique_ptr<PeerProcess> peer;
+};
+
+TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion) {
+  ZVK_GUI& gui = makeWindow();
+  app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
+    CommThread::Timing t = engine.timing();
+    t.heartbeatPeriodMs = 60000;
+    t.terminateSettleMs = 10;
+    engine.setTiming(t);
+  });
+  peer = std::make_unique<PeerProcess>(dir.path());
+  ASSERT_TRUE(peer->startTcp(QStringLiteral(
+      R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
+      R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
+      R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
+      R"({"name": "terminate", "match": "terminate"}]})")))
+      << peer->output().toStdString();
+  ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
+  ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
+              app->connectZVK(QStringLiteral("1234"), QString()))
+      << app->getZVKData()->getSerialErrorMsg().toStdString();
+  ASSERT_TRUE(waitFor([&] {
+    gui.drainForTest();
+    return gui.getStatusBar()->stateLabel()->text() == u"Online";
+  }));
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_NODATA);
+  EXPECT_EQ(gui.getStatusBar()->versionLabel()->text(), "ZVK System Version  " + app->getSystemVersion());
+  EXPECT_FALSE(gui.getStatusBar()->versionLabel()->isHidden());
+  EXPECT_EQ(gui.getZVKToolPanel()->currentToolPanel(), "Online");
+  EXPECT_EQ(gui.getZVKToolPanel()->onlinePanel()->selectedCommand(), "StatusSystem");
+  EXPECT_EQ(gui.getSplashArea()->visibleCard(), "DialogArea");
+  EXPECT_EQ(gui.getSplashArea()->getDialogArea()->currentKey(), "SystemStatus");
+  EXPECT_TRUE(gui.getToolBar()->multiPurposeButton()->isEnabled());
+  EXPECT_EQ(gui.getToolBar()->multiPurposePicture(), "Stop24");
+  test::saveScreenshot(&gui, QStringLiteral("main-window-online"));
+
+  ASSERT_TRUE(app->disconnectZVK(false));
+  gui.drainForTest();
+  EXPECT_EQ(gui.getZVKToolPanel()->currentToolPanel(), "Start");
+  EXPECT_EQ(gui.getSplashArea()->visibleCard(), "Splash");
+  EXPECT_TRUE(gui.getStatusBar()->versionLabel()->isHidden());
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+}
+
+}  // namespace
+}  // namespace zvk
