@@ -115,7 +115,8 @@ TEST_F(UndoTest, ACheckBoxClickIsToggledBackAndForth) {
   mediator.registerCheckBoxForUndoableSelects(box, &page);
   ASSERT_TRUE(win.show());
   box->setChecked(true);  // loaded
-  QTest::mouseClick(box, Qt::LeftButton);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space);
   EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(mediator.getUndoManager()->count(), 1);
   undo->trigger();
@@ -140,6 +141,7 @@ TEST_F(UndoTest, ATableCellEditIsUndoneAndMarksThePage) {
   static_cast<QLineEdit*>(editor)->selectAll();
   QTest::keyClicks(editor, "Front");
   QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the view commits the edit as a posted call
   EXPECT_EQ(model.getValueAt(1, 1), "Front");
   EXPECT_EQ(mediator.getUndoManager()->count(), 1);
   EXPECT_EQ(mediator.getUndoManager()->undoText(), "Cell Edit");
@@ -193,7 +195,7 @@ TEST_F(UndoTest, EditsOfDestroyedControlsDoNothing) {
                                                     static_cast<IModifiablePage*>(nullptr));
   model->addUndoableEditListener(&mediator);
   QTest::keyClicks(field.get(), "a");
-  QTest::mouseClick(box.get(), Qt::LeftButton);
+  QTest::keyClick(box.get(), Qt::Key_Space);
   QTest::keyClick(combo.get(), Qt::Key_Down);
   model->setValueAt("2", 0, 0);
   ASSERT_EQ(mediator.getUndoManager()->count(), 4);

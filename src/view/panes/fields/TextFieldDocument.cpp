@@ -97,11 +97,13 @@ void TextFieldDocument::attach(QLineEdit* field) {
   if (m_field) {
     QObject::disconnect(m_tracking);
     if (m_field->validator() == this) m_field->setValidator(nullptr);
+    m_field->removeEventFilter(this);
   }
   m_field = field;
   if (!field) return;
   m_current = field->text();
   field->setValidator(this);
+  field->installEventFilter(this);
   m_tracking = connect(field, &QLineEdit::textChanged, this, [this](const QString& t) { m_current = t; });
 }
 
@@ -114,8 +116,27 @@ bool TextFieldDocument::refuseInsertion(const QString& candidate) {
   return false;
 }
 
+bool TextFieldDocument::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::MouseButtonRelease:  // a middle-button paste
+      if (!m_userInput) {
+        m_userInput = true;
+        // The flag covers the handling of this one event; a key that changes nothing leaves it
+        // set only until the event loop comes back.
+        QMetaObject::invokeMethod(this, [this] { m_userInput = false; }, Qt::QueuedConnection);
+      }
+      break;
+    default: break;
+  }
+  return QValidator::eventFilter(watched, event);
+}
+
 QValidator::State TextFieldDocument::validate(QString& input, int& /*pos*/) const {
-  if (input == m_current) return Acceptable;
+  if (input == m_current || !m_userInput) return Acceptable;
+  m_userInput = false;
   // A change that only removes one run of characters is a deletion: never refused.
   const qsizetype oldLen = m_current.length(), newLen = input.length();
   qsizetype prefix = 0;

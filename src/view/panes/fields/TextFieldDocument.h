@@ -57,6 +57,7 @@ class TextFieldDocument : public QValidator {
   State validate(QString& input, int& pos) const override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Whether the whole text matches the pattern (compiled once per pattern).
   bool matchesPattern(const QString& text) const;
   // The insertion check of the numeric family ("Invalid characters: ", "too short"/"too long").
@@ -77,6 +78,9 @@ class TextFieldDocument : public QValidator {
   QPointer<QLineEdit> m_field;
   QMetaObject::Connection m_tracking;
   QString m_current;  // the field's text as it stands before the next change
+  // Set while the field handles the user's input (a key, an input method, a drop): only those
+  // changes are checked. The program's setText goes through the validator too, and is kept.
+  mutable bool m_userInput = false;
   mutable QString m_compiledFor;
   mutable QRegularExpression m_regex;
 };

@@ -71,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Error|Invalid length: 1234\nis greater than maximum of 3 characters."}},
         TypingCase{"BaseMinimumNotCheckedWhileTyping", base(3, 8, "[0-9]*"), "1", "1", {}},
         TypingCase{"AsciiPattern", base(0, 18, "\\p{ASCII}*"), "Front Desk #1", "Front Desk #1", {}},
-        TypingCase{"AsciiPatternRefusesOthers", base(0, 18, "\\p{ASCII}*"), "a\xc3\xa9", "a",
-                   {QString("Error|Invalid character: a") + QChar(0xe9)}},
         TypingCase{"PasswordBadChar", password(8), "ab#", "ab", {"Error|Invalid character specified"}},
         TypingCase{"PasswordTooLong",
                    password(3),
@@ -87,7 +85,8 @@ TEST(TextFieldDocumentTest, DeletingIsNeverRefusedEvenBelowTheMinimum) {
   auto* doc = numeric(2, 3, 1, 999, -1, true)();
   doc->setParent(&field);
   doc->attach(&field);
-  QTest::keyClicks(&field, "12");
+  field.setText("12");
+  QTest::keyClick(&field, Qt::Key_End);
   QTest::keyClick(&field, Qt::Key_Backspace);
   QTest::keyClick(&field, Qt::Key_Backspace);
   EXPECT_EQ(field.text(), "");
@@ -204,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         FullCheckCase{"BaseRequiredEmpty", required(0, 18), "", false, "Invalid length: a value is required."},
         FullCheckCase{"BaseBelowMinimum", required(3, 18), "ab", false,
                       "Invalid length: less than minimum of 3 characters."},
+        FullCheckCase{"AsciiPatternRefusesOthers", base(0, 18, "\\p{ASCII}*"), "a\xc3\xa9", false,
+                      "Invalid character: a\xc3\xa9"},
         FullCheckCase{"BaseEmptyNotRequiredWithMinimum", base(3, 8, "[0-9]*"), "", true, ""},
         FullCheckCase{"BaseFixedLength", fixed(4), "123", false,
                       "Invalid length: fixed length required of 4 characters."},

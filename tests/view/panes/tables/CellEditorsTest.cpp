@@ -36,6 +36,7 @@ class CellEditorTest : public ::testing::Test {
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits an accepted edit as a posted call
   }
 
   BoxRecorder rec;
@@ -67,6 +68,7 @@ TEST_F(CellEditorTest, TypingInACellIsFilteredLikeAField) {
   ASSERT_TRUE(win.show());
   QLineEdit* editor = open(1, 2);
   ASSERT_TRUE(editor);
+  QTest::keyClick(editor, Qt::Key_End);
   QTest::keyClicks(editor, "x");
   EXPECT_EQ(editor->text(), "34");
   EXPECT_EQ(rec.settle(), QStringList{"Error|Invalid characters: 34x"});
