@@ -62,3 +62,12 @@ TEST_F(VerifierTest, AWindowLosingActivationIsNoAttemptToLeave) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(VerifierTest, RendersTheRefusedField) {
+  QTest::keyClicks(name, "Lobby");
+  QTest::keyClicks(name, "\t");
+  EXPECT_TRUE(next->hasFocus());
+  if (qEnvironmentVariableIsSet("ZVK_GRAB_DIR")) win.window.grab().save(qEnvironmentVariable("ZVK_GRAB_DIR") + "/fields.png");
+}
+}  // namespace

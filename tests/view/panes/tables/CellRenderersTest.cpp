@@ -49,3 +49,26 @@ TEST(CellRenderersTest, APasswordCellShowsAMaskOnCyanWhenSelected) {
 }
 
 }  // namespace
+
+namespace {
+// A page-like table with greyed, ticked and masked cells, kept as a picture for a look by eye.
+TEST(CellRenderersTest, RendersATableOfCells) {
+  UndoableTableModel model({{"1", "Lobby", "true", "s3cret"}, {"2", "Sales", "false", "pw"}},
+                           {"Port", "Name", "Enabled", "Password"}, static_cast<IModifiablePage*>(nullptr));
+  model.enableCellEditing(-1, 1, true);
+  QTableView view;
+  view.setModel(&model);
+  TextFieldRenderer text;
+  CheckboxCellRenderer tick;
+  PasswordCellRenderer secret;
+  view.setItemDelegateForColumn(0, &text);
+  view.setItemDelegateForColumn(1, &text);
+  view.setItemDelegateForColumn(2, &tick);
+  view.setItemDelegateForColumn(3, &secret);
+  view.resize(460, 120);
+  view.selectRow(1);
+  const QImage picture = view.grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  if (qEnvironmentVariableIsSet("ZVK_GRAB_DIR")) picture.save(qEnvironmentVariable("ZVK_GRAB_DIR") + "/cells.png");
+}
+}  // namespace
