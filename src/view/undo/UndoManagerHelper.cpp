@@ -8,7 +8,14 @@
 namespace zvk {
 
 UndoRedoAction::UndoRedoAction(QUndoStack* undoManager, const QString& name, QObject* parent)
-    : QAction(name, parent), m_undoManager(undoManager) {}
+    : QAction(name, parent), m_undoManager(undoManager) {
+  connect(this, &QAction::triggered, this, [this] {
+    if (canPerform())
+      perform();
+    else
+      showMessage(this->parent());
+  });
+}
 
 void UndoRedoAction::showMessage(QObject* source) const {
   if (auto* widget = qobject_cast<QWidget*>(source)) {
@@ -22,24 +29,12 @@ UndoAction::UndoAction(QUndoStack* undoManager, const QString& name, QObject* pa
     : UndoRedoAction(undoManager, name, parent) {
   setErrorMessage(QStringLiteral("Cannot undo"));
   setErrorTitle(QStringLiteral("Undo Problem"));
-  connect(this, &QAction::triggered, this, [this] {
-    if (m_undoManager && m_undoManager->canUndo())
-      m_undoManager->undo();
-    else
-      showMessage(this->parent());
-  });
 }
 
 RedoAction::RedoAction(QUndoStack* undoManager, const QString& name, QObject* parent)
     : UndoRedoAction(undoManager, name, parent) {
   setErrorMessage(QStringLiteral("Cannot redo"));
   setErrorTitle(QStringLiteral("Redo Problem"));
-  connect(this, &QAction::triggered, this, [this] {
-    if (m_undoManager && m_undoManager->canRedo())
-      m_undoManager->redo();
-    else
-      showMessage(this->parent());
-  });
 }
 
 UndoAction* UndoManagerHelper::getUndoAction(QUndoStack* undoManager, QObject* parent, const QString& label) {

@@ -19,7 +19,10 @@ class UndoRedoAction : public QAction {
   void showMessage(QObject* source) const;
 
  protected:
+  // Performing the action runs perform when canPerform, else shows the problem.
   UndoRedoAction(QUndoStack* undoManager, const QString& name, QObject* parent);
+  virtual bool canPerform() const = 0;
+  virtual void perform() = 0;
   QPointer<QUndoStack> m_undoManager;
 
  private:
@@ -31,12 +34,20 @@ class UndoAction : public UndoRedoAction {
   Q_OBJECT
  public:
   UndoAction(QUndoStack* undoManager, const QString& name, QObject* parent = nullptr);
+
+ protected:
+  bool canPerform() const override { return m_undoManager && m_undoManager->canUndo(); }
+  void perform() override { m_undoManager->undo(); }
 };
 
 class RedoAction : public UndoRedoAction {
   Q_OBJECT
  public:
   RedoAction(QUndoStack* undoManager, const QString& name, QObject* parent = nullptr);
+
+ protected:
+  bool canPerform() const override { return m_undoManager && m_undoManager->canRedo(); }
+  void perform() override { m_undoManager->redo(); }
 };
 
 class UndoManagerHelper {

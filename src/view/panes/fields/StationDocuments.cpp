@@ -19,6 +19,14 @@ const QString kAssignFailed = QStringLiteral("Assignment of extension failed");
 const QString kSecondary = QStringLiteral("Secondary port cannot be swapped");
 
 QString rangeText(int lo, int hi) { return QString::number(lo) + " - " + QString::number(hi); }
+
+// A field cleared of its port gives the port back to the registry.
+void releaseHeldPort(IPortOwner* owner, const QString& label, QString (IPortOwner::*find)(const QString&) const,
+                     void (IPortOwner::*release)(const QString&)) {
+  if (!owner) return;
+  const QString held = (owner->*find)(label);
+  if (!held.isEmpty()) (owner->*release)(held);
+}
 }  // namespace
 
 int tableRowOf(const QAbstractItemView* table, int row) {
@@ -46,14 +54,8 @@ QString StationPortFieldDocument::stripLeadingZeros(QString text) {
 bool StationPortFieldDocument::validateInput(const QString& input) {
   if (!isValidInput(input)) return false;
   if (input.isEmpty()) {
-    if (m_rule.required) {
-      setErrorMsg(kValueRequired);
-      return false;
-    }
-    if (m_portOwner) {
-      const QString held = m_portOwner->findStationPortOfField(m_rule.label);
-      if (!held.isEmpty()) m_portOwner->releaseStationPort(held);
-    }
+    if (refuseMissing(kValueRequired)) return false;
+    releaseHeldPort(m_portOwner, m_rule.label, &IPortOwner::findStationPortOfField, &IPortOwner::releaseStationPort);
     return true;
   }
   const QString text = stripLeadingZeros(input);
@@ -85,14 +87,8 @@ LinePortFieldDocument::LinePortFieldDocument(const FieldRule& rule, QWidget* par
 bool LinePortFieldDocument::validateInput(const QString& text) {
   if (!isValidInput(text)) return false;
   if (text.isEmpty()) {
-    if (m_rule.required) {
-      setErrorMsg(kValueRequired);
-      return false;
-    }
-    if (m_portOwner) {
-      const QString held = m_portOwner->findLinePortOfField(m_rule.label);
-      if (!held.isEmpty()) m_portOwner->releaseLinePort(held);
-    }
+    if (refuseMissing(kValueRequired)) return false;
+    releaseHeldPort(m_portOwner, m_rule.label, &IPortOwner::findLinePortOfField, &IPortOwner::releaseLinePort);
     return true;
   }
   int n = 0;
@@ -124,13 +120,7 @@ int StationExtensionDocument::extensionOf(const QString& text) const {
 
 bool StationExtensionDocument::validateInput(const QString& text) {
   if (!isValidInput(text)) return false;
-  if (text.isEmpty()) {
-    if (m_rule.required) {
-      setErrorMsg(QStringLiteral("value required."));
-      return false;
-    }
-    return true;
-  }
+  if (text.isEmpty()) return !refuseMissing(QStringLiteral("value required."));
   const int n = extensionOf(text);
   bool accepted = false;
   if (n >= m_minValue && n <= m_maxValue && m_mapping) {
@@ -236,10 +226,7 @@ bool StationMappingDocument::assign(const QString& text, const QString& name, in
     return false;
   }
   if (text.isEmpty()) {
-    if (m_rule.required) {
-      setErrorMsg(kValueRequired);
-      return false;
-    }
+    if (refuseMissing(kValueRequired)) return false;
     if (m_mapping->addStationMapping(number, text, name, m_progNum)) return true;
     setErrorMsg(kAssignFailed);
     return false;
@@ -286,13 +273,7 @@ bool LineGroupDocument::validateInput(const QString& text, int row) {
     return false;
   }
   const QString type = tableCellText(m_table, row, 1);
-  if (text.isEmpty()) {
-    if (m_rule.required) {
-      setErrorMsg(kValueRequired);
-      return false;
-    }
-    return true;
-  }
+  if (text.isEmpty()) return !refuseMissing(kValueRequired);
   if (type.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0) {
     m_minValue = 1;
     m_maxValue = m_highestLine;

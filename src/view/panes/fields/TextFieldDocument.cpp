@@ -160,13 +160,7 @@ bool NumericFieldDocument::isValidInput(const QString& text) { return numericInp
 
 bool NumericFieldDocument::validateInput(const QString& text) {
   if (!isValidInput(text)) return false;
-  if (text.isEmpty()) {
-    if (m_rule.required) {
-      setErrorMsg(QStringLiteral("value is required."));
-      return false;
-    }
-    return true;
-  }
+  if (text.isEmpty()) return !refuseMissing(QStringLiteral("value is required."));
   int n = 0;
   const bool isNumber = parseDecimal(text, n);
   if (isNumber && n >= m_minValue && n <= m_maxValue) {

@@ -65,6 +65,11 @@ class TextFieldDocument : public QValidator {
   // Steps 2-4 of the base full check (required, minimum, fixed length), with a message prefix.
   bool lengthCheck(const QString& text, const QString& prefix);
   void setErrorMsg(const QString& message) { m_errorMsg = message; }
+  // For an empty text: true (with the message as error) when a value is required.
+  bool refuseMissing(const QString& message) {
+    if (m_rule.required) m_errorMsg = message;
+    return m_rule.required;
+  }
   IModifiablePage* page() const { return m_page; }
 
   FieldRule m_rule;

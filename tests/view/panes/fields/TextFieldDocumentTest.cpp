@@ -40,6 +40,13 @@ struct TypingCase {
   QStringList boxes;
 };
 
+// The document becomes the field's (and is deleted with it).
+TextFieldDocument* attachTo(QLineEdit& field, TextFieldDocument* doc) {
+  doc->setParent(&field);
+  doc->attach(&field);
+  return doc;
+}
+
 class TypingTest : public ::testing::TestWithParam<TypingCase> {};
 
 // What the user types into a field: refused insertions leave the text as it was and then show
@@ -48,9 +55,7 @@ TEST_P(TypingTest, RefusedInsertionsLeaveTheTextAndShowTheReason) {
   const auto& c = GetParam();
   BoxRecorder rec;
   QLineEdit field;
-  auto* doc = c.document();
-  doc->setParent(&field);
-  doc->attach(&field);
+  attachTo(field, c.document());
   QTest::keyClicks(&field, c.typed);
   EXPECT_EQ(field.text(), c.textAfter);
   EXPECT_TRUE(rec.boxes.isEmpty()) << "the box waits until the key has been handled";
@@ -82,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextFieldDocumentTest, DeletingIsNeverRefusedEvenBelowTheMinimum) {
   BoxRecorder rec;
   QLineEdit field;
-  auto* doc = numeric(2, 3, 1, 999, -1, true)();
-  doc->setParent(&field);
-  doc->attach(&field);
+  attachTo(field, numeric(2, 3, 1, 999, -1, true)());
   field.setText("12");
   QTest::keyClick(&field, Qt::Key_End);
   QTest::keyClick(&field, Qt::Key_Backspace);
@@ -96,9 +99,7 @@ TEST(TextFieldDocumentTest, DeletingIsNeverRefusedEvenBelowTheMinimum) {
 TEST(TextFieldDocumentTest, TypingOverASelectionChecksTheResultingText) {
   BoxRecorder rec;
   QLineEdit field;
-  auto* doc = numeric(0, 3, 1, 999)();
-  doc->setParent(&field);
-  doc->attach(&field);
+  attachTo(field, numeric(0, 3, 1, 999)());
   QTest::keyClicks(&field, "123");
   field.selectAll();
   QTest::keyClicks(&field, "9");
@@ -113,9 +114,8 @@ TEST(TextFieldDocumentTest, AcceptedTypingMarksThePageButLoadedTextDoesNot) {
   BoxRecorder rec;
   FakePage page;
   QLineEdit field;
-  auto* doc = new TextFieldDocument(FieldRule{0, 18, "\\p{ASCII}*", " ASCII characters", "Station Name "}, nullptr, &page);
-  doc->setParent(&field);
-  doc->attach(&field);
+  attachTo(field,
+           new TextFieldDocument(FieldRule{0, 18, "\\p{ASCII}*", " ASCII characters", "Station Name "}, nullptr, &page));
   field.setText("Lobby");
   EXPECT_FALSE(page.modified);
   QTest::keyClicks(&field, "2");
@@ -128,9 +128,7 @@ TEST(TextFieldDocumentTest, AcceptedTypingMarksThePageButLoadedTextDoesNot) {
 TEST(TextFieldDocumentTest, ALoadedValueThatBreaksTheRuleIsKeptAndFlagged) {
   BoxRecorder rec;
   QLineEdit field;
-  auto* doc = numeric(0, 3, 1, 99)();
-  doc->setParent(&field);
-  doc->attach(&field);
+  auto* doc = attachTo(field, numeric(0, 3, 1, 99)());
   field.setText("4567");
   EXPECT_EQ(field.text(), "4567");
   EXPECT_TRUE(rec.settle().isEmpty());
