@@ -1,5 +1,7 @@
 #include "view/undo/UndoEdits.h"
 
+#include <QHeaderView>
+
 #include "view/panes/tables/UndoableTableModel.h"
 
 namespace zvk {
@@ -33,6 +35,26 @@ TableModelEdit::TableModelEdit(UndoableTableModel* model, int row, int column, Q
 
 void TableModelEdit::write(const QVariant& value) {
   if (m_model) m_model->setValueAt(value, m_row, m_column, false);
+}
+
+PackTableEdit::PackTableEdit(QTableView* table, UndoableTableModel* model, QVector<QVector<QVariant>> before,
+                             QVector<QVector<QVariant>> after)
+    : RecordedEdit(QStringLiteral("Pack Table Edit")),
+      m_table(table),
+      m_model(model),
+      m_before(std::move(before)),
+      m_after(std::move(after)) {
+  if (table)
+    for (int c = 0; c < table->horizontalHeader()->count(); ++c) m_widths.append(table->columnWidth(c));
+}
+
+void PackTableEdit::apply(const QVector<QVector<QVariant>>& rows) {
+  if (!m_model) return;
+  // Keeps the editable flags: a pack changes the rows' values, not which cells may be edited.
+  for (int r = 0; r < rows.size() && r < m_model->rowCount(); ++r)
+    for (int c = 0; c < rows[r].size(); ++c) m_model->setValueAt(rows[r][c], r, c, false);
+  if (m_table)
+    for (int c = 0; c < m_widths.size(); ++c) m_table->setColumnWidth(c, m_widths[c]);
 }
 
 }  // namespace zvk

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QUndoCommand>
 #include <QVariant>
 
@@ -95,6 +96,25 @@ class TableModelEdit : public RecordedEdit {
   QPointer<UndoableTableModel> m_model;
   int m_row, m_column;
   QVariant m_old, m_new;
+};
+
+// A pack of a table (its rows rewritten at once): undo and redo put the rows before or after
+// back and restore the columns' widths as they were when the pack was recorded.
+class PackTableEdit : public RecordedEdit {
+ public:
+  PackTableEdit(QTableView* table, UndoableTableModel* model, QVector<QVector<QVariant>> before,
+                QVector<QVector<QVariant>> after);
+
+ protected:
+  void undoEdit() override { apply(m_before); }
+  void redoEdit() override { apply(m_after); }
+
+ private:
+  void apply(const QVector<QVector<QVariant>>& rows);
+  QPointer<QTableView> m_table;
+  QPointer<UndoableTableModel> m_model;
+  QVector<QVector<QVariant>> m_before, m_after;
+  QVector<int> m_widths;
 };
 
 }  // namespace zvk

@@ -84,3 +84,45 @@ TEST_F(TableModelTest, RowsAddedLaterHaveEditableFlags) {
 }
 
 }  // namespace
+
+#include <QTableView>
+
+#include "view/panes/tables/ReadOnlyTableModels.h"
+
+namespace {
+
+TEST_F(TableModelTest, UndoOfAPackRestoresTheRowsAndTheColumnWidths) {
+  QTableView table;
+  table.setModel(&model);
+  table.setColumnWidth(1, 140);
+  const auto before = model.dataVector();
+  auto edit = std::make_unique<PackTableEdit>(&table, &model, before,
+                                              QVector<UndoableTableModel::Row>{{"6", QVariant()}, {QVariant(), QVariant()}});
+  // The pack itself, as the page does it, then recorded.
+  model.setValueAt("6", 0, 0, false);
+  model.setValueAt(QVariant(), 0, 1, false);
+  model.setValueAt(QVariant(), 1, 0, false);
+  mediator.undoableEditHappened(std::move(edit), &page);
+  EXPECT_EQ(stack.undoText(), "Pack Table Edit");
+  table.setColumnWidth(1, 40);
+  stack.undo();
+  EXPECT_EQ(model.dataVector(), before);
+  EXPECT_EQ(table.columnWidth(1), 140);
+  stack.redo();
+  EXPECT_EQ(model.getValueAt(0, 0), "6");
+  EXPECT_TRUE(model.getValueAt(1, 0).isNull());
+}
+
+TEST(ReadOnlyTableModelsTest, NoCellIsEditableAndNoRowHighlightedAtFirst) {
+  AddressTableModel model({{"Office", "10.0.0.1"}, {"Shop", "10.0.0.2"}}, {"Name", "Address"});
+  EXPECT_EQ(model.getHilitedRow(), -1);
+  model.setHilitedRow(1);
+  EXPECT_EQ(model.getHilitedRow(), 1);
+  EXPECT_EQ(model.index(1, 1).data().toString(), "10.0.0.2");
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_FALSE(model.flags(model.index(r, c)) & Qt::ItemIsEditable);
+  DisabledTableModel disabled({{"E1", "Bad"}}, {"Error", "Text"});
+  EXPECT_FALSE(disabled.flags(disabled.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+}  // namespace
