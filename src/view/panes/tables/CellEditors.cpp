@@ -96,6 +96,12 @@ TextFieldCellEditor::TextFieldCellEditor(int minLength, int maxLength, const QSt
                                                parent, page),
                          Revert::Common, owner) {}
 
+PasswordCellEditor::PasswordCellEditor(int minLength, int maxLength, const QString& pattern, const QString& label,
+                                       QWidget* parent, QObject* owner)
+    : DocumentCellEditor(new PwdTextDocument(FieldRule{minLength, maxLength, pattern, " ASCII characters", label},
+                                             parent),
+                         Revert::Common, owner) {}
+
 NumericFieldCellEditor::NumericFieldCellEditor(int minLength, int maxLength, const QString& pattern,
                                                const QString& label, QWidget* parent, int minValue, int maxValue,
                                                QObject* owner, Revert revert)

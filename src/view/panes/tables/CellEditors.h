@@ -59,6 +59,14 @@ class TextFieldCellEditor : public DocumentCellEditor {
                       IModifiablePage* page, QObject* owner = nullptr);
 };
 
+// A secret cell: the editor echoes a mask, and no refusal quotes or logs the text.
+class PasswordCellEditor : public DocumentCellEditor {
+  Q_OBJECT
+ public:
+  PasswordCellEditor(int minLength, int maxLength, const QString& pattern, const QString& label, QWidget* parent,
+                     QObject* owner = nullptr);
+};
+
 class NumericFieldCellEditor : public DocumentCellEditor {
   Q_OBJECT
  public:

@@ -147,6 +147,19 @@ TEST_F(CellEditorTest, ADeclinedTakeoverShowsNoBox) {
   EXPECT_EQ(QApplication::focusWidget(), editor);
 }
 
+TEST_F(CellEditorTest, APasswordCellEchoesAMaskAndNeverQuotesTheText) {
+  table->setColumnEditor(2, new PasswordCellEditor(0, 8, "[a-z0-9]*", "Password ", &win.window, table));
+  ASSERT_TRUE(win.show());
+  QLineEdit* editor = open(0, 2);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "k#");
+  EXPECT_EQ(rec.settle(), QStringList{"Error|Invalid character specified"});
+  enter(editor, "abc9");
+  EXPECT_EQ(model.getValueAt(0, 2), "abc9");
+}
+
 TEST(FrameSizeCellEditorTest, OffersTheSizesTheCodecAllows) {
   EXPECT_EQ(FrameSizeCellEditor::frameSizesFor("g.723*"), (QStringList{"30ms", "60ms"}));
   EXPECT_EQ(FrameSizeCellEditor::frameSizesFor("None"), QStringList{});
