@@ -1,0 +1,212 @@
+#include "view/panes/tables/CellEditors.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "utils/widgets/DisplayMessage.h"
+
+namespace zvk {
+
+// ---- DocumentCellEditor ----
+
+DocumentCellEditor::DocumentCellEditor(TextFieldDocument* document, Revert revert, QObject* parent)
+    : QStyledItemDelegate(parent), m_revert(revert) {
+  setDocument(document);
+}
+
+void DocumentCellEditor::setDocument(TextFieldDocument* document) {
+  if (m_document && m_document != document) delete m_document.data();
+  m_document = document;
+  if (document) document->setParent(this);
+}
+
+QWidget* DocumentCellEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                          const QModelIndex& index) const {
+  auto* self = const_cast<DocumentCellEditor*>(this);
+  m_row = index.row();
+  self->startEdit(index);
+  auto* field = new QLineEdit(parent);
+  field->setFrame(false);
+  if (m_document) m_document->attach(field);
+  return field;
+}
+
+void DocumentCellEditor::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* field = qobject_cast<QLineEdit*>(editor);
+  if (!field) return;
+  m_startText = index.data(Qt::EditRole).toString();
+  field->setText(m_startText);
+}
+
+void DocumentCellEditor::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  auto* field = qobject_cast<QLineEdit*>(editor);
+  if (!field) return;
+  // An edit ended by the view itself (another cell chosen) is written only when it passes.
+  auto* self = const_cast<DocumentCellEditor*>(this);
+  if (field->text() != m_acceptedText && !self->check(field->text(), m_row)) return;
+  model->setData(index, field->text(), Qt::EditRole);
+}
+
+bool DocumentCellEditor::stopCellEditing(QLineEdit* field) {
+  if (check(field->text(), m_row)) {
+    m_acceptedText = field->text();
+    return true;
+  }
+  m_acceptedText = QString();
+  userSaysRevert(field);
+  return false;
+}
+
+void DocumentCellEditor::userSaysRevert(QLineEdit* field) {
+  m_reverting = true;
+  QApplication::beep();
+  if (m_revert != Revert::Numeric) field->selectAll();
+  const QString reason = m_document ? m_document->getErrorMsg() : QString();
+  if (m_revert != Revert::Extension || !reason.isEmpty())
+    DisplayMessage::showErrorBox(m_document ? m_document->getParentComponent() : nullptr, "Invalid input:  " + reason);
+  if (m_revert != Revert::Numeric) field->setFocus(Qt::OtherFocusReason);
+  if (m_revert != Revert::Port || !m_startText.isEmpty()) field->setText(m_startText);
+  m_reverting = false;
+}
+
+bool DocumentCellEditor::eventFilter(QObject* watched, QEvent* event) {
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (field && !m_reverting) {
+    bool ending = false;
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      ending = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    } else if (event->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      ending = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+    if (ending && !stopCellEditing(field)) return true;  // the edit stays open
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// ---- the members ----
+
+TextFieldCellEditor::TextFieldCellEditor(int minLength, int maxLength, const QString& pattern, const QString& label,
+                                         QWidget* parent, IModifiablePage* page, QObject* owner)
+    : DocumentCellEditor(new TextFieldDocument(FieldRule{minLength, maxLength, pattern, " ASCII characters", label},
+                                               parent, page),
+                         Revert::Common, owner) {}
+
+PasswordCellEditor::PasswordCellEditor(int minLength, int maxLength, const QString& pattern, const QString& label,
+                                       QWidget* parent, QObject* owner)
+    : DocumentCellEditor(new PwdTextDocument(FieldRule{minLength, maxLength, pattern, " ASCII characters", label},
+                                             parent),
+                         Revert::Common, owner) {}
+
+NumericFieldCellEditor::NumericFieldCellEditor(int minLength, int maxLength, const QString& pattern,
+                                               const QString& label, QWidget* parent, int minValue, int maxValue,
+                                               QObject* owner, Revert revert)
+    : DocumentCellEditor(
+          new NumericFieldDocument(FieldRule{minLength, maxLength, pattern, " Numeric Characters", label, true}, parent,
+                                   minValue, maxValue),
+          revert, owner) {}
+
+void NumericFieldCellEditor::setMaxValue(int value) {
+  if (auto* doc = qobject_cast<NumericFieldDocument*>(getDocument())) doc->setMaxValue(value);
+}
+
+JitterNumericCellEditor::JitterNumericCellEditor(int minLength, int maxLength, const QString& pattern,
+                                                 const QString& label, QWidget* parent, int minValue, int maxValue,
+                                                 QObject* owner)
+    : NumericFieldCellEditor(minLength, maxLength, pattern, label, parent, minValue, maxValue, owner,
+                             Revert::Common) {}
+
+void JitterNumericCellEditor::startEdit(const QModelIndex& index) {
+  const QString codec = index.sibling(index.row(), 1).data().toString();
+  if (codec.isEmpty()) return;
+  static const QStringList shortBuffer{"G.711", "G.726*", "G.722", "ILBC*"};
+  setMaxValue(shortBuffer.contains(codec, Qt::CaseInsensitive) ? 160 : 270);
+}
+
+StationPortCellEditor::StationPortCellEditor(int minLength, int maxLength, const QString& pattern,
+                                             const QString& label, QWidget* parent, int minValue, int maxValue,
+                                             IPortOwner* portOwner, IModifiablePage* page, QObject* owner)
+    : DocumentCellEditor(
+          new StationPortFieldDocument(FieldRule{minLength, maxLength, pattern, " numeric characters", label}, parent,
+                                       portOwner, page, {{minValue, maxValue}}),
+          Revert::Port, owner) {}
+
+LineIPLineCellEditor::LineIPLineCellEditor(int minLength, int maxLength, const QString& pattern, const QString& label,
+                                           QWidget* parent, int minValue, int maxValue, IPortOwner* portOwner,
+                                           IModifiablePage* page, QObject* owner)
+    : DocumentCellEditor(
+          new LinePortFieldDocument(FieldRule{minLength, maxLength, pattern, " numeric characters", label}, parent,
+                                    portOwner, page, minValue, maxValue),
+          Revert::Port, owner) {}
+
+LineGroupCellEditor::LineGroupCellEditor(int minValue, int highestLine, QAbstractItemView* table, QWidget* parent,
+                                         IModifiablePage* page, QObject* owner)
+    : DocumentCellEditor(new LineGroupDocument(FieldRule{0, 2, "[0-9]*", " numeric characters", {}, true}, parent,
+                                               table, minValue, highestLine, page),
+                         Revert::Common, owner) {}
+
+bool LineGroupCellEditor::check(const QString& text, int row) {
+  return static_cast<LineGroupDocument*>(getDocument())->validateInput(text, row);
+}
+
+ExtensionCellEditor::ExtensionCellEditor(int minValue, int maxValue, QWidget* parent, IStationMapping* mapping,
+                                         QAbstractItemView* table, const QString& progNum, INumberingPage* page,
+                                         QObject* owner)
+    : DocumentCellEditor(new StationMappingDocument(FieldRule{0, 4, "[0-9]*", " numeric characters", {}}, parent,
+                                                    progNum, table, minValue, maxValue, mapping, page),
+                         Revert::Extension, owner) {}
+
+bool ExtensionCellEditor::check(const QString& text, int row) {
+  return static_cast<StationMappingDocument*>(getDocument())->validateInput(text, row, false);
+}
+
+IPCellEditor::IPCellEditor(QWidget* parent, QObject* owner)
+    : DocumentCellEditor(nullptr, Revert::Common, owner), m_parentComponent(parent) {}
+
+void IPCellEditor::startEdit(const QModelIndex& index) {
+  m_isAddress = index.sibling(index.row(), 0).data().toString().startsWith(QLatin1String("IP"));
+  if (m_isAddress) {
+    setDocument(new FormattedTextFieldDocument(
+        FieldRule{0, 15, "[0-9.]*", " ip characters", "ip address"}, m_parentComponent,
+        FormattedTextFieldDocument::Kind::PartFormat,
+        "{0,number,integer}.{1,number,integer}.{2,number,integer}.{3,number,integer}"));
+  } else {
+    setDocument(new TextFieldDocument(FieldRule{0, 255, "\\p{ASCII}*", " ASCII characters", {}}, m_parentComponent));
+  }
+}
+
+bool IPCellEditor::check(const QString& text, int /*row*/) { return !m_isAddress || getDocument()->validateInput(text); }
+
+// ---- FrameSizeCellEditor ----
+
+std::optional<QStringList> FrameSizeCellEditor::frameSizesFor(const QString& codec) {
+  const auto is = [&codec](const char* name) { return codec.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+  if (is("None")) return QStringList{};
+  if (is("G.711") || is("G.726*") || is("G.729") || is("G.722")) return QStringList{"10ms", "20ms", "30ms", "40ms"};
+  if (is("G.723*")) return QStringList{"30ms", "60ms"};
+  if (is("ILBC*")) return QStringList{"20ms", "30ms", "40ms"};
+  return std::nullopt;
+}
+
+QWidget* FrameSizeCellEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                           const QModelIndex& index) const {
+  if (auto sizes = frameSizesFor(index.sibling(index.row(), 1).data().toString())) m_choices = *sizes;
+  auto* box = new QComboBox(parent);
+  box->addItems(m_choices);
+  return box;
+}
+
+void FrameSizeCellEditor::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentIndex(box->findText(index.data().toString()));
+}
+
+void FrameSizeCellEditor::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  if (auto* box = qobject_cast<QComboBox*>(editor); box && box->currentIndex() >= 0)
+    model->setData(index, box->currentText(), Qt::EditRole);
+}
+
+}  // namespace zvk

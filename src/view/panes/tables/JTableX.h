@@ -1,0 +1,43 @@
+#pragma once
+// A table whose cell editor may differ from row to row within a column. A RowEditorModel holds
+// the editor of each row that has one; the table keeps one per column, under the column index
+// written in decimal ("2"). A cell without a row editor uses its column's editor, then the
+// table's default one. The editors (item delegates) are not owned by the models.
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+
+class QAbstractItemDelegate;
+
+namespace zvk {
+
+class RowEditorModel {
+ public:
+  void addEditorForRow(int row, QAbstractItemDelegate* editor) { m_data.insert(row, editor); }
+  QAbstractItemDelegate* getEditor(int row) const { return m_data.value(row).data(); }
+  void removeEditorForRow(int row) { m_data.remove(row); }
+
+ private:
+  QHash<int, QPointer<QAbstractItemDelegate>> m_data;
+};
+
+class JTableX : public QTableView {
+  Q_OBJECT
+ public:
+  explicit JTableX(QWidget* parent = nullptr);
+  JTableX(QAbstractItemModel* model, RowEditorModel* rowEditorModel, const QString& columnKey,
+          QWidget* parent = nullptr);
+
+  void addRowEditorModel(RowEditorModel* rowEditorModel, const QString& columnKey);
+  RowEditorModel* getRowEditorModel(const QString& columnKey) const;
+  // The editor of a column (used when a row has none of its own).
+  void setColumnEditor(int column, QAbstractItemDelegate* editor);
+  QAbstractItemDelegate* getCellEditor(int row, int column) const;
+
+ private:
+  QHash<QString, RowEditorModel*> m_rowEdMap;
+  QHash<int, QPointer<QAbstractItemDelegate>> m_columnEditors;
+  QAbstractItemDelegate* m_defaultEditor = nullptr;
+};
+
+}  // namespace zvk
