@@ -28,6 +28,8 @@ namespace zvk {
 
 class AddressBookData;
 class IAppUi;
+class ILinkDevice;
+class IVelloraProcessing;
 class ModemConnectionThread;
 class XMLData;
 class ZVKBuildSendMsgThread;
@@ -37,8 +39,9 @@ class ZVKEventRegistration;
 // Construction order: settings, address book, configuration database, event registry, file
 // state, state machine, main window (through the view interface), then the command-line
 // file. The controller is the model's facade (IZVKController), the state machine's host and
-// a change listener of the configuration database.
-class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeListener {
+// a change listener of the configuration database. Its own listeners (addChangeListener) hear
+// fireStateChanged, which the preferences dialog calls after it saved the settings.
+class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeListener, public ChangeNotifier {
  public:
   static constexpr int LANG_CNT = 4;
 
@@ -216,6 +219,13 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   QStringList getImportProgramFailed() const;
   bool isUpdateThreadActive() const;
   bool hasModemConnection() const;
+  // The link's streams, transport and voice-mail transfer, as the engine has them (none
+  // while no session is open).
+  ILinkDevice* getInputStream() const;
+  ILinkDevice* getOutputStream() const;
+  ILinkDevice* getCommPort() const;
+  std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const;
+  void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer);
   bool updateProgItem(const QString& progNumber, const QByteArray& fragment);
   bool updateProgItem(const QStringList& progNumbers, const QByteArray& fragment);
   void clearEntriesInGroup(const QString& groupName);

@@ -100,6 +100,13 @@ QStringList ZVKAdminApp::getReceiveGroupFailed() const { return m_zvkData->getRe
 QStringList ZVKAdminApp::getSendMsgFailed() const { return m_zvkData->getSendMsgFailed(); }
 QStringList ZVKAdminApp::getImportProgramFailed() const { return m_zvkData->getImportProgramFailed(); }
 bool ZVKAdminApp::hasModemConnection() const { return m_zvkData->hasModemConnection(); }
+ILinkDevice* ZVKAdminApp::getInputStream() const { return m_zvkData->getInputStream(); }
+ILinkDevice* ZVKAdminApp::getOutputStream() const { return m_zvkData->getOutputStream(); }
+ILinkDevice* ZVKAdminApp::getCommPort() const { return m_zvkData->getCommPort(); }
+std::shared_ptr<IVelloraProcessing> ZVKAdminApp::getVRBProcessDlg() const { return m_zvkData->getVRBProcessDlg(); }
+void ZVKAdminApp::setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) {
+  m_zvkData->setVRBProcessDlg(std::move(transfer));
+}
 
 QString ZVKAdminApp::getConnectionIPAddr() const {
   std::lock_guard lock(m_valuesMutex);

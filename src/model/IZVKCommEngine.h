@@ -4,11 +4,14 @@
 // false, none or 0 while no engine exists.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace zvk {
 
 class ChangeListener;
+class ILinkDevice;
+class IVelloraProcessing;
 
 class IZVKCommEngine {
  public:
@@ -43,6 +46,20 @@ class IZVKCommEngine {
   virtual QString getConnectResultCode() const { return QString(); }
   // Resets (none) or sets the operation result code.
   virtual void setInitTollRestResultCode(const std::optional<QString>& code) {}
+
+  // --- The link and the updater, as the update and voice-mail flows use them; none or false
+  // without a link. ---
+  virtual ILinkDevice* getInputStream() const { return nullptr; }
+  virtual ILinkDevice* getOutputStream() const { return nullptr; }
+  // The transport the engine was made with (serial connection, socket client or plain link),
+  // open or not.
+  virtual ILinkDevice* getCommPort() const { return nullptr; }
+  virtual std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const { return nullptr; }
+  virtual void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) {}
+  // The updater's prompts as the link parser reported them.
+  virtual bool isZVKUpdateMode() const { return false; }
+  virtual bool isZVKUpdate2Mode() const { return false; }
+  virtual bool isUpdaterCheck() const { return false; }
 };
 
 }  // namespace zvk

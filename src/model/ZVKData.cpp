@@ -665,7 +665,23 @@ void ZVKData::stopReceiveZVK() { ZVK_FORWARD(stopReceiveZVK()); }
 void ZVKData::stopSendZVK() { ZVK_FORWARD(stopSendZVK()); }
 void ZVKData::closeConnection() { ZVK_FORWARD(closeConnection()); }
 void ZVKData::setUpdateCheckCnt(int count) { ZVK_FORWARD(setUpdateCheckCnt(count)); }
+void ZVKData::setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) {
+  ZVK_FORWARD(setVRBProcessDlg(std::move(transfer)));
+}
 #undef ZVK_FORWARD
+
+// Reads one value of the engine, `none` while no engine exists.
+#define ZVK_ASK(call, none)             \
+  auto engine = getCommEngine();        \
+  return engine ? engine->call : none
+ILinkDevice* ZVKData::getInputStream() const { ZVK_ASK(getInputStream(), nullptr); }
+ILinkDevice* ZVKData::getOutputStream() const { ZVK_ASK(getOutputStream(), nullptr); }
+ILinkDevice* ZVKData::getCommPort() const { ZVK_ASK(getCommPort(), nullptr); }
+std::shared_ptr<IVelloraProcessing> ZVKData::getVRBProcessDlg() const { ZVK_ASK(getVRBProcessDlg(), nullptr); }
+bool ZVKData::isZVKUpdateMode() const { ZVK_ASK(isZVKUpdateMode(), false); }
+bool ZVKData::isZVKUpdate2Mode() const { ZVK_ASK(isZVKUpdate2Mode(), false); }
+bool ZVKData::isUpdaterCheck() const { ZVK_ASK(isUpdaterCheck(), false); }
+#undef ZVK_ASK
 
 bool ZVKData::sendTarMsg(const QByteArray& message) {
   auto engine = getCommEngine();

@@ -32,6 +32,8 @@ namespace zvk {
 
 class CommThread;
 class ISendBatchControl;
+class ILinkDevice;
+class IVelloraProcessing;
 class IZVKCommEngine;
 class ModemConnectionThread;
 class QueueItem;
@@ -141,6 +143,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // The system type a file declares; none when it cannot be read.
   QString loadSystemType(const QString& fileName);
   bool saveData(const QString& fileName);
+  // Saves to the current data file name (false, logged, when there is none).
+  bool saveData();
   // Partial imports: whole programs from an opened file (which is closed afterwards), one
   // entry or one field of each program from a file, and a page's fragment from a stream.
   std::shared_ptr<XMLData> importFile(const QString& fileName);
@@ -237,6 +241,18 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void closeConnection();
   bool sendTarMsg(const QByteArray& message);
   void setUpdateCheckCnt(int count);
+  // The link's streams and transport, none while no engine exists.
+  ILinkDevice* getInputStream() const;
+  ILinkDevice* getOutputStream() const;
+  ILinkDevice* getCommPort() const;
+  // The voice-mail transfer registered with the engine.
+  std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const;
+  void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer);
+  // The engine's updater flags (false while no engine exists); the update-failed flag above
+  // is this object's own.
+  bool isZVKUpdateMode() const;
+  bool isZVKUpdate2Mode() const;
+  bool isUpdaterCheck() const;
   // Waits (at most the controller's retry count of pauses) for the result of the
   // toll-restriction initialisation; none when it did not arrive.
   std::optional<QString> waitInitTollRestResultCode();

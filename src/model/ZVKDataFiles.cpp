@@ -73,6 +73,8 @@ bool ZVKData::closeXMLData() {
 
 // ---------------------------------------------------------------- saving
 
+bool ZVKData::saveData() { return saveData(getDataFileName()); }
+
 bool ZVKData::saveData(const QString& fileName) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");

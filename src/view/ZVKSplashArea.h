@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
 
 namespace zvk {

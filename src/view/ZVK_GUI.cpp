@@ -10,7 +10,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
-#include "model/ZVKDataState.h"
+#include "model/tree/ZVKDataState.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
 #include "view/ZVKSplashArea.h"

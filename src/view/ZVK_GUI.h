@@ -9,7 +9,7 @@
 #include <QMargins>
 #include <functional>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
 
 class QGridLayout;

@@ -156,6 +156,29 @@ TEST_F(AppFixture, PreferenceDefaults) {
   EXPECT_EQ(app.getRecentModemDialString(), "");
 }
 
+// The preferences dialog fires after it saved: each listener hears the application once, in
+// the order they registered, and a removed one no more.
+TEST_F(AppFixture, SavedPreferencesReachTheListenersInOrder) {
+  struct Recorder : zvk::ChangeListener {
+    Recorder(std::vector<std::pair<int, const zvk::ChangeNotifier*>>& log, int id) : log(log), id(id) {}
+    void stateChanged(const zvk::ChangeEvent& event) override { log.emplace_back(id, event.getSource()); }
+    std::vector<std::pair<int, const zvk::ChangeNotifier*>>& log;
+    int id;
+  };
+  std::vector<std::pair<int, const zvk::ChangeNotifier*>> heard;
+  Recorder first(heard, 1), second(heard, 2);
+  ZVKAdminApp app("", nullptr);
+  app.addChangeListener(&second);
+  app.addChangeListener(&first);
+  app.fireStateChanged();
+  const zvk::ChangeNotifier* source = &app;
+  EXPECT_EQ(heard, (std::vector<std::pair<int, const zvk::ChangeNotifier*>>{{2, source}, {1, source}}));
+  app.removeChangeListener(&second);
+  heard.clear();
+  app.fireStateChanged();
+  EXPECT_EQ(heard, (std::vector<std::pair<int, const zvk::ChangeNotifier*>>{{1, source}}));
+}
+
 TEST_F(AppFixture, SavingWritesOnlyOwnEntries) {
   writeFile(docs() + "ZVKEditPrefs.properties", "ModemPort=COM3\n");
   ZVKAdminApp app("", nullptr);

@@ -57,9 +57,9 @@ QString scenario(const QStringList& steps, const QString& extra = QString()) {
 const QString kLogin = QStringLiteral(R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})");
 const QString kTerminate = QStringLiteral(R"({"name": "terminate", "match": "terminate"})");
 
-class SessionFrontEndTest : public ::testing::Test {
+class SessionFrontEndPeerTest : public ::testing::Test {
  protected:
-  SessionFrontEndTest() {
+  SessionFrontEndPeerTest() {
     controller.appState = &appState;
     controller.pause = 1;
     controller.retryCount = 1000;
@@ -73,7 +73,7 @@ class SessionFrontEndTest : public ::testing::Test {
       engine.setTiming(t);
     });
   }
-  ~SessionFrontEndTest() override { data.disconnectZVK(10); }
+  ~SessionFrontEndPeerTest() override { data.disconnectZVK(10); }
 
   void SetUp() override {
     if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
@@ -101,7 +101,7 @@ class SessionFrontEndTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- TCP
 
-TEST_F(SessionFrontEndTest, TcpSessionConnectsSubscribesRunsAPendingRequestAndDisconnects) {
+TEST_F(SessionFrontEndPeerTest, TcpSessionConnectsSubscribesRunsAPendingRequestAndDisconnects) {
   ASSERT_TRUE(peer->startTcp(scenario({
       kLogin,
       QStringLiteral(R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})"),
@@ -132,7 +132,7 @@ TEST_F(SessionFrontEndTest, TcpSessionConnectsSubscribesRunsAPendingRequestAndDi
   EXPECT_EQ(requests(QStringLiteral("terminate")).size(), 1);
 }
 
-TEST_F(SessionFrontEndTest, RefusedLoginLeavesItsTextAndNoEngine) {
+TEST_F(SessionFrontEndPeerTest, RefusedLoginLeavesItsTextAndNoEngine) {
   ASSERT_TRUE(peer->startTcp(scenario(
       {QStringLiteral(R"({"name": "login", "match": "login", "then": [{"answer": {"login": "FF"}}]})")})))
       << peer->output().toStdString();
@@ -146,7 +146,7 @@ TEST_F(SessionFrontEndTest, RefusedLoginLeavesItsTextAndNoEngine) {
   EXPECT_EQ(requests(QStringLiteral("login")).size(), 1);
 }
 
-TEST_F(SessionFrontEndTest, ConnectWithAClosedLinkSaysInvalidConnectionMode) {
+TEST_F(SessionFrontEndPeerTest, ConnectWithAClosedLinkSaysInvalidConnectionMode) {
   // Nobody listens on the port: the engine is made, its link stays closed.
   ASSERT_TRUE(peer->startTcp(scenario({kLogin})));
   const QString port = QString::number(peer->port());
@@ -159,7 +159,7 @@ TEST_F(SessionFrontEndTest, ConnectWithAClosedLinkSaysInvalidConnectionMode) {
   peer = std::make_unique<PeerProcess>(dir.path());  // for the fixture's tear-down
 }
 
-TEST_F(SessionFrontEndTest, ConnectThreadRunsTheScreensConnectProcessing) {
+TEST_F(SessionFrontEndPeerTest, ConnectThreadRunsTheScreensConnectProcessing) {
   ASSERT_TRUE(peer->startTcp(scenario({kLogin, kTerminate}))) << peer->output().toStdString();
   struct Screen : IConnectProcessor {
     void connectProcessing() override {
@@ -185,7 +185,7 @@ TEST_F(SessionFrontEndTest, ConnectThreadRunsTheScreensConnectProcessing) {
 
 // ---------------------------------------------------------------- apply and writes
 
-TEST_F(SessionFrontEndTest, ApplySendsChangedGroupsSystemConfigLastAndMarksThemInStep) {
+TEST_F(SessionFrontEndPeerTest, ApplySendsChangedGroupsSystemConfigLastAndMarksThemInStep) {
   fixtures::FullConfigBuilder::build(data);
   data.getSoftwareSupport().setSystemVersion(QStringLiteral("031243"), QString());
   // Every station's type, one numbering program and the identification are changed.
@@ -228,7 +228,7 @@ TEST_F(SessionFrontEndTest, ApplySendsChangedGroupsSystemConfigLastAndMarksThemI
   EXPECT_EQ(stationWrites, 128);
 }
 
-TEST_F(SessionFrontEndTest, SingleWriteIsInStepOnlyWhenTheSystemAcceptedIt) {
+TEST_F(SessionFrontEndPeerTest, SingleWriteIsInStepOnlyWhenTheSystemAcceptedIt) {
   fixtures::FullConfigBuilder::build(data);
   ASSERT_TRUE(peer->startTcp(scenario({kLogin,
                                        QStringLiteral(R"({"name": "accepted", "match": {"kind": "write", "prog": "1022"},
@@ -257,7 +257,7 @@ TEST_F(SessionFrontEndTest, SingleWriteIsInStepOnlyWhenTheSystemAcceptedIt) {
 
 // ---------------------------------------------------------------- USB
 
-TEST_F(SessionFrontEndTest, UsbSessionOverAPtyPair) {
+TEST_F(SessionFrontEndPeerTest, UsbSessionOverAPtyPair) {
   if (!needSocat()) GTEST_SKIP() << "socat is not installed or made no pty pair";
   ScopedEnv port("ZVK_USB_PORT", pty->end1());
   ASSERT_TRUE(peer->startSerial(pty->end2(), scenario({kLogin, kTerminate}))) << peer->output().toStdString();
@@ -272,7 +272,7 @@ TEST_F(SessionFrontEndTest, UsbSessionOverAPtyPair) {
   EXPECT_EQ(requests(QStringLiteral("terminate")).size(), 1);
 }
 
-TEST_F(SessionFrontEndTest, UsbWithoutTheSystemsPortSaysSo) {
+TEST_F(SessionFrontEndPeerTest, UsbWithoutTheSystemsPortSaysSo) {
   ScopedEnv port("ZVK_USB_PORT", QStringLiteral(""));
   EXPECT_FALSE(data.openConnection(false));
   EXPECT_EQ(data.getSerialErrorMsg(), QStringLiteral("USB Error  -  Check ZVK USB Connection"));
@@ -304,7 +304,7 @@ class FakeUpdateThread : public ISysUpdateThread {
   std::atomic<int> stops{0};
 };
 
-TEST_F(SessionFrontEndTest, UpdateUtilityTakesTheEnginesPlaceOnUsb) {
+TEST_F(SessionFrontEndPeerTest, UpdateUtilityTakesTheEnginesPlaceOnUsb) {
   ScopedEnv port("ZVK_USB_PORT", dir.path() + QStringLiteral("/ttyZVK"));
   auto update = std::make_shared<FakeUpdateThread>();
   QString madeAs;
@@ -343,10 +343,10 @@ struct ModemConnector : IModemConnector {
   ZVKData* data = nullptr;
 };
 
-class ModemSessionTest : public SessionFrontEndTest {
+class ModemSessionPeerTest : public SessionFrontEndPeerTest {
  protected:
   void SetUp() override {
-    SessionFrontEndTest::SetUp();
+    SessionFrontEndPeerTest::SetUp();
     if (IsSkipped()) return;
     if (!needSocat()) GTEST_SKIP() << "socat is not installed or made no pty pair";
     connector.data = &data;
@@ -366,7 +366,7 @@ class ModemSessionTest : public SessionFrontEndTest {
   ModemConnector connector;
 };
 
-TEST_F(ModemSessionTest, DialsLogsInAndHangsUp) {
+TEST_F(ModemSessionPeerTest, DialsLogsInAndHangsUp) {
   ASSERT_TRUE(startModem({QStringLiteral(R"({"at": "ATZ", "reply": "OK"})"),
                           QStringLiteral(R"({"at": "ATQ0V1E0X4", "reply": "OK"})"),
                           QStringLiteral(R"({"at": "ATDT5551234567", "reply": "CONNECT 19200"})"), kLogin,
@@ -388,7 +388,7 @@ TEST_F(ModemSessionTest, DialsLogsInAndHangsUp) {
   EXPECT_EQ(requests(QStringLiteral("terminate")).size(), 1);
 }
 
-TEST_F(ModemSessionTest, ModemAnswersEndTheAttemptWithTheirTexts) {
+TEST_F(ModemSessionPeerTest, ModemAnswersEndTheAttemptWithTheirTexts) {
   struct Case {
     const char* name;
     QStringList steps;
@@ -426,7 +426,7 @@ TEST_F(ModemSessionTest, ModemAnswersEndTheAttemptWithTheirTexts) {
   }
 }
 
-TEST_F(ModemSessionTest, CancelWhileWaitingForTheAnswer) {
+TEST_F(ModemSessionPeerTest, CancelWhileWaitingForTheAnswer) {
   ASSERT_TRUE(startModem({QStringLiteral(R"({"at": "ATZ", "reply": "OK"})"),
                           QStringLiteral(R"({"at": "ATQ0", "reply": "OK"})"),
                           QStringLiteral(R"({"at": "ATDT", "reply": null})")}))
@@ -442,7 +442,7 @@ TEST_F(ModemSessionTest, CancelWhileWaitingForTheAnswer) {
   EXPECT_TRUE(peerDone());
 }
 
-TEST_F(ModemSessionTest, EmptyInitialisationIsSkippedAndBadTextsNeverReachTheModem) {
+TEST_F(ModemSessionPeerTest, EmptyInitialisationIsSkippedAndBadTextsNeverReachTheModem) {
   ASSERT_TRUE(startModem({QStringLiteral(R"({"at": "ATZ", "reply": "OK"})"),
                           QStringLiteral(R"({"at": "ATDT", "reply": "BUSY"})")}))
       << peer->output().toStdString();

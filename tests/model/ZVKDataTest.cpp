@@ -2,6 +2,8 @@
 // states, entry copies, file names and the forwarding seams.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "support/TreeTestDoubles.h"
 #include "model/IZVKCommEngine.h"
 #include "model/session/SyncQueue.h"
@@ -11,6 +13,9 @@
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedLink.h"
+#include "support/TempDir.h"
+#include "model/link/IVelloraProcessing.h"
 
 namespace zvk {
 namespace {
@@ -392,6 +397,61 @@ TEST_F(ZVKDataTest, EngineOperationsForwardOnlyWhileAnEngineExists) {
   // The last answer is kept once the engine is gone.
   data.setCommEngine(nullptr);
   EXPECT_TRUE(data.isConnected());
+}
+
+// An engine with a link, a registered voice-mail transfer and the updater's first prompt seen.
+class LinkedEngine : public FakeEngine {
+ public:
+  ILinkDevice* getInputStream() const override { return &link; }
+  ILinkDevice* getOutputStream() const override { return &link; }
+  ILinkDevice* getCommPort() const override { return &link; }
+  std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const override { return transfer; }
+  void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> t) override { transfer = std::move(t); }
+  bool isZVKUpdateMode() const override { return true; }
+  mutable test::ScriptedLink link;
+  std::shared_ptr<IVelloraProcessing> transfer;
+};
+
+class NoTransfer : public IVelloraProcessing {
+ public:
+  void setStarted(bool) override {}
+  void setStatus(int) override {}
+};
+
+TEST_F(ZVKDataTest, LinkTransferAndUpdaterFlagsComeFromTheEngine) {
+  const auto transfer = std::make_shared<NoTransfer>();
+  data.setVRBProcessDlg(transfer);  // dropped: nothing to register with
+  EXPECT_EQ(data.getInputStream(), nullptr);
+  EXPECT_EQ(data.getCommPort(), nullptr);
+  EXPECT_EQ(data.getVRBProcessDlg(), nullptr);
+  EXPECT_FALSE(data.isZVKUpdateMode());
+
+  auto engine = std::make_shared<LinkedEngine>();
+  data.setCommEngine(engine);
+  EXPECT_EQ(data.getInputStream(), &engine->link);
+  EXPECT_EQ(data.getOutputStream(), &engine->link);
+  EXPECT_EQ(data.getCommPort(), &engine->link);
+  data.setVRBProcessDlg(transfer);
+  EXPECT_EQ(engine->transfer, transfer);
+  EXPECT_EQ(data.getVRBProcessDlg(), transfer);
+  EXPECT_TRUE(data.isZVKUpdateMode());
+  EXPECT_FALSE(data.isZVKUpdate2Mode());
+  EXPECT_FALSE(data.isUpdaterCheck());
+  data.setCommEngine(nullptr);
+}
+
+TEST_F(ZVKDataTest, SaveWithoutANameWritesTheCurrentDataFile) {
+  put(QStringLiteral("System Config"), QStringLiteral("1011"), {"0000"}, {{"01", QByteArray("Office").toHex()}});
+  {
+    LogCapture cap;
+    EXPECT_FALSE(data.saveData());  // no current file yet
+    EXPECT_TRUE(cap.all().contains(QStringLiteral("No filename given")));
+  }
+  test::TempDir dir;
+  const QString file = dir.file(QStringLiteral("current.zvk"));
+  data.setDataFileName(file);
+  ASSERT_TRUE(data.saveData());
+  EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
 TEST_F(ZVKDataTest, DisconnectClosesTheLinkEvenWhenTheTerminateExchangeFails) {

@@ -25,7 +25,7 @@ struct RxCase {
   qint64 size;
 };
 
-class XmodemRxTest : public testing::TestWithParam<RxCase> {};
+class XmodemRxPeerTest : public testing::TestWithParam<RxCase> {};
 
 QByteArray randomData(qsizetype n, quint32 seed) {
   QRandomGenerator gen(seed);
@@ -62,7 +62,7 @@ class RxLink : public zvk::ILinkDevice {
 
 }  // namespace
 
-TEST_P(XmodemRxTest, FileArrivesByteIdentical) {
+TEST_P(XmodemRxPeerTest, FileArrivesByteIdentical) {
   const RxCase& c = GetParam();
   const QString rx = SocatPty::findProgram({"rx", "lrzsz-rx"});
   if (SocatPty::findProgram({"socat"}).isEmpty() || rx.isEmpty())
@@ -126,7 +126,7 @@ TEST_P(XmodemRxTest, FileArrivesByteIdentical) {
   EXPECT_GE(sends, blocks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, XmodemRxTest,
+INSTANTIATE_TEST_SUITE_P(Modes, XmodemRxPeerTest,
                          testing::Values(RxCase{"crc", true, 5000}, RxCase{"crc_whole_blocks", true, 3072},
                                          RxCase{"checksum", false, 5000}),
                          [](const testing::TestParamInfo<RxCase>& info) { return std::string(info.param.name); });

@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
-#include "model/CommThread.h"
+#include "model/session/CommThread.h"
 #include "model/ZVKData.h"
 #include "support/PeerProcess.h"
 #include "support/Screenshot.h"

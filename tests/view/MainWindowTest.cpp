@@ -12,7 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "model/ZVKData.h"
-#include "model/ZVKProgGroup.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "support/LogCapture.h"
 #include "support/Screenshot.h"
 #include "view/Pictures.h"

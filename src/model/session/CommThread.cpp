@@ -616,6 +616,12 @@ ILinkDevice* CommThread::getInputStream() const {
   return m_linkOpen.load() ? m_link.get() : nullptr;
 }
 
+ILinkDevice* CommThread::getCommPort() const {
+  if (m_serial) return m_serial.get();
+  if (m_socket) return m_socket.get();
+  return m_link.get();
+}
+
 std::shared_ptr<ILinkDevice> CommThread::sharedInputStream() const {
   if (m_serial) return m_serial->getInputStream() ? std::shared_ptr<ILinkDevice>(m_serial) : nullptr;
   if (m_socket) return m_socket->getInputStream() ? std::shared_ptr<ILinkDevice>(m_socket) : nullptr;

@@ -270,7 +270,11 @@ class CommThread : public L2LinkFlags,
 
   // --- Voice-mail transfer, updater ---
   std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const override;
-  void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer);
+  void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) override;
+  // The link parser sets these flags; the database reads them through the engine interface.
+  bool isZVKUpdateMode() const override { return L2LinkFlags::isZVKUpdateMode(); }
+  bool isZVKUpdate2Mode() const override { return L2LinkFlags::isZVKUpdate2Mode(); }
+  bool isUpdaterCheck() const override { return L2LinkFlags::isUpdaterCheck(); }
   void setUpdateCheckCnt(int count) override { m_updateCheckCnt.store(count); }
   int getUpdateCheckCnt() const { return m_updateCheckCnt.load(); }
 
@@ -298,8 +302,9 @@ class CommThread : public L2LinkFlags,
   SerialConnection* getSerialConnection() const { return m_serial.get(); }
   ZVKSocketClient* getSocketClient() const { return m_socket.get(); }
   // The link's device while open, else null.
-  ILinkDevice* getInputStream() const;
-  ILinkDevice* getOutputStream() const { return getInputStream(); }
+  ILinkDevice* getInputStream() const override;
+  ILinkDevice* getOutputStream() const override { return getInputStream(); }
+  ILinkDevice* getCommPort() const override;
 
  private:
   class HeartbeatTimer;

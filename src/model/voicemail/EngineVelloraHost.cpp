@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "model/CommThread.h"
-#include "model/SerialConnection.h"
-#include "model/ZVKSocketClient.h"
+#include "model/session/CommThread.h"
+#include "model/transport/SerialConnection.h"
+#include "model/transport/ZVKSocketClient.h"
 #include "utils/ILinkDevice.h"
 #include "utils/Log.h"
 

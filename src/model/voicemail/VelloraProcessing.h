@@ -19,8 +19,8 @@
 #include <mutex>
 #include <vector>
 
-#include "model/ChangeListener.h"
-#include "model/IVelloraProcessing.h"
+#include "model/tree/ChangeListener.h"
+#include "model/link/IVelloraProcessing.h"
 #include "model/voicemail/VelloraTiming.h"
 
 namespace zvk {

@@ -22,7 +22,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 
 namespace zvk {
 

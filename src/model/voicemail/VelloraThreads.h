@@ -14,7 +14,7 @@
 #include <atomic>
 #include <memory>
 
-#include "model/WorkerThread.h"
+#include "model/session/WorkerThread.h"
 
 namespace zvk {
 

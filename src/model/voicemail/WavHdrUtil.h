@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/WorkerThread.h"
+#include "model/session/WorkerThread.h"
 #include "model/voicemail/PipeStream.h"
 #include "model/voicemail/VelloraTiming.h"
 

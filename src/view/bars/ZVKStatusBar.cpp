@@ -13,8 +13,8 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
-#include "model/ZVKL2Lexer.h"
-#include "model/ZVKProgGroup.h"
+#include "model/link/ZVKL2Lexer.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
 

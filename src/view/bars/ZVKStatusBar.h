@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
 
 class QLabel;

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
 
 namespace zvk {

@@ -187,7 +187,7 @@ struct ListenedItems {
 
 // ---- Login ----------------------------------------------------------------------------
 
-TEST(CommThreadLogin, AcceptedLoginSetsTheSystemAndTerminatesAtTheEnd) {
+TEST(CommThreadLoginPeerTest, AcceptedLoginSetsTheSystemAndTerminatesAtTheEnd) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kTerminate})));
   ASSERT_TRUE(s.connect());
@@ -204,7 +204,7 @@ TEST(CommThreadLogin, AcceptedLoginSetsTheSystemAndTerminatesAtTheEnd) {
 // The login request on the wire: one 33-byte application message with the password in its
 // 8-byte field, the connect data in its 13-byte field and the login mode (256 with connect
 // data, else the controller's).
-TEST(CommThreadLogin, LoginRequestOnTheWire) {
+TEST(CommThreadLoginPeerTest, LoginRequestOnTheWire) {
   struct Case {
     const char* connectData;
     QByteArray mode;
@@ -233,7 +233,7 @@ TEST(CommThreadLogin, LoginRequestOnTheWire) {
 
 // Each result code of the login answer, and a system that never acknowledges the login:
 // the exact text the user is shown, and no second attempt after a failure.
-TEST(CommThreadLogin, ResultCodesAndTheirTexts) {
+TEST(CommThreadLoginPeerTest, ResultCodesAndTheirTexts) {
   struct Case {
     const char* name;
     const char* step;
@@ -275,7 +275,7 @@ TEST(CommThreadLogin, ResultCodesAndTheirTexts) {
 
 // ---- Retrieve -------------------------------------------------------------------------
 
-TEST(CommThreadRetrieve, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
+TEST(CommThreadRetrievePeerTest, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
   ASSERT_TRUE(s.connect());
@@ -308,7 +308,7 @@ TEST(CommThreadRetrieve, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
 
 // Every group of the catalogue, queued by name, each read in one exchange; the completion
 // is raised once, when the queue has run empty.
-TEST(CommThreadRetrieve, FullRetrieveOfEveryGroup) {
+TEST(CommThreadRetrievePeerTest, FullRetrieveOfEveryGroup) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
   ASSERT_TRUE(s.connect());
@@ -422,7 +422,7 @@ void expectSentByTheNextApply(ZVKData& data, const QueuedPortWrite& w) {
 
 // An idle session sends its heartbeat after the quiet period, and again a period after
 // each; the session goes on.
-TEST(CommThreadHeartbeat, HeartbeatAfterTheQuietPeriod) {
+TEST(CommThreadHeartbeatPeerTest, HeartbeatAfterTheQuietPeriod) {
   EngineSession s;
   s.timing.heartbeatPeriodMs = 250;
   ASSERT_TRUE(s.startPeer(scenario(
@@ -445,7 +445,7 @@ TEST(CommThreadHeartbeat, HeartbeatAfterTheQuietPeriod) {
 
 // The system ends an idle session: the heartbeat's fail answer "FF" gives the inactivity
 // text and one ACTION_SERIALERR; the engine sends nothing more (no terminate) and ends.
-TEST(CommThreadHeartbeat, InactivityAnswerEndsTheSessionOnce) {
+TEST(CommThreadHeartbeatPeerTest, InactivityAnswerEndsTheSessionOnce) {
   EngineSession s;
   s.timing.heartbeatPeriodMs = 150;
   ASSERT_TRUE(s.startPeer(scenario(
@@ -465,7 +465,7 @@ TEST(CommThreadHeartbeat, InactivityAnswerEndsTheSessionOnce) {
 }
 
 // A heartbeat that gets no answer at all ends the session with the medium's failure text.
-TEST(CommThreadHeartbeat, SilentSystemEndsTheSessionWithAClearText) {
+TEST(CommThreadHeartbeatPeerTest, SilentSystemEndsTheSessionWithAClearText) {
   EngineSession s;
   s.controller.retryCount = 30;
   s.controller.pause = 2;
@@ -481,7 +481,7 @@ TEST(CommThreadHeartbeat, SilentSystemEndsTheSessionWithAClearText) {
 
 // The system drops the link of an idle session: the engine opens it again and logs in anew,
 // without bothering the user.
-TEST(CommThreadSession, DroppedLinkIsFollowedByANewLogin) {
+TEST(CommThreadSessionPeerTest, DroppedLinkIsFollowedByANewLogin) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})",
                                     R"({"name": "login again", "match": "login", "then": [{"answer": {"login": "0F"}}]})",
@@ -498,7 +498,7 @@ TEST(CommThreadSession, DroppedLinkIsFollowedByANewLogin) {
 
 // A system that NAKs one read, then answers garbage to another: each read fails on its own
 // (recorded as a retrieve failure), the session goes on, and the next read succeeds.
-TEST(CommThreadSession, NakAndGarbageFailOneReadEach) {
+TEST(CommThreadSessionPeerTest, NakAndGarbageFailOneReadEach) {
   EngineSession s;
   s.controller.retryCount = 30;
   s.controller.pause = 2;
@@ -524,7 +524,7 @@ TEST(CommThreadSession, NakAndGarbageFailOneReadEach) {
 
 // A message the system sends on its own (DLE SUB) is applied to the tree between the
 // engine's exchanges, with the update-connect flag set while it is applied.
-TEST(CommThreadSession, SubMessageUpdatesTheTree) {
+TEST(CommThreadSessionPeerTest, SubMessageUpdatesTheTree) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario(
       {kLogin0F,
@@ -545,7 +545,7 @@ TEST(CommThreadSession, SubMessageUpdatesTheTree) {
 
 // During a long answer wait the engine repeats its ENQ every period, which the system
 // acknowledges; the answer that finally comes is taken.
-TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
+TEST(CommThreadSessionPeerTest, LongAnswerWaitRepeatsTheEnq) {
   EngineSession s;
   // The period is counted in pauses: the system's own pause keeps the count close to the
   // clock on a loaded machine.
@@ -569,7 +569,7 @@ TEST(CommThreadSession, LongAnswerWaitRepeatsTheEnq) {
 
 // A retrieve asked just as the system drops an idle link is either refused at the call or
 // served after the engine's new login; it is never emptied away unreported.
-TEST(CommThreadSession, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
+TEST(CommThreadSessionPeerTest, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
   EngineSession s;
   s.controller.pause = 40;  // the engine notices the drop up to one pause later
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"delay": 0.3}, {"drop": true}]})",
@@ -599,7 +599,7 @@ TEST(CommThreadSession, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
 
 // A system that closes the link while the engine waits for its answer: the wait ends at
 // once with the dropped-link text, not at the next repeated ENQ.
-TEST(CommThreadSession, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
+TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
   EngineSession s;
   s.timing.answerEnqPeriodMs = 20000;
   ASSERT_TRUE(s.startPeer(scenario(
@@ -619,7 +619,7 @@ TEST(CommThreadSession, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
 
 // While a maintenance request runs, a failed group read is passed over without a failure
 // entry; otherwise it is listed.
-TEST(CommThreadSession, FailedReadDuringAnOperationIsNotListed) {
+TEST(CommThreadSessionPeerTest, FailedReadDuringAnOperationIsNotListed) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak", "times": 2})",
                                     kTerminate})));
@@ -643,7 +643,7 @@ TEST(CommThreadSession, FailedReadDuringAnOperationIsNotListed) {
 // each and one ACTION_SEND_COMPLETE; what the system accepted ("FF") is in step, what it
 // refused stays changed and is listed, and a request that could not be built is listed
 // without anything sent.
-TEST(CommThreadSend, WritesMarkAcceptedProgramsAndListTheRest) {
+TEST(CommThreadSendPeerTest, WritesMarkAcceptedProgramsAndListTheRest) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario(
       {kLogin0F, R"({"name": "accepted", "match": {"kind": "write", "prog": "1701"}, "then": [{"answer": {"write_answer": "FF"}}]})",
@@ -680,7 +680,7 @@ TEST(CommThreadSend, WritesMarkAcceptedProgramsAndListTheRest) {
 // system took while refusing one of its fields ("FF" for the program, another code for the
 // field) is not stored either: it stays changed and is listed. Fields answered "FF" count
 // as stored.
-TEST(CommThreadSend, RefusedPortWritesAndRefusedFieldsStayChanged) {
+TEST(CommThreadSendPeerTest, RefusedPortWritesAndRefusedFieldsStayChanged) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario(
       {kLogin0F, R"({"name": "port refused", "match": {"kind": "write", "prog": "2101"}, "then": [{"answer": {"write_answer": "01"}}]})",
@@ -712,7 +712,7 @@ TEST(CommThreadSend, RefusedPortWritesAndRefusedFieldsStayChanged) {
 
 // Editing online: pending writes interrupt a retrieve after its current group, and a
 // write of "System Slots" on a ZVK-80/160 has "Slots1200only" read again first.
-TEST(CommThreadSend, OnlineEditingSendsBeforeFurtherReads) {
+TEST(CommThreadSendPeerTest, OnlineEditingSendsBeforeFurtherReads) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(scenario(
       {kLogin0F, R"({"name": "first read", "match": "read", "then": [{"delay": 0.3}, {"answer": {"read": {"entries": 1}}}]})",
@@ -742,7 +742,7 @@ TEST(CommThreadSend, OnlineEditingSendsBeforeFurtherReads) {
 
 // A write answered with the inactivity fail answer ends the session: text, one
 // ACTION_SERIALERR, both queues empty, both counts 0, and every unsent program changed.
-TEST(CommThreadSend, InactivityAnswerToAWrite) {
+TEST(CommThreadSendPeerTest, InactivityAnswerToAWrite) {
   EngineSession s;
   ASSERT_TRUE(s.startPeer(
       scenario({kLogin0F, R"({"name": "write", "match": "write", "then": [{"delay": 0.3}, {"answer": {"fail": "FF"}}]})"})));
@@ -801,7 +801,7 @@ class SerialSession : public EngineSession {
   std::shared_ptr<SerialConnection> serial;
 };
 
-TEST(CommThreadSerial, UsbSessionOverAPtyPair) {
+TEST(CommThreadSerialPeerTest, UsbSessionOverAPtyPair) {
   SerialSession s;
   if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
   ASSERT_TRUE(s.startSerialPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
@@ -820,7 +820,7 @@ TEST(CommThreadSerial, UsbSessionOverAPtyPair) {
 // Line events of the serial port: data starts the parser thread; a carrier that comes up,
 // or a break on a port without a rate list, leaves the session alone; a lost carrier closes
 // the link and tells the user.
-TEST(CommThreadSerial, LineEvents) {
+TEST(CommThreadSerialPeerTest, LineEvents) {
   SerialSession s;
   if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
   ASSERT_TRUE(s.engine->openConnection());
@@ -927,7 +927,7 @@ void expectNoSecretInSessionLog(SecretLink link) {
   }
 }
 
-TEST(CommThreadSecrets, NoSecretInTheSessionLog) {
+TEST(CommThreadSecretsPeerTest, NoSecretInTheSessionLog) {
   for (const auto& [name, link] : {std::pair{"tcp", SecretLink::Tcp}, std::pair{"usb", SecretLink::Usb},
                                    std::pair{"modem", SecretLink::Modem}}) {
     SCOPED_TRACE(name);
@@ -937,7 +937,7 @@ TEST(CommThreadSecrets, NoSecretInTheSessionLog) {
 
 // The modem dialogue against a scripted AT modem: each outcome with its text, and the
 // session over the line once connected.
-TEST(CommThreadModemDialogue, Outcomes) {
+TEST(CommThreadModemDialoguePeerTest, Outcomes) {
   struct Case {
     const char* name;
     const char* modemSteps;  // AT steps before the link steps
@@ -997,7 +997,7 @@ TEST(CommThreadModemDialogue, Outcomes) {
 
 // Hanging up a modem line: silence for the guard time, "+++", the modem's "OK" heard (the
 // parser thread still reads the line), and ATH no sooner than the guard time after "+++".
-TEST(CommThreadModemDialogue, HangUpHearsTheOkAndKeepsTheGuardTimes) {
+TEST(CommThreadModemDialoguePeerTest, HangUpHearsTheOkAndKeepsTheGuardTimes) {
   SerialSession s;
   if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
   s.timing.modemGuardMs = 300;
@@ -1091,7 +1091,7 @@ class LinkEngine {
   std::shared_ptr<CommThread> engine;
 };
 
-TEST(CommThreadLink, TransferStatusCodes) {
+TEST(CommThreadLinkPeerTest, TransferStatusCodes) {
   LinkEngine e;
   EXPECT_TRUE(e.engine->sendTarMsg(quint8{0x06}));
   EXPECT_TRUE(e.engine->sendTarMsg(QByteArray("\x10\xf0", 2)));
@@ -1109,7 +1109,7 @@ TEST(CommThreadLink, TransferStatusCodes) {
 
 // The update command carries the session password in an 8-byte field, zero-padded; a
 // password longer than the field is refused before anything is written.
-TEST(CommThreadLink, UpdateCommandField) {
+TEST(CommThreadLinkPeerTest, UpdateCommandField) {
   LinkEngine e;
   e.answerWith(kAckPair, kAckPair);
   e.data->setPwdLevel(QStringLiteral("1234"));
@@ -1130,7 +1130,7 @@ TEST(CommThreadLink, UpdateCommandField) {
 
 // A NAK ends the ACK wait at once and fails that exchange only: the next one, answered
 // with ACK, succeeds.
-TEST(CommThreadLink, NakFailsOneExchangeOnly) {
+TEST(CommThreadLinkPeerTest, NakFailsOneExchangeOnly) {
   LinkEngine e(200);
   e.answerWith(kAckPair, kNakPair);
   QElapsedTimer clock;
@@ -1144,7 +1144,7 @@ TEST(CommThreadLink, NakFailsOneExchangeOnly) {
   EXPECT_TRUE(e.engine->sendWrite(QStringLiteral("1002000000014110030000")));
 }
 
-TEST(CommThreadLink, SendWriteConvertsPairsAndRefusesNonHex) {
+TEST(CommThreadLinkPeerTest, SendWriteConvertsPairsAndRefusesNonHex) {
   LinkEngine e;
   e.answerWith(kAckPair, kAckPair);
   e.link->setResponder([](const QByteArray&) { return kAckPair; });
@@ -1160,7 +1160,7 @@ TEST(CommThreadLink, SendWriteConvertsPairsAndRefusesNonHex) {
 
 // While the system sends a message of its own the engine does not start its ENQ; when the
 // message does not end within R polls the exchange fails without writing anything.
-TEST(CommThreadLink, NoEnqWhileTheSystemSends) {
+TEST(CommThreadLinkPeerTest, NoEnqWhileTheSystemSends) {
   LinkEngine e(20);
   e.answerWith(kAckPair, kAckPair);
   e.engine->setSubMsgProcessing(true);
@@ -1173,7 +1173,7 @@ TEST(CommThreadLink, NoEnqWhileTheSystemSends) {
 
 // The system's ENQ for the answer crosses the keep-alive ENQ of a long answer wait: the
 // collision is logged, and the system's ENQ and answer are still taken.
-TEST(CommThreadLink, KeepAliveEnqGivesWayToTheAnswer) {
+TEST(CommThreadLinkPeerTest, KeepAliveEnqGivesWayToTheAnswer) {
   LinkEngine e(20);
   CommThread::Timing t = e.engine->timing();
   t.answerEnqPeriodMs = 20;
@@ -1195,7 +1195,7 @@ TEST(CommThreadLink, KeepAliveEnqGivesWayToTheAnswer) {
 // A link whose writes stall (the link parser thread hangs in the ACK it writes), closed and
 // then freed with the engine: the close unblocks the write, or the engine cuts the thread
 // off before it goes; nothing touches the session after the engine's end.
-TEST(CommThreadLink, StalledParserNeverOutlivesTheEngine) {
+TEST(CommThreadLinkPeerTest, StalledParserNeverOutlivesTheEngine) {
   class StallingLink : public test::ScriptedLink {
    public:
     explicit StallingLink(bool honoursInterrupt) : m_honours(honoursInterrupt) {}
@@ -1255,7 +1255,7 @@ TEST(CommThreadLink, StalledParserNeverOutlivesTheEngine) {
 }
 
 // Answers are queued with their log form masked; the answer wait takes them off the queue.
-TEST(CommThreadLink, MissingAnswerIsBoundedAndReported) {
+TEST(CommThreadLinkPeerTest, MissingAnswerIsBoundedAndReported) {
   LinkEngine e(5);
   test::LogCapture cap;
   QElapsedTimer clock;
@@ -1269,13 +1269,13 @@ TEST(CommThreadLink, MissingAnswerIsBoundedAndReported) {
 }
 
 // A sub-message is taken only while a session is logged in.
-TEST(CommThreadLink, SubMessagesOnlyDuringASession) {
+TEST(CommThreadLinkPeerTest, SubMessagesOnlyDuringASession) {
   LinkEngine e;
   EXPECT_FALSE(e.engine->addSubMsg(QStringLiteral("0000")));
   EXPECT_TRUE(e.data->getSubMsgQ()->isQueueEmpty());
 }
 
-TEST(CommThreadLink, DroppedWritesLeaveTheirProgramsChanged) {
+TEST(CommThreadLinkPeerTest, DroppedWritesLeaveTheirProgramsChanged) {
   LinkEngine e;
   auto a = queuedProgram(*e.data, QStringLiteral("System Speed Dial"), QStringLiteral("1701"));
   auto b = queuedProgram(*e.data, QStringLiteral("System Speed Dial"), QStringLiteral("1702"));
@@ -1290,7 +1290,7 @@ TEST(CommThreadLink, DroppedWritesLeaveTheirProgramsChanged) {
 
 // Writes still queued when the link closes never reached the system: a per-port entry's
 // change goes back on its program.
-TEST(CommThreadLink, ClosingTheLinkPutsAQueuedPortChangeBack) {
+TEST(CommThreadLinkPeerTest, ClosingTheLinkPutsAQueuedPortChangeBack) {
   LinkEngine e;
   const QueuedPortWrite port = queuedPortWrite(*e.data);
   ASSERT_TRUE(e.data->getSendQ()->push(port.write));
@@ -1301,7 +1301,7 @@ TEST(CommThreadLink, ClosingTheLinkPutsAQueuedPortChangeBack) {
 
 // Frames are logged with the login, the operations that carry the session password and
 // the writes of secret programs masked; the masked form a message brings along is kept.
-TEST(CommThreadLink, LoggableFrameText) {
+TEST(CommThreadLinkPeerTest, LoggableFrameText) {
   LinkEngine e;
   ZVKMsg login(e.data.get());
   login.buildPasswordMsg(QStringLiteral("S3cr37pw"), QStringLiteral("5551234"), 0);
@@ -1338,7 +1338,7 @@ TEST(CommThreadLink, LoggableFrameText) {
 // A queued frame reaches the link with the mask of its secret bytes, which the USB and
 // modem links use in their write trace; a frame queued without one but holding secrets is
 // masked after its header.
-TEST(CommThreadLink, FrameWritesCarryTheirSecretMask) {
+TEST(CommThreadLinkPeerTest, FrameWritesCarryTheirSecretMask) {
   LinkEngine e;
   e.answerWith(kAckPair, kAckPair);
   e.data->setPwdLevel(QStringLiteral("4321"));

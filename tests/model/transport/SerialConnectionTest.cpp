@@ -105,7 +105,7 @@ TEST(SerialConnectionTest, PortChoicesAreTheLibrarysSerialPortsInOrder) {
   EXPECT_EQ(log.count(QStringLiteral("Port name ")), expected.size());
 }
 
-class SerialPtyTest : public testing::Test {
+class SerialPtyPeerTest : public testing::Test {
  protected:
   void SetUp() override {
     if (SocatPty::findProgram({QStringLiteral("socat")}).isEmpty())
@@ -127,7 +127,7 @@ class SerialPtyTest : public testing::Test {
   std::unique_ptr<SocatPty> m_pty;
 };
 
-TEST_F(SerialPtyTest, OpensAppliesParametersAndCarriesBytesBothWays) {
+TEST_F(SerialPtyPeerTest, OpensAppliesParametersAndCarriesBytesBothWays) {
   RecordingListener first;
   RecordingListener second;
   auto conn = std::make_unique<SerialConnection>(paramsFor(m_pty->end1()), &first);
@@ -172,7 +172,7 @@ TEST_F(SerialPtyTest, OpensAppliesParametersAndCarriesBytesBothWays) {
   EXPECT_EQ(readExactly(other, 5), QByteArray("again"));
 }
 
-TEST_F(SerialPtyTest, RefusedParametersKeepThePortsPreviousValues) {
+TEST_F(SerialPtyPeerTest, RefusedParametersKeepThePortsPreviousValues) {
   auto conn = open();
   SerialParameters p = conn->getParameters();
   p.setBaudRate(19200);
@@ -202,7 +202,7 @@ TEST_F(SerialPtyTest, RefusedParametersKeepThePortsPreviousValues) {
   EXPECT_EQ(conn->getParameters().getBaudRate(), 19200);
 }
 
-TEST_F(SerialPtyTest, LongWritesArePacedInPieces) {
+TEST_F(SerialPtyPeerTest, LongWritesArePacedInPieces) {
   const struct {
     qsizetype size;
     QStringList pieces;
@@ -231,7 +231,7 @@ TEST_F(SerialPtyTest, LongWritesArePacedInPieces) {
   }
 }
 
-TEST_F(SerialPtyTest, PeerReceivesAPacedFrameInTimedBurstsAndAcknowledgesIt) {
+TEST_F(SerialPtyPeerTest, PeerReceivesAPacedFrameInTimedBurstsAndAcknowledgesIt) {
   if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
   PeerProcess peer(m_dir.path());
   ASSERT_TRUE(peer.startSerial(m_pty->end2(),
@@ -260,7 +260,7 @@ TEST_F(SerialPtyTest, PeerReceivesAPacedFrameInTimedBurstsAndAcknowledgesIt) {
   conn->closeConnection();
 }
 
-TEST_F(SerialPtyTest, CloseCutsAPacedWriteShort) {
+TEST_F(SerialPtyPeerTest, CloseCutsAPacedWriteShort) {
   auto conn = open({4096, 5000});
   PtyLink other(m_pty->end2());
   ASSERT_TRUE(other.open());
@@ -279,7 +279,7 @@ TEST_F(SerialPtyTest, CloseCutsAPacedWriteShort) {
   EXPECT_TRUE(log.contains(QStringLiteral("SerialConnection lost!")));
 }
 
-TEST_F(SerialPtyTest, WriteAfterTheOtherEndWentAwayFails) {
+TEST_F(SerialPtyPeerTest, WriteAfterTheOtherEndWentAwayFails) {
   auto conn = open({4096, 10});
   conn->sendMsg(QByteArray("ok", 2));
   m_pty.reset();  // socat ends: the terminal pair is gone
@@ -299,7 +299,7 @@ TEST_F(SerialPtyTest, WriteAfterTheOtherEndWentAwayFails) {
   EXPECT_LT(t.elapsed(), 2000);
 }
 
-TEST_F(SerialPtyTest, ListenerMayCloseTheConnectionFromInsideItsEvent) {
+TEST_F(SerialPtyPeerTest, ListenerMayCloseTheConnectionFromInsideItsEvent) {
   RecordingListener listener;
   auto conn = std::make_unique<SerialConnection>(paramsFor(m_pty->end1()), &listener);
   std::atomic<bool> closed{false};

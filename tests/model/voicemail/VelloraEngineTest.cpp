@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "model/CommThread.h"
+#include "model/session/CommThread.h"
 #include "model/ZVKData.h"
 #include "model/voicemail/EngineVelloraHost.h"
 #include "support/SessionDoubles.h"
