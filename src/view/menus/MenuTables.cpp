@@ -23,14 +23,14 @@ bool isZvk80(const QString& systemType) {
 }
 
 std::vector<PageSubMenu> systemPageMenus(bool zvk80) {
-  QStringList slots = zvk80 ? numbered(s("Slot "), 1, 8) : QStringList{s("Stations"), s("Lines")};
-  slots << s("SIP Stations") << s("SIP Lines");
+  QStringList ports = zvk80 ? numbered(s("Slot "), 1, 8) : QStringList{s("Stations"), s("Lines")};
+  ports << s("SIP Stations") << s("SIP Lines");
   QStringList timers{s("Features"), s("CO Interface Card"), s("Single Line Interface Card")};
   if (zvk80) timers << s("T1 Card");
   return {
       {s("Config"), s("System Config"), {s("Setup"), s("Communication"), s("Password"), s("Tones")}},
       {s("Options"), s("System Options"), {s("Setup"), s("Ring Over Page")}},
-      {s("Ports"), s("System Slots"), slots},
+      {s("Ports"), s("System Slots"), ports},
       {s("Numbering"), s("System Numbering"),
        {s("Dialing Plan"), s("Stations"), s("Voice Mail"), s("Lines"), s("Department Groups"), s("Modem"),
         s("Routing Mailboxes")}},

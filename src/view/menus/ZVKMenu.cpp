@@ -145,7 +145,7 @@ void ZVKMenu::createEditMenu() {
   redo->setEnabled(false);
   edit->addSeparator();
   // Cut, Copy, Paste and Delete act on whichever line edit holds the focus.
-  const auto onFocusedEdit = [](void (QLineEdit::*op)()) {
+  const auto onFocusedEdit = [](auto op) {
     return [op]() {
       if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) (field->*op)();
     };

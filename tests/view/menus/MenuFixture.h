@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -36,7 +37,7 @@ inline void chooseFile(const QString& path, bool zvkFilter) {
     if (!dialog) return;
     if (zvkFilter) dialog->selectNameFilter(QStringLiteral("ZVK Configuration Files (*.zvk)"));
     dialog->selectFile(path);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
   });
 }
 
