@@ -8,23 +8,25 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "../MainWindowFixture.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk::test {
 
-// Runs `answer` on the next modal dialog to appear (polling, as the dialog's own event
-// loop starts only inside the command).
-inline void onNextModal(std::function<void(QWidget*)> answer) {
+// Runs `answer` on the next modal dialog of the kind it takes (it returns false for any
+// other), polling, as the dialog's own event loop starts only inside the command.
+inline void onNextModal(std::function<bool(QWidget*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, ticks]() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+    // A dialog that never comes must not linger into later tests.
+    if ((!modal || !answer(modal)) && ++*ticks < 1000) return;
     timer->stop();
     timer->deleteLater();
-    answer(modal);
   });
   timer->start();
 }
@@ -34,10 +36,11 @@ inline void onNextModal(std::function<void(QWidget*)> answer) {
 inline void chooseFile(const QString& path, bool zvkFilter) {
   onNextModal([path, zvkFilter](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
-    if (!dialog) return;
+    if (!dialog) return false;
     if (zvkFilter) dialog->selectNameFilter(QStringLiteral("ZVK Configuration Files (*.zvk)"));
     dialog->selectFile(path);
     static_cast<QDialog*>(dialog)->accept();
+    return true;
   });
 }
 
@@ -45,9 +48,10 @@ inline void chooseFile(const QString& path, bool zvkFilter) {
 inline void answerBox(QMessageBox::StandardButton button, QString* text = nullptr) {
   onNextModal([button, text](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
-    if (!box) return;
+    if (!box) return false;
     if (text) *text = box->windowTitle() + u'|' + box->text();
     box->button(button)->click();
+    return true;
   });
 }
 
