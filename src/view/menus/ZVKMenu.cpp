@@ -94,7 +94,7 @@ void ZVKMenu::createMenus() {
 }
 
 void ZVKMenu::createStartMenu() {
-  QMenu* start = addMenu(this, tr("Start"), QStringLiteral("The Start menu"));
+  QMenu* start = addMenu(this, QStringLiteral("Start"), QStringLiteral("The Start menu"));
   QMenu* online = addMenu(start, QStringLiteral("On Line"), QStringLiteral("The On-Line menu"));
   m_items[Item::NewConnection] = addItem(online, QStringLiteral("New Connection"), QStringLiteral("SystemNewConnect"),
                                          QStringLiteral("New Connection to ZVK System"));
@@ -137,10 +137,10 @@ void ZVKMenu::createEditMenu() {
   QMenu* edit = addMenu(this, QStringLiteral("Edit"), QStringLiteral("The edit menu"));
   // Undo and Redo come from the shared undo manager once it exists; until then the items
   // stand disabled in their places.
-  QAction* undo = edit->addAction(tr("Undo"));
+  QAction* undo = edit->addAction(QStringLiteral("Undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo->setEnabled(false);
-  QAction* redo = edit->addAction(tr("Redo"));
+  QAction* redo = edit->addAction(QStringLiteral("Redo"));
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
   redo->setEnabled(false);
   edit->addSeparator();

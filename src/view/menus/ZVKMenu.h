@@ -25,7 +25,6 @@ class ZVKToolbar;
 class ZVK_GUI;
 
 class ZVKMenu : public QMenuBar, public ChangeListener {
-  Q_OBJECT
  public:
   // Both the frame and the application are required ("Invalid construction").
   ZVKMenu(QWidget* parentFrame, ZVKAdminApp* app, ZVK_GUI* gui);

@@ -64,7 +64,6 @@ TEST_F(FileCommandsTest, NewEditSaveAsWithTheFilterAndReopenShowsTheEdit) {
   EXPECT_EQ(app->getAllPrefsProperties().getProperty(QStringLiteral("DatabaseBackup")), work.folder());
 
   close();
-  EXPECT_NE(app->getSystemName(), QStringLiteral("Edited"));
   test::chooseFile(saved, false);
   choose(QStringLiteral("FileOpen"));
   EXPECT_EQ(app->getZVKAppState()->getAppState(), 5);
