@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 
 #include "MenuFixture.h"
 #include "model/ChangeListener.h"
@@ -108,13 +109,18 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheOldFileWholeAndSaysSo) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old contents");
   }
+  // Read-only for everyone: mode bits, and for an administrator the immutable flag.
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const bool immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+  const auto unlock = [&]() {
+    if (immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  };
   {
-    // Whoever may write anyway (an administrator) cannot see this fault.
     QFile probe(folder + QStringLiteral("/probe"));
     if (probe.open(QIODevice::WriteOnly)) {
       probe.remove();
-      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      unlock();
       GTEST_SKIP() << "the folder stays writable for this user";
     }
   }
@@ -122,7 +128,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheOldFileWholeAndSaysSo) {
   test::answerBox(QMessageBox::Yes);
   test::LogCapture log;
   EXPECT_FALSE(menu().handlerFileSaveAs());
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  unlock();
   QFile old(folder + QStringLiteral("/old.zvk"));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("old contents"));
