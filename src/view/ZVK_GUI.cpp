@@ -17,6 +17,7 @@
 #include "view/bars/ZVKStatusBar.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/menus/ZVKMenu.h"
 
 namespace zvk {
 
@@ -49,9 +50,8 @@ ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent) : QMainWindow(parent), m_app
 
   setWindowTitle(TITLE);
   setWindowIcon(QIcon(Pictures::load(QStringLiteral("/frameicon.gif"))));
-  // The menus are built by the menu bar, which takes this place.
-  setMenuBar(new QMenuBar(this));
   setCentralWidget(createContentPane());
+  createMenuBar();
 
   setWindowTitle(m_titleString);
   setFixedSize(WIDTH, HEIGHT);
@@ -70,7 +70,23 @@ ZVK_GUI::~ZVK_GUI() {
   }
   if (m_fileState) m_fileState->removeChangeListener(this);
   m_app.removeDataChangeListener(this);
+  if (m_zvkMenu) {
+    if (m_appState) m_appState->removeAppStateListener(m_zvkMenu);
+    if (m_fileState) m_fileState->removeChangeListener(m_zvkMenu);
+    m_app.removeDataChangeListener(m_zvkMenu);
+  }
   if (m_zvkStatusBar) m_app.removeDataChangeListener(m_zvkStatusBar);
+}
+
+void ZVK_GUI::createMenuBar() {
+  // The menu bar listens to the same three sources as the window and runs Exit on close.
+  m_zvkMenu = new ZVKMenu(this, &m_app, this);
+  setMenuBar(m_zvkMenu);
+  m_appState->addChangeListener(m_zvkMenu);
+  m_fileState->addChangeListener(m_zvkMenu);
+  m_app.addDataChangeListener(m_zvkMenu);
+  m_zvkMenu->createMenus();
+  m_exitHandler = [this]() { m_zvkMenu->handlerFileExit(); };
 }
 
 QWidget* ZVK_GUI::createContentPane() {
@@ -180,6 +196,7 @@ void ZVK_GUI::drainForTest() {
   m_ui.drain();
   if (m_zvkStatusBar) m_zvkStatusBar->drainForTest();
   if (m_zvkSplashArea) m_zvkSplashArea->drainForTest();
+  if (m_zvkMenu) m_zvkMenu->drainForTest();
   if (m_zvkToolPanel) m_zvkToolPanel->drainForTest();
 }
 

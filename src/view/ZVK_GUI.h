@@ -24,6 +24,7 @@ class ZVKSplashArea;
 class ZVKStatusBar;
 class ZVKToolbar;
 class ZVKToolPanel;
+class ZVKMenu;
 
 class ZVK_GUI : public QMainWindow, public ChangeListener {
   Q_OBJECT
@@ -49,6 +50,7 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKToolPanel* getZVKToolPanel() const { return m_zvkToolPanel; }
   ZVKSplashArea* getSplashArea() const { return m_zvkSplashArea; }
   ZVKStatusBar* getStatusBar() const { return m_zvkStatusBar; }
+  ZVKMenu* getMenu() const { return m_zvkMenu; }
   QLabel* systemTypeLabel() const { return m_systemTypeLabel; }
   // True while the system-type label is placed in the top row.
   bool isSystemTypeShown() const;
@@ -68,6 +70,7 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
 
  private:
   QWidget* createContentPane();
+  void createMenuBar();
   void setTitleFromName(const QString& systemName);
   void updateToolBar(int state);
   static bool showsSystem(int state);
@@ -82,6 +85,7 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKSplashArea* m_zvkSplashArea = nullptr;
   ZVKStatusBar* m_zvkStatusBar = nullptr;
   QLabel* m_systemTypeLabel = nullptr;
+  ZVKMenu* m_zvkMenu = nullptr;
   QString m_titleString = TITLE;
   std::function<void()> m_exitHandler;
   UiQueue m_ui{this};

@@ -1,0 +1,289 @@
+#include "view/menus/MenuTables.h"
+
+#include <array>
+
+#include "controller/ZVKAppState.h"
+
+namespace zvk::menus {
+
+namespace {
+
+QStringList numbered(const QString& prefix, int first, int last) {
+  QStringList out;
+  for (int i = first; i <= last; ++i) out << prefix + QString::number(i);
+  return out;
+}
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+bool isZvk80(const QString& systemType) {
+  return systemType.compare(QStringLiteral("ZVK-80/160"), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<PageSubMenu> systemPageMenus(bool zvk80) {
+  QStringList ports = zvk80 ? numbered(s("Slot "), 1, 8) : QStringList{s("Stations"), s("Lines")};
+  ports << s("SIP Stations") << s("SIP Lines");
+  QStringList timers{s("Features"), s("CO Interface Card"), s("Single Line Interface Card")};
+  if (zvk80) timers << s("T1 Card");
+  return {
+      {s("Config"), s("System Config"), {s("Setup"), s("Communication"), s("Password"), s("Tones")}},
+      {s("Options"), s("System Options"), {s("Setup"), s("Ring Over Page")}},
+      {s("Ports"), s("System Slots"), ports},
+      {s("Numbering"), s("System Numbering"),
+       {s("Dialing Plan"), s("Stations"), s("Voice Mail"), s("Lines"), s("Department Groups"), s("Modem"),
+        s("Routing Mailboxes")}},
+      {s("Class of Service"), s("Class of Service"),
+       {s("Features"), s("Stations"), s("SLTs"), s("Caller ID"), s("Distinctive Ring"), s("Call Forward"),
+        s("Paging"), s("Lines"), s("Toll Restriction")}},
+      {s("Timers"), s("System Timers"), timers},
+      {s("Speed Dial"), s("System Speed Dial"), {s("Setup")}},
+      {s("VoIP"), s("System VoIP"),
+       {s("Setup"), s("Profile 1"), s("Profile 2"), s("Profile 3"), s("Profile 4"), s("Providers")}},
+      {s("Voice Mail"), s("Voice Mail"), {s("Setup"), s("Access")}},
+  };
+}
+
+std::vector<PageSubMenu> stationPageMenus() {
+  return {
+      {s("Config"), s("Station Config"),
+       {s("Setup"), s("Options"), s("Feature Keys"), s("Key Ring"), s("DSS Keys"), s("Soft Keys"),
+        s("Ring Assign"), s("Line Access"), s("Speed Dials"), s("Vellora"), s("Vellora Pro")}},
+      {s("Department Groups"), s("Department Groups"), {s("Setup"), s("Vellora"), s("Vellora Pro")}},
+      {s("DSS Consoles"), s("DSS Consoles"), numbered(s("DSS "), 1, 4)},
+      {s("Text Messages"), s("Text Messages"), {s("Setup")}},
+  };
+}
+
+std::vector<PageSubMenu> linePageMenus(bool zvk80) {
+  QStringList config{s("Setup"), s("Options")};
+  if (zvk80) config << s("TIE Lines");
+  return {
+      {s("Config"), s("Line Config"), config},
+      {s("Groups"), s("Line Groups"), numbered(s("Group "), 90, 98)},
+      {s("DID"), s("Direct Inward Dialing"), {s("Setup")}},
+      {s("Access Codes"), s("Access Codes"), {s("PBX Codes")}},
+      {s("Toll Restriction"), s("Toll Restriction"),
+       {s("Options"), s("1010+XXX"), s("1+XXX"), s("1+XXXXXX"), s("XXX"), s("XXXXXX")}},
+      {s("Caller ID"), s("Caller ID"), {s("Setup"), s("Home NPA"), s("HNPA Exceptions"), s("Foreign NPA Locals")}},
+      {s("Schedules"), s("Schedules"), numbered(s("Schedule "), 1, 8)},
+  };
+}
+
+std::vector<PageSubMenu> voiceMailPageMenus() {
+  return {
+      {s("Config"), s("Vellora Config"), {s("Setup"), s("Mailbox Override")}},
+      {s("Routing Mailboxes"), s("Routing Mailboxes"), {s("Routing Mailbox")}},
+      {s("Dial Actions"), s("Dial Actions"), {s("Dial Action Table")}},
+  };
+}
+
+const std::vector<std::pair<QString, QString>>& pageCommands() {
+  static const std::vector<std::pair<QString, QString>> table = [] {
+    const std::vector<std::pair<QString, QStringList>> groups{
+        {s("System Config"), {s("Setup"), s("Communication"), s("Password"), s("Tones")}},
+        {s("System Options"), {s("Setup"), s("Ring Over Page")}},
+        {s("System Slots"), numbered(s("Slot "), 1, 8)},
+        {s("System Numbering"),
+         {s("Dialing Plan"), s("Stations"), s("Voice Mail"), s("Lines"), s("Department Groups"), s("Modem"),
+          s("Routing Mailboxes")}},
+        {s("System Timers"), {s("Features"), s("CO Interface Card"), s("Single Line Interface Card"), s("T1 Card")}},
+        {s("Class of Service"),
+         {s("Features"), s("Stations"), s("SLTs"), s("Caller ID"), s("Distinctive Ring"), s("Call Forward"),
+          s("Paging"), s("Lines"), s("Toll Restriction")}},
+        {s("System Speed Dial"), {s("Setup")}},
+        {s("System VoIP"), {s("Setup"), s("Profile 1"), s("Profile 2"), s("Profile 3"), s("Profile 4"), s("Providers")}},
+        {s("Voice Mail"), {s("Setup"), s("Access")}},
+        {s("Automation"), {s("Setup"), s("Key Definitions")}},
+        {s("Station Config"),
+         {s("Setup"), s("Options"), s("Feature Keys"), s("Key Ring"), s("DSS Keys"), s("Soft Keys"),
+          s("Ring Assign"), s("Line Access"), s("Vellora"), s("Vellora Pro"), s("Speed Dials")}},
+        {s("Department Groups"), {s("Setup"), s("Vellora"), s("Vellora Pro")}},
+        {s("DSS Consoles"), numbered(s("DSS "), 1, 4)},
+        {s("Text Messages"), {s("Setup")}},
+        {s("Line Config"), {s("Setup"), s("Options"), s("TIE Lines")}},
+        {s("Line Groups"), numbered(s("Group "), 90, 98)},
+        {s("Direct Inward Dialing"), {s("Setup")}},
+        {s("Access Codes"), {s("PBX Codes")}},
+        {s("Toll Restriction"), {s("Options"), s("1010+XXX"), s("1+XXX"), s("1+XXXXXX"), s("XXX"), s("XXXXXX")}},
+        {s("Caller ID"), {s("Setup"), s("Home NPA"), s("HNPA Exceptions"), s("Foreign NPA Locals")}},
+        {s("Schedules"), numbered(s("Schedule "), 1, 8)},
+        {s("Vellora Config"), {s("Mailbox Override"), s("Setup")}},
+        {s("Routing Mailboxes"), {s("Routing Mailbox")}},
+        {s("Dial Actions"), {s("Dial Action Table")}},
+        {s("System Slots"), {s("Stations"), s("Lines"), s("SIP Stations"), s("SIP Lines")}},
+    };
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto& [group, pages] : groups)
+      for (const QString& page : pages) out.emplace_back(group, page);
+    return out;
+  }();
+  return table;
+}
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = [] {
+    // Rows: word, log text (empty: word + " option selected"), handler, argument.
+    const std::vector<std::array<const char*, 4>> rows{
+        {"FileNew40", "", "handlerFileNew", "ZVK-40"},
+        {"FileNew80", "", "handlerFileNew", "ZVK-80/160"},
+        {"FileOpen", "", "handlerFileOpen", ""},
+        {"FileSave", "", "handlerFileSave", ""},
+        {"FileSaveAs", "", "handlerFileSaveAs", ""},
+        {"FileImport", "", "handlerFileImport", ""},
+        {"FileProperties", "", "handlerFileProperties", ""},
+        {"FileExit", "", "handlerFileExit", ""},
+        {"EditPreferences", "", "handlerEditPreferences", ""},
+        {"EditAddressBook", "", "handlerEditAddressBook", ""},
+        {"SystemNewConnect", "ConnectNew option selected", "handlerSystemConnect", ""},
+        {"SystemRecentConnect", "ConnectRecent option selected", "handlerRecentConnect", ""},
+        {"SystemDisconnect", "ConnectDisconnect option selected", "handlerDisconnect", ""},
+        {"SystemSend", "ConnectSend option selected", "handlerConnectSend", ""},
+        {"SystemRetrieve", "Retrieve all option selected", "handlerConnectRetrieve", ""},
+        {"InitTollRest", "", "handlerOnlineOperation", "InitTollRest"},
+        {"InitCIDLog", "", "handlerOnlineOperation", "InitCIDLog"},
+        {"InitDB", "", "handlerOnlineOperation", "DBInit"},
+        {"ResetStnPort", "", "handlerOnlineOperation", "ResetStnPort"},
+        {"ResetSystem", "", "handlerOnlineOperation", "SystemReset"},
+        {"SwapStationPorts", "SwapStations option selected", "handlerSwapStations", ""},
+        {"SwapLinePorts", "SwapLines option selected", "handlerSwapLines", ""},
+        {"SystemUpdate", "", "handlerOnlineOperation", "SystemUpdate"},
+        {"HelpAbout", "", "handlerHelpAbout", ""},
+        {"HardwareReport", "", "handlerHardwareCompReport", ""},
+        {"BackupCF", "", "handlerOnlineOperation", "BackupCF"},
+        {"RestoreCF", "", "handlerOnlineOperation", "RestoreCF"},
+        {"DBBackup", "", "handlerOnlineOperation", "DBBackup"},
+        {"DBRestore", "", "handlerOnlineOperation", "DBRestore"},
+        {"VVBackup", "BackupVellora option selected", "handlerBackupVellora", ""},
+        {"VVRestore", "RestoreVellora option selected", "handlerRestoreVellora", ""},
+        {"VVImport", "ImportVellora option selected", "handlerImportVellora", ""},
+        {"VVCopy", "CopyVellora option selected", "handlerCopyVellora", ""},
+        {"VVUpdate", "UpdateVellora option selected", "handlerUpdateVellora", ""},
+        {"VVInit", "InitVellora option selected", "handlerInitializeVellora", ""},
+        {"StartEdit", "", "handlerStartEdit", ""},
+        {"StopEdit", "Stop Edit option selected", "handlerStopEdit", ""},
+    };
+    std::vector<Command> out;
+    for (const auto& r : rows) {
+      const QString word = s(r[0]);
+      const QString log = *r[1] ? s(r[1]) : word + s(" option selected");
+      out.push_back({word, log, s(r[2]), s(r[3])});
+    }
+    return out;
+  }();
+  return table;
+}
+
+QStringList tollRestLabels(const QString& tollType) {
+  if (tollType == QStringLiteral("US"))
+    return {s("1010+XXX"), s("1+XXX"), s("1+XXXXXX"), s("XXX"), s("XXXXXX")};
+  return {s("Local XXX"), s("TBL-A XXX"), s("TBL-A XXXXXX"), s("TBL-B XXX"), s("TBL-B XXXXXX")};
+}
+
+std::optional<Column> columnOf(int appState) {
+  switch (appState) {
+    case ZVKAppState::APP_NOACTIVE:
+    case ZVKAppState::APP_ONLINE_NOACTIVE:
+    case ZVKAppState::APP_XFER_INPROGRESS:
+    case ZVKAppState::APP_XFER_COMPLETE:
+    case ZVKAppState::APP_XFER_FAILED:
+    case ZVKAppState::APP_UPDATE_CONNECT_FAILED:
+    case ZVKAppState::APP_XFER_PARTIAL:
+    case ZVKAppState::APP_CONNECT_START:
+    case ZVKAppState::APP_ADDRBOOK:
+      return Column::I;
+    case 5: return Column::O;
+    case ZVKAppState::APP_CONNECTING_NODATA:
+    case ZVKAppState::APP_CONNECTING_WDATA:
+    case ZVKAppState::APP_FILE_SAVING:
+      return Column::B;
+    case ZVKAppState::APP_ONLINE_NODATA:
+    case 20: return Column::N;
+    case 9:
+    case 10: return Column::W;
+    case ZVKAppState::APP_ONLINE_ALLDATA: return Column::L;
+    case 12: return Column::S;
+    case ZVKAppState::APP_ONLINE_PARTDATA: return Column::P;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<bool> enabledFor(Item item, Column c, const Facts& f) {
+  using C = Column;
+  const bool i = c == C::I;
+  switch (item) {
+    case Item::NewConnection:
+    case Item::RecentConnections:
+    case Item::SystemDirectory:
+    case Item::New40:
+    case Item::New80:
+    case Item::Open:
+      return i;
+    case Item::ApplyChanges: return (c == C::W || c == C::L || c == C::P) && f.toSend;
+    case Item::Retrieve: return c == C::P && f.editOnline;
+    case Item::Disconnect:
+      if (c == C::N) return f.state == ZVKAppState::APP_ONLINE_NODATA || f.editOnline || f.update;
+      return c == C::L || c == C::P;
+    case Item::Save: return (c == C::O || c == C::L) && f.unsaved;
+    case Item::SaveAs: return c == C::O || c == C::L;
+    case Item::Import: return c == C::O || (c == C::L && f.editOnline);
+    case Item::Exit: return c != C::B;
+    case Item::ProgramMenu:
+      if (c == C::O) return true;
+      return (c == C::W || c == C::L || c == C::S || c == C::P) && f.editOnline;
+    case Item::DIDSetup:
+      if (i || c == C::B) return std::nullopt;
+      return f.zvk80;
+    case Item::SwapStations:
+    case Item::SwapLines:
+      return c == C::O || ((c == C::L || c == C::P) && f.editOnline);
+    case Item::HardwareReport: return false;
+    case Item::Vellora:
+      if (i || c == C::B || c == C::N) return std::nullopt;
+      return f.vellora;
+  }
+  return std::nullopt;
+}
+
+const QStringList& toolBarButtons() {
+  static const QStringList names{s("FileImportBtn"), s("FileSaveBtn"), s("FileSaveAsBtn"), s("SystemSendBtn"),
+                                 s("SystemRetrieveBtn")};
+  return names;
+}
+
+bool toolBarButtonEnabled(const QString& button, Column c, const Facts& f) {
+  using C = Column;
+  if (button == QStringLiteral("FileImportBtn")) return c == C::O || (c == C::L && f.editOnline);
+  if (button == QStringLiteral("FileSaveBtn")) return (c == C::O || c == C::L) && f.unsaved;
+  if (button == QStringLiteral("FileSaveAsBtn")) return c == C::O || c == C::L;
+  if (button == QStringLiteral("SystemSendBtn")) return (c == C::W || c == C::L || c == C::P) && f.toSend;
+  if (button == QStringLiteral("SystemRetrieveBtn")) return c == C::P && f.editOnline;
+  return false;
+}
+
+MultiButton multiButtonFor(Column c, const Facts& f) {
+  const QString disconnect = s("SystemDisconnectBtn");
+  const QString stop = s("StopBtn");
+  const QString exitEditor = s("ExitEditorBtn");
+  switch (c) {
+    case Column::I:
+    case Column::B: return {QString(), false};
+    case Column::O: return {exitEditor, true};
+    case Column::N:
+      return {disconnect, f.state == ZVKAppState::APP_ONLINE_NODATA || f.editOnline || f.update};
+    case Column::W:
+      if (f.editOnline) return {f.update ? exitEditor : stop, true};
+      return {disconnect, f.update};
+    case Column::L:
+    case Column::P:
+      if (f.editOnline) return {exitEditor, true};
+      return {disconnect, true};
+    case Column::S:
+      if (f.editOnline) return {stop, true};
+      return {disconnect, f.update};
+  }
+  return {QString(), false};
+}
+
+}  // namespace zvk::menus

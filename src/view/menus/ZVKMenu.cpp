@@ -1,0 +1,719 @@
+#include "view/menus/ZVKMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <stdexcept>
+
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
+#include "model/ZVKData.h"
+#include "model/ZVKDataField.h"
+#include "model/ZVKDataState.h"
+#include "model/ZVKMsg.h"
+#include "model/ZVKProgEntry.h"
+#include "model/ZVKProgItem.h"
+#include "utils/JavaProperties.h"
+#include "utils/Log.h"
+#include "view/FileFilters.h"
+#include "view/ZVKSplashArea.h"
+#include "view/ZVK_GUI.h"
+#include "view/bars/ZVKToolbar.h"
+#include "view/menus/IMenuPage.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKMenu")
+
+using menus::Item;
+
+namespace {
+
+const char* const kWordProperty = "zvkCommand";
+
+QString wordOf(const QAction* action) {
+  const QString word = action->property(kWordProperty).toString();
+  return word.isEmpty() ? action->text() : word;
+}
+
+}  // namespace
+
+ZVKMenu::ZVKMenu(QWidget* parentFrame, ZVKAdminApp* app, ZVK_GUI* gui)
+    : QMenuBar(parentFrame), m_parentFrame(parentFrame), m_app(app), m_gui(gui) {
+  if (!parentFrame || !app) {
+    LOG4CXX_ERROR(logger(), "Must specify the parentFrame and theApp");
+    throw std::invalid_argument("Invalid construction");
+  }
+  m_fileState = app->getFileState() ? app->getFileState()->getFileState() : ZVKFileState::FILE_CLOSED;
+  m_appState = app->getZVKAppState() ? app->getZVKAppState()->getAppState() : ZVKAppState::APP_START;
+  m_currentFolder = app->getAppDataDir();
+  m_exitApp = []() { QCoreApplication::exit(0); };
+}
+
+ZVKMenu::~ZVKMenu() = default;
+
+// ---------------------------------------------------------------- building
+
+QMenu* ZVKMenu::addMenu(QWidget* parent, const QString& label, const QString& description) {
+  auto* menu = new QMenu(label, parent);
+  if (!description.isEmpty()) menu->setAccessibleDescription(description);
+  if (auto* bar = qobject_cast<QMenuBar*>(parent))
+    bar->addMenu(menu);
+  else
+    qobject_cast<QMenu*>(parent)->addMenu(menu);
+  return menu;
+}
+
+QAction* ZVKMenu::addItem(QMenu* menu, const QString& label, const QString& word, const QString& description) {
+  auto* action = menu->addAction(label);
+  action->setProperty(kWordProperty, word);
+  action->setObjectName(word);
+  // The accessible text of a menu item is its status tip.
+  action->setStatusTip(description);
+  connect(action, &QAction::triggered, this, [this, action]() { actionPerformed(action); });
+  return action;
+}
+
+void ZVKMenu::createMenus() {
+  if (m_gui) m_splashArea = m_gui->getSplashArea();
+  m_systemType = m_app->getSystemType();
+  createStartMenu();
+  createEditMenu();
+  createProgramMenu();
+  createUtilitiesMenu();
+  createReportMenu();
+  createHelpMenu();
+  updateEnabledState(ZVKFileState::FILE_CLOSED, ZVKAppState::APP_NOACTIVE, false);
+}
+
+void ZVKMenu::createStartMenu() {
+  QMenu* start = addMenu(this, QStringLiteral("Start"), QStringLiteral("The Start menu"));
+  QMenu* online = addMenu(start, QStringLiteral("On Line"), QStringLiteral("The On-Line menu"));
+  m_items[Item::NewConnection] = addItem(online, QStringLiteral("New Connection"), QStringLiteral("SystemNewConnect"),
+                                         QStringLiteral("New Connection to ZVK System"));
+  m_items[Item::RecentConnections] =
+      addItem(online, QStringLiteral("Recent Connections"), QStringLiteral("SystemRecentConnect"),
+              QStringLiteral("List of Recently Connected ZVK Systems"));
+  m_items[Item::SystemDirectory] = addItem(online, QStringLiteral("System Directory"), QStringLiteral("EditAddressBook"),
+                                           QStringLiteral("Directory of ZVK Systems for Administration"));
+  online->addSeparator();
+  m_items[Item::ApplyChanges] = addItem(online, QStringLiteral("Apply Changes"), QStringLiteral("SystemSend"),
+                                        QStringLiteral("Apply data changes to ZVK System"));
+  m_items[Item::Retrieve] = addItem(online, QStringLiteral("Retrieve"), QStringLiteral("SystemRetrieve"),
+                                    QStringLiteral("Retrieve data from ZVK System"));
+  online->addSeparator();
+  m_items[Item::Disconnect] = addItem(online, QStringLiteral("Disconnect"), QStringLiteral("SystemDisconnect"),
+                                      QStringLiteral("Disconnect ZVK System"));
+
+  QMenu* offline = addMenu(start, QStringLiteral("Off Line"), QStringLiteral("The Off-Line menu"));
+  m_items[Item::New40] = addItem(offline, QStringLiteral("New ZVK-40"), QStringLiteral("FileNew40"),
+                                 QStringLiteral("Make new ZVK-40 config file"));
+  m_items[Item::New80] = addItem(offline, QStringLiteral("New ZVK-80/160"), QStringLiteral("FileNew80"),
+                                 QStringLiteral("Make new ZVK-80/160 config file"));
+  m_items[Item::Open] =
+      addItem(offline, QStringLiteral("Open"), QStringLiteral("FileOpen"), QStringLiteral("Open an existing config file"));
+
+  QMenu* file = addMenu(start, QStringLiteral("File"), QStringLiteral("The File menu"));
+  m_items[Item::Save] =
+      addItem(file, QStringLiteral("Save"), QStringLiteral("FileSave"), QStringLiteral("Save this config file"));
+  m_items[Item::SaveAs] = addItem(file, QStringLiteral("Save As..."), QStringLiteral("FileSaveAs"),
+                                  QStringLiteral("SaveAs this config file"));
+  file->addSeparator();
+  m_items[Item::Import] =
+      addItem(file, QStringLiteral("Import..."), QStringLiteral("FileImport"), QStringLiteral("Import a config file"));
+  start->addSeparator();
+  m_items[Item::Exit] =
+      addItem(start, QStringLiteral("Exit"), QStringLiteral("FileExit"), QStringLiteral("Exit this application"));
+}
+
+void ZVKMenu::createEditMenu() {
+  QMenu* edit = addMenu(this, QStringLiteral("Edit"), QStringLiteral("The edit menu"));
+  // Undo and Redo come from the shared undo manager once it exists; until then the items
+  // stand disabled in their places.
+  QAction* undo = edit->addAction(QStringLiteral("Undo"));
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undo->setEnabled(false);
+  QAction* redo = edit->addAction(QStringLiteral("Redo"));
+  redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  redo->setEnabled(false);
+  edit->addSeparator();
+  // Cut, Copy, Paste and Delete act on whichever line edit holds the focus.
+  const auto onFocusedEdit = [](auto op) {
+    return [op]() {
+      if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) (field->*op)();
+    };
+  };
+  edit->addAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this, onFocusedEdit(&QLineEdit::cut));
+  edit->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this, onFocusedEdit(&QLineEdit::copy));
+  edit->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, onFocusedEdit(&QLineEdit::paste));
+  edit->addAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), this, onFocusedEdit(&QLineEdit::del));
+}
+
+QMenu* ZVKMenu::createPageSubMenu(QMenu* parent, const menus::PageSubMenu& sub, int index) {
+  auto* menu = new QMenu(sub.label, parent);
+  const QList<QAction*> existing = parent->actions();
+  if (index >= 0 && index < existing.size())
+    parent->insertMenu(existing.at(index), menu);
+  else
+    parent->addMenu(menu);
+  for (const QString& page : sub.pages) addItem(menu, page, sub.group + page, page);
+  return menu;
+}
+
+void ZVKMenu::createProgramMenu() {
+  m_programMenu = addMenu(this, QStringLiteral("Program"), QStringLiteral("The Program menu"));
+  m_systemSubMenu = new QMenu(QStringLiteral("System"), m_programMenu);
+  m_programMenu->addMenu(m_systemSubMenu);
+  m_systemType = m_app->getSystemType();
+  const bool zvk80 = menus::isZvk80(m_systemType);
+  const auto system = menus::systemPageMenus(zvk80);
+  for (std::size_t i = 0; i < system.size(); ++i) {
+    QMenu* sub = createPageSubMenu(m_systemSubMenu, system[i], -1);
+    if (i == 2) m_systemSlotsSubMenu = sub;
+    if (i == 5) m_systemTimersSubMenu = sub;
+  }
+  m_stationsSubMenu = new QMenu(QStringLiteral("Stations"), m_programMenu);
+  m_programMenu->addMenu(m_stationsSubMenu);
+  for (const auto& sub : menus::stationPageMenus()) {
+    QMenu* menu = createPageSubMenu(m_stationsSubMenu, sub, -1);
+    const QList<QAction*> items = menu->actions();
+    if (sub.group == QStringLiteral("Station Config")) {
+      m_velloraItems[0] = items.at(9);
+      m_velloraItems[1] = items.at(10);
+    } else if (sub.group == QStringLiteral("Department Groups")) {
+      m_velloraItems[2] = items.at(1);
+      m_velloraItems[3] = items.at(2);
+    }
+  }
+  m_linesSubMenu = new QMenu(QStringLiteral("Lines"), m_programMenu);
+  m_programMenu->addMenu(m_linesSubMenu);
+  for (const auto& sub : menus::linePageMenus(zvk80)) {
+    QMenu* menu = createPageSubMenu(m_linesSubMenu, sub, -1);
+    if (sub.group == QStringLiteral("Line Config")) m_linesConfigSubMenu = menu;
+    if (sub.group == QStringLiteral("Direct Inward Dialing")) m_items[Item::DIDSetup] = menu->actions().at(0);
+    if (sub.group == QStringLiteral("Toll Restriction")) m_tollRestSubMenu = menu;
+  }
+  auto* voiceMail = new QMenu(QStringLiteral("Voice Mail"), m_programMenu);
+  m_programMenu->addMenu(voiceMail);
+  for (const auto& sub : menus::voiceMailPageMenus()) createPageSubMenu(voiceMail, sub, -1);
+  m_items[Item::ProgramMenu] = m_programMenu->menuAction();
+}
+
+void ZVKMenu::createUtilitiesMenu() {
+  QMenu* tools = addMenu(this, QStringLiteral("Tools"), QStringLiteral("The tools menu"));
+  QMenu* swap = addMenu(tools, QStringLiteral("Swap"), QStringLiteral("Swap Submenu"));
+  m_items[Item::SwapStations] = addItem(swap, QStringLiteral("Station Ports"), QStringLiteral("SwapStationPorts"),
+                                        QStringLiteral("Swap Station Ports"));
+  m_items[Item::SwapLines] =
+      addItem(swap, QStringLiteral("Line Ports"), QStringLiteral("SwapLinePorts"), QStringLiteral("Swap Line Ports"));
+}
+
+void ZVKMenu::createReportMenu() {
+  QMenu* report = addMenu(this, QStringLiteral("Report"), QStringLiteral("The Report menu"));
+  m_items[Item::HardwareReport] = addItem(report, QStringLiteral("Hardware Compatibility Report"),
+                                          QStringLiteral("HardwareReport"), QStringLiteral("Hardware"));
+}
+
+void ZVKMenu::createHelpMenu() {
+  QMenu* help = addMenu(this, QStringLiteral("Help"), QStringLiteral("The Help menu"));
+  addItem(help, QStringLiteral("About ZVK System Administrator 3"), QStringLiteral("HelpAbout"), QStringLiteral("About"));
+}
+
+void ZVKMenu::replaceSubMenu(QMenu* parent, QMenu*& field, const menus::PageSubMenu& sub, int index) {
+  if (field) {
+    parent->removeAction(field->menuAction());
+    field->deleteLater();
+  }
+  field = createPageSubMenu(parent, sub, index);
+}
+
+void ZVKMenu::resetSystemSlotsSubMenu() {
+  m_systemType = m_app->getSystemType();
+  replaceSubMenu(m_systemSubMenu, m_systemSlotsSubMenu, menus::systemPageMenus(menus::isZvk80(m_systemType))[2], 2);
+}
+
+void ZVKMenu::resetSystemTimersSubMenu() {
+  m_systemType = m_app->getSystemType();
+  replaceSubMenu(m_systemSubMenu, m_systemTimersSubMenu, menus::systemPageMenus(menus::isZvk80(m_systemType))[5], 5);
+}
+
+void ZVKMenu::resetLinesConfigSubMenu() {
+  m_systemType = m_app->getSystemType();
+  replaceSubMenu(m_linesSubMenu, m_linesConfigSubMenu, menus::linePageMenus(menus::isZvk80(m_systemType))[0], 0);
+}
+
+void ZVKMenu::updateMenus() {
+  const QString type = m_app->getSystemType();
+  if (type.compare(m_systemType, Qt::CaseInsensitive) == 0) {
+    m_systemType = type;
+    return;
+  }
+  resetSystemSlotsSubMenu();
+  resetSystemTimersSubMenu();
+  resetLinesConfigSubMenu();
+  m_systemType = type;
+}
+
+void ZVKMenu::updateNewSysType(const QString& type) {
+  m_tollType = type;
+  if (!m_tollRestSubMenu) return;
+  const QStringList labels = menus::tollRestLabels(type);
+  const QList<QAction*> items = m_tollRestSubMenu->actions();
+  for (int i = 1; i <= 5 && i < items.size(); ++i) items.at(i)->setText(labels.at(i - 1));
+}
+
+QAction* ZVKMenu::itemAction(Item item) const {
+  if (item == Item::Vellora) return m_velloraItems[0];
+  const auto it = m_items.find(item);
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+QAction* ZVKMenu::findCommand(const QString& word) const {
+  const QList<QAction*> all = findChildren<QAction*>();
+  for (QAction* action : all)
+    if (action->property(kWordProperty).toString() == word) return action;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- enabling
+
+void ZVKMenu::stateChanged(const ChangeEvent& event) {
+  ChangeNotifier* source = event.getSource();
+  if (!source) return;
+  if (auto* fileState = dynamic_cast<ZVKFileState*>(source)) {
+    m_fileState = fileState->getFileState();
+    LOG4CXX_DEBUG(logger(), "FileState: " << m_fileState);
+    const int file = m_fileState;
+    const int app = m_appState;
+    m_ui.post([this, file, app]() { updateEnabledState(file, app, false); });
+    return;
+  }
+  if (auto* appState = dynamic_cast<ZVKAppState*>(source)) {
+    m_appState = appState->getAppState();
+  } else if (auto* page = dynamic_cast<IMenuPage*>(source)) {
+    if (!page->isSelectedPage()) return;
+    m_pageChanged = page->isModified();
+    m_changedPage = m_pageChanged ? page : nullptr;
+    LOG4CXX_DEBUG(logger(), "Page: " << page->pageText() << "\n  page changed: " << (m_pageChanged ? "true" : "false"));
+  } else if (dynamic_cast<ZVKData*>(source)) {
+    LOG4CXX_DEBUG(logger(), "Data changed:  PageChanged = " << (m_pageChanged ? "true" : "false"));
+  } else {
+    return;
+  }
+  const int file = m_fileState;
+  const int app = m_appState;
+  const bool changed = m_pageChanged;
+  m_ui.post([this, file, app, changed]() { updateEnabledState(file, app, changed); });
+}
+
+void ZVKMenu::updateEnabledState(int fileState, int appState, bool pageChanged) {
+  if (appState < ZVKAppState::FIRST_STATE || appState > ZVKAppState::LAST_STATE) {
+    LOG4CXX_ERROR(logger(), "ZVKMenu:  unknown appstate:" << appState);
+    return;
+  }
+  const auto column = menus::columnOf(appState);
+  if (!column) {
+    LOG4CXX_DEBUG(logger(), "Entered Start State. Should never see this.");
+    return;
+  }
+  menus::Facts facts;
+  facts.state = appState;
+  facts.unsaved = pageChanged || fileState == ZVKFileState::FILE_CHANGED;
+  facts.editOnline = m_app->isEditOnline();
+  facts.toSend = facts.editOnline && (pageChanged || !m_app->isZVKup2date());
+  facts.update = m_app->isUpdateConnect();
+  facts.zvk80 = menus::isZvk80(m_app->getSystemType());
+  for (const auto& [item, action] : m_items) {
+    if (const auto on = menus::enabledFor(item, *column, facts)) action->setEnabled(*on);
+  }
+  if (m_toolBar) {
+    for (const QString& button : menus::toolBarButtons())
+      m_toolBar->updateBtnDisplay(button, menus::toolBarButtonEnabled(button, *column, facts));
+    const menus::MultiButton multi = menus::multiButtonFor(*column, facts);
+    m_toolBar->updateDisconnectBtn(multi.role, multi.enabled);
+  }
+  if (menus::enabledFor(Item::Vellora, *column, facts).has_value()) updateVelloraItems();
+}
+
+void ZVKMenu::updateVelloraItems() {
+  const ZVKProgItemPtr item = m_app->getProgItem(QStringLiteral("4101"));
+  if (!item) return;
+  const ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  if (!entry) return;
+  if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 4101:  not enough data fields");
+  const ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"));
+  if (!field) return;
+  bool ok = false;
+  const int type = ZVKMsg::bytes2hex(field->getData()).toInt(&ok, 16);
+  // A field without a readable number leaves the items as they were.
+  if (!ok) return;
+  for (QAction* action : m_velloraItems)
+    if (action) action->setEnabled(type == 2);
+}
+
+// ---------------------------------------------------------------- dispatching
+
+void ZVKMenu::actionPerformed(QAction* action) {
+  if (action) dispatch(wordOf(action));
+}
+
+void ZVKMenu::dispatch(const QString& word) {
+  for (const menus::Command& command : menus::commands()) {
+    if (command.word != word) continue;
+    LOG4CXX_DEBUG(logger(), command.logText);
+    runHandler(command);
+    return;
+  }
+  for (const auto& [group, page] : menus::pageCommands()) {
+    if (group + page != word) continue;
+    LOG4CXX_DEBUG(logger(), word << " option selected");
+    if (IAppUi* ui = m_app->getGUI()) ui->navigateTo(group, page);
+    return;
+  }
+}
+
+void ZVKMenu::runHandler(const menus::Command& c) {
+  const QString& h = c.handler;
+  if (h == QLatin1String("handlerFileNew")) handlerFileNew(c.argument);
+  else if (h == QLatin1String("handlerFileOpen")) handlerFileOpen();
+  else if (h == QLatin1String("handlerFileSave")) handlerFileSave();
+  else if (h == QLatin1String("handlerFileSaveAs")) handlerFileSaveAs();
+  else if (h == QLatin1String("handlerFileImport")) handlerFileImport();
+  else if (h == QLatin1String("handlerFileProperties")) handlerFileProperties();
+  else if (h == QLatin1String("handlerFileExit")) handlerFileExit();
+  else if (h == QLatin1String("handlerEditPreferences")) handlerEditPreferences();
+  else if (h == QLatin1String("handlerEditAddressBook")) handlerEditAddressBook();
+  else if (h == QLatin1String("handlerSystemConnect")) handlerSystemConnect();
+  else if (h == QLatin1String("handlerRecentConnect")) handlerRecentConnect();
+  else if (h == QLatin1String("handlerDisconnect")) handlerDisconnect();
+  else if (h == QLatin1String("handlerConnectSend")) handlerConnectSend();
+  else if (h == QLatin1String("handlerConnectRetrieve")) handlerConnectRetrieve();
+  else if (h == QLatin1String("handlerOnlineOperation")) handlerOnlineOperation(c.argument);
+  else if (h == QLatin1String("handlerSwapStations")) handlerSwapStations();
+  else if (h == QLatin1String("handlerSwapLines")) handlerSwapLines();
+  else if (h == QLatin1String("handlerHelpAbout")) handlerHelpAbout();
+  else if (h == QLatin1String("handlerHardwareCompReport")) handlerHardwareCompReport();
+  else if (h == QLatin1String("handlerBackupVellora")) handlerBackupVellora();
+  else if (h == QLatin1String("handlerRestoreVellora")) handlerRestoreVellora();
+  else if (h == QLatin1String("handlerImportVellora")) handlerImportVellora();
+  else if (h == QLatin1String("handlerCopyVellora")) handlerCopyVellora();
+  else if (h == QLatin1String("handlerUpdateVellora")) handlerUpdateVellora();
+  else if (h == QLatin1String("handlerInitializeVellora")) handlerInitializeVellora();
+  else if (h == QLatin1String("handlerStartEdit")) handlerStartEdit();
+  else if (h == QLatin1String("handlerStopEdit")) handlerStopEdit();
+}
+
+bool ZVKMenu::commitChangedPage() {
+  if (!m_pageChanged) return true;
+  if (m_changedPage && !m_changedPage->saveValues()) {
+    // The page keeps its edits and its flag; the command does not go on.
+    LOG4CXX_DEBUG(logger(), "Page refused its changes: command not run");
+    return false;
+  }
+  m_changedPage = nullptr;
+  m_pageChanged = false;
+  return true;
+}
+
+bool ZVKMenu::confirmSaveChanges() {
+  const bool wasChanged = m_pageChanged;
+  if (!commitChangedPage()) return false;
+  if (m_app->getFileState()) m_fileState = m_app->getFileState()->getFileState();
+  if (!((wasChanged || m_fileState == ZVKFileState::FILE_CHANGED) && m_appState == 5)) return true;
+  const auto answer =
+      QMessageBox::question(m_parentFrame, QStringLiteral("Select an Option"),
+                            QStringLiteral("Changes have been made that have not been saved to file.  Save changes first?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes) {
+    return m_app->getFileName().isEmpty() ? handlerFileSaveAs() : handlerFileSave();
+  }
+  if (answer == QMessageBox::Cancel) {
+    LOG4CXX_DEBUG(logger(), "Cancelled FileClose");
+    return false;
+  }
+  return true;
+}
+
+bool ZVKMenu::confirmUnsentChanges(const QString& action) {
+  if (!m_app->isConnected()) return false;
+  if (m_pageChanged) {
+    if (!commitChangedPage()) return false;
+  } else if (m_app->isZVKup2date()) {
+    return true;
+  }
+  if (m_appState != ZVKAppState::APP_ONLINE_ALLDATA && m_appState != ZVKAppState::APP_ONLINE_PARTDATA) return true;
+  const auto answer = QMessageBox::question(
+      m_parentFrame, action + u'?',
+      QStringLiteral("Changes have been made that have not been sent to the ZVK.\nAre you sure you want to ") + action +
+          u'?',
+      QMessageBox::Yes | QMessageBox::No);
+  return answer != QMessageBox::No;
+}
+
+// ---------------------------------------------------------------- file commands
+
+void ZVKMenu::resetCurrentFolder() {
+  m_currentFolder = m_app->getAppDataDir();
+  const auto saved = m_app->getAllPrefsProperties().getProperty(QStringLiteral("DatabaseBackup"));
+  if (saved && !saved->isEmpty()) m_currentFolder = *saved;
+}
+
+void ZVKMenu::rememberFolder() {
+  JavaProperties prefs = m_app->getAllPrefsProperties();
+  prefs.setProperty(QStringLiteral("DatabaseBackup"), m_currentFolder);
+  m_app->savePreferences(prefs);
+}
+
+namespace {
+
+// Shows a chooser over the frame; returns the accepted path with ".zvk" added when the
+// configuration filter was selected and the name has no extension; empty when cancelled.
+std::optional<QString> runChooser(QWidget* owner, const QString& folder, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(owner, QString(), folder);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const QString all = QStringLiteral("All Files (*)");
+  dialog.setNameFilters({all, ZVKFileFilter.nameFilter()});
+  dialog.selectNameFilter(all);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  QString path = files.isEmpty() ? QString() : files.first();
+  if (path.isEmpty()) return QString();
+  if (dialog.selectedNameFilter() == ZVKFileFilter.nameFilter() && QFileInfo(path).suffix().isEmpty() &&
+      !QFileInfo(path).fileName().contains(u'.'))
+    path += QStringLiteral(".zvk");
+  return path;
+}
+
+}  // namespace
+
+QString ZVKMenu::chooseFileOpen() {
+  const auto chosen = runChooser(m_parentFrame, m_currentFolder, QFileDialog::AcceptOpen);
+  if (!chosen) {
+    LOG4CXX_ERROR(logger(), "Open ZVK file selection cancelled by user.\n");
+    return QString();
+  }
+  if (chosen->isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Chosen ZVK file to open was null");
+    return QString();
+  }
+  if (QFileInfo::exists(*chosen)) return *chosen;
+  LOG4CXX_ERROR(logger(), "Invalid ZVK Backup file: file does not exist " << *chosen);
+  return QString();
+}
+
+QString ZVKMenu::chooseBackupFile() {
+  const auto chosen = runChooser(m_parentFrame, m_currentFolder, QFileDialog::AcceptSave);
+  if (!chosen) {
+    LOG4CXX_DEBUG(logger(), "Save file selection cancelled by user.\n");
+    return QString();
+  }
+  if (chosen->isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Chosen file in SaveAs was null");
+    return QString();
+  }
+  LOG4CXX_DEBUG(logger(), "DBBackup File: " << *chosen << ".\n");
+  if (QFileInfo::exists(*chosen)) {
+    LOG4CXX_DEBUG(logger(), "File already exists: " << *chosen);
+    const auto answer = QMessageBox::question(m_parentFrame, QStringLiteral("Overwrite file?"),
+                                              QStringLiteral("This file already exits.  Overwrite?"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      if (answer == QMessageBox::No) LOG4CXX_DEBUG(logger(), "No: don't overwrite the file on SaveAs.");
+      return QString();
+    }
+    // The old file stays until the save has written the new one in its place.
+  }
+  return *chosen;
+}
+
+bool ZVKMenu::validateFileName(const QString& rawPath, bool mustExist) {
+  const QString path = rawPath.trimmed();
+  if (path.isEmpty() || path.endsWith(u'\\') || path.endsWith(u'/')) return false;
+  const QFileInfo info(path);
+  if (!(info.exists() && info.isFile())) {
+    if (mustExist || info.exists()) return false;
+    QFile probe(path);
+    if (!probe.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+      LOG4CXX_DEBUG(logger(), "Unable to create file: " << path);
+      return false;
+    }
+    probe.close();
+    probe.remove();
+  }
+  m_currentFolder = QFileInfo(path).absolutePath() + u'/';
+  m_chosenFile = path;
+  return true;
+}
+
+void ZVKMenu::handlerFileNew(const QString& systemType) {
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
+  IAppUi* ui = m_app->getGUI();
+  if (!m_app->setTemplateFileNameType(systemType)) {
+    if (ui)
+      ui->showErrorBox(QStringLiteral("File/New Error"),
+                       QStringLiteral("Template file for this system is missing. Please reinstall application and retry."),
+                       true);
+    return;
+  }
+  const QString templatePath = m_app->getTemplateFileName();
+  m_app->setSystemType(systemType);
+  if (m_app->fileNew(templatePath)) {
+    updateMenus();
+  } else if (ui) {
+    ui->showErrorBox(QStringLiteral("File/New Error"),
+                     QStringLiteral("Open of template file failed for system type: ") + systemType, true);
+  }
+}
+
+void ZVKMenu::handlerFileOpen() {
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
+  resetCurrentFolder();
+  const QString path = chooseFileOpen();
+  if (path.isEmpty() || !validateFileName(path, false)) {
+    LOG4CXX_DEBUG(logger(), "Open command cancelled by user.\n");
+    return;
+  }
+  LOG4CXX_DEBUG(logger(), "Openin filename: " << m_chosenFile);
+  rememberFolder();
+  if (m_app->fileOpen(m_chosenFile)) {
+    updateMenus();
+  } else {
+    LOG4CXX_ERROR(logger(), "FileOpen: problem");
+    if (IAppUi* ui = m_app->getGUI())
+      ui->showErrorBox(QStringLiteral("File/Open Error"), QStringLiteral("Open failed for file: ") + m_chosenFile, true);
+  }
+}
+
+bool ZVKMenu::handlerFileSave() {
+  if (!commitChangedPage()) return false;
+  if (m_app->fileSave()) return true;
+  LOG4CXX_DEBUG(logger(), "FileSave: problem.  Try SaveAs.");
+  return handlerFileSaveAs();
+}
+
+bool ZVKMenu::handlerFileSaveAs() {
+  if (!commitChangedPage()) return false;
+  resetCurrentFolder();
+  const QString path = chooseBackupFile();
+  if (path.isEmpty() || !validateFileName(path, false)) {
+    LOG4CXX_DEBUG(logger(), "Save file selection cancelled by user.\n");
+    return false;
+  }
+  LOG4CXX_DEBUG(logger(), "Save File as: " << m_chosenFile);
+  rememberFolder();
+  if (m_app->fileSave(m_chosenFile)) return true;
+  LOG4CXX_ERROR(logger(), "FileSaveAs: problem");
+  // A failed save must not pass unnoticed: the old file is still whole, the edits unsaved.
+  if (IAppUi* ui = m_app->getGUI())
+    ui->showErrorBox(QStringLiteral("File/Save Error"), QStringLiteral("Save failed for file: ") + m_chosenFile, true);
+  return false;
+}
+
+void ZVKMenu::handlerFileImport() {
+  resetCurrentFolder();
+  const QString path = chooseFileOpen();
+  if (path.isEmpty() || !validateFileName(path, true)) {
+    LOG4CXX_DEBUG(logger(), "Import command cancelled by user.\n");
+    return;
+  }
+  LOG4CXX_DEBUG(logger(), "Importing from : " << m_chosenFile);
+  rememberFolder();
+  if (!m_app->importFile(m_chosenFile)) {
+    QMessageBox::information(m_parentFrame, QStringLiteral("Message"),
+                             QStringLiteral("Import file invalid: ") + m_chosenFile);
+    return;
+  }
+  // The program-import dialog comes with its own screen; until then the file is parsed only.
+}
+
+void ZVKMenu::handlerFileExit() {
+  if (m_app->isConnected()) {
+    if (!confirmUnsentChanges(QStringLiteral("Disconnect"))) return;
+    const bool ok = m_app->disconnectZVK(false);
+    const QString error = m_app->getSerialErrorMsg();
+    if (!error.isEmpty()) {
+      LOG4CXX_ERROR(logger(), "Disconnect: problem");
+      if (IAppUi* ui = m_app->getGUI()) ui->showErrorBox(QStringLiteral("Error"), error, true);
+    }
+    if (!ok) return;
+  } else if (!confirmSaveChanges()) {
+    return;
+  }
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
+  if (m_exitApp) m_exitApp();
+}
+
+void ZVKMenu::handlerEditPreferences() {
+  if (m_changedPage) {
+    if (!m_changedPage->saveValues()) return;
+    m_changedPage = nullptr;
+  }
+  // The preferences dialog arrives with its own screen.
+}
+
+void ZVKMenu::handlerStartEdit() {
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT);
+  m_appState = m_app->getZVKAppState()->getAppState();
+  if (m_app->isConnected() && m_splashArea) m_splashArea->navigate2Dialog(QString());
+  if (IAppUi* ui = m_app->getGUI()) ui->navigateTo(QStringLiteral("System Config"), QStringLiteral("Setup"));
+}
+
+void ZVKMenu::handlerStopEdit() {
+  const bool goOn = m_app->isConnected()
+                        ? confirmUnsentChanges(QStringLiteral("exit the \"Edit\" mode"))
+                        : confirmSaveChanges();
+  if (!goOn) return;
+  if (m_app->fileClose())
+    m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT_CLOSE);
+  else
+    LOG4CXX_ERROR(logger(), "FileClose: problem");
+}
+
+void ZVKMenu::handlerHelpAbout() {
+  QMessageBox::about(m_parentFrame, QStringLiteral("About"), QStringLiteral("ZVK System Administrator 3"));
+}
+
+// ---------------------------------------------------------------- on-line and maintenance
+
+void ZVKMenu::showKey(const QString& key) {
+  if (m_splashArea) m_splashArea->navigate2Dialog(key);
+}
+
+void ZVKMenu::handlerEditAddressBook() { showKey(QStringLiteral("AddressBook")); }
+void ZVKMenu::handlerSystemConnect() { showKey(QStringLiteral("SystemConnect")); }
+void ZVKMenu::handlerRecentConnect() { showKey(QStringLiteral("RecentConnect")); }
+
+bool ZVKMenu::handlerDisconnect() {
+  if (m_app->isConnected() && !confirmUnsentChanges(QStringLiteral("Disconnect"))) return false;
+  return m_app->disconnectZVK(false);
+}
+
+void ZVKMenu::handlerConnectSend() {
+  if (!commitChangedPage()) return;
+  m_app->sendData();
+}
+
+void ZVKMenu::handlerConnectRetrieve() {}
+void ZVKMenu::handlerStopRetrieveSend() { m_app->stopSendThread(); }
+void ZVKMenu::handlerOnlineOperation(const QString& screenKey) { showKey(screenKey); }
+void ZVKMenu::handlerBackupVellora() { showKey(QStringLiteral("VelloraBackup")); }
+void ZVKMenu::handlerRestoreVellora() { showKey(QStringLiteral("VelloraRestore")); }
+void ZVKMenu::handlerImportVellora() { showKey(QStringLiteral("VelloraImport")); }
+void ZVKMenu::handlerCopyVellora() { showKey(QStringLiteral("VelloraMove")); }
+void ZVKMenu::handlerUpdateVellora() { showKey(QStringLiteral("VelloraUpdate")); }
+void ZVKMenu::handlerInitializeVellora() { showKey(QStringLiteral("VelloraInit")); }
+void ZVKMenu::handlerSwapStations() { commitChangedPage(); }
+void ZVKMenu::handlerSwapLines() { commitChangedPage(); }
+void ZVKMenu::handlerHardwareCompReport() { commitChangedPage(); }
+
+}  // namespace zvk

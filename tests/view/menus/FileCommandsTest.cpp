@@ -1,0 +1,197 @@
+// File commands driven through the real menus: new, save as through the chooser, reopen,
+// overwrite questions, a failed save, a page that refuses its edits, and exit.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+
+#include "MenuFixture.h"
+#include "model/ChangeListener.h"
+#include "model/ZVKDataState.h"
+#include "support/LogCapture.h"
+#include "view/menus/IMenuPage.h"
+
+namespace zvk {
+namespace {
+
+QByteArray name1011(const QByteArray& text) {
+  return "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+         "<Prog-data name=\"01\" length=\"" +
+         QByteArray::number(text.size()).rightJustified(2, '0') + "\">" + text.toHex() +
+         "</Prog-data></Prog-entry></Prog-item>";
+}
+
+// A selected page with edits whose save may be refused.
+class FakePage : public ChangeNotifier, public IMenuPage {
+ public:
+  bool isSelectedPage() const override { return selected; }
+  bool isModified() const override { return modified; }
+  bool saveValues() override {
+    ++saves;
+    if (accept) modified = false;
+    return accept;
+  }
+  QString pageText() const override { return QStringLiteral("FakePage"); }
+  bool selected = true;
+  bool modified = true;
+  bool accept = true;
+  int saves = 0;
+};
+
+class FileCommandsTest : public test::MenuFixture {
+ protected:
+  void newEdited(const QByteArray& name) {
+    choose(QStringLiteral("FileNew40"));
+    ASSERT_EQ(app->getZVKAppState()->getAppState(), 5);
+    ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), name1011(name)));
+  }
+  void close() {
+    ASSERT_TRUE(app->fileClose());
+    app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT_CLOSE);
+    windowView.gui->drainForTest();
+  }
+};
+
+TEST_F(FileCommandsTest, NewEditSaveAsWithTheFilterAndReopenShowsTheEdit) {
+  makeWindow();
+  newEdited("Edited");
+  test::chooseFile(work.file(QStringLiteral("office")), true);
+  choose(QStringLiteral("FileSaveAs"));
+  const QString saved = work.file(QStringLiteral("office.zvk"));
+  ASSERT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(menu().chosenFile(), saved);
+  EXPECT_EQ(app->getAllPrefsProperties().getProperty(QStringLiteral("DatabaseBackup")), work.folder());
+
+  close();
+  test::chooseFile(saved, false);
+  choose(QStringLiteral("FileOpen"));
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), 5);
+  EXPECT_EQ(app->getSystemName(), QStringLiteral("Edited"));
+}
+
+TEST_F(FileCommandsTest, SaveAsWithTheAllFilesFilterTakesTheNameAsTyped) {
+  makeWindow();
+  newEdited("Plain");
+  test::chooseFile(work.file(QStringLiteral("plain")), false);
+  choose(QStringLiteral("FileSaveAs"));
+  EXPECT_TRUE(QFile::exists(work.file(QStringLiteral("plain"))));
+  EXPECT_FALSE(QFile::exists(work.file(QStringLiteral("plain.zvk"))));
+}
+
+TEST_F(FileCommandsTest, SaveAsOverAnExistingFileAsksAndNoLeavesItUntouched) {
+  makeWindow();
+  newEdited("Other");
+  work.write(QStringLiteral("keep.zvk"), "old contents");
+  QString question;
+  test::chooseFile(work.file(QStringLiteral("keep.zvk")), true);
+  test::answerBox(QMessageBox::No, &question);
+  test::LogCapture log;
+  EXPECT_FALSE(menu().handlerFileSaveAs());
+  EXPECT_EQ(question, QStringLiteral("Overwrite file?|This file already exits.  Overwrite?"));
+  EXPECT_EQ(work.read(QStringLiteral("keep.zvk")), QByteArray("old contents"));
+  EXPECT_TRUE(log.contains(QStringLiteral("No: don't overwrite the file on SaveAs.")));
+
+  test::chooseFile(work.file(QStringLiteral("keep.zvk")), true);
+  test::answerBox(QMessageBox::Yes);
+  EXPECT_TRUE(menu().handlerFileSaveAs());
+  EXPECT_NE(work.read(QStringLiteral("keep.zvk")), QByteArray("old contents"));
+}
+
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheOldFileWholeAndSaysSo) {
+  makeWindow();
+  newEdited("Locked");
+  const QString folder = work.file(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  {
+    QFile old(folder + QStringLiteral("/old.zvk"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+  }
+  // Read-only for everyone: mode bits, and for an administrator the immutable flag.
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const bool immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+  const auto unlock = [&]() {
+    if (immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  };
+  {
+    QFile probe(folder + QStringLiteral("/probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+      probe.remove();
+      unlock();
+      GTEST_SKIP() << "the folder stays writable for this user";
+    }
+  }
+  test::chooseFile(folder + QStringLiteral("/old.zvk"), true);
+  test::answerBox(QMessageBox::Yes);
+  test::LogCapture log;
+  EXPECT_FALSE(menu().handlerFileSaveAs());
+  unlock();
+  QFile old(folder + QStringLiteral("/old.zvk"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("old contents"));
+  EXPECT_TRUE(log.contains(QStringLiteral("FileSaveAs: problem")));
+  EXPECT_TRUE(windowView.boxes().join(u'\n').contains(QStringLiteral("File/Save Error")));
+}
+
+TEST_F(FileCommandsTest, APageThatRefusesItsEditsStopsSaveAndKeepsItsFlag) {
+  makeWindow();
+  newEdited("Page");
+  FakePage page;
+  page.accept = false;
+  menu().stateChanged(ChangeEvent(&page));
+  windowView.gui->drainForTest();
+  EXPECT_TRUE(menu().itemAction(menus::Item::Save)->isEnabled());
+  EXPECT_FALSE(menu().handlerFileSaveAs());  // no chooser opens
+  EXPECT_FALSE(menu().handlerFileSave());
+  EXPECT_EQ(page.saves, 2);
+  EXPECT_TRUE(menu().isPageChanged());
+
+  // Accepted, the edits are committed and the chooser follows.
+  page.accept = true;
+  test::chooseFile(work.file(QStringLiteral("page")), true);
+  EXPECT_TRUE(menu().handlerFileSaveAs());
+  EXPECT_FALSE(menu().isPageChanged());
+  EXPECT_TRUE(QFile::exists(work.file(QStringLiteral("page.zvk"))));
+
+  // A page that is not the selected one changes nothing.
+  FakePage other;
+  other.selected = false;
+  menu().stateChanged(ChangeEvent(&other));
+  EXPECT_FALSE(menu().isPageChanged());
+}
+
+TEST_F(FileCommandsTest, ExitWithUnsavedChangesAsksAndCancelKeepsRunning) {
+  makeWindow();
+  int exits = 0;
+  menu().setExitApp([&exits]() { ++exits; });
+  newEdited("Exit");
+  app->getFileState()->setFileState(ZVKFileState::FILE_CHANGED);
+  windowView.gui->drainForTest();
+  QString question;
+  test::answerBox(QMessageBox::Cancel, &question);
+  choose(QStringLiteral("FileExit"));
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(question,
+            QStringLiteral("Select an Option|Changes have been made that have not been saved to file.  Save changes "
+                           "first?"));
+  // Closing the window is the same command; No ends the program.
+  test::answerBox(QMessageBox::No);
+  windowView.gui->close();
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(FileCommandsTest, ValidateFileNameRefusesBlankAndFolderNames) {
+  makeWindow();
+  EXPECT_FALSE(menu().validateFileName(QStringLiteral("   "), false));
+  EXPECT_FALSE(menu().validateFileName(work.folder(), false));
+  EXPECT_FALSE(menu().validateFileName(work.file(QStringLiteral("missing.zvk")), true));
+  EXPECT_TRUE(menu().validateFileName(work.file(QStringLiteral("new.zvk")), false));
+  EXPECT_FALSE(QFile::exists(work.file(QStringLiteral("new.zvk"))));
+  EXPECT_EQ(menu().currentFolder(), work.folder());
+}
+
+}  // namespace
+}  // namespace zvk
