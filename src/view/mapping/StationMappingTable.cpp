@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/ZVKDataField.h"
-#include "model/ZVKMsg.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 
 namespace zvk {

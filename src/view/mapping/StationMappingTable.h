@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/ZVKFwd.h"
+#include "model/tree/ZVKFwd.h"
 
 namespace zvk {
 

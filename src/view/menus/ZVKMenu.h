@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "model/ChangeListener.h"
+#include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
 #include "view/menus/MenuTables.h"
 

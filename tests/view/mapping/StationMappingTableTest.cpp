@@ -2,9 +2,9 @@
 // from a program item, and lookups both ways.
 #include <gtest/gtest.h>
 
-#include "model/ZVKDataField.h"
-#include "model/ZVKProgEntry.h"
-#include "model/ZVKProgItem.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
 #include "view/mapping/StationMappingTable.h"
 
 namespace zvk {

@@ -8,8 +8,8 @@
 #include <QProcess>
 
 #include "MenuFixture.h"
-#include "model/ChangeListener.h"
-#include "model/ZVKDataState.h"
+#include "model/tree/ChangeListener.h"
+#include "model/tree/ZVKDataState.h"
 #include "support/LogCapture.h"
 #include "view/menus/IMenuPage.h"
 

@@ -6,7 +6,7 @@
 
 #include "MenuFixture.h"
 #include "controller/ZVKAppState.h"
-#include "model/ZVKDataState.h"
+#include "model/tree/ZVKDataState.h"
 #include "support/LogCapture.h"
 
 namespace zvk {
