@@ -347,6 +347,15 @@ bool ZVKData::importProgsNotSupported() {
 
 // ---------------------------------------------------------------- failure lists
 
+namespace {
+
+// A list with an array of its own, made under the lock. A plain copy would share the stored
+// list's array, which the engine's next failure may then grow in place on another thread:
+// Qt decides that by a sharing count whose order the thread checkers cannot see inside Qt.
+QStringList ownCopy(const QStringList& held) { return QStringList(held.cbegin(), held.cend()); }
+
+}  // namespace
+
 void ZVKData::addFailure(QStringList ZVKData::*list, const QString& text) {
   {
     std::lock_guard lock(m_valuesMutex);
@@ -372,17 +381,17 @@ void ZVKData::clearSendMsgFailed() { clearFailures(&ZVKData::m_sendMsgFailed); }
 
 QStringList ZVKData::getImportProgramFailed() const {
   std::lock_guard lock(m_valuesMutex);
-  return m_importProgramFailed;
+  return ownCopy(m_importProgramFailed);
 }
 
 QStringList ZVKData::getReceiveGroupFailed() const {
   std::lock_guard lock(m_valuesMutex);
-  return m_receiveGroupFailed;
+  return ownCopy(m_receiveGroupFailed);
 }
 
 QStringList ZVKData::getSendMsgFailed() const {
   std::lock_guard lock(m_valuesMutex);
-  return m_sendMsgFailed;
+  return ownCopy(m_sendMsgFailed);
 }
 
 bool ZVKData::hasErrors() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <thread>
 
 #include "support/TreeTestDoubles.h"
 #include "model/IZVKCommEngine.h"
@@ -142,6 +143,32 @@ TEST_F(ZVKDataTest, FailureListsNotifyOnEveryChange) {
     EXPECT_FALSE(data.hasErrors());
   }
   data.removeChangeListener(&statusBar);
+}
+
+// The status bar reads the lists on the UI thread while the engine adds to them: a list
+// handed out must never share its array with the one the next failure grows.
+TEST_F(ZVKDataTest, FailureListsHandOutListsOfTheirOwn) {
+  using Get = QStringList (ZVKData::*)() const;
+  for (Get get : {&ZVKData::getSendMsgFailed, &ZVKData::getReceiveGroupFailed, &ZVKData::getImportProgramFailed}) {
+    data.addSendMsgFailed(QStringLiteral("a"));
+    data.addReceiveGroupFailed(QStringLiteral("a"));
+    data.addImportProgramFailed(QStringLiteral("a"));
+    const QStringList first = (data.*get)();
+    const QStringList second = (data.*get)();
+    EXPECT_FALSE(first.isSharedWith(second));
+  }
+  constexpr int kAdds = 200;
+  std::thread engine([this] {
+    for (int i = 0; i < kAdds; ++i) data.addSendMsgFailed(QString::number(i));
+  });
+  qsizetype seen = 0;
+  for (int i = 0; i < kAdds; ++i) {
+    const QStringList now = data.getSendMsgFailed();
+    EXPECT_GE(now.size(), seen);
+    seen = now.size();
+  }
+  engine.join();
+  EXPECT_EQ(data.getSendMsgFailed().size(), kAdds + 3);
 }
 
 TEST_F(ZVKDataTest, MapsRefuseMissingNodesAndReplaceItemsSilently) {

@@ -36,12 +36,24 @@ constexpr int kEventIdleMs = 1000;
 // The input buffer is compacted once this much of its front has been read.
 constexpr qsizetype kCompactAfter = 64 * 1024;
 
+// Counts the step events posted by every link device. Qt's event queue hands an event over
+// under a lock that the thread checkers do not see, so the making of a step and its use (or
+// its destruction unrun, when the I/O thread ends first) would look unordered to them. The
+// poster counts the event with a release once it is made; whoever looks at it or destroys
+// it first loads the count with an acquire. The count itself is never used. An atomic
+// rather than a lock: an event may be destroyed on any thread, even inside Qt's post.
+std::atomic<unsigned> g_stepsPosted{0};
+
+void stepMade() { g_stepsPosted.fetch_add(1, std::memory_order_release); }
+void stepReceived() { (void)g_stepsPosted.load(std::memory_order_acquire); }
+
 // A posted piece of work. Dropped unrun (for example when the I/O thread ends first), its
 // step is marked dropped and its waiter woken.
 class StepEvent : public QEvent {
  public:
   explicit StepEvent(std::function<void()> fn) : QEvent(kStepEvent), m_fn(std::move(fn)) {}
-  ~StepEvent() override = default;
+  // Whichever thread discards the event orders itself after its making first.
+  ~StepEvent() override { stepReceived(); }
   void run() {
     if (m_fn) m_fn();
   }
@@ -104,19 +116,13 @@ void LinkDevice::Step::publish() { std::lock_guard lock(m_mutex); }
 // connections. Deleting it (when the link closes) discards whatever is still posted.
 class LinkDevice::IoContext : public QObject {
  public:
-  explicit IoContext(std::mutex* postMutex) : m_postMutex(postMutex) {}
   bool event(QEvent* e) override {
-    // Steps are made and posted under the post mutex (held for nothing else); taking it
-    // here orders their making before their use for the thread checkers, since Qt's own
-    // queue is not instrumented.
-    { std::lock_guard lock(*m_postMutex); }
+    // Ordered after the event's making before it is looked at (see g_stepsPosted).
+    stepReceived();
     if (e->type() != kStepEvent) return QObject::event(e);
     static_cast<StepEvent*>(e)->run();
     return true;
   }
-
- private:
-  std::mutex* m_postMutex;
 };
 
 // Delivers the owner's events one at a time, with no lock held.
@@ -268,7 +274,7 @@ bool LinkDevice::startIoThread() {
   // Made and moved before the mutex is taken: moving sends the context an event at once.
   auto* thread = new QThread;
   thread->setObjectName(m_ioThreadName);
-  auto* context = new IoContext(&m_postMutex);
+  auto* context = new IoContext;
   context->moveToThread(thread);
   thread->start();
   std::lock_guard lock(m_threadMutex);
@@ -294,8 +300,9 @@ QObject* LinkDevice::ioContext() const {
 }
 
 void LinkDevice::post(QObject* context, std::function<void()> fn) {
-  std::lock_guard lock(m_postMutex);
-  QCoreApplication::postEvent(context, new StepEvent(std::move(fn)));
+  auto* event = new StepEvent(std::move(fn));
+  stepMade();
+  QCoreApplication::postEvent(context, event);
 }
 
 void LinkDevice::postToIoThread(std::function<void()> fn) {

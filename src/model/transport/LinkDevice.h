@@ -181,7 +181,7 @@ class LinkDevice : public ILinkDevice {
 
   void readDevice();
   void closeOnIoThread();
-  // Makes and posts one step event under m_postMutex; the caller holds m_threadMutex.
+  // Makes and posts one step event; the caller holds m_threadMutex.
   void post(QObject* context, std::function<void()> fn);
 
   QString m_ioThreadName;
@@ -191,9 +191,6 @@ class LinkDevice : public ILinkDevice {
   // I/O thread; m_threadMutex guards the two pointers (the context is the receiver of the
   // posted steps and goes away when the thread ends).
   mutable std::mutex m_threadMutex;
-  // Held only while a step event is made and posted; the context takes it before it looks
-  // at an event (see IoContext).
-  std::mutex m_postMutex;
   QThread* m_ioThread = nullptr;
   IoContext* m_context = nullptr;
   QIODevice* m_device = nullptr;  // I/O thread only
