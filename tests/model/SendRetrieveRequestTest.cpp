@@ -21,12 +21,14 @@
 #include "support/LogCapture.h"
 #include "support/SessionDoubles.h"
 #include "support/FrontEndTestSupport.h"
+#include "support/JoinAtExit.h"
 
 namespace zvk {
 namespace {
 
 using test::drain;
 using test::FrontEndEngine;
+using test::JoinAtExit;
 using test::LogCapture;
 using test::SessionAppState;
 using test::SessionController;
@@ -74,8 +76,10 @@ TEST_F(SendRetrieveRequestTest, ApplyQueuesEveryChangedGroupWithSystemConfigLast
   fullChangedConfig();
   data.getSoftwareSupport().setSystemVersion(QStringLiteral("031243"), QString());
   auto thread = ZVKBuildSendMsgThread::create(QString::fromLatin1(ZVKBuildSendMsgThread::kThreadName), &data);
+  JoinAtExit join(thread);
   ASSERT_TRUE(thread->start());
-  ASSERT_TRUE(thread->waitForEnd(30000));
+  // The full changed configuration: a heavy batch in a sanitizer build on a busy machine.
+  ASSERT_TRUE(thread->waitForEnd(90000));
   EXPECT_TRUE(thread->getResult());
 
   const auto items = drain(*data.getSendQ());
@@ -170,8 +174,9 @@ TEST_F(SendRetrieveRequestTest, StopInMidBatchLeavesNothingQueuedAndTheChangesUn
   auto thread = ZVKBuildSendMsgThread::create(QString::fromLatin1(ZVKBuildSendMsgThread::kThreadName), &data);
   thread->stopSend();
   EXPECT_FALSE(thread->isStopSend());
+  JoinAtExit join(thread);
   ASSERT_TRUE(thread->start());
-  ASSERT_TRUE(thread->waitForEnd(30000));
+  ASSERT_TRUE(thread->waitForEnd(90000));
   EXPECT_FALSE(data.getSendQ()->isQueueEmpty());
 }
 

@@ -23,6 +23,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "support/JoinAtExit.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/PeerTranscript.h"
@@ -34,6 +35,7 @@
 namespace zvk {
 namespace {
 
+using test::JoinAtExit;
 using test::LogCapture;
 using test::PeerProcess;
 using test::ScopedEnv;
@@ -205,6 +207,7 @@ TEST_F(SessionFrontEndPeerTest, ApplySendsChangedGroupsSystemConfigLastAndMarksT
   ASSERT_TRUE(data.connectZVK(QStringLiteral("1234"), QString())) << data.getSerialErrorMsg().toStdString();
 
   auto thread = ZVKBuildSendMsgThread::create(QString::fromLatin1(ZVKBuildSendMsgThread::kThreadName), &data);
+  JoinAtExit join(thread);
   ASSERT_TRUE(thread->start());
   ASSERT_TRUE(thread->waitForEnd(20000));
   EXPECT_TRUE(waitFor([&] { return data.isZVKup2date() && data.getSendQ()->isQueueEmpty(); }, 30000));
