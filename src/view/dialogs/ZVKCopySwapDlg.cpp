@@ -1,0 +1,27 @@
+#include "view/dialogs/ZVKCopySwapDlg.h"
+
+#include "controller/ZVKAdminApp.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/ZVK_GUI.h"
+
+namespace zvk {
+
+ZVKCopySwapDlg::ZVKCopySwapDlg(QWidget* owner, const QString& title) : QDialog(owner), m_owner(owner) {
+  setWindowTitle(title);
+  setModal(true);
+}
+
+IStationMapping* ZVKCopySwapDlg::mappingOf(QWidget* owner) {
+  auto* gui = qobject_cast<ZVK_GUI*>(owner ? owner->window() : nullptr);
+  return gui ? gui->getStationMapping() : nullptr;
+}
+
+int ZVKCopySwapDlg::largestLine(const ZVKAdminApp* app) {
+  return app && app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64;
+}
+
+void ZVKCopySwapDlg::showError(const QString& message) const {
+  DisplayMessage::showError(m_owner, QStringLiteral("Error"), message);
+}
+
+}  // namespace zvk
