@@ -162,7 +162,9 @@ TEST_F(OnlineCommandsTest, RetrieveOffersToSendFirstAndAsksTheAreaForTheRemainin
   test::LogCapture log;
   QString question;
   test::answerBox(QMessageBox::Cancel, &question);
-  choose(QStringLiteral("SystemRetrieve"));
+  // The item itself is off in this state (the tool bar and panels reach the handler too).
+  EXPECT_FALSE(menu().itemAction(menus::Item::Retrieve)->isEnabled());
+  menu().dispatch(QStringLiteral("SystemRetrieve"));
   EXPECT_EQ(question, QStringLiteral("Select an Option|Changes have been made that have not been sent to the ZVK.  "
                                      "Retrieve will overwrite these changes. Send these changes first?"));
   EXPECT_TRUE(log.contains(QStringLiteral("Retrieve all option selected")));
