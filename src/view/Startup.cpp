@@ -13,6 +13,7 @@
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVKStyle.h"
 #include "view/ZVK_GUI.h"
+#include "view/menus/ZVKMenu.h"
 
 namespace zvk {
 
@@ -85,6 +86,10 @@ QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
 namespace {
 ZVK_GUI* windowOf(const std::unique_ptr<QWidget>& frame) { return qobject_cast<ZVK_GUI*>(frame.get()); }
 }  // namespace
+
+void AppUi::updateMenus() {
+  if (ZVK_GUI* gui = windowOf(m_mainFrame); gui && gui->getMenu()) gui->getMenu()->updateMenus();
+}
 
 void AppUi::releaseAllStationMappings() {
   if (ZVK_GUI* gui = windowOf(m_mainFrame)) gui->releaseAllStationMappings();

@@ -38,6 +38,8 @@ class AppUi : public IAppUi {
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
   QWidget* mainFrame() const;
+  // The menu bar's system-type submenus follow the connected system's type.
+  void updateMenus() override;
   // The station mapping table lives in the main window.
   void releaseAllStationMappings() override;
   void updateStationMappings(const ZVKProgItemPtr& item) override;

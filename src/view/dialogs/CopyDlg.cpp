@@ -11,7 +11,7 @@
 #include "utils/Log.h"
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/ZVKImportDlg.h"
-#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
@@ -98,26 +98,12 @@ QWidget* CopyDlg::createSelectionSection() {
   grid->setColumnStretch(4, 1);
   outer->addWidget(panel);
 
-  TextFieldDocument* throughDoc = nullptr;
-  if (stations) {
-    auto doc = [&](const QString& label, bool required) {
-      return new StationExtensionDocument(
-          FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), label, required), this,
-          {QStringLiteral("1311")}, 0, 999, m_mapping);
-    };
-    m_sourceDoc = doc(QStringLiteral("Source Extension "), true);
-    m_destinationDoc = doc(QStringLiteral("Destination Extension "), true);
-    throughDoc = doc(QStringLiteral("Through Extension "), false);
-  } else {
-    auto doc = [&](const QString& label, bool required) {
-      return new NumericFieldDocument(
-          FieldRule(0, 2, QStringLiteral("[0-9]*"), QStringLiteral(" Numeric Characters"), label, required), this, 1,
-          m_maxLine);
-    };
-    m_sourceDoc = doc(QStringLiteral("Source Line Number "), true);
-    m_destinationDoc = doc(QStringLiteral("Destination Line Number "), true);
-    throughDoc = doc(QStringLiteral("Through Line Number "), false);
-  }
+  const auto doc = [&](const QString& label, bool required) {
+    return stations ? stationDocument(label + u' ', required, m_mapping) : lineDocument(label + u' ', required, m_maxLine);
+  };
+  m_sourceDoc = doc(QStringLiteral("Source ") + word, true);
+  m_destinationDoc = doc(QStringLiteral("Destination ") + word, true);
+  TextFieldDocument* throughDoc = doc(QStringLiteral("Through ") + word, false);
   installFieldRule(m_source, m_sourceDoc);
   installFieldRule(m_destination, m_destinationDoc);
   installFieldRule(m_through, throughDoc);

@@ -8,7 +8,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "utils/Log.h"
 #include "view/dialogs/ZVKImportDlg.h"
-#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
@@ -56,25 +56,12 @@ void SwapDlg::createSwapPanel() {
   box->addSpacing(5);
   box->addWidget(makeOkCancelRow(this, &m_ok, &m_cancel, QSize(350, 50)), 0, Qt::AlignHCenter);
 
-  TextFieldDocument* sourceDoc = nullptr;
-  TextFieldDocument* destinationDoc = nullptr;
-  if (lines) {
-    auto doc = [&](const QString& label, bool required) {
-      return new NumericFieldDocument(
-          FieldRule(0, 2, QStringLiteral("[0-9]*"), QStringLiteral(" Numeric Characters"), label, required), this, 1,
-          m_maxLine);
-    };
-    sourceDoc = doc(QStringLiteral("Src Line"), false);
-    destinationDoc = doc(QStringLiteral("Destination Line"), true);
-  } else {
-    auto doc = [&](const QString& label, bool required) {
-      return new StationExtensionDocument(
-          FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), label, required), this,
-          {QStringLiteral("1311")}, 0, 999, m_mapping);
-    };
-    sourceDoc = doc(QStringLiteral("Source Extension "), false);
-    destinationDoc = doc(QStringLiteral("Destination Extension "), true);
-  }
+  TextFieldDocument* sourceDoc =
+      lines ? lineDocument(QStringLiteral("Src Line"), false, m_maxLine)
+            : stationDocument(QStringLiteral("Source Extension "), false, m_mapping);
+  TextFieldDocument* destinationDoc =
+      lines ? lineDocument(QStringLiteral("Destination Line"), true, m_maxLine)
+            : stationDocument(QStringLiteral("Destination Extension "), true, m_mapping);
   installFieldRule(m_source, sourceDoc);
   installFieldRule(m_destination, destinationDoc);
   if (m_sourceNumber >= 0) m_source->setText(QString::number(m_sourceNumber));

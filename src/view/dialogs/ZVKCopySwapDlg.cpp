@@ -3,6 +3,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVK_GUI.h"
+#include "view/panes/fields/StationDocuments.h"
 
 namespace zvk {
 
@@ -22,6 +23,18 @@ int ZVKCopySwapDlg::largestLine(const ZVKAdminApp* app) {
 
 void ZVKCopySwapDlg::showError(const QString& message) const {
   DisplayMessage::showError(m_owner, QStringLiteral("Error"), message);
+}
+
+TextFieldDocument* ZVKCopySwapDlg::stationDocument(const QString& label, bool required, IStationMapping* mapping) {
+  return new StationExtensionDocument(
+      FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), label, required), this,
+      {QStringLiteral("1311")}, 0, 999, mapping);
+}
+
+TextFieldDocument* ZVKCopySwapDlg::lineDocument(const QString& label, bool required, int largestLine) {
+  return new NumericFieldDocument(
+      FieldRule(0, 2, QStringLiteral("[0-9]*"), QStringLiteral(" Numeric Characters"), label, required), this, 1,
+      largestLine);
 }
 
 }  // namespace zvk

@@ -8,6 +8,7 @@
 namespace zvk {
 
 class IStationMapping;
+class TextFieldDocument;
 class ZVKAdminApp;
 
 class ZVKCopySwapDlg : public QDialog {
@@ -27,6 +28,10 @@ class ZVKCopySwapDlg : public QDialog {
   static int largestLine(const ZVKAdminApp* app);
   // The error box of these dialogs, titled "Error" and owned by the owner frame.
   void showError(const QString& message) const;
+  // A station field's document: an extension of 0-999 that program 1311 maps, up to three
+  // digits. A line field's: a line number of 1 to the largest line, up to two digits.
+  TextFieldDocument* stationDocument(const QString& label, bool required, IStationMapping* mapping);
+  TextFieldDocument* lineDocument(const QString& label, bool required, int largestLine);
 
   QWidget* m_owner;
 

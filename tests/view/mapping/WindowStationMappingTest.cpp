@@ -5,6 +5,9 @@
 #include "controller/ControllerFixture.h"
 #include "view/Startup.h"
 #include "view/ZVK_GUI.h"
+#include "view/menus/ZVKMenu.h"
+
+#include <QMenu>
 
 namespace zvk {
 namespace {
@@ -39,6 +42,18 @@ TEST_F(WindowStationMappingTest, AnOpenedFilesStationsReachTheWindowsTable) {
   EXPECT_EQ(ui.getStationMappingByExtProgItem(101, QStringLiteral("1311")), -1);
   ui.releaseAllStationMappings();
   EXPECT_TRUE(gui->getStationMappingTable().getStationMappingByProgItemNum(QStringLiteral("1311")).empty());
+  app.reset();
+}
+
+// The program's view forwards the controller's menu update (the connect screen's road) too.
+TEST_F(WindowStationMappingTest, TheControllersMenuUpdateReachesTheWindowsMenuBar) {
+  AppUi ui;
+  app = std::make_unique<ZVKAdminApp>(QString(), &ui);
+  auto* gui = qobject_cast<ZVK_GUI*>(ui.mainFrame());
+  ASSERT_NE(gui, nullptr);
+  app->setSystemType(QStringLiteral("ZVK-80/160"));
+  app->updateMenus();
+  EXPECT_EQ(gui->getMenu()->systemMenu()->actions().at(2)->menu()->actions().size(), 10);
   app.reset();
 }
 

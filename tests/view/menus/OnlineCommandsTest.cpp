@@ -6,12 +6,11 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QUndoCommand>
-#include <atomic>
 
 #include "MenuFixture.h"
-#include "model/IZVKCommEngine.h"
 #include "model/ZVKData.h"
 #include "support/ConfigFragments.h"
+#include "support/FrontEndTestSupport.h"
 #include "support/LogCapture.h"
 #include "view/ZVKSplashArea.h"
 #include "view/bars/ZVKToolbar.h"
@@ -23,25 +22,10 @@ namespace zvk {
 namespace {
 
 // An engine that reports an open session and records the stops it is asked for.
-class SessionEngine : public IZVKCommEngine {
+class SessionEngine : public test::FrontEndEngine {
  public:
-  bool isConnected() const override { return connected; }
-  bool hasModemConnection() const override { return false; }
-  QString getOperationResultCode() const override { return QString(); }
-  QString getZVKModemError() const override { return QString(); }
-  void addL2ChangeListener(ChangeListener*) override {}
-  void removeL2ChangeListener(ChangeListener*) override {}
-  void startParsing() override {}
-  void stopParsing() override {}
-  void stopAndWaitParser() override {}
-  void stopHeartbeatTimer() override {}
   void stopReceiveZVK() override { stops << QStringLiteral("receive"); }
   void stopSendZVK() override { stops << QStringLiteral("send"); }
-  void closeConnection() override {}
-  bool sendTarMsg(const QByteArray&) override { return true; }
-  void setUpdateCheckCnt(int) override {}
-  std::optional<QString> getInitTollRestResultCode() const override { return std::nullopt; }
-  std::atomic<bool> connected{true};
   QStringList stops;
 };
 
