@@ -8,6 +8,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "utils/Log.h"
 #include "view/dialogs/ZVKImportDlg.h"
+#include "view/panes/fields/IStationMapping.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 

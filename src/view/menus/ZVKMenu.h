@@ -139,7 +139,7 @@ class ZVKMenu : public QMenuBar, public ChangeListener {
   ZVKAdminApp* m_app;
   ZVK_GUI* m_gui;
   ZVKSplashArea* m_splashArea = nullptr;
-  ZVKToolbar* m_toolBar = nullptr;
+  QPointer<ZVKToolbar> m_toolBar;  // the window may delete it first
   std::unique_ptr<IToolbarMenu> m_toolBarHandlers;
   IMenuConfigArea* m_configArea = nullptr;
   int m_fileState = 0;
