@@ -169,6 +169,25 @@ TEST_F(OnlineCommandsTest, RetrieveOffersToSendFirstAndAsksTheAreaForTheRemainin
   EXPECT_EQ(area.calls, QStringList{QStringLiteral("retrieve remaining")});
 }
 
+TEST_F(OnlineCommandsTest, ExitWithUnsentChangesAsksInEveryStateAndNoKeepsTheSession) {
+  makeWindow();
+  int exits = 0;
+  menu().setExitApp([&exits]() { ++exits; });
+  choose(QStringLiteral("FileNew40"));
+  ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), test::name1011("Unsent")));
+  connect();
+  // Retrieving (state 10): Disconnect alone would not ask here; Exit does.
+  raise({ZVKAppState::ACTION_CONNECT, ZVKAppState::ACTION_CONNECT_COMPLETE, ZVKAppState::ACTION_RETRIEVE});
+  ASSERT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_WAITING_PART);
+  QString question;
+  test::answerBox(QMessageBox::No, &question);
+  choose(QStringLiteral("FileExit"));
+  EXPECT_EQ(question, QStringLiteral("Disconnect?|Changes have been made that have not been sent to the ZVK.\nAre you "
+                                     "sure you want to Disconnect?"));
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(app->isConnected());
+}
+
 TEST_F(OnlineCommandsTest, StartEditReloadsTheShownGroupOrOpensTheStartPage) {
   makeWindow();
   menu().setConfigArea(&area);
