@@ -99,6 +99,13 @@ class IAppUi {
   }
   // The extension (stations) or number (lines) of a mapping-table index.
   virtual int getMappingNumber(int index) { return index; }
+  // The slots tab set's port swap (mode 1 stations, 2 lines; ports + 1); -1 without one.
+  virtual int swapPorts(int mode, int sourcePort, int destinationPort) {
+    (void)mode;
+    (void)sourcePort;
+    (void)destinationPort;
+    return -1;
+  }
 
   // --- Hardware compatibility dialog ---
   struct SlotReport {

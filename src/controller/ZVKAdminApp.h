@@ -145,6 +145,9 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   bool disconnectZVKNoTerminate() override;
   void disconnectZVKCleanup();
   void stopSendThread() override;
+  // Ask the engine to stop serving its receive (send) queue; nothing waits for it.
+  void stopReceiveZVK();
+  void stopSendZVK();
   // The code handed to the database's disconnect for the current state and error text.
   int disconnectReason() const;
   bool sendData();
@@ -181,6 +184,9 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
                         bool collect);
   bool copyProgEntries(const QString& program, const QStringList& programs, const QString& source,
                        const QString& start, const QString& end);
+  // Swaps two station (mode 1) or line (mode 2) ports, given as port + 1, through the slots
+  // tab set; -1 when the window has none.
+  int swapPorts(int mode, int sourcePort, int destinationPort);
 
   // --- Facade ---
   ZVKProgItemPtr getProgItem(const QString& progNumber) const;

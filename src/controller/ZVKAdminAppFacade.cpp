@@ -194,6 +194,15 @@ void ZVKAdminApp::enableAllPages(bool enable) {
   if (m_ui) m_ui->enableAllPages(enable);
 }
 bool ZVKAdminApp::connectUpdate() { return m_ui && m_ui->connectUpdate(); }
+void ZVKAdminApp::stopReceiveZVK() {
+  if (m_zvkData) m_zvkData->stopReceiveZVK();
+}
+void ZVKAdminApp::stopSendZVK() {
+  if (m_zvkData) m_zvkData->stopSendZVK();
+}
+int ZVKAdminApp::swapPorts(int mode, int sourcePort, int destinationPort) {
+  return m_ui ? m_ui->swapPorts(mode, sourcePort, destinationPort) : -1;
+}
 void ZVKAdminApp::removeStationMappingByProgItemNum(const QString& progNumber) {
   if (m_ui) m_ui->removeStationMappingByProgItemNum(progNumber);
 }

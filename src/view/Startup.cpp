@@ -13,6 +13,7 @@
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVKStyle.h"
 #include "view/ZVK_GUI.h"
+#include "view/menus/ZVKMenu.h"
 
 namespace zvk {
 
@@ -81,6 +82,36 @@ void AppUi::createMainWindow(ZVKAdminApp& app) {
 void AppUi::applicationClosing() { m_mainFrame.reset(); }
 
 QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
+
+namespace {
+ZVK_GUI* windowOf(const std::unique_ptr<QWidget>& frame) { return qobject_cast<ZVK_GUI*>(frame.get()); }
+}  // namespace
+
+void AppUi::updateMenus() {
+  if (ZVK_GUI* gui = windowOf(m_mainFrame); gui && gui->getMenu()) gui->getMenu()->updateMenus();
+}
+
+void AppUi::releaseAllStationMappings() {
+  if (ZVK_GUI* gui = windowOf(m_mainFrame)) gui->releaseAllStationMappings();
+}
+void AppUi::updateStationMappings(const ZVKProgItemPtr& item) {
+  if (ZVK_GUI* gui = windowOf(m_mainFrame)) gui->updateStationMappings(item);
+}
+void AppUi::removeStationMappingByProgItemNum(const QString& progNumber) {
+  if (ZVK_GUI* gui = windowOf(m_mainFrame)) gui->removeStationMappingByProgItemNum(progNumber);
+}
+int AppUi::getStationMappingByExtProgItem(int extension, const QString& progNumber) {
+  ZVK_GUI* gui = windowOf(m_mainFrame);
+  return gui ? gui->getStationMappingByExtProgItem(extension, progNumber) : -1;
+}
+int AppUi::getNextStationByExtProgItem(int index, const QString& progNumber) {
+  ZVK_GUI* gui = windowOf(m_mainFrame);
+  return gui ? gui->getNextStationByExtProgItem(index, progNumber) : -1;
+}
+int AppUi::getMappingNumber(int index) {
+  ZVK_GUI* gui = windowOf(m_mainFrame);
+  return gui ? gui->getMappingNumber(index) : -1;
+}
 
 std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui) {
   setLookAndFeel();

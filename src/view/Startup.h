@@ -38,6 +38,15 @@ class AppUi : public IAppUi {
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
   QWidget* mainFrame() const;
+  // The menu bar's system-type submenus follow the connected system's type.
+  void updateMenus() override;
+  // The station mapping table lives in the main window.
+  void releaseAllStationMappings() override;
+  void updateStationMappings(const ZVKProgItemPtr& item) override;
+  void removeStationMappingByProgItemNum(const QString& progNumber) override;
+  int getStationMappingByExtProgItem(int extension, const QString& progNumber) override;
+  int getNextStationByExtProgItem(int index, const QString& progNumber) override;
+  int getMappingNumber(int index) override;
 
  private:
   std::unique_ptr<QWidget> m_mainFrame;

@@ -17,13 +17,19 @@
 #include "view/bars/ZVKStatusBar.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/mapping/WindowStationMapping.h"
 #include "view/menus/ZVKMenu.h"
+#include "view/undo/UndoMediator.h"
 
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "ZVK_GUI")
 
-ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
+ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent)
+    : QMainWindow(parent),
+      m_app(app),
+      m_undoMediator(std::make_unique<UndoMediator>()),
+      m_stationMapping(std::make_unique<WindowStationMapping>(m_stationMappings, &app)) {
   m_systemTypeLabel = new QLabel(this);
   m_systemTypeLabel->setTextFormat(Qt::PlainText);
   m_systemTypeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -45,8 +51,6 @@ ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent) : QMainWindow(parent), m_app
   }
   m_appState->addChangeListener(this);
   m_app.addDataChangeListener(this);
-  // The tool bar follows the file's changed flag as well as the state.
-  m_fileState->addChangeListener(this);
 
   setWindowTitle(TITLE);
   setWindowIcon(QIcon(Pictures::load(QStringLiteral("/frameicon.gif"))));
@@ -68,7 +72,6 @@ ZVK_GUI::~ZVK_GUI() {
     if (m_zvkSplashArea) m_appState->removeAppStateListener(m_zvkSplashArea);
     if (m_zvkToolPanel) m_appState->removeAppStateListener(m_zvkToolPanel);
   }
-  if (m_fileState) m_fileState->removeChangeListener(this);
   m_app.removeDataChangeListener(this);
   if (m_zvkMenu) {
     if (m_appState) m_appState->removeAppStateListener(m_zvkMenu);
@@ -82,6 +85,8 @@ void ZVK_GUI::createMenuBar() {
   // The menu bar listens to the same three sources as the window and runs Exit on close.
   m_zvkMenu = new ZVKMenu(this, &m_app, this);
   setMenuBar(m_zvkMenu);
+  // One evaluation enables the menu items and the tool-bar buttons alike.
+  m_zvkMenu->setAppToolBar(m_zvkToolBar);
   m_appState->addChangeListener(m_zvkMenu);
   m_fileState->addChangeListener(m_zvkMenu);
   m_app.addDataChangeListener(m_zvkMenu);
@@ -171,26 +176,27 @@ void ZVK_GUI::stateChanged(const ChangeEvent& event) {
   if (source == static_cast<ChangeNotifier*>(m_appState)) {
     const QString name = shows ? m_app.getSystemName() : QString();
     const QString type = shows ? m_app.getSystemType() : QString();
-    m_ui.post([this, name, type, state]() {
+    m_ui.post([this, name, type]() {
       setTitleSystemName(type);
       setTitleFromName(name);
-      updateToolBar(state);
     });
   } else if (source == static_cast<ChangeNotifier*>(m_app.getZVKData())) {
     const QString name = shows ? m_app.getSystemName() : QString();
     m_ui.post([this, name]() { setTitleFromName(name); });
-  } else if (source == static_cast<ChangeNotifier*>(m_fileState)) {
-    m_ui.post([this, state]() { updateToolBar(state); });
   }
 }
 
-// Until the menu bar's evaluation drives it, the tool bar follows the state and the
-// file's changed flag here.
-void ZVK_GUI::updateToolBar(int state) {
-  const bool changed = m_fileState->getFileState() == ZVKFileState::FILE_CHANGED;
-  const bool edit = m_app.isEditOnline();
-  m_zvkToolBar->applyState(state, changed, edit, edit && changed, m_app.isUpdateConnect());
+IStationMapping* ZVK_GUI::getStationMapping() const { return m_stationMapping.get(); }
+
+int ZVK_GUI::getStationMappingByExtProgItem(int extension, const QString& prog) const {
+  return m_stationMapping->entryIndexByExt(extension, prog);
 }
+
+int ZVK_GUI::getNextStationByExtProgItem(int entryIndex, const QString& prog) const {
+  return m_stationMapping->nextEntryIndexByExt(entryIndex, prog);
+}
+
+int ZVK_GUI::getMappingNumber(int entryIndex) const { return m_stationMapping->stationExtOfEntryIndex(entryIndex); }
 
 void ZVK_GUI::drainForTest() {
   m_ui.drain();

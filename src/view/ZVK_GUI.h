@@ -8,9 +8,12 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <functional>
+#include <memory>
 
 #include "model/tree/ChangeListener.h"
+#include "model/tree/ZVKFwd.h"
 #include "view/UiQueue.h"
+#include "view/mapping/StationMappingTable.h"
 
 class QGridLayout;
 class QLabel;
@@ -25,6 +28,9 @@ class ZVKStatusBar;
 class ZVKToolbar;
 class ZVKToolPanel;
 class ZVKMenu;
+class IStationMapping;
+class UndoMediator;
+class WindowStationMapping;
 
 class ZVK_GUI : public QMainWindow, public ChangeListener {
   Q_OBJECT
@@ -65,6 +71,27 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   // Runs what listeners posted from other threads (tests).
   void drainForTest();
 
+  // The one undo history of the pages (the Edit menu's Undo and Redo act on it).
+  UndoMediator* getUndoMediator() const { return m_undoMediator.get(); }
+
+  // --- Station mapping table (ports and extensions of programs 1311-1318) ---
+  StationMappingTable& getStationMappingTable() { return m_stationMappings; }
+  IStationMapping* getStationMapping() const;
+  void updateStationMappings(const ZVKProgItemPtr& item) { m_stationMappings.updateStationMappings(item); }
+  void releaseAllStationMappings() { m_stationMappings.releaseAllStationMappings(); }
+  void removeStationMappingByProgItemNum(const QString& prog) { m_stationMappings.removeStationMappingByProgItemNum(prog); }
+  // The controller's entry-index forms (an entry index is a record's number minus one).
+  int getStationMappingByExtProgItem(int extension, const QString& prog) const;
+  int getNextStationByExtProgItem(int entryIndex, const QString& prog) const;
+  int getMappingNumber(int entryIndex) const;
+
+  // Dialogs that other parts of the window provide: the menu's About (and the preferences
+  // command) run these; without one they do nothing.
+  void setAboutDialogHook(std::function<void()> hook) { m_aboutHook = std::move(hook); }
+  void setPreferencesDialogHook(std::function<void()> hook) { m_preferencesHook = std::move(hook); }
+  void showAboutDialog() { if (m_aboutHook) m_aboutHook(); }
+  void showPreferencesDialog() { if (m_preferencesHook) m_preferencesHook(); }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -72,7 +99,6 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   QWidget* createContentPane();
   void createMenuBar();
   void setTitleFromName(const QString& systemName);
-  void updateToolBar(int state);
   static bool showsSystem(int state);
 
   ZVKAdminApp& m_app;
@@ -88,6 +114,11 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKMenu* m_zvkMenu = nullptr;
   QString m_titleString = TITLE;
   std::function<void()> m_exitHandler;
+  std::function<void()> m_aboutHook;
+  std::function<void()> m_preferencesHook;
+  std::unique_ptr<UndoMediator> m_undoMediator;
+  StationMappingTable m_stationMappings;
+  std::unique_ptr<WindowStationMapping> m_stationMapping;
   UiQueue m_ui{this};
 };
 

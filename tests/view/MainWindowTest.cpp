@@ -13,6 +13,7 @@
 #include "MainWindowFixture.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKProgGroup.h"
+#include "support/ConfigFragments.h"
 #include "support/LogCapture.h"
 #include "support/Screenshot.h"
 #include "view/Pictures.h"
@@ -26,12 +27,7 @@
 namespace zvk {
 namespace {
 
-QByteArray name1011(const QByteArray& text) {
-  return "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
-         "<Prog-data name=\"01\" length=\"" +
-         QByteArray::number(text.size()).rightJustified(2, '0') + "\">" + text.toHex() +
-         "</Prog-data></Prog-entry></Prog-item>";
-}
+using test::name1011;
 
 class MainWindowTest : public test::MainWindowFixture {
  protected:

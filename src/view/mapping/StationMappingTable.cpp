@@ -237,6 +237,35 @@ std::optional<QString> StationMappingTable::getPortForExtension(const QString& e
   return std::nullopt;
 }
 
+int StationMappingTable::getPortByIntExtension(const QString& ext, const QStringList& progs) const {
+  (void)ext;
+  (void)progs;
+  return -1;
+}
+
+std::optional<StationMappingInfo> StationMappingTable::getNextStationByExtProgItem(int current, int ext, int unused,
+                                                                                    int upperBound,
+                                                                                    const QString& prog) const {
+  (void)unused;
+  std::lock_guard lock(m_mutex);
+  if (prog.isEmpty()) return std::nullopt;
+  if (current == -1) return byExtLocked(ext, prog);
+  for (int candidate = current + 1; candidate <= upperBound; ++candidate)
+    if (const auto r = byExtLocked(candidate, prog)) return r;
+  return std::nullopt;
+}
+
+std::optional<StationMappingInfo> StationMappingTable::getPrevStationByExtProgItem(int current, int count,
+                                                                                    int lowerBound,
+                                                                                    const QString& prog) const {
+  std::lock_guard lock(m_mutex);
+  if (prog.isEmpty() || count <= 0) return std::nullopt;
+  if (current == -1) return byExtLocked(lowerBound, prog);
+  for (int candidate = current - 1; candidate >= lowerBound; --candidate)
+    if (const auto r = byExtLocked(candidate, prog)) return r;
+  return std::nullopt;
+}
+
 std::optional<StationMappingInfo> StationMappingTable::getNextStationByNumProgItem(int number,
                                                                                     const QString& prog) const {
   const auto records = getStationMappingByProgItemNum(prog);

@@ -57,6 +57,19 @@ class StationMappingTable {
   std::optional<QString> getExtByIntegerLogicalPort(const QString& port, const QStringList& progs) const;
   // The logical port of an extension, as four lower-case hexadecimal digits.
   std::optional<QString> getPortForExtension(const QString& ext, const QStringList& progs) const;
+  // Always -1: ports are found from extensions by getPortForExtension.
+  int getPortByIntExtension(const QString& ext, const QStringList& progs) const;
+  // The record with the first extension above `current` up to `upperBound` (with current -1:
+  // the record of `ext`). The third argument is not used.
+  std::optional<StationMappingInfo> getNextStationByExtProgItem(int current, int ext, int unused, int upperBound,
+                                                                const QString& prog) const;
+  std::optional<StationMappingInfo> getNextStationByExtProgItem(int current, const QString& prog) const {
+    return getNextStationByExtProgItem(current, 0, 0, 999, prog);
+  }
+  // The record with the first extension below `current` down to `lowerBound` (with current
+  // -1: the record of `lowerBound`).
+  std::optional<StationMappingInfo> getPrevStationByExtProgItem(int current, int count, int lowerBound,
+                                                                const QString& prog) const;
   std::optional<StationMappingInfo> getNextStationByNumProgItem(int number, const QString& prog) const;
 
  private:

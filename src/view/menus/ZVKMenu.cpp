@@ -26,7 +26,12 @@
 #include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/dialogs/SwapDlg.h"
+#include "view/dialogs/ZVKImportDlg.h"
+#include "view/menus/IMenuConfigArea.h"
 #include "view/menus/IMenuPage.h"
+#include "view/undo/UndoManagerHelper.h"
+#include "view/undo/UndoMediator.h"
 
 namespace zvk {
 
@@ -43,6 +48,32 @@ QString wordOf(const QAction* action) {
   return word.isEmpty() ? action->text() : word;
 }
 
+// The tool bar's buttons run the menu bar's handlers directly (no "option selected" line).
+class ToolbarHandlers : public IToolbarMenu {
+ public:
+  explicit ToolbarHandlers(ZVKMenu& menu) : m_menu(menu) {}
+  void handlerFileSave() override { m_menu.handlerFileSave(); }
+  void handlerFileSaveAs() override { m_menu.handlerFileSaveAs(); }
+  void handlerFileImport() override { m_menu.handlerFileImport(); }
+  void handlerConnectSend() override { m_menu.handlerConnectSend(); }
+  void handlerConnectRetrieve() override { m_menu.handlerConnectRetrieve(); }
+  void handlerDisconnect() override { m_menu.handlerDisconnect(); }
+  void handlerStopEdit() override { m_menu.handlerStopEdit(); }
+  void handlerStopRetrieveSend() override { m_menu.handlerStopRetrieveSend(); }
+
+ private:
+  ZVKMenu& m_menu;
+};
+
+// A question owned by the frame: Yes and No, or Yes, No and Cancel under the toolkit's
+// default title.
+QMessageBox::StandardButton ask(QWidget* owner, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
+  return QMessageBox::question(owner, title, text, buttons);
+}
+
+const QString kSelectAnOption = QStringLiteral("Select an Option");
+
 }  // namespace
 
 ZVKMenu::ZVKMenu(QWidget* parentFrame, ZVKAdminApp* app, ZVK_GUI* gui)
@@ -57,7 +88,17 @@ ZVKMenu::ZVKMenu(QWidget* parentFrame, ZVKAdminApp* app, ZVK_GUI* gui)
   m_exitApp = []() { QCoreApplication::exit(0); };
 }
 
-ZVKMenu::~ZVKMenu() = default;
+ZVKMenu::~ZVKMenu() {
+  if (m_toolBar) m_toolBar->setMenu(nullptr);
+}
+
+void ZVKMenu::setAppToolBar(ZVKToolbar* toolBar) {
+  if (m_toolBar) m_toolBar->setMenu(nullptr);
+  m_toolBar = toolBar;
+  if (!m_toolBar) return;
+  if (!m_toolBarHandlers) m_toolBarHandlers = std::make_unique<ToolbarHandlers>(*this);
+  m_toolBar->setMenu(m_toolBarHandlers.get());
+}
 
 // ---------------------------------------------------------------- building
 
@@ -135,14 +176,16 @@ void ZVKMenu::createStartMenu() {
 
 void ZVKMenu::createEditMenu() {
   QMenu* edit = addMenu(this, QStringLiteral("Edit"), QStringLiteral("The edit menu"));
-  // Undo and Redo come from the shared undo manager once it exists; until then the items
-  // stand disabled in their places.
-  QAction* undo = edit->addAction(QStringLiteral("Undo"));
-  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  undo->setEnabled(false);
-  QAction* redo = edit->addAction(QStringLiteral("Redo"));
-  redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-  redo->setEnabled(false);
+  // Undo and Redo act on the pages' one undo history; without a window (tests of the bar
+  // alone) there is none and the items stand disabled in their places.
+  UndoMediator* mediator = m_gui ? m_gui->getUndoMediator() : nullptr;
+  if (mediator) {
+    edit->addAction(UndoManagerHelper::getUndoAction(mediator->getUndoManager(), m_parentFrame));
+    edit->addAction(UndoManagerHelper::getRedoAction(mediator->getUndoManager(), m_parentFrame));
+  } else {
+    edit->addAction(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z))->setEnabled(false);
+    edit->addAction(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y))->setEnabled(false);
+  }
   edit->addSeparator();
   // Cut, Copy, Paste and Delete act on whichever line edit holds the focus.
   const auto onFocusedEdit = [](auto op) {
@@ -374,7 +417,10 @@ void ZVKMenu::dispatch(const QString& word) {
   for (const auto& [group, page] : menus::pageCommands()) {
     if (group + page != word) continue;
     LOG4CXX_DEBUG(logger(), word << " option selected");
-    if (IAppUi* ui = m_app->getGUI()) ui->navigateTo(group, page);
+    if (m_configArea)
+      m_configArea->navigate(group, page);
+    else if (IAppUi* ui = m_app->getGUI())
+      ui->navigateTo(group, page);
     return;
   }
 }
@@ -422,15 +468,16 @@ bool ZVKMenu::commitChangedPage() {
   return true;
 }
 
-bool ZVKMenu::confirmSaveChanges() {
+bool ZVKMenu::confirmSaveChanges(bool inAnyState) {
   const bool wasChanged = m_pageChanged;
   if (!commitChangedPage()) return false;
   if (m_app->getFileState()) m_fileState = m_app->getFileState()->getFileState();
-  if (!((wasChanged || m_fileState == ZVKFileState::FILE_CHANGED) && m_appState == 5)) return true;
+  const bool unsaved = wasChanged || m_fileState == ZVKFileState::FILE_CHANGED;
+  if (!(unsaved && (inAnyState || m_appState == ZVKAppState::APP_OFFLINE))) return true;
   const auto answer =
-      QMessageBox::question(m_parentFrame, QStringLiteral("Select an Option"),
-                            QStringLiteral("Changes have been made that have not been saved to file.  Save changes first?"),
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      ask(m_parentFrame, kSelectAnOption,
+          QStringLiteral("Changes have been made that have not been saved to file.  Save changes first?"),
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Yes) {
     return m_app->getFileName().isEmpty() ? handlerFileSaveAs() : handlerFileSave();
   }
@@ -441,15 +488,17 @@ bool ZVKMenu::confirmSaveChanges() {
   return true;
 }
 
-bool ZVKMenu::confirmUnsentChanges(const QString& action) {
+bool ZVKMenu::confirmUnsentChanges(const QString& action, bool inAnyState) {
   if (!m_app->isConnected()) return false;
   if (m_pageChanged) {
     if (!commitChangedPage()) return false;
   } else if (m_app->isZVKup2date()) {
     return true;
   }
-  if (m_appState != ZVKAppState::APP_ONLINE_ALLDATA && m_appState != ZVKAppState::APP_ONLINE_PARTDATA) return true;
-  const auto answer = QMessageBox::question(
+  if (!inAnyState && m_appState != ZVKAppState::APP_ONLINE_ALLDATA &&
+      m_appState != ZVKAppState::APP_ONLINE_PARTDATA)
+    return true;
+  const auto answer = ask(
       m_parentFrame, action + u'?',
       QStringLiteral("Changes have been made that have not been sent to the ZVK.\nAre you sure you want to ") + action +
           u'?',
@@ -628,25 +677,31 @@ void ZVKMenu::handlerFileImport() {
   }
   LOG4CXX_DEBUG(logger(), "Importing from : " << m_chosenFile);
   rememberFolder();
-  if (!m_app->importFile(m_chosenFile)) {
+  const std::shared_ptr<XMLData> document = m_app->importFile(m_chosenFile);
+  if (!document) {
     QMessageBox::information(m_parentFrame, QStringLiteral("Message"),
                              QStringLiteral("Import file invalid: ") + m_chosenFile);
     return;
   }
-  // The program-import dialog comes with its own screen; until then the file is parsed only.
+  ZVKImportDlg dialog(m_parentFrame, QStringLiteral("Choose Programs to Import"), m_app, document);
+  dialog.exec();
+}
+
+void ZVKMenu::showDisconnectError() {
+  const QString error = m_app->getSerialErrorMsg();
+  if (error.isEmpty()) return;
+  LOG4CXX_ERROR(logger(), "Disconnect: problem");
+  if (IAppUi* ui = m_app->getGUI()) ui->showErrorBox(QStringLiteral("Error"), error, true);
 }
 
 void ZVKMenu::handlerFileExit() {
+  // Exit asks about unsent or unsaved changes in every state: nothing is dropped unasked.
   if (m_app->isConnected()) {
-    if (!confirmUnsentChanges(QStringLiteral("Disconnect"))) return;
+    if (!confirmUnsentChanges(QStringLiteral("Disconnect"), true)) return;
     const bool ok = m_app->disconnectZVK(false);
-    const QString error = m_app->getSerialErrorMsg();
-    if (!error.isEmpty()) {
-      LOG4CXX_ERROR(logger(), "Disconnect: problem");
-      if (IAppUi* ui = m_app->getGUI()) ui->showErrorBox(QStringLiteral("Error"), error, true);
-    }
+    showDisconnectError();
     if (!ok) return;
-  } else if (!confirmSaveChanges()) {
+  } else if (!confirmSaveChanges(true)) {
     return;
   }
   m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
@@ -658,14 +713,27 @@ void ZVKMenu::handlerEditPreferences() {
     if (!m_changedPage->saveValues()) return;
     m_changedPage = nullptr;
   }
-  // The preferences dialog arrives with its own screen.
+  if (m_gui) m_gui->showPreferencesDialog();
 }
 
 void ZVKMenu::handlerStartEdit() {
   m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT);
   m_appState = m_app->getZVKAppState()->getAppState();
   if (m_app->isConnected() && m_splashArea) m_splashArea->navigate2Dialog(QString());
-  if (IAppUi* ui = m_app->getGUI()) ui->navigateTo(QStringLiteral("System Config"), QStringLiteral("Setup"));
+  if (!m_configArea) {
+    if (IAppUi* ui = m_app->getGUI()) ui->navigateTo(QStringLiteral("System Config"), QStringLiteral("Setup"));
+    return;
+  }
+  const QString group = m_configArea->currentGroup();
+  if (group.isEmpty() || group == QLatin1String("Address Book")) {
+    m_configArea->showStartPage();
+    return;
+  }
+  // With the group forgotten, navigation builds it, asks for its data and selects the tab
+  // without saving the page being left.
+  const QString title = m_configArea->currentPaneTitle();
+  m_configArea->clearCurrentGroup();
+  m_configArea->navigate(group, title);
 }
 
 void ZVKMenu::handlerStopEdit() {
@@ -680,7 +748,7 @@ void ZVKMenu::handlerStopEdit() {
 }
 
 void ZVKMenu::handlerHelpAbout() {
-  QMessageBox::about(m_parentFrame, QStringLiteral("About"), QStringLiteral("ZVK System Administrator 3"));
+  if (m_gui) m_gui->showAboutDialog();
 }
 
 // ---------------------------------------------------------------- on-line and maintenance
@@ -689,13 +757,66 @@ void ZVKMenu::showKey(const QString& key) {
   if (m_splashArea) m_splashArea->navigate2Dialog(key);
 }
 
-void ZVKMenu::handlerEditAddressBook() { showKey(QStringLiteral("AddressBook")); }
-void ZVKMenu::handlerSystemConnect() { showKey(QStringLiteral("SystemConnect")); }
-void ZVKMenu::handlerRecentConnect() { showKey(QStringLiteral("RecentConnect")); }
+void ZVKMenu::showConnectKey(const QString& key) {
+  if (m_app->isConnected()) {
+    LOG4CXX_ERROR(logger(), "Already connected");
+    return;
+  }
+  if (!m_splashArea) {
+    LOG4CXX_ERROR(logger(), "No splash area to show " << key);
+    return;
+  }
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
+  showKey(key);
+}
+
+void ZVKMenu::showOnlineKey(const QString& key, const QString& notConnected) {
+  if (!m_app->isConnected()) {
+    LOG4CXX_ERROR(logger(), notConnected);
+    return;
+  }
+  if (!m_splashArea) {
+    LOG4CXX_ERROR(logger(), "Theapp or statuscanvas is null in Handler: " << key);
+    return;
+  }
+  showKey(key);
+}
+
+void ZVKMenu::handlerEditAddressBook() { showConnectKey(QStringLiteral("AddressBook")); }
+void ZVKMenu::handlerSystemConnect() { showConnectKey(QStringLiteral("SystemConnect")); }
+void ZVKMenu::handlerRecentConnect() { showConnectKey(QStringLiteral("RecentConnect")); }
+
+void ZVKMenu::handlerOnlineOperation(const QString& screenKey) {
+  showOnlineKey(screenKey, QStringLiteral("handlerOnlineOperation but not connected"));
+}
+
+void ZVKMenu::handlerBackupVellora() {
+  showOnlineKey(QStringLiteral("VelloraBackup"), QStringLiteral("handlerBackupVellora but not connected"));
+}
+void ZVKMenu::handlerRestoreVellora() {
+  showOnlineKey(QStringLiteral("VelloraRestore"), QStringLiteral("handlerRestoreVellora but not connected"));
+}
+void ZVKMenu::handlerImportVellora() {
+  showOnlineKey(QStringLiteral("VelloraImport"), QStringLiteral("handlerImportVellora but not connected"));
+}
+void ZVKMenu::handlerCopyVellora() {
+  showOnlineKey(QStringLiteral("VelloraMove"), QStringLiteral("handlerCopyVellora but not connected"));
+}
+void ZVKMenu::handlerUpdateVellora() {
+  showOnlineKey(QStringLiteral("VelloraUpdate"), QStringLiteral("handlerUpdateVellora but not connected"));
+}
+void ZVKMenu::handlerInitializeVellora() {
+  showOnlineKey(QStringLiteral("VelloraInit"), QStringLiteral("handlerInitializeVellora but not connected"));
+}
+void ZVKMenu::handlerSystemStatus() {
+  showOnlineKey(QStringLiteral("SystemStatus"), QStringLiteral("handlerSystemStatus but not connected"));
+}
 
 bool ZVKMenu::handlerDisconnect() {
-  if (m_app->isConnected() && !confirmUnsentChanges(QStringLiteral("Disconnect"))) return false;
-  return m_app->disconnectZVK(false);
+  if (!confirmUnsentChanges(QStringLiteral("Disconnect"))) return false;
+  const bool ok = m_app->disconnectZVK(false);
+  showDisconnectError();
+  return ok;
 }
 
 void ZVKMenu::handlerConnectSend() {
@@ -703,17 +824,59 @@ void ZVKMenu::handlerConnectSend() {
   m_app->sendData();
 }
 
-void ZVKMenu::handlerConnectRetrieve() {}
-void ZVKMenu::handlerStopRetrieveSend() { m_app->stopSendThread(); }
-void ZVKMenu::handlerOnlineOperation(const QString& screenKey) { showKey(screenKey); }
-void ZVKMenu::handlerBackupVellora() { showKey(QStringLiteral("VelloraBackup")); }
-void ZVKMenu::handlerRestoreVellora() { showKey(QStringLiteral("VelloraRestore")); }
-void ZVKMenu::handlerImportVellora() { showKey(QStringLiteral("VelloraImport")); }
-void ZVKMenu::handlerCopyVellora() { showKey(QStringLiteral("VelloraMove")); }
-void ZVKMenu::handlerUpdateVellora() { showKey(QStringLiteral("VelloraUpdate")); }
-void ZVKMenu::handlerInitializeVellora() { showKey(QStringLiteral("VelloraInit")); }
-void ZVKMenu::handlerSwapStations() { commitChangedPage(); }
-void ZVKMenu::handlerSwapLines() { commitChangedPage(); }
-void ZVKMenu::handlerHardwareCompReport() { commitChangedPage(); }
+void ZVKMenu::handlerConnectRetrieve() {
+  bool unsent = false;
+  if (m_pageChanged) {
+    if (!commitChangedPage()) return;
+    unsent = true;
+  } else {
+    unsent = !m_app->isZVKup2date();
+  }
+  if (unsent && m_appState == ZVKAppState::APP_ONLINE_ALLDATA) {
+    const auto answer = ask(m_parentFrame, kSelectAnOption,
+                            QStringLiteral("Changes have been made that have not been sent to the ZVK.  Retrieve will "
+                                           "overwrite these changes. Send these changes first?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) {
+      LOG4CXX_DEBUG(logger(), "Cancelled Retrieve");
+      return;
+    }
+    if (answer == QMessageBox::Yes) m_app->sendData();
+  }
+  if (!m_configArea) return;
+  if (m_configArea->isCurrentPaneUnrequested()) m_configArea->showStartPage();
+  m_configArea->retrieveRemainingGroups();
+}
+
+void ZVKMenu::handlerStopRetrieveSend() {
+  if (!m_app->getZVKAppState() || !m_app->isEditOnline()) return;
+  if (m_appState == ZVKAppState::APP_ONLINE_WAITING_PART || m_appState == ZVKAppState::APP_ONLINE_WAITING_ALL) {
+    if (ask(m_parentFrame, QStringLiteral("Stop Receiving?"),
+            QStringLiteral("Currently receiving data from the ZVK.  Are you sure you want to stop receiving? "),
+            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+      m_app->stopReceiveZVK();
+  } else if (m_appState == ZVKAppState::APP_ONLINE_SENDING) {
+    if (ask(m_parentFrame, QStringLiteral("Stop Sending?"),
+            QStringLiteral("Currently sending data to the ZVK.  Are you sure you want to stop sending?"),
+            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+      m_app->stopSendThread();
+      m_app->stopSendZVK();
+    }
+  }
+}
+
+void ZVKMenu::openSwapDialog(int mode, const QString& title) {
+  if (!commitChangedPage()) return;
+  SwapDlg dialog(mode, m_parentFrame, title, m_app, -1);
+  dialog.exec();
+}
+
+void ZVKMenu::handlerSwapStations() { openSwapDialog(ZVKCopySwapDlg::DLG_STATIONS, QStringLiteral("Swap Station Ports")); }
+void ZVKMenu::handlerSwapLines() { openSwapDialog(ZVKCopySwapDlg::DLG_LINES, QStringLiteral("Swap Line Ports")); }
+
+void ZVKMenu::handlerHardwareCompReport() {
+  if (!commitChangedPage()) return;
+  m_app->slotsHardwareCompatibilityCheck(QStringLiteral("CONNECT"), true);
+}
 
 }  // namespace zvk

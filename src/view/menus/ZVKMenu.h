@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
@@ -18,7 +19,9 @@ class QMenu;
 
 namespace zvk {
 
+class IMenuConfigArea;
 class IMenuPage;
+class IToolbarMenu;
 class ZVKAdminApp;
 class ZVKSplashArea;
 class ZVKToolbar;
@@ -30,7 +33,10 @@ class ZVKMenu : public QMenuBar, public ChangeListener {
   ZVKMenu(QWidget* parentFrame, ZVKAdminApp* app, ZVK_GUI* gui);
   ~ZVKMenu() override;
 
-  void setAppToolBar(ZVKToolbar* toolBar) { m_toolBar = toolBar; }
+  // The tool bar whose buttons the enabling drives and whose clicks run the handlers here.
+  void setAppToolBar(ZVKToolbar* toolBar);
+  // The configuration area that page commands, Start Edit and Retrieve act on.
+  void setConfigArea(IMenuConfigArea* area) { m_configArea = area; }
   void createMenus();
   // Rebuilds the system-type submenus when the system type changed.
   void updateMenus();
@@ -70,12 +76,16 @@ class ZVKMenu : public QMenuBar, public ChangeListener {
   void handlerSwapStations();
   void handlerSwapLines();
   void handlerHardwareCompReport();
+  void handlerSystemStatus();
 
   // Enables items and tool-bar buttons for the given states (the listener runs it).
   void updateEnabledState(int fileState, int appState, bool pageChanged);
 
-  bool confirmSaveChanges();
-  bool confirmUnsentChanges(const QString& action);
+  // The questions before closing, disconnecting and exiting; true when the caller may go on.
+  // With `inAnyState` the question comes whenever something is unsaved or unsent, not only
+  // in the states where editing happens (exit must never drop changes unasked).
+  bool confirmSaveChanges(bool inAnyState = false);
+  bool confirmUnsentChanges(const QString& action, bool inAnyState = false);
 
   // Checks a chosen path; on success records it and its folder.
   bool validateFileName(const QString& path, bool mustExist);
@@ -118,13 +128,20 @@ class ZVKMenu : public QMenuBar, public ChangeListener {
   QString chooseFileOpen();
   QString chooseBackupFile();
   void showKey(const QString& key);
+  // Shows an operation screen only while connected; `notConnected` is the error logged else.
+  void showOnlineKey(const QString& key, const QString& notConnected);
+  void showConnectKey(const QString& key);
+  void openSwapDialog(int mode, const QString& title);
+  void showDisconnectError();
   void runHandler(const menus::Command& command);
 
   QWidget* m_parentFrame;
   ZVKAdminApp* m_app;
   ZVK_GUI* m_gui;
   ZVKSplashArea* m_splashArea = nullptr;
-  ZVKToolbar* m_toolBar = nullptr;
+  QPointer<ZVKToolbar> m_toolBar;  // the window may delete it first
+  std::unique_ptr<IToolbarMenu> m_toolBarHandlers;
+  IMenuConfigArea* m_configArea = nullptr;
   int m_fileState = 0;
   int m_appState = 4;
   bool m_pageChanged = false;

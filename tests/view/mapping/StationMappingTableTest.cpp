@@ -6,6 +6,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "view/mapping/StationMappingTable.h"
+#include "view/mapping/WindowStationMapping.h"
 
 namespace zvk {
 namespace {
@@ -80,6 +81,43 @@ TEST(StationMappingTableTest, DuplicateExtensionsNeedForce) {
   // Stepping by number wraps from the last record to the first.
   EXPECT_EQ(table.getNextStationByNumProgItem(7, QStringLiteral("1313"))->getNumber(), 7);
   EXPECT_EQ(table.getExtMax(QStringLiteral("1399")), -1);
+}
+
+TEST(StationMappingTableTest, SteppingByExtensionSkipsGapsWithinTheBounds) {
+  StationMappingTable table;
+  // Stations 1-4 with extensions 100, 103, 101, 110; a line with 102 is another program's.
+  const int exts[] = {100, 103, 101, 110};
+  for (int n = 1; n <= 4; ++n) table.addStationMapping(n, exts[n - 1], QString(), QStringLiteral("1311"), false);
+  table.addStationMapping(1, 102, QString(), QStringLiteral("1313"), false);
+  const QString stations = QStringLiteral("1311");
+  struct Case {
+    int current, bound;
+    int expected;  // the record's number, 0 for none
+  };
+  for (const Case& c : {Case{100, 999, 3}, Case{101, 999, 2}, Case{103, 109, 0}, Case{103, 110, 4}, Case{110, 999, 0}})
+    EXPECT_EQ(table.getNextStationByExtProgItem(c.current, 0, 0, c.bound, stations).value_or(
+                  StationMappingInfo(0, 0, QString(), QString())).getNumber(), c.expected)
+        << c.current;
+  EXPECT_EQ(table.getNextStationByExtProgItem(-1, 103, 0, 999, stations)->getNumber(), 2);
+  EXPECT_FALSE(table.getNextStationByExtProgItem(100, QString()));
+  EXPECT_EQ(table.getPrevStationByExtProgItem(110, 1, 100, stations)->getStationExt(), 103);
+  EXPECT_EQ(table.getPrevStationByExtProgItem(103, 1, 102, stations), std::nullopt);
+  EXPECT_EQ(table.getPrevStationByExtProgItem(-1, 1, 101, stations)->getNumber(), 3);
+  EXPECT_FALSE(table.getPrevStationByExtProgItem(110, 0, 100, stations));
+  EXPECT_EQ(table.getPortByIntExtension(QStringLiteral("100"), {stations}), -1);
+
+  // The controller's entry-index forms: entry index = number - 1, stepping by extension.
+  WindowStationMapping window(table, nullptr);
+  EXPECT_EQ(window.entryIndexByExt(101, stations), 2);
+  EXPECT_EQ(window.entryIndexByExt(102, stations), -1);
+  EXPECT_EQ(window.nextEntryIndexByExt(0, stations), 2);  // 100 -> 101
+  EXPECT_EQ(window.nextEntryIndexByExt(2, stations), 1);  // 101 -> 103
+  EXPECT_EQ(window.nextEntryIndexByExt(3, stations), -1);
+  EXPECT_EQ(window.stationExtOfEntryIndex(3), 110);
+  const auto ref = window.getStationMappingByExtProgItem(103, stations);
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(window.logicalPort(*ref), 1);
+  EXPECT_FALSE(window.hasProgItem(stations));
 }
 
 }  // namespace

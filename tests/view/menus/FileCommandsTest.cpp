@@ -2,6 +2,7 @@
 // overwrite questions, a failed save, a page that refuses its edits, and exit.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -10,18 +11,19 @@
 #include "MenuFixture.h"
 #include "model/tree/ChangeListener.h"
 #include "model/tree/ZVKDataState.h"
+#include "support/ConfigFragments.h"
 #include "support/LogCapture.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "view/dialogs/ImportPane.h"
+#include "view/dialogs/ZVKImportDlg.h"
 #include "view/menus/IMenuPage.h"
 
 namespace zvk {
 namespace {
 
-QByteArray name1011(const QByteArray& text) {
-  return "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
-         "<Prog-data name=\"01\" length=\"" +
-         QByteArray::number(text.size()).rightJustified(2, '0') + "\">" + text.toHex() +
-         "</Prog-data></Prog-entry></Prog-item>";
-}
+using test::name1011;
 
 // A selected page with edits whose save may be refused.
 class FakePage : public ChangeNotifier, public IMenuPage {
@@ -181,6 +183,87 @@ TEST_F(FileCommandsTest, ExitWithUnsavedChangesAsksAndCancelKeepsRunning) {
   test::answerBox(QMessageBox::No);
   windowView.gui->close();
   EXPECT_EQ(exits, 1);
+}
+
+// Program 1102 entry 0000 field 01 with one byte.
+QByteArray prog1102(const char* hexByte) {
+  return QByteArray("<Prog-item name=\"1102\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+                    "<Prog-data name=\"01\" length=\"01\">") +
+         hexByte + "</Prog-data></Prog-entry></Prog-item>";
+}
+
+TEST_F(FileCommandsTest, ImportTakesOnlyTheTickedProgramsFromTheFile) {
+  makeWindow();
+  newEdited("Imported");
+  ASSERT_TRUE(app->updateProgItem(QStringLiteral("1102"), prog1102("07")));
+  test::chooseFile(work.file(QStringLiteral("source")), true);
+  ASSERT_TRUE(menu().handlerFileSaveAs());
+  close();
+  choose(QStringLiteral("FileNew40"));
+  ASSERT_EQ(app->getSystemName(), QStringLiteral("40-T"));
+
+  QString title;
+  QStringList offered;
+  test::chooseFile(work.file(QStringLiteral("source.zvk")), false);
+  test::onNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<ZVKImportDlg*>(w);
+    if (!dialog) return false;
+    title = dialog->windowTitle();
+    ImportPane* config = dialog->majorPanes().at(0)->groupPanes().at(0);
+    offered = config->programs();
+    for (QCheckBox* box : config->programBoxes())
+      if (box->objectName() == u"1011") box->click();
+    dialog->okButton()->click();
+    return true;
+  });
+  choose(QStringLiteral("FileImport"));
+  EXPECT_EQ(title, QStringLiteral("Choose Programs to Import"));
+  EXPECT_TRUE(offered.contains(QStringLiteral("1102")));
+  EXPECT_EQ(app->getSystemName(), QStringLiteral("Imported"));
+  // 1102 was offered but not ticked: it keeps the template's value.
+  EXPECT_EQ(app->getProgItem(QStringLiteral("1102"))->getProgEntry(QStringLiteral("0000"))->getDataField(
+                QStringLiteral("01"))->getData(),
+            QByteArray::fromHex("00"));
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+}
+
+TEST_F(FileCommandsTest, ImportOfAFileThatDoesNotParseSaysSoAndChangesNothing) {
+  makeWindow();
+  newEdited("Kept");
+  work.write(QStringLiteral("broken.zvk"), "<Data-file SysType=\"ZVK-40\"><Prog-group");
+  QString box;
+  test::chooseFile(work.file(QStringLiteral("broken.zvk")), false);
+  test::answerBox(QMessageBox::Ok, &box);
+  choose(QStringLiteral("FileImport"));
+  EXPECT_EQ(box, "Message|Import file invalid: " + work.file(QStringLiteral("broken.zvk")));
+  EXPECT_EQ(app->getSystemName(), QStringLiteral("Kept"));
+}
+
+TEST_F(FileCommandsTest, ExitWithARefusingPageKeepsTheWindowOpen) {
+  makeWindow();
+  int exits = 0;
+  menu().setExitApp([&exits]() { ++exits; });
+  newEdited("Refused");
+  FakePage page;
+  page.accept = false;
+  menu().stateChanged(ChangeEvent(&page));
+  windowView.gui->drainForTest();
+  windowView.gui->close();
+  choose(QStringLiteral("FileExit"));
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(page.saves, 2);
+  EXPECT_TRUE(menu().isPageChanged());
+  // Accepted, the question follows; Yes with a failed Save As (chooser cancelled) stays too.
+  page.accept = true;
+  test::answerBox(QMessageBox::Yes);
+  test::onNextModal([](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) return false;
+    dialog->reject();
+    return true;
+  });
+  choose(QStringLiteral("FileExit"));
+  EXPECT_EQ(exits, 0);
 }
 
 TEST_F(FileCommandsTest, ValidateFileNameRefusesBlankAndFolderNames) {

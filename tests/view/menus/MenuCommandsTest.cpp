@@ -60,22 +60,24 @@ TEST_F(MenuCommandsTest, PageItemsLogAndNavigate) {
                                                    QStringLiteral("Vellora Config/Setup")}));
 }
 
-TEST_F(MenuCommandsTest, MaintenanceWordsReachTheirScreenKeys) {
+TEST_F(MenuCommandsTest, CommandWordsLogTheirLinesAndUnknownWordsNothing) {
   makeWindow();
   test::LogCapture log;
+  // Without a session the maintenance screens stay hidden; the connect screens show (the
+  // maintenance screens with a session: OnlineCommandsTest).
   struct Case {
     const char* word;
     const char* key;
     const char* line;
   };
-  for (const Case& c : {Case{"DBBackup", "DBBackup", "DBBackup option selected"},
-                        Case{"InitDB", "DBInit", "InitDB option selected"},
-                        Case{"ResetSystem", "SystemReset", "ResetSystem option selected"},
+  for (const Case& c : {Case{"DBBackup", "", "DBBackup option selected"},
+                        Case{"InitDB", "", "InitDB option selected"},
+                        Case{"ResetSystem", "", "ResetSystem option selected"},
+                        Case{"VVBackup", "", "BackupVellora option selected"},
                         Case{"SystemNewConnect", "SystemConnect", "ConnectNew option selected"},
-                        Case{"EditAddressBook", "AddressBook", "EditAddressBook option selected"},
-                        Case{"VVBackup", "VelloraBackup", "BackupVellora option selected"}}) {
+                        Case{"EditAddressBook", "AddressBook", "EditAddressBook option selected"}}) {
     menu().dispatch(QString::fromLatin1(c.word));
-    EXPECT_EQ(windowView.gui->getSplashArea()->getCurrentDialogName(), QString::fromLatin1(c.key)) << c.word;
+    EXPECT_EQ(windowView.gui->getSplashArea()->getDialogArea()->currentKey(), QString::fromLatin1(c.key)) << c.word;
     EXPECT_TRUE(log.contains(QString::fromLatin1(c.line))) << c.word;
   }
   const int lines = log.lines().size();

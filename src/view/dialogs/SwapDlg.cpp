@@ -1,0 +1,106 @@
+#include "view/dialogs/SwapDlg.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "controller/ZVKAdminApp.h"
+#include "utils/Log.h"
+#include "view/dialogs/ZVKImportDlg.h"
+#include "view/panes/fields/IStationMapping.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "SwapDlg")
+
+SwapDlg::SwapDlg(int mode, QWidget* owner, const QString& title, ZVKAdminApp* app, int sourceNumber,
+                 IStationMapping* mapping)
+    : ZVKCopySwapDlg(owner, title),
+      m_app(app),
+      m_mapping(mapping ? mapping : mappingOf(owner)),
+      m_mode(mode),
+      m_sourceNumber(sourceNumber) {
+  if (!app)
+    LOG4CXX_ERROR(logger(), "theApp must not be null");
+  else
+    m_systemType = app->getSystemType();
+  createSwapPanel();
+}
+
+void SwapDlg::createSwapPanel() {
+  m_maxLine = largestLine(m_app);
+  const bool lines = m_mode == DLG_LINES;
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  auto row = [&](const QString& text) {
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(0);
+    layout->addSpacing(5);
+    auto* label = new QLabel(text, this);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    layout->addWidget(label);
+    layout->addSpacing(5);
+    auto* field = new QLineEdit(this);
+    field->setFixedSize(30, 22);
+    layout->addWidget(field);
+    layout->addStretch(1);
+    box->addSpacing(5);
+    box->addLayout(layout);
+    return field;
+  };
+  m_source = row(lines ? QStringLiteral("Source Line") : QStringLiteral("Source Station Ext"));
+  m_destination = row(lines ? QStringLiteral("Destination Line") : QStringLiteral("Destination Station Ext"));
+  box->addSpacing(5);
+  box->addWidget(makeOkCancelRow(this, &m_ok, &m_cancel, QSize(350, 50)), 0, Qt::AlignHCenter);
+
+  TextFieldDocument* sourceDoc =
+      lines ? lineDocument(QStringLiteral("Src Line"), false, m_maxLine)
+            : stationDocument(QStringLiteral("Source Extension "), false, m_mapping);
+  TextFieldDocument* destinationDoc =
+      lines ? lineDocument(QStringLiteral("Destination Line"), true, m_maxLine)
+            : stationDocument(QStringLiteral("Destination Extension "), true, m_mapping);
+  installFieldRule(m_source, sourceDoc);
+  installFieldRule(m_destination, destinationDoc);
+  if (m_sourceNumber >= 0) m_source->setText(QString::number(m_sourceNumber));
+
+  connect(m_ok, &QPushButton::clicked, this, &SwapDlg::ok);
+  connect(m_cancel, &QPushButton::clicked, this, [this]() {
+    LOG4CXX_DEBUG(logger(), "cancel swap");
+    reject();
+  });
+  move(150, 150);
+  setFixedSize(350, 150);
+}
+
+int SwapDlg::portOf(const QString& text) const {
+  const int number = text.trimmed().toInt();
+  if (m_mode == DLG_LINES) return number - 1;
+  if (!m_mapping) return -1;
+  const auto record = m_mapping->getStationMappingByExtProgItem(number, QStringLiteral("1311"));
+  return record ? m_mapping->logicalPort(*record) : -1;
+}
+
+void SwapDlg::ok() {
+  const int source = portOf(m_source->text());
+  const int destination = portOf(m_destination->text());
+  if (source == -1 || destination == -1 || !m_app) return;
+  const int result = m_app->swapPorts(m_mode, source + 1, destination + 1);
+  if (result >= 0) {
+    m_swapDone = true;
+    accept();
+    return;
+  }
+  switch (result) {
+    case -1: showError(QStringLiteral("The selected stations are not mapped to any port.")); break;
+    case -2: showError(QStringLiteral("The source station is a secondary port and cannot be swapped.")); break;
+    case -3: showError(QStringLiteral("The destination station is a secondary port and cannot be swapped.")); break;
+    case -5: showError(QStringLiteral("The selected lines are not mapped to any port.")); break;
+    default: break;
+  }
+}
+
+}  // namespace zvk

@@ -1,0 +1,184 @@
+// The copy and swap dialogs over a real application object: their checks in order, the
+// controller's answers turned into their exact messages, and what a good request does.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../ViewTestSupport.h"
+#include "support/Screenshot.h"
+#include "controller/ControllerFixture.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "view/dialogs/CopyDlg.h"
+#include "view/dialogs/ImportPane.h"
+#include "view/dialogs/SwapDlg.h"
+#include "view/mapping/WindowStationMapping.h"
+
+namespace zvk {
+namespace {
+
+// The recording view with the slots tab set's swap answered as told.
+class SwapView : public test::RecordingView {
+ public:
+  int swapPorts(int mode, int sourcePort, int destinationPort) override {
+    swaps << QStringLiteral("%1:%2:%3").arg(mode).arg(sourcePort).arg(destinationPort);
+    return swapResult;
+  }
+  QStringList swaps;
+  int swapResult = 0;
+};
+
+class CopySwapDlgTest : public test::ControllerFixture {
+ protected:
+  // A configuration of the type; stations 1-16 have extensions 100-115 in the window's
+  // table, as in the view the controller asks.
+  void open(const QString& type) {
+    app = std::make_unique<ZVKAdminApp>(QString(), &swapView);
+    ASSERT_TRUE(app->setTemplateFileNameType(type));
+    app->setSystemType(type);
+    ASSERT_TRUE(app->fileNew(app->getTemplateFileName()));
+    for (int n = 1; n <= 16; ++n) table.addStationMapping(n, 99 + n, QString(), QStringLiteral("1311"), false);
+  }
+  static void tick(ImportPane* pane, const QString& program) {
+    for (QCheckBox* box : pane->programBoxes())
+      if (box->objectName() == program) box->click();
+  }
+  static void fill(QLineEdit* field, const QString& text) { field->setText(text); }
+  QByteArray stationField(const QString& entry) const {
+    return app->getProgItem(QStringLiteral("2101"))->getProgEntry(entry)->getDataField(QStringLiteral("01"))->getData();
+  }
+
+  SwapView swapView;
+  StationMappingTable table;
+  WindowStationMapping mapping{table, nullptr};
+  QWidget owner;
+  test::BoxRecorder boxes;
+};
+
+TEST_F(CopySwapDlgTest, CopyChecksProgramsSourceAndDestinationBeforeAskingTheController) {
+  open(QStringLiteral("ZVK-80/160"));
+  CopyDlg dialog(CopyDlg::DLG_STATIONS, &owner, QStringLiteral("Copy Station Data"), app.get(), -1, &mapping);
+  dialog.show();
+  struct Case {
+    bool tick;
+    const char* source;
+    const char* destination;
+    const char* through;
+    const char* box;
+  };
+  const Case cases[] = {
+      {false, "100", "101", "", "Error|Please select at least one program to copy."},
+      {true, "", "101", "", "Error|Source Extension value required."},
+      {false, "700", "101", "", "Error|Source Extension is not valid"},
+      {false, "100", "", "", "Error|Destination Extension value required."},
+      {false, "100", "100", "", "Error|Destination and Source must be different"},
+      {false, "100", "103", "101", "Error|Destination range must be specified in ascending order."},
+  };
+  for (const Case& c : cases) {
+    if (c.tick) tick(dialog.programPane(), QStringLiteral("2101"));
+    fill(dialog.sourceField(), QString::fromLatin1(c.source));
+    fill(dialog.destinationField(), QString::fromLatin1(c.destination));
+    fill(dialog.throughField(), QString::fromLatin1(c.through));
+    boxes.boxes.clear();
+    dialog.okButton()->click();
+    EXPECT_EQ(boxes.settle(), QStringList{QString::fromLatin1(c.box)}) << c.source << " " << c.destination;
+    EXPECT_TRUE(dialog.isVisible()) << c.box;
+  }
+  EXPECT_EQ(stationField(QStringLiteral("0001")), QByteArray::fromHex("06"));
+}
+
+TEST_F(CopySwapDlgTest, AGoodCopyCopiesTheTickedProgramsAndCloses) {
+  open(QStringLiteral("ZVK-80/160"));
+  CopyDlg dialog(CopyDlg::DLG_STATIONS, &owner, QStringLiteral("Copy Station Data"), app.get(), 100, &mapping);
+  dialog.show();
+  EXPECT_EQ(dialog.sourceField()->text(), QStringLiteral("100"));
+  test::saveScreenshot(&dialog, QStringLiteral("copy-station-dialog"));
+  tick(dialog.programPane(), QStringLiteral("2101"));
+  EXPECT_EQ(dialog.programPane()->checkedPrograms(), QStringList{QStringLiteral("2101")});
+  fill(dialog.destinationField(), QStringLiteral("101"));
+  dialog.okButton()->click();
+  EXPECT_TRUE(boxes.settle().isEmpty());
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.getChosenPrograms(), QStringList{QStringLiteral("2101")});
+  EXPECT_EQ(stationField(QStringLiteral("0001")), QByteArray::fromHex("05"));
+}
+
+TEST_F(CopySwapDlgTest, ACopyToAPortNotYetRetrievedSaysSoAndCloses) {
+  open(QStringLiteral("ZVK-80/160"));
+  // Extension 300 is in the window's table but the controller knows no port for it.
+  table.addStationMapping(40, 300, QString(), QStringLiteral("1311"), false);
+  CopyDlg dialog(CopyDlg::DLG_STATIONS, &owner, QStringLiteral("Copy Station Data"), app.get(), 100, &mapping);
+  dialog.show();
+  tick(dialog.programPane(), QStringLiteral("2101"));
+  fill(dialog.destinationField(), QStringLiteral("300"));
+  dialog.okButton()->click();
+  EXPECT_EQ(boxes.settle(),
+            QStringList{QStringLiteral("Error|This Copy operation cannot be completed until the data for all ports "
+                                       "involved has been retrieved.  \nPlease retrieve remaining data and try again.")});
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(CopySwapDlgTest, LineNumbersRunToSixteenOnAZvk40AndSixtyFourElsewhere) {
+  for (const auto& [type, largest] : {std::pair{"ZVK-40", 16}, std::pair{"ZVK-80/160", 64}}) {
+    open(QString::fromLatin1(type));
+    CopyDlg dialog(CopyDlg::DLG_LINES, &owner, QStringLiteral("Copy Line Data"), app.get(), 1, &mapping);
+    dialog.show();
+    EXPECT_EQ(dialog.largestLineNumber(), largest);
+    dialog.programPane()->checkAllBtn(true);
+    fill(dialog.destinationField(), QString::number(largest + 1));
+    boxes.boxes.clear();
+    dialog.okButton()->click();
+    EXPECT_EQ(boxes.settle(), QStringList{QStringLiteral("Error|Destination Line Number Invalid value: %1.  Range is "
+                                                         "1 - %2")
+                                              .arg(largest + 1)
+                                              .arg(largest)});
+    EXPECT_TRUE(dialog.isVisible());
+    app.reset();
+  }
+}
+
+TEST_F(CopySwapDlgTest, SwapHandsPortsPlusOneToTheSlotsAndReportsItsRefusals) {
+  open(QStringLiteral("ZVK-80/160"));
+  {
+    SwapDlg lines(SwapDlg::DLG_LINES, &owner, QStringLiteral("Swap Line Ports"), app.get(), 3, &mapping);
+    lines.show();
+    test::saveScreenshot(&lines, QStringLiteral("swap-line-dialog"));
+    fill(lines.destinationField(), QStringLiteral("7"));
+    lines.okButton()->click();
+    EXPECT_TRUE(lines.isSwapDone());
+    EXPECT_FALSE(lines.isVisible());
+  }
+  {
+    SwapDlg stations(SwapDlg::DLG_STATIONS, &owner, QStringLiteral("Swap Station Ports"), app.get(), 100, &mapping);
+    stations.show();
+    fill(stations.destinationField(), QStringLiteral("300"));  // no such extension: nothing happens
+    stations.okButton()->click();
+    EXPECT_TRUE(stations.isVisible());
+    fill(stations.destinationField(), QStringLiteral("105"));
+    struct Case {
+      int result;
+      const char* box;
+    };
+    for (const Case& c : {Case{-1, "Error|The selected stations are not mapped to any port."},
+                          Case{-2, "Error|The source station is a secondary port and cannot be swapped."},
+                          Case{-3, "Error|The destination station is a secondary port and cannot be swapped."},
+                          Case{-5, "Error|The selected lines are not mapped to any port."}}) {
+      swapView.swapResult = c.result;
+      boxes.boxes.clear();
+      stations.okButton()->click();
+      EXPECT_EQ(boxes.settle(), QStringList{QString::fromLatin1(c.box)});
+      EXPECT_TRUE(stations.isVisible());
+      EXPECT_FALSE(stations.isSwapDone());
+    }
+    stations.cancelButton()->click();
+    EXPECT_FALSE(stations.isSwapDone());
+  }
+  EXPECT_EQ(swapView.swaps.first(), QStringLiteral("2:3:7"));
+  EXPECT_EQ(swapView.swaps.mid(1), QStringList(4, QStringLiteral("1:1:6")));
+}
+
+}  // namespace
+}  // namespace zvk
