@@ -60,7 +60,7 @@ TEST_P(XMLDataFullConfigTest, SavedTextIsUnchangedAndReadsBackToItself) {
 INSTANTIATE_TEST_SUITE_P(Sizes, XMLDataFullConfigTest,
                          ::testing::Values(
                              PinnedText{1, 2757988, "1669e2e883cd7bbae4950980149432f83036de4ee0be8b461a1367d6300b058e"},
-                             PinnedText{2, 5505262, "ee2f8681e3ec11c95996619ad02b1139c8b5f99f0ee849d2f20beeba57e08f65"})));
+                             PinnedText{2, 5505262, "ee2f8681e3ec11c95996619ad02b1139c8b5f99f0ee849d2f20beeba57e08f65"}));
 
 }  // namespace
 }  // namespace zvk
