@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <type_traits>
 #include <pugixml.hpp>
 
@@ -35,6 +36,8 @@ namespace {
 
 const ZVKDataFieldPtr kNoField;
 constexpr qsizetype kFlushAt = 256 * 1024;
+// Room above a block for the element that fills it.
+constexpr qsizetype kFlushSlack = 64 * 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr const char* kNoDocument = "Must parse the xml file into a Document before calling loadData";
 const char* const kReaderError = "Error: FileReader could not access the file.";
@@ -207,7 +210,8 @@ std::unique_ptr<XMLData> XMLData::open(IZVKData* db, const QString& fileName, bo
       if (error) *error = QString::fromLatin1(kWriterError);
       return nullptr;
     }
-    x->m_buffer.reserve(kFlushAt + 4096);
+    x->m_buffer.reset(new char[kFlushAt + kFlushSlack]);
+    x->m_capacity = kFlushAt + kFlushSlack;
   } else {
     QFile probe(fileName);
     if (fileName.isEmpty() || !probe.open(QIODevice::ReadOnly)) {
@@ -236,7 +240,8 @@ bool XMLData::close() {
     }
     m_out.reset();
   }
-  m_buffer = QByteArray();
+  m_buffer.reset();
+  m_capacity = m_used = 0;
   m_doc.reset();
   m_source = QByteArray();
   m_stack.clear();
@@ -306,11 +311,13 @@ bool XMLData::parseText(const QByteArray& text) {
 bool XMLData::parseBuffer(QByteArray& bytes) {
   auto doc = std::make_unique<pugi::xml_document>();
   // Default options: no DTD processing, no entity expansion beyond the predefined ones,
-  // line ends normalised, white-space-only text dropped. The document keeps pointing into
-  // the text, which is kept with it.
+  // line ends normalised, white-space-only text dropped. An element's leading text is kept
+  // as the element's value rather than as a node of its own: a file is mostly fields of
+  // one value each, and this halves the nodes to build and walk. The document keeps
+  // pointing into the text, which is kept with it.
   m_source = std::move(bytes);
   const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), static_cast<size_t>(m_source.size()),
-                                                                 pugi::parse_default, pugi::encoding_auto);
+                                                                 pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
   if (!result)
     return failParse(QString::fromLatin1(result.description()) + QStringLiteral(" at offset %1").arg(result.offset));
   int roots = 0;
@@ -321,7 +328,10 @@ bool XMLData::parseBuffer(QByteArray& bytes) {
   // traversal keeps the depth; a node of the document's top level is at depth 1.)
   struct DepthCheck : pugi::xml_tree_walker {
     explicit DepthCheck(int max) : maxDepth(max) {}
-    bool for_each(pugi::xml_node&) override { return depth() < maxDepth; }
+    // An element's own value stands for a text node one level below it.
+    bool for_each(pugi::xml_node& node) override {
+      return depth() + (node.type() == pugi::node_element && *node.value() ? 1 : 0) < maxDepth;
+    }
     int maxDepth;
   } depthCheck(m_maxDepth);
   if (m_maxDepth < 1 || !doc->traverse(depthCheck))
@@ -421,7 +431,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   if (m_debug) {
     const QString& name = nameAttr.text();
     const QString elementName = QString::fromUtf8(rawName);
-    int count = 0;
+    int count = *element.value() ? 1 : 0;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) ++count;
     LOG4CXX_DEBUG(logger(), "TreeWalk:  element " << elementName << " " << orNull(name) << " " << orNull(length.text()));
     LOG4CXX_DEBUG(logger(), "Number of Nodes: " << count);
@@ -430,8 +440,59 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   bool handled = false;  // handleElement was called for this element
   bool pushed = false;   // ... and put a node on the stack
   bool ok = true;
+  // One value of the element: a text, with the text nodes right after it (a value split by
+  // a comment, say) joined to it; `next` moves past what was taken.
+  const auto takeText = [&](const char* value, pugi::xml_node& next, int& index) {
+    // A value in one piece of plain ASCII goes to the field as it stands, without a text
+    // made of it.
+    const QLatin1String ascii = m_debug || (next && isText(next)) ? QLatin1String() : trimmedAscii(value);
+    QString text = ascii.isNull() ? trimmedText(value) : QString();
+    if (ascii.isNull() ? text.isEmpty() : ascii.isEmpty()) {
+      if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is NULL ");
+      return;
+    }
+    if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is the data content ");
+    while (next && isText(next)) {
+      const pugi::xml_node piece = next;
+      next = piece.next_sibling();
+      ++index;
+      text += trimmedText(piece.value());
+      if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is continuation of data content ");
+    }
+    if (!handled) {
+      pushed = handle(kind, nameAttr, length);
+      handled = true;
+    }
+    const ZVKDataFieldPtr* top = topRef<ZVKDataFieldPtr>();
+    const ZVKDataFieldPtr& field = top ? *top : kNoField;
+    if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field, text));
+    if (m_stack.empty()) {
+      LOG4CXX_ERROR(logger(), "data element needs a Prog-data to attach to.");
+      throw XMLWalkError("Missing Prog-data");
+    }
+    if (field) {
+      try {
+        if (ascii.isNull())
+          field->addData(text);
+        else
+          field->addData(ascii);
+      } catch (const NumberFormatError&) {
+        LOG4CXX_ERROR(logger(), "Prog-data number format exception: "
+                                    << loggable(field, ascii.isNull() ? text : QString(ascii)));
+        ok = false;
+      }
+    }
+  };
+
   int index = 0;
-  for (pugi::xml_node child = element.first_child(), next; child; child = next, ++index) {
+  pugi::xml_node next = element.first_child();
+  // The document keeps an element's leading text as the element's own value (see
+  // parseBuffer): it is the element's first piece of content.
+  if (const char* const embedded = element.value(); *embedded) {
+    takeText(embedded, next, index);
+    ++index;
+  }
+  for (pugi::xml_node child = next; child; child = next, ++index) {
     next = child.next_sibling();
     const pugi::xml_node_type type = child.type();
     if (type == pugi::node_element) {
@@ -443,46 +504,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       }
       if (!loadElement(child, update)) ok = false;
     } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-      // A value in one piece of plain ASCII goes to the field as it stands, without a text
-      // made of it.
-      const QLatin1String ascii = m_debug || (next && isText(next)) ? QLatin1String() : trimmedAscii(child.value());
-      QString text = ascii.isNull() ? trimmedText(child.value()) : QString();
-      if (ascii.isNull() ? text.isEmpty() : ascii.isEmpty()) {
-        if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is NULL ");
-        continue;
-      }
-      if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is the data content ");
-      // A value that reaches us in pieces (split by a comment, say) is joined.
-      while (next && isText(next)) {
-        child = next;
-        next = child.next_sibling();
-        ++index;
-        text += trimmedText(child.value());
-        if (m_debug) LOG4CXX_DEBUG(logger(), "Node " << index << " is continuation of data content ");
-      }
-      if (!handled) {
-        pushed = handle(kind, nameAttr, length);
-        handled = true;
-      }
-      const ZVKDataFieldPtr* top = topRef<ZVKDataFieldPtr>();
-      const ZVKDataFieldPtr& field = top ? *top : kNoField;
-      if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field, text));
-      if (m_stack.empty()) {
-        LOG4CXX_ERROR(logger(), "data element needs a Prog-data to attach to.");
-        throw XMLWalkError("Missing Prog-data");
-      }
-      if (field) {
-        try {
-          if (ascii.isNull())
-            field->addData(text);
-          else
-            field->addData(ascii);
-        } catch (const NumberFormatError&) {
-          LOG4CXX_ERROR(logger(), "Prog-data number format exception: "
-                                      << loggable(field, ascii.isNull() ? text : QString(ascii)));
-          ok = false;
-        }
-      }
+      takeText(child.value(), next, index);
     } else {
       LOG4CXX_ERROR(logger(), "Unknown node type");
     }
@@ -916,28 +938,32 @@ char* putLength(char* out, int count) {
 }  // namespace
 
 char* XMLData::extend(qsizetype size) {
-  const qsizetype at = m_buffer.size();
-  m_buffer.resize(at + size);
-  return m_buffer.data() + at;
+  if (m_capacity - m_used < size) {
+    // Only an element larger than the slack above a block (a very long value) gets here:
+    // the buffer grows to hold it whole.
+    const qsizetype capacity = std::max(m_used + size, kFlushAt + kFlushSlack);
+    std::unique_ptr<char[]> grown(new char[static_cast<size_t>(capacity)]);
+    if (m_used > 0) std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_used));
+    m_buffer = std::move(grown);
+    m_capacity = capacity;
+  }
+  return m_buffer.get() + m_used;
 }
 
 bool XMLData::finish(const char* end) {
-  m_buffer.resize(end - m_buffer.constData());
+  m_used = end - m_buffer.get();
   // The file is a temporary until close(), so the text goes out in large blocks rather
   // than once per element.
-  if (m_buffer.size() >= kFlushAt) flushBuffer();
+  if (m_used >= kFlushAt) flushBuffer();
   return !m_writeFailed;
 }
 
 bool XMLData::flushBuffer() {
-  if (!m_out || m_writeFailed) {
-    m_buffer.resize(0);
-    return false;
-  }
-  if (m_buffer.isEmpty()) return true;
-  const bool whole = writeAllBytes(*m_out, m_buffer, &m_writeError);
-  m_buffer.resize(0);  // keeps its room for the next block
-  if (!whole) {
+  const qsizetype size = std::exchange(m_used, 0);  // the room stays for the next block
+  if (!m_out || m_writeFailed) return false;
+  if (size == 0) return true;
+  const QByteArray block = QByteArray::fromRawData(m_buffer.get(), size);
+  if (!writeAllBytes(*m_out, block, &m_writeError)) {
     m_writeFailed = true;
     LOG4CXX_ERROR(logger(), "Writing " << m_fileName << " failed: " << m_writeError);
     return false;

@@ -207,7 +207,9 @@ class XMLData : public IXMLDataWriter {
   QString m_fileName;
   bool m_forWriting = false;
   std::unique_ptr<QSaveFile> m_out;
-  QByteArray m_buffer;
+  std::unique_ptr<char[]> m_buffer;  // the text not yet written, kept from open to close
+  qsizetype m_capacity = 0;
+  qsizetype m_used = 0;
   bool m_writeFailed = false;
   QString m_writeError;
   QByteArray m_source;  // the parsed text; the document points into it

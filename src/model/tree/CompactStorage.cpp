@@ -111,6 +111,16 @@ void ByteList::append(std::uint8_t byte) {
   mutableData()[m_size++] = byte;
 }
 
+std::uint8_t* ByteList::extend(std::uint32_t count) {
+  m_cap &= ~kDropped;
+  if (m_size + static_cast<std::uint64_t>(count) > 0x3fffffffu) throw std::bad_alloc();
+  const std::uint32_t needed = m_size + count;
+  if (needed > m_cap) reserve(needed);
+  std::uint8_t* out = mutableData() + m_size;
+  m_size = needed;
+  return out;
+}
+
 void ByteList::append(const QByteArray& bytes) {
   m_cap &= ~kDropped;
   const auto n = static_cast<std::uint64_t>(bytes.size());

@@ -59,6 +59,8 @@ class ByteList {
   const std::uint8_t* data() const { return capacity() > kInline ? m_u.heap : m_u.inl; }
   void append(std::uint8_t byte);
   void append(const QByteArray& bytes);
+  // Lengthens the list by `count` bytes and returns where they go, for the caller to fill.
+  std::uint8_t* extend(std::uint32_t count);
   // Room for at least `capacity` bytes in all (brings a dropped list back).
   void reserve(std::uint32_t capacity);
   void clear() { m_size = 0; }

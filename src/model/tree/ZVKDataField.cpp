@@ -122,9 +122,9 @@ void ZVKDataField::appendHex(const Char* text, qsizetype size) {
     std::lock_guard lock(detail::stripeFor(this));
     // (a list near its size limit grows byte by byte, and append reports the limit)
     if (valid > 0 && m_data.size() + valid <= 0x3fffffff) {
-      m_data.reserve(static_cast<std::uint32_t>(m_data.size() + valid));
+      std::uint8_t* out = m_data.extend(static_cast<std::uint32_t>(valid));
       for (qsizetype i = 0; i < valid; ++i)
-        m_data.append(static_cast<std::uint8_t>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1])));
+        out[i] = static_cast<std::uint8_t>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1]));
     }
   }
   if (valid < pairs)

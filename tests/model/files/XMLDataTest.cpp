@@ -133,6 +133,43 @@ TEST_F(XMLDataFileTest, AFileFromAnotherToolReadsTheSameAsOurs) {
   EXPECT_EQ(reloaded(foreign).toStdString(), reloaded(golden()).toStdString());
 }
 
+TEST_F(XMLDataFileTest, AValueInPiecesOrBesideMarkupReadsWhole) {
+  // How a field's value may stand in the text, and the bytes it gives (or the fault).
+  struct Case {
+    const char* content;  // of <Prog-data name="01">, or of its entry when `inEntry`
+    const char* bytes;
+    bool inEntry = false;
+  };
+  const Case cases[] = {
+      {"0a0b", "0a0b"},
+      {" \n 0a0b \t", "0a0b"},
+      {"0a<!-- c -->0b<!-- d -->0c", "0a0b0c"},
+      {"0a<![CDATA[0b]]>", "0a0b"},
+      {"<![CDATA[0a]]>0b", "0a0b"},
+      {"<!-- c -->0a", "0a"},
+      {"&#x30;a", "0a"},
+      {"<?pi x?>0a", "0a"},
+      {"", "<none>"},  // a field without a value is not made
+      {"stray text<Prog-data name=\"01\">0c</Prog-data>", "0c", true},
+      {"<Prog-data name=\"01\">0c</Prog-data>stray text", "0c", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    const QString entry = c.inEntry ? QString::fromUtf8(c.content)
+                                    : QStringLiteral("<Prog-data name=\"01\" length=\"02\">%1</Prog-data>")
+                                          .arg(QString::fromUtf8(c.content));
+    dir.write("v.zvk", QStringLiteral("<Data-file SysType=\"ZVK-80/160\"><Prog-group name=\"System Config\">"
+                                      "<Prog-item name=\"1011\"><Prog-entry name=\"0000\">%1</Prog-entry>"
+                                      "</Prog-item></Prog-group></Data-file>")
+                           .arg(entry)
+                           .toUtf8());
+    ZVKData fresh(nullptr);
+    fresh.setSystemType(QStringLiteral("ZVK-80/160"));
+    ASSERT_TRUE(fresh.loadData(dir.file("v.zvk")));
+    EXPECT_EQ(hexAt(fresh, "1011", "0000", "01").toStdString(), c.bytes);
+  }
+}
+
 TEST_F(XMLDataFileTest, OrderCaseAndRepeatsInTheFileDoNotMatter) {
   for (const char* entry : {"0000", "0001", "0002"})
     for (const char* field : {"01", "02"}) fieldOf(db, "System Config", "1011", entry, field, "00");
