@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "view/dialogs/DialogPlacement.h"
+#include "view/dialogs/DialogTables.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 
 namespace zvk {
@@ -43,10 +44,7 @@ void DataErrorDlg::create() {
   m_rtTable = new QTableView(this);
   m_rtTable->setModel(m_tblModel);
   m_rtTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_rtTable->setShowGrid(false);
-  m_rtTable->verticalHeader()->hide();
-  m_rtTable->verticalHeader()->setDefaultSectionSize(23);
-  m_rtTable->horizontalHeader()->setFixedHeight(23);
+  styleDialogTable(m_rtTable);
   m_rtTable->setColumnWidth(0, 145);
   m_rtTable->setColumnWidth(1, 200);
   m_rtTable->setFixedHeight(400);

@@ -12,6 +12,7 @@
 #include "utils/Latin1.h"
 #include "view/panes/fields/IModifiablePage.h"
 #include "view/dialogs/DialogPlacement.h"
+#include "view/dialogs/DialogTables.h"
 #include "view/panes/tables/CellEditors.h"
 #include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/UndoableTableModel.h"
@@ -105,10 +106,7 @@ EditPrefsDlg::EditPrefsDlg(QWidget* owner, const QString& title, ZVKAdminApp* ap
   m_rtTable->setSelectionBehavior(QAbstractItemView::SelectItems);
   m_rtTable->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::CurrentChanged |
                              QAbstractItemView::AnyKeyPressed);
-  m_rtTable->setShowGrid(false);
-  m_rtTable->verticalHeader()->hide();
-  m_rtTable->verticalHeader()->setDefaultSectionSize(23);
-  m_rtTable->horizontalHeader()->setFixedHeight(23);
+  styleDialogTable(m_rtTable);
   m_rtTable->setColumnWidth(0, 120);
   m_rtTable->setColumnWidth(1, 500);
   m_rtTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

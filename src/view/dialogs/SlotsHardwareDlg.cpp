@@ -9,6 +9,7 @@
 #include "utils/Log.h"
 #include "view/canvas/sys/SlotCardNames.h"
 #include "view/dialogs/DialogPlacement.h"
+#include "view/dialogs/DialogTables.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 
 namespace zvk {
@@ -95,10 +96,7 @@ SlotsHardwareDlg::SlotsHardwareDlg(QWidget* owner, const QString& title, ZVKAdmi
   m_rtTable = new QTableView(this);
   m_rtTable->setModel(m_tblModel);
   m_rtTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_rtTable->setShowGrid(false);
-  m_rtTable->verticalHeader()->hide();
-  m_rtTable->verticalHeader()->setDefaultSectionSize(23);
-  m_rtTable->horizontalHeader()->setFixedHeight(23);
+  styleDialogTable(m_rtTable);
   const int widths[] = {45, 90, 90, 150, 150};
   for (int c = 0; c < 5; ++c) m_rtTable->setColumnWidth(c, widths[c]);
   m_rtTable->setFixedSize(533, 214);
