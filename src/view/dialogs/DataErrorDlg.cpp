@@ -54,11 +54,13 @@ void DataErrorDlg::create() {
   centreOnOwner(this);
 }
 
-void DataErrorDlg::showErrors(QWidget* owner, const std::vector<std::pair<QString, QString>>& rows) {
-  DataErrorDlg dlg(owner);
-  for (const auto& [group, message] : rows) dlg.addError(group, message);
-  dlg.create();
-  dlg.exec();
+DataErrorDlg* DataErrorDlg::showErrors(QWidget* owner, const std::vector<std::pair<QString, QString>>& rows) {
+  auto* dlg = new DataErrorDlg(owner);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  for (const auto& [group, message] : rows) dlg->addError(group, message);
+  dlg->create();
+  dlg->open();
+  return dlg;
 }
 
 }  // namespace zvk

@@ -28,8 +28,9 @@ class DataErrorDlg : public QDialog {
   void addError(const QString& group, const QString& message);
   // Builds the controls from the errors added so far; nothing without errors.
   void create();
-  // The status bar's form: a dialog of these rows, shown modally.
-  static void showErrors(QWidget* owner, const std::vector<std::pair<QString, QString>>& rows);
+  // The status bar's form: a dialog of these rows, shown modally; the call returns at once
+  // and the dialog deletes itself when closed.
+  static DataErrorDlg* showErrors(QWidget* owner, const std::vector<std::pair<QString, QString>>& rows);
 
   QStringList groupNames() const { return m_groupNames; }
   QStringList errorMessages() const { return m_errorMsgs; }

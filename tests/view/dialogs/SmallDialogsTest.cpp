@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -246,6 +247,20 @@ TEST_F(SmallDialogsTest, DataErrorsListedInTheOrderAddedAndReadOnly) {
   EXPECT_FALSE(test::saveScreenshot(&dlg, QStringLiteral("DataErrorDlg")).isEmpty());
   dlg.okButton()->click();
   EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(SmallDialogsTest, DataErrorsOfTheStatusBarShowModallyAndGoWhenClosed) {
+  QWidget frame;
+  QPointer<DataErrorDlg> dlg = DataErrorDlg::showErrors(
+      &frame, {{QStringLiteral("Line Config"), QStringLiteral("Receive failed")},
+               {QStringLiteral("1105"), QStringLiteral("Send failed")}});
+  ASSERT_TRUE(dlg);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_TRUE(dlg->isModal());
+  EXPECT_EQ(dlg->errorMessages(), (QStringList{QStringLiteral("Receive failed"), QStringLiteral("Send failed")}));
+  dlg->okButton()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dlg.isNull());
 }
 
 // ---------------------------------------------------------------- hardware compatibility
