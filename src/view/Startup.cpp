@@ -89,6 +89,10 @@ void AppUi::applicationClosing() {
 
 QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
 
+void AppUi::closeDialogs() {
+  if (auto* gui = dynamic_cast<ZVK_GUI*>(m_mainFrame.get())) zvk::closeDialogs(gui->getSplashArea()->getDialogArea());
+}
+
 void AppUi::setCanvasState(bool reset, bool busy, const QString& screenName) {
   if (auto* gui = dynamic_cast<ZVK_GUI*>(m_mainFrame.get()))
     zvk::setCanvasState(gui->getSplashArea()->getDialogArea(), reset, busy, screenName);

@@ -31,6 +31,15 @@ void setCanvasState(ZVKDialogArea* area, bool reset, bool busy, const QString& s
     screen->setBusy(busy);
 }
 
+void closeDialogs(ZVKDialogArea* area) {
+  if (!area) return;
+  if (QThread::currentThread() == area->thread()) {
+    area->closeDialogs();
+    return;
+  }
+  QMetaObject::invokeMethod(area, [area]() { area->closeDialogs(); }, Qt::QueuedConnection);
+}
+
 void setCanvasStatusText(ZVKDialogArea* area, const QString& screenName, const QString& text) {
   ZVKCanvas* screen = screenOf(area, screenName);
   if (!screen) return;

@@ -15,6 +15,9 @@ void installCanvasScreens(ZVKDialogArea& area, ZVKAdminApp& app);
 // Empty key or no screen under it: nothing. `reset` runs the screen's restore, otherwise
 // its setBusy(busy).
 void setCanvasState(ZVKDialogArea* area, bool reset, bool busy, const QString& screenName);
+// Every screen but the connect screens is taken down (any thread: done on the user-interface
+// thread).
+void closeDialogs(ZVKDialogArea* area);
 void setCanvasStatusText(ZVKDialogArea* area, const QString& screenName, const QString& text);
 
 }  // namespace zvk

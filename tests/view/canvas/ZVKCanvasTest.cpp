@@ -225,5 +225,21 @@ TEST_F(ZVKCanvasTest, ControllerReachesTheScreenByItsKey) {
   EXPECT_EQ(connect->statusThread, QThread::currentThread());
 }
 
+TEST_F(ZVKCanvasTest, ClosingTheDialogsTakesDownAllButTheConnectScreens) {
+  makeApp();
+  ZVKDialogArea area(app.get());
+  auto* status = new TestScreen(app.get());
+  auto* connect = new TestScreen(app.get());
+  area.setDlg(QStringLiteral("SystemStatus"), status);
+  area.setDlg(QStringLiteral("SystemConnect"), connect);
+  status->create();
+  connect->create();
+  std::thread worker([&]() { closeDialogs(&area); });  // a disconnect on another thread
+  worker.join();
+  ASSERT_TRUE(waitFor([&]() { return !status->isBuilt(); }, 5000));
+  EXPECT_TRUE(status->findChildren<QLabel*>().isEmpty());
+  EXPECT_TRUE(connect->isBuilt());
+}
+
 }  // namespace
 }  // namespace zvk
