@@ -15,6 +15,9 @@
 #include "view/Pictures.h"
 #include "view/ZVKSplashArea.h"
 #include "view/bars/ZVKStatusBar.h"
+#include "view/canvas/CanvasControl.h"
+#include "view/dialogs/AboutDlg.h"
+#include "view/dialogs/EditPrefsDlg.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
@@ -123,6 +126,14 @@ QWidget* ZVK_GUI::createContentPane() {
 
   m_zvkSplashArea = new ZVKSplashArea(&m_app, content);
   m_appState->addChangeListener(m_zvkSplashArea);
+  installCanvasScreens(*m_zvkSplashArea->getDialogArea(), m_app);
+  // Help > About and Edit > Preferences open their dialogs unless a test replaced the hooks.
+  if (!m_aboutHook) m_aboutHook = [this] { AboutDlg(this).exec(); };
+  if (!m_preferencesHook)
+    m_preferencesHook = [this] {
+      EditPrefsDlg dlg(this, QStringLiteral("Edit Preferences"), &m_app);
+      dlg.exec();
+    };
 
   m_zvkToolPanel = new ZVKToolPanel(&m_app, m_zvkSplashArea, content);
   m_appState->addChangeListener(m_zvkToolPanel);
