@@ -17,6 +17,7 @@
 #include "view/bars/ZVKStatusBar.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/canvas/voicemail/VelloraScreens.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk {
@@ -118,6 +119,7 @@ QWidget* ZVK_GUI::createContentPane() {
 
   m_zvkSplashArea = new ZVKSplashArea(&m_app, content);
   m_appState->addChangeListener(m_zvkSplashArea);
+  installVelloraScreens(*m_zvkSplashArea->getDialogArea(), m_app);
 
   m_zvkToolPanel = new ZVKToolPanel(&m_app, m_zvkSplashArea, content);
   m_appState->addChangeListener(m_zvkToolPanel);

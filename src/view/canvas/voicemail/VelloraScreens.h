@@ -1,0 +1,13 @@
+#pragma once
+// Installs the voice-mail maintenance screens in the main window's dialog area.
+namespace zvk {
+
+class ZVKAdminApp;
+class ZVKDialogArea;
+
+// Makes the backup, restore, import, mailbox, initialise and prompt update screens under
+// their keys, over one controller side shared by all of them, and removes temporary copy
+// backups an earlier run left in the documents folder.
+void installVelloraScreens(ZVKDialogArea& area, ZVKAdminApp& app);
+
+}  // namespace zvk
