@@ -71,7 +71,7 @@ TEST_F(ZVKVelloraHostTest, SavingTheFolderKeepsProtectedPasswordsByteForByte) {
   file.write("VelloraBackup=/old/\n" + protectedLine + "\n");
   file.close();
   JavaProperties prefs = host.getAllPrefsProperties();
-  const QString before = prefs.getProperty("RECENT1");
+  const std::optional<QString> before = prefs.getProperty("RECENT1");
   prefs.setProperty("VelloraBackup", work.folder());
   ASSERT_TRUE(host.savePreferences(prefs));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -62,7 +62,7 @@ bool VelloraPromptScreen::processLanguageRestore(const QString& refusalLog) {
   m_fileIndex = -1;
   beginTransfer(VelloraProcessing::makeRestore(app().transferHost(), m_importFileNames, QStringLiteral("FFFF"),
                                                QStringLiteral("FFFF"), options));
-  return true;
+  return m_vrbProcessingDlg != nullptr;
 }
 
 void VelloraPromptScreen::appStateEvent(int state) {
@@ -102,7 +102,7 @@ void VelloraPromptScreen::transferEvent(const std::shared_ptr<VelloraProcessing>
     setStatusString(QStringLiteral("Complete"));
     setTotalProgressBarToMax();
   } else {
-    setStatusString(QStringLiteral("Failed (") + transfer->getVRBOpError() + u')');
+    setStatusString(failedText(QStringLiteral("Failed"), transfer->getVRBOpError()));
   }
   transfer->setVRBOpComplete(false);
   m_cancelBtn->setEnabled(false);

@@ -44,8 +44,10 @@ class VelloraScreen : public QWidget, public ChangeListener {
   QPushButton* actionButton() const { return m_cancelBtn; }
   QProgressBar* progressBar() const { return m_totalProgressBar; }
   bool isClearTimerRunning() const { return m_timer2 != nullptr; }
-  // The period of every timer of the screen (tests shrink it).
+  // The period of every timer of the screen, and of the screens made from now on (tests
+  // shrink them).
   void setTickMs(int ms) { m_tickMs = ms; }
+  static void setDefaultTickMs(int ms) { s_defaultTickMs = ms; }
   // Runs the change events waiting for the user-interface thread (tests).
   void drainForTest() { m_ui.drain(); }
 
@@ -85,6 +87,12 @@ class VelloraScreen : public QWidget, public ChangeListener {
   // changed its scale. `overLog` is logged when the percentage goes over 100.
   void takeProgress(const VelloraProcessing& transfer, bool showPercent);
 
+  // "Failed (Timed Out)": the head and the transfer's error text in parentheses; a transfer
+  // that failed without a text shows the head alone, never "Complete".
+  static QString failedText(const QString& head, const QString& error) {
+    return error.isEmpty() ? head : head + QStringLiteral(" (") + error + u')';
+  }
+
   // Layout: the screen's controls above the status area.
   QGroupBox* titledBox(const QString& title);
   void buildScreen(QWidget* controls);
@@ -112,7 +120,8 @@ class VelloraScreen : public QWidget, public ChangeListener {
   QPointer<QTimer> m_timer2;
   int m_timerCnt2 = 0;
   int m_timeout2 = 10;
-  int m_tickMs = kTickMs;
+  static inline int s_defaultTickMs = kTickMs;
+  int m_tickMs = s_defaultTickMs;
 
   std::shared_ptr<VelloraProcessing> m_vrbProcessingDlg;
   bool m_bCancelled = false;

@@ -29,7 +29,10 @@ void installVelloraScreens(ZVKDialogArea& area, ZVKAdminApp& app) {
   });
   QWidget* owner = &area;
   side->host.setInformer([owner](const QString& text) { VelloraUi::information(owner->window(), text); });
-  VelloraContext context{&side->host, mapping, nullptr, side};
+  installVelloraScreens(area, VelloraContext{&side->host, mapping, nullptr, side});
+}
+
+void installVelloraScreens(ZVKDialogArea& area, const VelloraContext& context) {
   area.setDlg(QStringLiteral("VelloraBackup"), new ZVKVelloraBackupCanvas(context, false));
   area.setDlg(QStringLiteral("VelloraRestore"), new ZVKVelloraBackupCanvas(context, true));
   area.setDlg(QStringLiteral("VelloraImport"), new ZVKVelloraImportCanvas(context));

@@ -99,7 +99,7 @@ void ZVKVelloraBackupCanvas::createForegroundBox() {
       setStatusString(QStringLiteral("In Progress"));
       m_lastTransfer = dialog.makeTransfer();
       beginTransfer(m_lastTransfer);
-      m_cancelBtn->setEnabled(true);
+      if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
     }
   });
 }
@@ -124,7 +124,7 @@ void ZVKVelloraBackupCanvas::create() {
   resetInputs();
   m_backupDirectory = app().getAppDataDir();
   m_appProps = app().getAllPrefsProperties();
-  const QString saved = m_appProps.getProperty(QStringLiteral("VelloraBackup"));
+  const QString saved = m_appProps.getProperty(QStringLiteral("VelloraBackup")).value_or(QString());
   if (!saved.isEmpty()) m_backupDirectory = saved;
   if (!vellora::endsWithSeparator(m_backupDirectory)) m_backupDirectory += vellora::folderSeparator();
   m_backupFileName = m_backupDirectory;
@@ -407,7 +407,7 @@ void ZVKVelloraBackupCanvas::start() {
                                                                m_optionsMask)
                               : VelloraProcessing::makeBackup(host, m_backupFileName);
   beginTransfer(m_lastTransfer);
-  m_cancelBtn->setEnabled(true);
+  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
 }
 
 void ZVKVelloraBackupCanvas::showRefusal() {
@@ -468,7 +468,7 @@ void ZVKVelloraBackupCanvas::transferEvent(const std::shared_ptr<VelloraProcessi
     }
     setTotalProgressBarToMax();
   } else {
-    setStatusString(QStringLiteral("Failed (") + transfer->getVRBOpError() + u')');
+    setStatusString(failedText(QStringLiteral("Failed"), transfer->getVRBOpError()));
   }
   transfer->setVRBOpComplete(false);
   dropTransfer();

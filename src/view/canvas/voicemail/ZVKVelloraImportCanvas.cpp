@@ -103,7 +103,7 @@ void ZVKVelloraImportCanvas::create() {
   resetTotalProgressCnt();
   m_importDirectory = app().getAppDataDir();
   m_appProps = app().getAllPrefsProperties();
-  const QString saved = m_appProps.getProperty(QStringLiteral("VelloraImport"));
+  const QString saved = m_appProps.getProperty(QStringLiteral("VelloraImport")).value_or(QString());
   if (!saved.isEmpty()) m_importDirectory = saved;
   if (!vellora::endsWithSeparator(m_importDirectory)) m_importDirectory += vellora::folderSeparator();
   m_importFileName = m_importDirectory;
@@ -354,7 +354,7 @@ void ZVKVelloraImportCanvas::start() {
   setStatusString(QStringLiteral("In Progress"));
   beginTransfer(VelloraProcessing::makeImport(app().transferHost(), m_importFileName, m_startExtMB,
                                               VelloraProcessing::FILETYPE_WAV, m_entryName));
-  m_cancelBtn->setEnabled(true);
+  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
 }
 
 // The dialog form: it checks and requests; the accepted import then runs here.
@@ -372,7 +372,7 @@ void ZVKVelloraImportCanvas::openDialog() {
   setStatusString(QStringLiteral("In Progress"));
   m_cancelBtn->setText(QStringLiteral("Cancel"));
   beginTransfer(dialog.makeTransfer());
-  m_cancelBtn->setEnabled(true);
+  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
 }
 
 void ZVKVelloraImportCanvas::appStateEvent(int state) {
@@ -398,11 +398,11 @@ void ZVKVelloraImportCanvas::transferEvent(const std::shared_ptr<VelloraProcessi
   if (m_bCancelled) {
     setStatusString(QStringLiteral("Cancelled"));
     resetTotalProgressBar();
-  } else if (transfer->getVRBOpError().isEmpty()) {
+  } else if (transfer->isSuccess()) {
     setStatusString(QStringLiteral("Complete"));
     setTotalProgressBarToMax();
   } else {
-    setStatusString(QStringLiteral("Failed (") + transfer->getVRBOpError() + u')');
+    setStatusString(failedText(QStringLiteral("Failed"), transfer->getVRBOpError()));
   }
   transfer->setVRBOpComplete(false);
   dropTransfer();

@@ -352,7 +352,7 @@ void ZVKVelloraMoveCanvas::startBackupPhase() {
   setStatusString(QStringLiteral("Backing Up Source Mailbox"));
   m_restorePhase = false;
   beginTransfer(VelloraProcessing::makeBackup(app().transferHost(), m_tmpFileName));
-  m_cancelBtn->setEnabled(true);
+  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
   m_timerCnt = 0;
   m_timer = makeTimer([this] { mainTick(); });
 }
@@ -443,8 +443,8 @@ void ZVKVelloraMoveCanvas::transferEvent(const std::shared_ptr<VelloraProcessing
     m_bCancelled = false;
   } else if (!success) {
     const QString error = transfer->getVRBOpError();
-    setStatusString((backupPhase ? QStringLiteral("Backup Source Failed (") : QStringLiteral("Restore Destination Failed (")) +
-                    error + u')');
+    setStatusString(failedText(backupPhase ? QStringLiteral("Backup Source Failed") : QStringLiteral("Restore Destination Failed"),
+                               error));
   } else {
     setStatusString(backupPhase ? QStringLiteral("Backup Source Complete") : QStringLiteral("Restore Destination Complete"));
     setTotalProgressBarToMax();

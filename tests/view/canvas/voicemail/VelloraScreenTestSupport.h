@@ -13,6 +13,7 @@
 #include "controller/ZVKVelloraHost.h"
 #include "model/voicemail/VoicemailPeers.h"
 #include "model/voicemail/VoicemailTestSupport.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "view/canvas/voicemail/VelloraScreen.h"
 #include "view/canvas/voicemail/VelloraSupport.h"

@@ -54,6 +54,8 @@ TEST_F(ZVKVelloraBackupCanvasTest, BackupWritesTheSystemsStreamAndReportsTheMail
   EXPECT_EQ(s->getStatusString(), "Vellora Backup:  Ready");
   EXPECT_EQ(s->fileField()->text(), dir.folder());
   EXPECT_FALSE(s->actionButton()->isEnabled()) << "only the folder: no file yet";
+  s->resize(900, 640);
+  test::saveScreenshot(s.get(), "vellora-backup");
 
   typeFile(*s, QStringLiteral("monday"));
   ASSERT_TRUE(s->actionButton()->isEnabled());
@@ -77,6 +79,7 @@ TEST_F(ZVKVelloraBackupCanvasTest, BackupWritesTheSystemsStreamAndReportsTheMail
   EXPECT_EQ(report.table()->item(0, 0)->text(), "Extension 201");
   EXPECT_EQ(report.table()->item(0, 1)->text(), "1");
   EXPECT_EQ(report.table()->item(0, 2)->text(), "1");
+  test::saveScreenshot(&report, "vellora-backup-report");
 
   // Ten ticks later the screen is idle again.
   ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
@@ -265,6 +268,7 @@ TEST_F(ZVKVelloraBackupCanvasTest, TheBackupDialogSendsTheRequestAndTheScreenRun
   ctl.host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
   ui.choice = {true, dir.file("friday"), true};
   VelloraBackupDlg dialog(nullptr, "Vellora Backup", VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  test::saveScreenshot(&dialog, "vellora-backup-dialog");
   QTest::mouseClick(dialog.grid().incoming, Qt::LeftButton);
   dialog.actionPressed();
   ASSERT_TRUE(dialog.isAccepted());

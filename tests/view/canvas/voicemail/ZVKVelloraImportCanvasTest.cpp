@@ -20,9 +20,12 @@ class ZVKVelloraImportCanvasTest : public ::testing::Test {
     test::mapExtension(mapping, 201, QStringLiteral("1311"), 21);  // port 20
     test::mapExtension(mapping, 501, QStringLiteral("1317"), 1);   // port 360
     test::mapExtension(mapping, 505, QStringLiteral("1317"), 5);   // port 364
+    peer.headerAnswer = [this](const QString& name, char) {
+      names << name;
+      return VelloraProcessing::DL_CONTINUE;
+    };
     ctl.host.link.setResponder([this](const QByteArray& w) {
       peer.vp = ctl.getVRBProcessDlg();
-      if (w.size() == 512 && w[0] != '\0' && w[156] != '\0') names << tar::loadField(w.constData(), 512, 0, 100);
       return peer.respond(w);
     });
   }
@@ -35,6 +38,11 @@ class ZVKVelloraImportCanvasTest : public ::testing::Test {
   static void typeInto(QLineEdit* field, const QString& text) {
     field->clear();
     QTest::keyClicks(field, text);
+  }
+  // The user leaves the field (Tab).
+  static void leave(QLineEdit* field) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
   }
 
   test::TempDir dir;
@@ -49,10 +57,14 @@ TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
   ASSERT_FALSE(test::soxWav(dir, "greeting.wav", 0.5).isEmpty()) << "sox is needed";
   auto s = make();
   EXPECT_EQ(s->formatLine(0), "No WAV File Selected");
-  typeInto(s->fileField(), "greeting");  // the folder and ".wav" are added
+  typeInto(s->fileField(), "greeting");
+  leave(s->fileField());
+  EXPECT_EQ(s->fileField()->text(), dir.file("greeting.wav")) << "the folder and the extension are added";
   typeInto(s->m_grid.fields[Grid::Station], "201");
   QTest::mouseClick(s->m_grid.stationRecs[2], Qt::LeftButton);  // "Greeting 2 "
   EXPECT_TRUE(s->formatLine(0).startsWith("PCM_SIGNED 8000.0 Hz, 16 bit, mono")) << s->formatLine(0).toStdString();
+  s->resize(900, 700);
+  test::saveScreenshot(s.get(), "vellora-import");
   ASSERT_TRUE(s->actionButton()->isEnabled());
   QTest::mouseClick(s->actionButton(), Qt::LeftButton);
   ASSERT_EQ(ctl.requests.size(), 1u);
@@ -145,6 +157,7 @@ TEST_F(ZVKVelloraImportCanvasTest, TheImportDialogRefusesAnUnknownMailboxAndHand
   const QString wav = test::soxWav(dir, "take1.wav", 0.2);
   ASSERT_FALSE(wav.isEmpty());
   VelloraImportDlg dialog(nullptr, "Vellora Import", VelloraContext{&ctl, &mapping, nullptr, {}});
+  test::saveScreenshot(&dialog, "vellora-import-dialog");
   QTest::keyClicks(dialog.grid().fields[Grid::Station], "777");
   ui.choice = {true, wav, true};
   dialog.importPressed();

@@ -75,6 +75,8 @@ TEST_F(ZVKVelloraMoveCanvasTest, MaintenanceRequestsReportTheSystemsResult) {
       {&ZVKVelloraMoveCanvas::m_moveBtn, "0001", "Move ", "77", "Move Failed (Unknown)"},
   };
   auto s = make(0x34312);
+  s->resize(900, 600);
+  test::saveScreenshot(s.get(), "vellora-mailbox-maintenance");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
     s->create();

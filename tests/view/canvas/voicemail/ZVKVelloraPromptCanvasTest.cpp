@@ -22,9 +22,12 @@ class ZVKVelloraPromptCanvasTest : public ::testing::Test {
     for (const QString& name : {"US_English_2.20.vrp", "US_English_remove.vrp", "French_(Canadian)_2.20.vrp",
                                 "Spanish_(Mexican)_2.20.vrp", "US_English_(Legacy)_1.40.vrp"})
       install.write(name, tarEntry('P', name.left(name.size() - 4) + "/P1.VRP", pattern(600)) + nullBlocks());
+    peer.headerAnswer = [this](const QString& name, char type) {
+      if (type == 'P') sent << name;
+      return VelloraProcessing::DL_CONTINUE;
+    };
     ctl.host.link.setResponder([this](const QByteArray& w) {
       peer.vp = ctl.getVRBProcessDlg();
-      if (w.size() == 512 && w[0] != '\0' && w[156] == 'P') sent << tar::loadField(w.constData(), 512, 0, 100);
       return peer.respond(w);
     });
   }
@@ -53,6 +56,8 @@ TEST_F(ZVKVelloraPromptCanvasTest, InitializeFormatsThenInstallsTheChosenLanguag
   QTest::mouseClick(s.m_langChkBox[3], Qt::LeftButton);
   EXPECT_TRUE(s.m_confirmChkBox->isVisibleTo(&s));
   EXPECT_FALSE(s.actionButton()->isEnabled()) << "the loss of all messages is confirmed first";
+  s.resize(900, 600);
+  test::saveScreenshot(&s, "vellora-initialize");
   QTest::mouseClick(s.m_confirmChkBox, Qt::LeftButton);
   ASSERT_TRUE(s.actionButton()->isEnabled());
   ctl.answers.push_back({true, QString()});  // the format request is accepted
@@ -109,6 +114,8 @@ TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateOffersWhatTheInstalledVersionsAll
   EXPECT_EQ(s.table()->item(1, 1)->text(), "2.20");
   EXPECT_EQ(s.table()->item(1, 2)->text(), "2.20");
   EXPECT_FALSE(s.actionButton()->isEnabled());
+  s.resize(900, 600);
+  test::saveScreenshot(&s, "vellora-prompt-update");
   s.operationBox(1)->setCurrentText("Remove");
   s.operationBox(2)->setCurrentText("Install");
   ASSERT_TRUE(s.actionButton()->isEnabled());
