@@ -95,19 +95,7 @@ void VelloraPromptScreen::transferEvent(const std::shared_ptr<VelloraProcessing>
     m_totalProgressBar->setValue(std::min(m_totalItemsCnt, m_totalProgressBar->maximum()));
   }
   if (!transfer->isVRBOpComplete()) return;
-  if (m_bCancelled) {
-    setStatusString(QStringLiteral("Cancelled"));
-    resetTotalProgressBar();
-  } else if (transfer->isSuccess()) {
-    setStatusString(QStringLiteral("Complete"));
-    setTotalProgressBarToMax();
-  } else {
-    setStatusString(failedText(QStringLiteral("Failed"), transfer->getVRBOpError()));
-  }
-  transfer->setVRBOpComplete(false);
-  m_cancelBtn->setEnabled(false);
-  startClearTimer();
-  dropTransfer();
+  showOutcome(*transfer, QStringLiteral("Complete"), QStringLiteral("Failed"));
   app().setVRBProcessDlg(nullptr);
 }
 

@@ -1,23 +1,29 @@
 #include "view/canvas/voicemail/VelloraScreen.h"
 
+#include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "controller/ZVKVelloraHost.h"
 #include "model/IZVKAppState.h"
 #include "model/voicemail/VelloraProcessing.h"
-#include "view/Pictures.h"
+#include "utils/Log.h"
 
 namespace zvk {
 
+ZVK_DEFINE_LOGGER(screenLogger, "ZVKVelloraCanvas")
+
 VelloraScreen::VelloraScreen(const VelloraContext& context, const QString& statusPrefix, const QString& picture,
                              QWidget* parent)
-    : QWidget(parent), m_ctx(context), m_statusPrefix(statusPrefix), m_picture(picture) {}
+    : ZVKCanvas(context.owner, parent), m_ctx(context), m_statusPrefix(statusPrefix), m_picture(picture) {}
 
 VelloraScreen::~VelloraScreen() { dropTransfer(); }
 
-QWidget* VelloraScreen::frame() const { return m_ctx.frame ? m_ctx.frame : window(); }
+QWidget* VelloraScreen::frame() const {
+  if (m_ctx.frame) return m_ctx.frame;
+  return getMainFrame() ? getMainFrame() : window();
+}
 
 void VelloraScreen::setStatusString(const QString& text) {
   m_statusString = m_statusPrefix + (text.isNull() ? QStringLiteral("null") : text);
@@ -72,11 +78,88 @@ void VelloraScreen::startClearTimer() {
   m_timer2 = makeTimer([this] { clearTick(); });
 }
 
-void VelloraScreen::stopClearTimer() {
-  if (!m_timer2) return;
-  m_timer2->stop();
-  m_timer2->deleteLater();
-  m_timer2 = nullptr;
+void VelloraScreen::stopClearTimer() { dropTimer(m_timer2); }
+
+void VelloraScreen::dropTimer(QPointer<QTimer>& timer) {
+  if (!timer) return;
+  timer->stop();
+  timer->deleteLater();
+  timer = nullptr;
+}
+
+bool VelloraScreen::showOutcome(VelloraProcessing& transfer, const QString& successText, const QString& failureHead) {
+  const bool success = !m_bCancelled && transfer.isSuccess();
+  if (m_bCancelled) {
+    setStatusString(QStringLiteral("Cancelled"));
+    resetTotalProgressBar();
+  } else if (success) {
+    setStatusString(successText);
+    setTotalProgressBarToMax();
+  } else {
+    setStatusString(failedText(failureHead, transfer.getVRBOpError()));
+  }
+  transfer.setVRBOpComplete(false);
+  dropTransfer();
+  m_cancelBtn->setEnabled(false);
+  startClearTimer();
+  return success;
+}
+
+std::optional<QString> VelloraScreen::chooseExistingFile(const QString& folder, const QString& nameFilter,
+                                                         const char* extension, const OpenTexts& texts) {
+  const VelloraUi::Choice c = VelloraUi::chooseFile(frame(), false, folder, nameFilter);
+  if (!c.chosen) {
+    LOG4CXX_ERROR(screenLogger(), texts.cancelled << "\n");
+    return std::nullopt;
+  }
+  if (c.path.isEmpty()) {
+    LOG4CXX_ERROR(screenLogger(), texts.none);
+    return std::nullopt;
+  }
+  QString path = c.path;
+  if (c.filterCurrent && !vellora::lastComponent(path).contains(u'.')) path += QString::fromLatin1(extension);
+  if (!QFileInfo::exists(path)) {
+    LOG4CXX_ERROR(screenLogger(), texts.missing << path);
+    return std::nullopt;
+  }
+  return path;
+}
+
+QString VelloraScreen::qualifiedName(const QString& text, const QString& folder, const char* extension, bool& manual) {
+  QString name = vellora::stripBlanks(text);
+  if (name.isEmpty() || vellora::endsWithSeparator(name)) return {};
+  if (!vellora::hasFolderPart(name)) {
+    manual = true;
+    name = folder + name;
+  }
+  if (manual && !vellora::lastComponent(name).contains(u'.')) name += QString::fromLatin1(extension);
+  return name;
+}
+
+bool VelloraScreen::fieldFocus(QObject* watched, QEvent* event, QLineEdit* fileField,
+                               const std::function<void()>& onEnter, const std::function<void()>& onFileLeft) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == fileField) fileField->end(false);
+    setStatusString(QStringLiteral("Ready"));
+    onEnter();
+  } else if (event->type() == QEvent::FocusOut) {
+    if (watched == fileField && fileField->isEnabled()) onFileLeft();
+    setStatusString(QStringLiteral("Ready"));
+  }
+  return ZVKCanvas::eventFilter(watched, event);
+}
+
+QGroupBox* VelloraScreen::descriptionBox(const QStringList& lines) {
+  QGroupBox* box = titledBox(QStringLiteral("Description "));
+  auto* column = new QVBoxLayout(box);
+  for (const QString& text : lines) {
+    auto* label = new QLabel(text, box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(plainFont());
+    column->addWidget(label);
+  }
+  return box;
 }
 
 void VelloraScreen::clearTick() {
@@ -132,34 +215,35 @@ void VelloraScreen::takeProgress(const VelloraProcessing& transfer, bool showPer
 
 QGroupBox* VelloraScreen::titledBox(const QString& title) {
   auto* box = new QGroupBox(title);
-  QFont bold(QStringLiteral("Arial"), 12, QFont::Bold);
-  box->setFont(bold);
+  box->setFont(boldFont());
   return box;
 }
 
 void VelloraScreen::buildScreen(QWidget* controls) {
-  m_built = true;
-  auto* outer = new QVBoxLayout(this);
+  setBuilt(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* outer = new QVBoxLayout(content);
   outer->addWidget(controls);
-  QFont bold(QStringLiteral("Arial"), 12, QFont::Bold);
-  m_connectionLabel = new QLabel(this);
+  const QFont& bold = boldFont();
+  m_connectionLabel = new QLabel(content);
   m_connectionLabel->setTextFormat(Qt::PlainText);
   m_connectionLabel->setFont(bold);
-  m_statusLabel = new QLabel(this);
+  m_statusLabel = new QLabel(content);
   m_statusLabel->setTextFormat(Qt::PlainText);
   m_statusLabel->setFont(bold);
   m_statusLabel->setObjectName(QStringLiteral("status"));
   outer->addWidget(m_connectionLabel);
   outer->addWidget(m_statusLabel);
   auto* row = new QHBoxLayout;
-  m_totalProgressBar = new QProgressBar(this);
+  m_totalProgressBar = new QProgressBar(content);
   m_totalProgressBar->setFixedSize(600, 18);
   m_totalProgressBar->setTextVisible(false);
   m_totalProgressBar->setRange(0, 1);
   m_totalProgressBar->setValue(0);
   m_totalProgressBar->setFormat(QString());
   m_totalProgressBar->setEnabled(false);
-  m_cancelBtn = new QPushButton(QStringLiteral("Start"), this);
+  m_cancelBtn = new QPushButton(QStringLiteral("Start"), content);
   m_cancelBtn->setObjectName(QStringLiteral("action"));
   m_cancelBtn->setEnabled(false);
   row->addWidget(m_totalProgressBar);
@@ -168,28 +252,9 @@ void VelloraScreen::buildScreen(QWidget* controls) {
   outer->addLayout(row);
   outer->addStretch();
   if (!m_statusString.isEmpty()) m_statusLabel->setText(m_statusString);
-}
-
-void VelloraScreen::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  QTimer::singleShot(0, this, [this] {
-    if (isVisible() && !m_createdThisShowing) create();
-  });
-}
-
-void VelloraScreen::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  if (!m_createdThisShowing) return;
-  m_createdThisShowing = false;
-  clearCanvas();
-}
-
-void VelloraScreen::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  if (m_img.isNull()) m_img = Pictures::load(m_picture);
-  if (m_img.isNull()) return;
-  QPainter painter(this);
-  painter.drawPixmap(0, 0, m_img);
+  setImage(m_picture);
+  if (getImage().isNull()) addContent(content);
+  else wrapInBackgroundImage(content, getImage());
 }
 
 }  // namespace zvk

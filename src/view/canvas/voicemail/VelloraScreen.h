@@ -6,8 +6,8 @@
 // thread. Screens are made once and kept; `create` runs each time the screen is shown and
 // puts it back into its idle state.
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
-#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,16 +15,18 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/tree/ChangeListener.h"
 #include "view/UiQueue.h"
+#include "view/canvas/ZVKCanvas.h"
 #include "view/canvas/voicemail/VelloraSupport.h"
 
 namespace zvk {
 
 class VelloraProcessing;
 
-class VelloraScreen : public QWidget, public ChangeListener {
+class VelloraScreen : public ZVKCanvas {
   Q_OBJECT
  public:
   static constexpr int kTickMs = 500;
@@ -33,12 +35,11 @@ class VelloraScreen : public QWidget, public ChangeListener {
                 QWidget* parent = nullptr);
   ~VelloraScreen() override;
 
-  // Called by the dialog area each time it shows the screen.
-  virtual void create() = 0;
-  // Called when the dialog area leaves the screen.
-  virtual void clearCanvas() {}
+  // The dialog area calls `create` each time it shows the screen. The controls are built
+  // once and kept: taking the screen down leaves them in place.
+  void clearCanvas() override {}
 
-  void setStatusString(const QString& text);
+  void setStatusString(const QString& text) override;
   QString getStatusString() const { return m_statusString; }
   QString getConnectionString() const { return m_connectionStr; }
   QPushButton* actionButton() const { return m_cancelBtn; }
@@ -51,9 +52,9 @@ class VelloraScreen : public QWidget, public ChangeListener {
   // Runs the change events waiting for the user-interface thread (tests).
   void drainForTest() { m_ui.drain(); }
 
-  void resetTotalProgressCnt();
-  void setTotalProgressBarMax(int n);
-  void setTotalProgressBarToMax();
+  void resetTotalProgressCnt() override;
+  void setTotalProgressBarMax(int n) override;
+  void setTotalProgressBarToMax() override;
   void resetTotalProgressBar();
 
   // Events of the state machine and of the running transfer, from any thread.
@@ -93,23 +94,38 @@ class VelloraScreen : public QWidget, public ChangeListener {
     return error.isEmpty() ? head : head + QStringLiteral(" (") + error + u')';
   }
 
+  // Shows the outcome of an ended transfer ("Cancelled", `successText`, or `failureHead`
+  // with the error text), then stops following it and starts the clear timer. True on success.
+  bool showOutcome(VelloraProcessing& transfer, const QString& successText, const QString& failureHead);
+  // The open chooser of a file that must exist: `extension` is added to a name without one
+  // while the filter was current; each refusal is logged (error) with its text.
+  struct OpenTexts {
+    const char* cancelled;
+    const char* none;
+    const char* missing;
+  };
+  std::optional<QString> chooseExistingFile(const QString& folder, const QString& nameFilter, const char* extension,
+                                            const OpenTexts& texts);
+  // The typed or chosen name as a path: blanks stripped, a bare name put into `folder` (and
+  // `manual` set), `extension` added to a manual name without one; empty when unusable.
+  static QString qualifiedName(const QString& text, const QString& folder, const char* extension, bool& manual);
+  // Focus in a field of the screen: the file field's caret to the end, "Ready", then
+  // `onEnter`; leaving the file field runs `onFileLeft`; leaving any field shows "Ready".
+  bool fieldFocus(QObject* watched, QEvent* event, QLineEdit* fileField, const std::function<void()>& onEnter,
+                  const std::function<void()>& onFileLeft);
+  // Stops and drops a timer of the screen.
+  static void dropTimer(QPointer<QTimer>& timer);
+  // A "Description " box of plain lines.
+  QGroupBox* descriptionBox(const QStringList& lines);
+
   // Layout: the screen's controls above the status area.
   QGroupBox* titledBox(const QString& title);
+  // Lays the controls and the status area over the screen's picture; the screen is built.
   void buildScreen(QWidget* controls);
-  bool isBuilt() const { return m_built; }
-
-  void paintEvent(QPaintEvent* event) override;
-  // Showing the screen runs `create` unless whoever showed it has already done so; hiding it
-  // runs `clearCanvas`.
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  // Set by each `create`, cleared when the screen is hidden.
-  bool m_createdThisShowing = false;
 
   VelloraContext m_ctx;
   const QString m_statusPrefix;
   const QString m_picture;
-  QPixmap m_img;
   QString m_statusString;
   QString m_connectionStr;
   QLabel* m_connectionLabel = nullptr;
@@ -132,7 +148,6 @@ class VelloraScreen : public QWidget, public ChangeListener {
 
  private:
   void clearTick();
-  bool m_built = false;
   UiQueue m_ui{this};
 };
 

@@ -29,7 +29,7 @@ void installVelloraScreens(ZVKDialogArea& area, ZVKAdminApp& app) {
   });
   QWidget* owner = &area;
   side->host.setInformer([owner](const QString& text) { VelloraUi::information(owner->window(), text); });
-  installVelloraScreens(area, VelloraContext{&side->host, mapping, nullptr, side});
+  installVelloraScreens(area, VelloraContext{&side->host, mapping, nullptr, side, &app});
 }
 
 void installVelloraScreens(ZVKDialogArea& area, const VelloraContext& context) {

@@ -53,6 +53,8 @@ struct VelloraContext {
   QWidget* frame = nullptr;
   // Keeps the controller side and the mapping alive as long as a screen holds the context.
   std::shared_ptr<void> keepAlive;
+  // The application object the screen base listens to (null in tests).
+  ZVKAdminApp* owner = nullptr;
 };
 
 // The boxes and choosers; each has a real default and can be replaced (tests).

@@ -56,7 +56,7 @@ void ZVKVelloraBackupCanvas::createForegroundBox() {
   column->addLayout(middle);
   QGroupBox* mbBox = m_mb.buildMailboxes(QStringLiteral("Mailbox Selection"), QStringLiteral("Station Mailboxes "),
                                          QStringLiteral("All Stations"), content);
-  for (QGroupBox* box : {msgBox, mediaBox, mbBox}) box->setFont(titledBox(QString())->font());
+  for (QGroupBox* box : {msgBox, mediaBox, mbBox}) box->setFont(boldFont());
   for (QLineEdit* f : m_mb.fields)
     installFieldRule(f, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters")), f));
   column->addWidget(mbBox);
@@ -113,7 +113,6 @@ void ZVKVelloraBackupCanvas::resetInputs() {
 }
 
 void ZVKVelloraBackupCanvas::create() {
-  m_createdThisShowing = true;
   app().getNumberingPlan();
   if (mapping()) mapping()->refresh();
   stopClearTimer();
@@ -171,28 +170,15 @@ void ZVKVelloraBackupCanvas::selectionChanged(QObject* source) {
 }
 
 bool ZVKVelloraBackupCanvas::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    if (watched == m_fileFld) m_fileFld->end(false);
-    setStatusString(QStringLiteral("Ready"));
-    enableCancelBtn();
-  } else if (event->type() == QEvent::FocusOut) {
-    if (watched == m_fileFld && m_fileFld->isEnabled()) {
-      qualifyFileField(m_fileFld->text());
-      m_fileFld->setText(m_backupFileName);
-    }
-    setStatusString(QStringLiteral("Ready"));
-  }
-  return VelloraScreen::eventFilter(watched, event);
+  return fieldFocus(watched, event, m_fileFld, [this] { enableCancelBtn(); }, [this] {
+    qualifyFileField(m_fileFld->text());
+    m_fileFld->setText(m_backupFileName);
+  });
 }
 
 bool ZVKVelloraBackupCanvas::qualifyFileField(const QString& text) {
-  QString name = vellora::stripBlanks(text);
-  if (name.isEmpty() || vellora::endsWithSeparator(name)) return false;
-  if (!vellora::hasFolderPart(name)) {
-    m_manualFileEntry = true;
-    name = m_backupDirectory + name;
-  }
-  if (m_manualFileEntry && !vellora::lastComponent(name).contains(u'.')) name += QStringLiteral(".vrb");
+  const QString name = qualifiedName(text, m_backupDirectory, ".vrb", m_manualFileEntry);
+  if (name.isEmpty()) return false;
   const QFileInfo info(name);
   if (info.exists()) {
     if (!info.isFile()) return false;
@@ -262,22 +248,9 @@ std::optional<QString> ZVKVelloraBackupCanvas::chooseBackupFileOpen() {
 }
 
 std::optional<QString> ZVKVelloraBackupCanvas::chooseRestoreFileOpen() {
-  const VelloraUi::Choice c = VelloraUi::chooseFile(frame(), false, m_backupDirectory, VRBFileFilter.nameFilter());
-  if (!c.chosen) {
-    LOG4CXX_ERROR(logger(), "Open VRB file selection cancelled by user.\n");
-    return std::nullopt;
-  }
-  if (c.path.isEmpty()) {
-    LOG4CXX_ERROR(logger(), "Chosen VRB file to open was null");
-    return std::nullopt;
-  }
-  QString path = c.path;
-  if (c.filterCurrent && !vellora::lastComponent(path).contains(u'.')) path += QStringLiteral(".vrb");
-  if (!QFileInfo::exists(path)) {
-    LOG4CXX_ERROR(logger(), "Invalid VRB Backup file: file does not exist " << path);
-    return std::nullopt;
-  }
-  return path;
+  return chooseExistingFile(m_backupDirectory, VRBFileFilter.nameFilter(), ".vrb",
+                            {"Open VRB file selection cancelled by user.", "Chosen VRB file to open was null",
+                             "Invalid VRB Backup file: file does not exist "});
 }
 
 bool ZVKVelloraBackupCanvas::isFileValid() {
@@ -454,27 +427,15 @@ void ZVKVelloraBackupCanvas::transferEvent(const std::shared_ptr<VelloraProcessi
                       QStringLiteral("K)"));
   }
   if (!transfer->isVRBOpComplete()) return;
-  if (m_bCancelled) {
-    setStatusString(QStringLiteral("Cancelled"));
-    resetTotalProgressBar();
-  } else if (transfer->isSuccess()) {
-    if (backup) {
-      setStatusString(QStringLiteral("Complete"));
-    } else {
-      const int n = transfer->getTotalOutMsg() + transfer->getTotalSubMsg() + transfer->getTotalSkipOutMsg() +
-                    transfer->getTotalSkipSubMsg();
-      setStatusString(n == 0 ? QStringLiteral("Complete (No Messages Restored)")
-                             : QStringLiteral("Complete (") + QString::number(n) + QStringLiteral(" Messages Restored)"));
-    }
-    setTotalProgressBarToMax();
-  } else {
-    setStatusString(failedText(QStringLiteral("Failed"), transfer->getVRBOpError()));
+  QString success = QStringLiteral("Complete");
+  if (!backup) {
+    const int n = transfer->getTotalOutMsg() + transfer->getTotalSubMsg() + transfer->getTotalSkipOutMsg() +
+                  transfer->getTotalSkipSubMsg();
+    success = n == 0 ? QStringLiteral("Complete (No Messages Restored)")
+                     : QStringLiteral("Complete (") + QString::number(n) + QStringLiteral(" Messages Restored)");
   }
-  transfer->setVRBOpComplete(false);
-  dropTransfer();
-  m_cancelBtn->setEnabled(false);
+  showOutcome(*transfer, success, QStringLiteral("Failed"));
   m_reportBtn->setEnabled(true);
-  startClearTimer();
 }
 
 void ZVKVelloraBackupCanvas::clearTimerDone() {

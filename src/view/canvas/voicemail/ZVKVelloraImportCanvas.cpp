@@ -90,7 +90,6 @@ void ZVKVelloraImportCanvas::createForegroundBox() {
 }
 
 void ZVKVelloraImportCanvas::create() {
-  m_createdThisShowing = true;
   app().getNumberingPlan();
   if (mapping()) mapping()->refresh();
   stopClearTimer();
@@ -179,53 +178,26 @@ void ZVKVelloraImportCanvas::selectionChanged(QObject* source) {
 }
 
 bool ZVKVelloraImportCanvas::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    if (watched == m_fileFld) m_fileFld->end(false);
-    setStatusString(QStringLiteral("Ready"));
-    enableCancelBtn();
-  } else if (event->type() == QEvent::FocusOut) {
-    if (watched == m_fileFld && m_fileFld->isEnabled()) {
-      qualifyFileField(m_fileFld->text());
-      m_fileFld->setText(m_importFileName);
-      validateWavFile();
-    }
-    setStatusString(QStringLiteral("Ready"));
-  }
-  return VelloraScreen::eventFilter(watched, event);
+  return fieldFocus(watched, event, m_fileFld, [this] { enableCancelBtn(); }, [this] {
+    qualifyFileField(m_fileFld->text());
+    m_fileFld->setText(m_importFileName);
+    validateWavFile();
+  });
 }
 
 bool ZVKVelloraImportCanvas::qualifyFileField(const QString& text) {
-  QString name = vellora::stripBlanks(text);
-  if (name.isEmpty() || vellora::endsWithSeparator(name)) return false;
-  if (!vellora::hasFolderPart(name)) {
-    m_manualFileEntry = true;
-    name = m_importDirectory + name;
-  }
-  if (m_manualFileEntry && !vellora::lastComponent(name).contains(u'.')) name += QStringLiteral(".wav");
+  const QString name = qualifiedName(text, m_importDirectory, ".wav", m_manualFileEntry);
   const QFileInfo info(name);
-  if (!info.isFile()) return false;
+  if (name.isEmpty() || !info.isFile()) return false;
   m_importDirectory = info.absolutePath() + vellora::folderSeparator();
   m_importFileName = info.absoluteFilePath();
   return true;
 }
 
 std::optional<QString> ZVKVelloraImportCanvas::chooseImportFileOpen() {
-  const VelloraUi::Choice c = VelloraUi::chooseFile(frame(), false, m_importDirectory, WAVFileFilter.nameFilter());
-  if (!c.chosen) {
-    LOG4CXX_ERROR(logger(), "Open WAV file selection cancelled by user.\n");
-    return std::nullopt;
-  }
-  if (c.path.isEmpty()) {
-    LOG4CXX_ERROR(logger(), "Chosen WAV file to open was null");
-    return std::nullopt;
-  }
-  QString path = c.path;
-  if (c.filterCurrent && !vellora::lastComponent(path).contains(u'.')) path += QStringLiteral(".wav");
-  if (!QFileInfo::exists(path)) {
-    LOG4CXX_ERROR(logger(), "Invalid WAV Backup file: wav file does not exist " << path);
-    return std::nullopt;
-  }
-  return path;
+  return chooseExistingFile(m_importDirectory, WAVFileFilter.nameFilter(), ".wav",
+                            {"Open WAV file selection cancelled by user.", "Chosen WAV file to open was null",
+                             "Invalid WAV Backup file: wav file does not exist "});
 }
 
 void ZVKVelloraImportCanvas::browse() {
@@ -394,20 +366,7 @@ void ZVKVelloraImportCanvas::transferEvent(const std::shared_ptr<VelloraProcessi
     LOG4CXX_DEBUG(logger(), "TotalItemsCnt = " << m_totalItemsCnt << " total to retrieve = " << m_totalRetrieveCnt);
     if (m_totalItemsCnt > m_totalRetrieveCnt) LOG4CXX_ERROR(logger(), "Percent received over 100!");
   }
-  if (!transfer->isVRBOpComplete()) return;
-  if (m_bCancelled) {
-    setStatusString(QStringLiteral("Cancelled"));
-    resetTotalProgressBar();
-  } else if (transfer->isSuccess()) {
-    setStatusString(QStringLiteral("Complete"));
-    setTotalProgressBarToMax();
-  } else {
-    setStatusString(failedText(QStringLiteral("Failed"), transfer->getVRBOpError()));
-  }
-  transfer->setVRBOpComplete(false);
-  dropTransfer();
-  m_cancelBtn->setEnabled(false);
-  startClearTimer();
+  if (transfer->isVRBOpComplete()) showOutcome(*transfer, QStringLiteral("Complete"), QStringLiteral("Failed"));
 }
 
 void ZVKVelloraImportCanvas::clearTimerDone() {

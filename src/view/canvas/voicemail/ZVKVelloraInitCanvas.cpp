@@ -18,23 +18,15 @@ ZVKVelloraInitCanvas::ZVKVelloraInitCanvas(const VelloraContext& context, QWidge
 void ZVKVelloraInitCanvas::createForegroundBox() {
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
-  QGroupBox* description = titledBox(QStringLiteral("Description "));
-  auto* lines = new QVBoxLayout(description);
-  for (const QString& text :
-       {QStringLiteral("Vellora Initialize completely erases the ZVK System\u2019s Vellora CompactFlash, and then installs "
-                       "the selected voice prompts."),
-        QStringLiteral("At least one prompt language must be selected (Legacy prompts are required for ZVK System "
-                       "software versions 1 and 2)."),
-        QStringLiteral("Following initialization, all messages, greetings, and other custom recordings will be "
-                       "permanently erased."),
-        QStringLiteral("If you intend to restore any of these recordings after initializing, please perform an "
-                       "Vellora Backup before proceeding.")}) {
-    auto* label = new QLabel(text, description);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(QFont(QStringLiteral("Arial"), 12));
-    lines->addWidget(label);
-  }
+  QGroupBox* description = descriptionBox(
+      {QStringLiteral("Vellora Initialize completely erases the ZVK System\u2019s Vellora CompactFlash, and then installs "
+                      "the selected voice prompts."),
+       QStringLiteral("At least one prompt language must be selected (Legacy prompts are required for ZVK System "
+                      "software versions 1 and 2)."),
+       QStringLiteral("Following initialization, all messages, greetings, and other custom recordings will be "
+                      "permanently erased."),
+       QStringLiteral("If you intend to restore any of these recordings after initializing, please perform an "
+                      "Vellora Backup before proceeding.")});
   column->addWidget(description);
   QGroupBox* langBox = titledBox(QStringLiteral("Prompt Language Selection"));
   auto* langColumn = new QVBoxLayout(langBox);
@@ -61,7 +53,6 @@ void ZVKVelloraInitCanvas::createForegroundBox() {
 }
 
 void ZVKVelloraInitCanvas::create() {
-  m_createdThisShowing = true;
   m_bCancelled = false;
   if (!isBuilt()) createForegroundBox();
   const bool running = m_timer || m_vrbProcessingDlg;
@@ -161,12 +152,7 @@ void ZVKVelloraInitCanvas::start() {
   setStatusString(QStringLiteral("Formatting Card"));
 }
 
-void ZVKVelloraInitCanvas::stopFormatTimer() {
-  if (!m_timer) return;
-  m_timer->stop();
-  m_timer->deleteLater();
-  m_timer = nullptr;
-}
+void ZVKVelloraInitCanvas::stopFormatTimer() { dropTimer(m_timer); }
 
 void ZVKVelloraInitCanvas::formatTick() {
   ++m_timerCnt;

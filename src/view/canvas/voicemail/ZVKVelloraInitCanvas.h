@@ -13,6 +13,7 @@ class ZVKVelloraInitCanvas : public VelloraPromptScreen {
   explicit ZVKVelloraInitCanvas(const VelloraContext& context, QWidget* parent = nullptr);
 
   void create() override;
+  using ZVKCanvas::enableSelection;
   void enableSelection();
   void setPanelEnabled(bool on);
   QStringList getChosenLangs() const { return m_chosenLangs; }

@@ -81,7 +81,7 @@ void ZVKVelloraMoveCanvas::createForegroundBox() {
       setStatusString(QStringLiteral("Ready"));
       enableSelection();
     });
-    connect(f, &QLineEdit::textEdited, this, &ZVKVelloraMoveCanvas::enableSelection);
+    connect(f, &QLineEdit::textEdited, this, [this] { enableSelection(); });
     f->installEventFilter(this);
   }
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_copyBtn, m_moveBtn, m_eraseBtn, m_initializeBtn,
@@ -105,7 +105,6 @@ void ZVKVelloraMoveCanvas::resetInputs() {
 }
 
 void ZVKVelloraMoveCanvas::create() {
-  m_createdThisShowing = true;
   app().getNumberingPlan();
   if (mapping()) mapping()->refresh();
   m_bCancelled = false;
@@ -265,12 +264,7 @@ void ZVKVelloraMoveCanvas::startMaintenance() {
   startClearTimer();
 }
 
-void ZVKVelloraMoveCanvas::stopMainTimer() {
-  if (!m_timer) return;
-  m_timer->stop();
-  m_timer->deleteLater();
-  m_timer = nullptr;
-}
+void ZVKVelloraMoveCanvas::stopMainTimer() { dropTimer(m_timer); }
 
 void ZVKVelloraMoveCanvas::mainTick() {
   if (m_copyOnly) copyTick();
@@ -435,31 +429,18 @@ void ZVKVelloraMoveCanvas::transferEvent(const std::shared_ptr<VelloraProcessing
                       QStringLiteral("K)"));
   }
   if (!transfer->isVRBOpComplete()) return;
-  const bool success = transfer->isSuccess();
   const bool cancelled = m_bCancelled;
-  if (cancelled) {
-    setStatusString(QStringLiteral("Cancelled"));
-    resetTotalProgressBar();
-    m_bCancelled = false;
-  } else if (!success) {
-    const QString error = transfer->getVRBOpError();
-    setStatusString(failedText(backupPhase ? QStringLiteral("Backup Source Failed") : QStringLiteral("Restore Destination Failed"),
-                               error));
-  } else {
-    setStatusString(backupPhase ? QStringLiteral("Backup Source Complete") : QStringLiteral("Restore Destination Complete"));
-    setTotalProgressBarToMax();
-  }
-  transfer->setVRBOpComplete(false);
-  dropTransfer();
-  m_cancelBtn->setEnabled(false);
+  const bool success = showOutcome(
+      *transfer, backupPhase ? QStringLiteral("Backup Source Complete") : QStringLiteral("Restore Destination Complete"),
+      backupPhase ? QStringLiteral("Backup Source Failed") : QStringLiteral("Restore Destination Failed"));
+  m_bCancelled = false;
   // A cancelled or failed backup never leads to a restore.
   m_backupSucceeded = backupPhase && success && !cancelled;
-  if (!backupPhase || !m_backupSucceeded) {
+  if (!m_backupSucceeded) {
     stopMainTimer();
     removeTempFile();
     m_restorePhase = false;
   }
-  startClearTimer();
 }
 
 void ZVKVelloraMoveCanvas::clearTimerDone() {

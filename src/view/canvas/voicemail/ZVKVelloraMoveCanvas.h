@@ -25,6 +25,7 @@ class ZVKVelloraMoveCanvas : public VelloraScreen {
   ~ZVKVelloraMoveCanvas() override;
 
   void create() override;
+  using ZVKCanvas::enableSelection;
   void enableSelection();
   void setPanelEnabled(bool on);
 

@@ -37,20 +37,12 @@ ZVKVelloraUpdateCanvas::ZVKVelloraUpdateCanvas(const VelloraContext& context, QW
 void ZVKVelloraUpdateCanvas::createForegroundBox() {
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
-  QGroupBox* description = titledBox(QStringLiteral("Description "));
-  auto* lines = new QVBoxLayout(description);
-  for (const QString& text :
-       {QStringLiteral("Prompt Update is used to add or remove prompt languages, and to update versions for the latest "
-                       "Vellora features."),
-        QStringLiteral("When more than one language is installed, the highest version will determine the available "
-                       "features."),
-        QStringLiteral("Legacy prompts are required for ZVK System software versions 1 and 2.")}) {
-    auto* label = new QLabel(text, description);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(QFont(QStringLiteral("Arial"), 12));
-    lines->addWidget(label);
-  }
+  QGroupBox* description = descriptionBox(
+      {QStringLiteral("Prompt Update is used to add or remove prompt languages, and to update versions for the latest "
+                      "Vellora features."),
+       QStringLiteral("When more than one language is installed, the highest version will determine the available "
+                      "features."),
+       QStringLiteral("Legacy prompts are required for ZVK System software versions 1 and 2.")});
   column->addWidget(description);
   QGroupBox* langBox = titledBox(QStringLiteral("Prompt Language Selection"));
   auto* langColumn = new QVBoxLayout(langBox);
@@ -109,7 +101,6 @@ void ZVKVelloraUpdateCanvas::fillRows() {
 }
 
 void ZVKVelloraUpdateCanvas::create() {
-  m_createdThisShowing = true;
   m_langInstalledVersions = app().getLangPromptInstallVersions();
   m_bCancelled = false;
   if (!isBuilt()) createForegroundBox();

@@ -21,6 +21,7 @@ class ZVKVelloraUpdateCanvas : public VelloraPromptScreen {
 
   void create() override;
   void clearCanvas() override;
+  using ZVKCanvas::enableSelection;
   void enableSelection();
   void setPanelEnabled(bool on);
 
