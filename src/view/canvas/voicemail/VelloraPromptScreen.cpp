@@ -99,10 +99,4 @@ void VelloraPromptScreen::transferEvent(const std::shared_ptr<VelloraProcessing>
   app().setVRBProcessDlg(nullptr);
 }
 
-void VelloraPromptScreen::cancel() {
-  m_cancelBtn->setEnabled(false);
-  m_bCancelled = true;
-  cancelTransfer();
-}
-
 }  // namespace zvk

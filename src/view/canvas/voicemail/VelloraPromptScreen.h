@@ -30,7 +30,6 @@ class VelloraPromptScreen : public VelloraScreen {
   virtual QString fileStatus(int index) const = 0;
   void appStateEvent(int state) override;
   void transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) override;
-  void cancel();
 
   QStringList m_langNames, m_langFiles, m_langVersions;
   QStringList m_importFileNames;

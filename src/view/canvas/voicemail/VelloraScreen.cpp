@@ -198,6 +198,18 @@ bool VelloraScreen::cancelTransfer() {
   return true;
 }
 
+void VelloraScreen::cancelPressed() {
+  m_cancelBtn->setEnabled(false);
+  m_bCancelled = true;
+  cancelTransfer();
+}
+
+void VelloraScreen::beginRequest() {
+  setStatusString(QStringLiteral("Ready"));
+  m_cancelBtn->setText(QStringLiteral("Cancel"));
+  m_cancelBtn->setEnabled(false);
+}
+
 void VelloraScreen::takeProgress(const VelloraProcessing& transfer, bool showPercent) {
   const int size = transfer.getFileSizeMax();
   if (size > 0 && size != m_totalRetrieveCnt) {

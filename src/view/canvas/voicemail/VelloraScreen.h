@@ -83,6 +83,12 @@ class VelloraScreen : public ZVKCanvas {
   void dropTransfer();
   // Cancel: the registered transfer's closeDlg; false when none was registered.
   bool cancelTransfer();
+  // The action button reads "Cancel".
+  bool actionIsCancel() const { return m_cancelBtn->text().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0; }
+  // Cancel pressed: the button disabled, the screen marked cancelled, the transfer stopped.
+  void cancelPressed();
+  // Start pressed: "Ready", the button turned to a disabled "Cancel".
+  void beginRequest();
 
   // Progress of a transfer event: size, bytes done, percentage; returns whether the bar
   // changed its scale. `overLog` is logged when the percentage goes over 100.

@@ -330,22 +330,15 @@ bool ZVKVelloraBackupCanvas::getExtMBRange() {
 }
 
 void ZVKVelloraBackupCanvas::actionButtonPressed() {
-  if (m_cancelBtn->text().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
-    m_cancelBtn->setEnabled(false);
-    m_bCancelled = true;
-    cancelTransfer();
-    return;
-  }
-  start();
+  if (actionIsCancel()) cancelPressed();
+  else start();
 }
 
 void ZVKVelloraBackupCanvas::start() {
   resetTotalProgressCnt();
   resetTotalProgressBar();
   setPanelEnabled(false);
-  setStatusString(QStringLiteral("Ready"));
-  m_cancelBtn->setText(QStringLiteral("Cancel"));
-  m_cancelBtn->setEnabled(false);
+  beginRequest();
   if (!isFileValid()) {
     LOG4CXX_ERROR(logger(), "Invalid backup file");
     setStatusString(QStringLiteral("Failed (File Error)"));

@@ -273,21 +273,14 @@ QString ZVKVelloraImportCanvas::getLogicalPortInExtensionFld() {
 }
 
 void ZVKVelloraImportCanvas::actionButtonPressed() {
-  if (m_cancelBtn->text().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
-    m_cancelBtn->setEnabled(false);
-    m_bCancelled = true;
-    cancelTransfer();
-    return;
-  }
-  start();
+  if (actionIsCancel()) cancelPressed();
+  else start();
 }
 
 void ZVKVelloraImportCanvas::start() {
   validateWavFile();
   setPanelEnabled(false);
-  setStatusString(QStringLiteral("Ready"));
-  m_cancelBtn->setText(QStringLiteral("Cancel"));
-  m_cancelBtn->setEnabled(false);
+  beginRequest();
   if (!openImportFile()) {
     startClearTimer();
     return;

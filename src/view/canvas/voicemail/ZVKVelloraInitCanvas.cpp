@@ -101,15 +101,13 @@ QString ZVKVelloraInitCanvas::fileStatus(int index) const {
 }
 
 void ZVKVelloraInitCanvas::actionButtonPressed() {
-  if (m_cancelBtn->text().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) cancel();
+  if (actionIsCancel()) cancelPressed();
   else start();
 }
 
 void ZVKVelloraInitCanvas::start() {
-  setStatusString(QStringLiteral("Ready"));
   setPanelEnabled(false);
-  m_cancelBtn->setText(QStringLiteral("Cancel"));
-  m_cancelBtn->setEnabled(false);
+  beginRequest();
   m_importFileNames = QStringList(NUM_LANGS, QString());
   m_chosenLangs = QStringList(NUM_LANGS, QString());
   m_importCount = 0;

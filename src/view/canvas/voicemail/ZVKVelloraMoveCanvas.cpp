@@ -172,7 +172,7 @@ bool ZVKVelloraMoveCanvas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ZVKVelloraMoveCanvas::actionButtonPressed() {
-  if (m_cancelBtn->text().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) != 0) {
+  if (!actionIsCancel()) {
     start();
     return;
   }
@@ -199,8 +199,7 @@ void ZVKVelloraMoveCanvas::start() {
   m_endExtMB.clear();
   m_bCancelled = false;
   setPanelEnabled(false);
-  m_cancelBtn->setText(QStringLiteral("Cancel"));
-  m_cancelBtn->setEnabled(false);
+  beginRequest();
   m_optionsMask = QByteArray(2, '\0');
   m_optionsMask[0] = static_cast<char>(0x02 | (m_cleanChkBox->isChecked() ? 0x01 : 0));
   m_optionsMask[1] = static_cast<char>((m_outgoingMsgsChkBox->isChecked() ? 0x01 : 0) |

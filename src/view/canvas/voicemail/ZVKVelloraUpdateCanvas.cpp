@@ -135,15 +135,13 @@ QString ZVKVelloraUpdateCanvas::fileStatus(int index) const {
 }
 
 void ZVKVelloraUpdateCanvas::actionButtonPressed() {
-  if (m_cancelBtn->text().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) cancel();
+  if (actionIsCancel()) cancelPressed();
   else start();
 }
 
 void ZVKVelloraUpdateCanvas::start() {
-  setStatusString(QStringLiteral("Ready"));
   setPanelEnabled(false);
-  m_cancelBtn->setText(QStringLiteral("Cancel"));
-  m_cancelBtn->setEnabled(false);
+  beginRequest();
   const QString installDir = app().getAppInstallDir();
   m_importFileNames = QStringList(NUM_LANGS, QString());
   m_importLangs = QStringList(NUM_LANGS, QString());
