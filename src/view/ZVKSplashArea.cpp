@@ -105,8 +105,12 @@ void ZVKDialogArea::navigate2Dlg(const QString& key) {
 }
 
 void ZVKDialogArea::closeDialogs() {
-  // The connect screens close themselves; the operation screens close through their own
-  // closing step once they exist as screens.
+  // The connect screens close themselves; every other screen is taken down, so the next
+  // session builds it afresh for its system.
+  for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
+    if (it.key() == u"AddressBook" || it.key() == u"SystemConnect" || it.key() == u"RecentConnect") continue;
+    if (auto* canvas = qobject_cast<ZVKCanvas*>(it.value())) canvas->clearCanvas();
+  }
 }
 
 // --- ZVKSplashArea ---

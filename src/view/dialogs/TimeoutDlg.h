@@ -41,6 +41,8 @@ class TimeoutDlg : public QDialog {
   virtual void actionPerformed();
   // Closed by the user: timer stopped, result -1, hidden.
   void close();
+  // Escape: the user closing the window too.
+  void reject() override;
   int getResult() const { return m_result; }
   int getCount() const { return m_count; }
   int getMaximum() const { return m_maximum; }
@@ -64,7 +66,6 @@ class TimeoutDlg : public QDialog {
   const OperationProbe& probe() const { return m_probe; }
   virtual const char* loggerName() const { return "TimeoutDlg"; }
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   void build(const QString& title, int seconds);

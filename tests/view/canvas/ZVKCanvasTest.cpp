@@ -13,6 +13,7 @@
 #include "controller/ZVKEventRegistration.h"
 #include "model/tree/ZVKProgItem.h"
 #include "view/ZVKSplashArea.h"
+#include "view/canvas/CanvasControl.h"
 #include "view/canvas/ZVKCanvas.h"
 
 namespace zvk {
@@ -41,6 +42,14 @@ class TestScreen : public ZVKCanvas {
     loadThread = QThread::currentThread();
   }
   void listen(const QStringList& programs) { setListenedPrograms(programs); }
+  void setBusy(bool busy) override { calls << (busy ? "busy" : "idle"); }
+  void restoreState() override { calls << "restore"; }
+  void setStatusString(const QString& text) override {
+    calls << "status " + text;
+    statusThread = QThread::currentThread();
+  }
+  QStringList calls;
+  QThread* statusThread = nullptr;
 
   QString imagePath;
   int creates = 0;
@@ -195,6 +204,41 @@ TEST_F(ZVKCanvasTest, DialogAreaCreatesTheScreenItShowsAndUnregistersTheOneItLea
   area.navigate2Dlg(QStringLiteral("SystemStatus"));
   EXPECT_EQ(status->creates, 2);
   EXPECT_EQ(status->builds, 1);
+}
+
+TEST_F(ZVKCanvasTest, ControllerReachesTheScreenByItsKey) {
+  makeApp();
+  ZVKDialogArea area(app.get());
+  auto* connect = new TestScreen(app.get());
+  area.setDlg(QStringLiteral("SystemConnect"), connect);
+  setCanvasState(&area, true, false, QStringLiteral("SystemConnect"));
+  setCanvasState(&area, false, true, QStringLiteral("SystemConnect"));
+  setCanvasState(&area, false, false, QStringLiteral("SystemConnect"));
+  setCanvasState(&area, true, true, QString());                   // no name: nothing
+  setCanvasState(&area, true, true, QStringLiteral("NoSuchKey"));  // no screen: nothing
+  EXPECT_EQ(connect->calls, (QStringList{"restore", "busy", "idle"}));
+
+  std::thread worker([&]() { setCanvasStatusText(&area, QStringLiteral("SystemConnect"), QStringLiteral("Dialing")); });
+  worker.join();
+  ASSERT_TRUE(waitFor([&]() { return connect->calls.size() == 4; }, 5000));
+  EXPECT_EQ(connect->calls.last(), QStringLiteral("status Dialing"));
+  EXPECT_EQ(connect->statusThread, QThread::currentThread());
+}
+
+TEST_F(ZVKCanvasTest, ClosingTheDialogsTakesDownAllButTheConnectScreens) {
+  makeApp();
+  ZVKDialogArea area(app.get());
+  auto* status = new TestScreen(app.get());
+  auto* connect = new TestScreen(app.get());
+  area.setDlg(QStringLiteral("SystemStatus"), status);
+  area.setDlg(QStringLiteral("SystemConnect"), connect);
+  status->create();
+  connect->create();
+  std::thread worker([&]() { closeDialogs(&area); });  // a disconnect on another thread
+  worker.join();
+  ASSERT_TRUE(waitFor([&]() { return !status->isBuilt(); }, 5000));
+  EXPECT_TRUE(status->findChildren<QLabel*>().isEmpty());
+  EXPECT_TRUE(connect->isBuilt());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "support/LogCapture.h"
+#include "support/Screenshot.h"
 #include "view/dialogs/TimeoutDlg.h"
 
 namespace zvk {
@@ -148,7 +149,12 @@ TEST(TimeoutDlgTest, TitlesOfTheDescendants) {
   FakeOperation op;
   EXPECT_EQ(NetworkTimeSyncDlg(nullptr, op.probe(), 5).windowTitle(),
             QStringLiteral("Network Time Synchronization in progress... "));
-  EXPECT_EQ(TestSMTPDlg(nullptr, op.probe(), 5).windowTitle(), QStringLiteral("SMTP Email Send Test in progress... "));
+  TestSMTPDlg smtp(nullptr, op.probe(), 5);
+  EXPECT_EQ(smtp.windowTitle(), QStringLiteral("SMTP Email Send Test in progress... "));
+  smtp.show();
+  smtp.actionPerformed();
+  smtp.actionPerformed();
+  EXPECT_FALSE(test::saveScreenshot(&smtp, QStringLiteral("TestSMTPDlg")).isEmpty());
 }
 
 }  // namespace
