@@ -108,7 +108,7 @@ void ZVKVelloraUpdateCanvas::create() {
   fillRows();
   enableSelection();
   setConnectionString();
-  if (!isClearTimerRunning()) setStatusString(QStringLiteral("Ready"));
+  if (!isClearTimerRunning() && !m_fromClearTimer) setStatusString(QStringLiteral("Ready"));
 }
 
 void ZVKVelloraUpdateCanvas::clearCanvas() { m_langInstalledVersions.reset(); }
@@ -181,6 +181,10 @@ void ZVKVelloraUpdateCanvas::start() {
   else startClearTimer();
 }
 
-void ZVKVelloraUpdateCanvas::clearTimerDone() { create(); }
+void ZVKVelloraUpdateCanvas::clearTimerDone() {
+  m_fromClearTimer = true;
+  create();
+  m_fromClearTimer = false;
+}
 
 }  // namespace zvk

@@ -43,6 +43,8 @@ class ZVKVelloraUpdateCanvas : public VelloraPromptScreen {
   std::optional<std::array<QString, 4>> m_langInstalledVersions;
   QTableWidget* m_rtTable = nullptr;
   QStringList m_importLangs, m_importOperation;
+  // Set while the clear timer's end runs `create`: the last result stays shown.
+  bool m_fromClearTimer = false;
 };
 
 }  // namespace zvk

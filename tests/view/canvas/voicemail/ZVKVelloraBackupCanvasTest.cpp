@@ -268,8 +268,8 @@ TEST_F(ZVKVelloraBackupCanvasTest, TheBackupDialogSendsTheRequestAndTheScreenRun
   ctl.host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
   ui.choice = {true, dir.file("friday"), true};
   VelloraBackupDlg dialog(nullptr, "Vellora Backup", VelloraContext{&ctl, &mapping, nullptr, {}}, false);
-  test::saveScreenshot(&dialog, "vellora-backup-dialog");
   QTest::mouseClick(dialog.grid().incoming, Qt::LeftButton);
+  test::saveScreenshot(&dialog, "vellora-backup-dialog");
   dialog.actionPressed();
   ASSERT_TRUE(dialog.isAccepted());
   EXPECT_EQ(dialog.getFilePath(), dir.file("friday.vrb"));

@@ -22,8 +22,13 @@ class ZVKVelloraPromptCanvasTest : public ::testing::Test {
     for (const QString& name : {"US_English_2.20.vrp", "US_English_remove.vrp", "French_(Canadian)_2.20.vrp",
                                 "Spanish_(Mexican)_2.20.vrp", "US_English_(Legacy)_1.40.vrp"})
       install.write(name, tarEntry('P', name.left(name.size() - 4) + "/P1.VRP", pattern(600)) + nullBlocks());
+    // Each prompt file's header is answered after a pause, so the status of every file
+    // stays on the screen long enough to be seen.
     peer.headerAnswer = [this](const QString& name, char type) {
-      if (type == 'P') sent << name;
+      if (type == 'P') {
+        sent << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      }
       return VelloraProcessing::DL_CONTINUE;
     };
     ctl.host.link.setResponder([this](const QByteArray& w) {
