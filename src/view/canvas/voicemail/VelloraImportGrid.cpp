@@ -38,6 +38,7 @@ QGroupBox* VelloraImportGrid::buildTargets(const QString& title, const std::arra
     if (row < 3) {
       grid->addWidget(new QLabel(QStringLiteral("Extension"), box), row, 1);
       fields[row] = new QLineEdit(box);
+      fields[row]->setMinimumWidth(60);
       grid->addWidget(fields[row], row, 2);
     }
   }

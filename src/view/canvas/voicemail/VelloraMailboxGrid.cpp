@@ -47,6 +47,7 @@ QGroupBox* VelloraMailboxGrid::buildMailboxes(const QString& title, const QStrin
     if (row == System) break;
     rowAll[row] = new QCheckBox(allNames[row], box);
     fields[row] = new QLineEdit(box);
+    fields[row]->setMinimumWidth(60);
     grid->addWidget(rowAll[row], row, 2);
     grid->addWidget(new QLabel(QStringLiteral("Extension"), box), row, 3);
     grid->addWidget(fields[row], row, 4);
