@@ -72,6 +72,16 @@ void VelloraScreen::stateChanged(const ChangeEvent& event) {
   }
 }
 
+void VelloraScreen::appStateEvent(int state) {
+  LOG4CXX_DEBUG(screenLogger(), "State changed: " << state);
+  if (state == 9 || state == 10 || state == 12 || state == IZVKAppState::APP_ONLINE_TAR) {
+    if (m_vrbProcessingDlg) setStatusString(QStringLiteral("Processing"));
+  } else {
+    resetTotalProgressBar();
+    resetTotalProgressCnt();
+  }
+}
+
 void VelloraScreen::startClearTimer() {
   if (m_timer2) return;
   m_timerCnt2 = 0;

@@ -61,7 +61,9 @@ class VelloraScreen : public ZVKCanvas {
   void stateChanged(const ChangeEvent& event) override;
 
  protected:
-  virtual void appStateEvent(int state) = 0;
+  // The application state: "Processing" while the system works on the running transfer,
+  // the progress cleared in any other state.
+  virtual void appStateEvent(int state);
   virtual void transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) = 0;
   virtual void clearTimerDone() = 0;
 

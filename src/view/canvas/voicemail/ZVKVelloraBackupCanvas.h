@@ -43,7 +43,6 @@ class ZVKVelloraBackupCanvas : public VelloraScreen {
   bool getExtMBRange();
 
  protected:
-  void appStateEvent(int state) override;
   void transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) override;
   void clearTimerDone() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

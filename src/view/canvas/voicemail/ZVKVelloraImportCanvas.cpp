@@ -340,16 +340,6 @@ void ZVKVelloraImportCanvas::openDialog() {
   if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
 }
 
-void ZVKVelloraImportCanvas::appStateEvent(int state) {
-  LOG4CXX_DEBUG(logger(), "State changed: " << state);
-  if (state == 9 || state == 10 || state == 12 || state == IZVKAppState::APP_ONLINE_TAR) {
-    if (m_vrbProcessingDlg) setStatusString(QStringLiteral("Processing"));
-  } else {
-    resetTotalProgressBar();
-    resetTotalProgressCnt();
-  }
-}
-
 void ZVKVelloraImportCanvas::transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) {
   if (transfer != m_vrbProcessingDlg) return;
   LOG4CXX_DEBUG(logger(), "event from VelloraProcessing");

@@ -39,7 +39,6 @@ class ZVKVelloraImportCanvas : public VelloraScreen {
   QString getLogicalPortInExtensionFld();
 
  protected:
-  void appStateEvent(int state) override;
   void transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) override;
   void clearTimerDone() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -406,13 +406,7 @@ void ZVKVelloraMoveCanvas::removeTempFile() {
 }
 
 void ZVKVelloraMoveCanvas::appStateEvent(int state) {
-  if (!m_copyOnly) return;
-  if (state == 9 || state == 10 || state == 12 || state == IZVKAppState::APP_ONLINE_TAR) {
-    if (m_vrbProcessingDlg) setStatusString(QStringLiteral("Processing"));
-  } else {
-    resetTotalProgressBar();
-    resetTotalProgressCnt();
-  }
+  if (m_copyOnly) VelloraScreen::appStateEvent(state);
 }
 
 void ZVKVelloraMoveCanvas::transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) {
