@@ -21,6 +21,7 @@
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
+#include "view/canvas/voicemail/VelloraScreens.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/undo/UndoMediator.h"
 
@@ -134,6 +135,7 @@ QWidget* ZVK_GUI::createContentPane() {
       EditPrefsDlg dlg(this, QStringLiteral("Edit Preferences"), &m_app);
       dlg.exec();
     };
+  installVelloraScreens(*m_zvkSplashArea->getDialogArea(), m_app);
 
   m_zvkToolPanel = new ZVKToolPanel(&m_app, m_zvkSplashArea, content);
   m_appState->addChangeListener(m_zvkToolPanel);

@@ -1,0 +1,126 @@
+#pragma once
+// The dialogs around the voice-mail backup, restore and import screens:
+// - VelloraBackupReportDlg: the per-mailbox counts of the last transfer, as a table;
+// - VelloraBackupDlg: the backup and restore selection as a modal dialog that sends the
+//   request itself (the screen then runs the transfer it accepted);
+// - VelloraImportDlg: the WAV import as a modal dialog that checks the file and the mailbox
+//   and sends the request (the import screen then runs the transfer).
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <memory>
+#include <vector>
+
+#include "view/canvas/voicemail/VelloraImportGrid.h"
+#include "view/canvas/voicemail/VelloraMailboxGrid.h"
+#include "view/canvas/voicemail/VelloraSupport.h"
+
+namespace zvk {
+
+class VelloraBackupData;
+class VelloraProcessing;
+
+class VelloraBackupReportDlg : public QDialog {
+  Q_OBJECT
+ public:
+  VelloraBackupReportDlg(QWidget* owner, const QString& title, const std::vector<VelloraBackupData>& records);
+  QTableWidget* table() const { return m_rtTable; }
+  int getNumMailboxes() const { return m_numMailboxes; }
+
+ private:
+  QTableWidget* m_rtTable = nullptr;
+  QPushButton* m_closeBtn = nullptr;
+  int m_numMailboxes = 0;
+};
+
+class VelloraBackupDlg : public QDialog {
+  Q_OBJECT
+ public:
+  VelloraBackupDlg(QWidget* owner, const QString& title, const VelloraContext& context, bool restore);
+
+  int getBackupType() const { return m_backupType; }
+  void setBackupType(int type) { m_backupType = type; }
+  QString getFilePath() const { return m_filePath; }
+  void setFilePath(const QString& path) { m_filePath = path; }
+  QString getStartExtMB() const { return m_startExtMB; }
+  QString getEndExtMB() const { return m_endExtMB; }
+  QByteArray getOptionsMask() const { return m_optionsMask; }
+  // True once the system accepted the request.
+  bool isAccepted() const { return m_accepted; }
+  // The transfer of the accepted request.
+  std::shared_ptr<VelloraProcessing> makeTransfer() const;
+  QPushButton* actionButton() const { return m_actionBtn; }
+  VelloraMailboxGrid& grid() { return m_mb; }
+  bool isBuilt() const { return m_actionBtn != nullptr; }
+
+  void enableMBSelection();
+  bool getExtMBRange();
+  void actionPressed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void create();
+  bool chooseBackupFile();
+  bool chooseFileOpen();
+  void updateReadiness();
+  void refused(const QString& failedText, const char* notInstalled, const char* invalidMailbox);
+
+  QWidget* m_parentFrame;
+  VelloraContext m_ctx;
+  const bool m_bRestore;
+  QString m_filePath;
+  int m_backupType = 0;
+  QString m_startExtMB, m_endExtMB;
+  QByteArray m_optionsMask{2, '\0'};
+  bool m_accepted = false;
+  VelloraMailboxGrid m_mb;
+  QPushButton* m_actionBtn = nullptr;
+};
+
+class VelloraImportDlg : public QDialog {
+  Q_OBJECT
+ public:
+  VelloraImportDlg(QWidget* owner, const QString& title, const VelloraContext& context);
+
+  int getType() const { return m_type; }
+  QString getFilePath() const { return m_filePath; }
+  void setFilePath(const QString& path) { m_filePath = path; }
+  QString getStartExtMB() const { return m_startExtMB; }
+  QString getEndExtMB() const { return m_endExtMB; }
+  QByteArray getOptionsMask() const { return m_optionsMask; }
+  QString getEntryName() const { return m_entryName; }
+  bool isAccepted() const { return m_accepted; }
+  std::shared_ptr<VelloraProcessing> makeTransfer() const;
+  QPushButton* importButton() const { return m_importBtn; }
+  VelloraImportGrid& grid() { return m_grid; }
+
+  void enableMBSelection();
+  bool getExtMBRange();
+  QString getLogicalPortInExtensionFld();
+  void importPressed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void create();
+  bool chooseFileOpen();
+  void updateReadiness();
+
+  QWidget* m_parentFrame;
+  VelloraContext m_ctx;
+  QString m_filePath;
+  int m_type = -1;
+  QString m_startExtMB, m_endExtMB;
+  QByteArray m_optionsMask{2, '\0'};
+  QString m_entryName;
+  bool m_accepted = false;
+  VelloraImportGrid m_grid;
+  QPushButton* m_importBtn = nullptr;
+};
+
+}  // namespace zvk

@@ -1,0 +1,89 @@
+// The controller's side of the voice-mail screens over the real application object.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+
+#include "ControllerFixture.h"
+#include "controller/ZVKVelloraHost.h"
+#include "model/voicemail/VelloraProcessing.h"
+
+namespace zvk {
+namespace {
+
+class ZVKVelloraHostTest : public test::ControllerFixture {};
+
+TEST_F(ZVKVelloraHostTest, WithoutASessionNothingIsSentAndNothingWaits) {
+  ZVKAdminApp& a = makeApp();
+  ZVKVelloraHost host(a);
+  EXPECT_FALSE(host.backupVellora("FFFF", "FFFF", QByteArray(2, '\0')));
+  EXPECT_FALSE(host.restoreVellora("FFFF", "FFFF", QByteArray(2, '\0')));
+  EXPECT_FALSE(host.initVellora());
+  EXPECT_FALSE(host.maintVellora("0000", "0014", "0015", QByteArray(2, '\0')));
+  EXPECT_FALSE(host.hasOutputStream());
+  EXPECT_EQ(host.getInputStream(), nullptr);
+  EXPECT_FALSE(host.sendTarMsg(1));
+  EXPECT_EQ(host.getConnectionString(), "Unknown");
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(host.getLangPromptInstallVersions().has_value());
+  EXPECT_LT(clock.elapsed(), ZVKVelloraHost::kPromptPolls * ZVKVelloraHost::kPromptPollMs + 1000);
+  EXPECT_EQ(host.getAppState(), a.getAppState());
+  EXPECT_EQ(host.getLangFiles(), (QStringList{"US_English_(Legacy)_", "US_English_", "French_(Canadian)_",
+                                              "Spanish_(Mexican)_"}));
+}
+
+TEST_F(ZVKVelloraHostTest, TheRunningTransferIsRegisteredWithTheEngineSide) {
+  ZVKAdminApp& a = makeApp();
+  ZVKVelloraHost host(a);
+  auto transfer = VelloraProcessing::makeBackup(&host, work.file("b.vrb"));
+  // Without a session the engine keeps nothing; the screens still find their transfer.
+  host.setVRBProcessDlg(transfer);
+  EXPECT_EQ(host.getVRBProcessDlg(), transfer);
+  EXPECT_EQ(a.getVRBProcessDlg(), nullptr);
+  host.setVRBProcessDlg(nullptr);
+  EXPECT_EQ(host.getVRBProcessDlg(), nullptr);
+}
+
+TEST_F(ZVKVelloraHostTest, PortLookupAndInformationGoThroughTheWindow) {
+  ZVKAdminApp& a = makeApp();
+  ZVKVelloraHost host(a);
+  EXPECT_FALSE(host.getExtByIntegerLogicalPort("20", {"1311"}).has_value());
+  host.setPortLookup([](const QString& port, const QStringList&) {
+    return port == u"20" ? std::optional<QString>("201") : std::nullopt;
+  });
+  EXPECT_EQ(host.getExtByIntegerLogicalPort("20", {"1311"}), "201");
+  QStringList shown;
+  host.setInformer([&](const QString& text) { shown << text; });
+  host.showInformation("Error writing backup file.");
+  EXPECT_EQ(shown, QStringList{"Error writing backup file."});
+  EXPECT_EQ(velloraConnectionString(1, QString()), "Connected over USB");
+  EXPECT_EQ(velloraConnectionString(2, "10.0.0.5"), "Connected over Ethernet:  10.0.0.5");
+  EXPECT_EQ(velloraConnectionString(3, QString()), "Connected over Modem  (Vellora Options Disabled)");
+}
+
+// The screens write the folder they used back with the whole preference set: a remembered,
+// protected password in it is written back as it was read, byte for byte.
+TEST_F(ZVKVelloraHostTest, SavingTheFolderKeepsProtectedPasswordsByteForByte) {
+  ZVKAdminApp& a = makeApp();
+  ZVKVelloraHost host(a);
+  // As the program itself writes it.
+  const QByteArray protectedLine = "RECENT1=192.168.1.5\\:4000\\:QmFzZTY0K3NlY3JldC9ib3g9PQ\\=\\=";
+  QDir().mkpath(QFileInfo(a.getPrefsFilename()).absolutePath());
+  QFile file(a.getPrefsFilename());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("VelloraBackup=/old/\n" + protectedLine + "\n");
+  file.close();
+  JavaProperties prefs = host.getAllPrefsProperties();
+  const std::optional<QString> before = prefs.getProperty("RECENT1");
+  prefs.setProperty("VelloraBackup", work.folder());
+  ASSERT_TRUE(host.savePreferences(prefs));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  EXPECT_TRUE(written.contains(protectedLine + "\n")) << written.toStdString();
+  EXPECT_EQ(host.getAllPrefsProperties().getProperty("RECENT1"), before);
+  EXPECT_EQ(host.getAllPrefsProperties().getProperty("VelloraBackup"), work.folder());
+}
+
+}  // namespace
+}  // namespace zvk

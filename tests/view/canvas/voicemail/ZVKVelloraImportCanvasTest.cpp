@@ -1,0 +1,185 @@
+// The voice-mail import screen and its dialog, with WAV files made by sox, against the
+// scripted voice-mail restore peer.
+#include <QFileInfo>
+
+#include "VelloraScreenTestSupport.h"
+#include "model/voicemail/VelloraProcessing.h"
+#include "model/voicemail/VelloraTar.h"
+#include "view/canvas/voicemail/VelloraDialogs.h"
+#include "view/canvas/voicemail/ZVKVelloraImportCanvas.h"
+
+namespace zvk {
+namespace {
+
+using Grid = VelloraImportGrid;
+
+class ZVKVelloraImportCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctl.dataDir = dir.folder();
+    test::mapExtension(mapping, 201, QStringLiteral("1311"), 21);  // port 20
+    test::mapExtension(mapping, 501, QStringLiteral("1317"), 1);   // port 360
+    test::mapExtension(mapping, 505, QStringLiteral("1317"), 5);   // port 364
+    peer.headerAnswer = [this](const QString& name, char) {
+      names << name;
+      return VelloraProcessing::DL_CONTINUE;
+    };
+    ctl.host.link.setResponder([this](const QByteArray& w) {
+      peer.vp = ctl.getVRBProcessDlg();
+      return peer.respond(w);
+    });
+  }
+  std::unique_ptr<ZVKVelloraImportCanvas> make() {
+    auto screen = std::make_unique<ZVKVelloraImportCanvas>(VelloraContext{&ctl, &mapping, nullptr, {}});
+    screen->setTickMs(2);
+    screen->create();
+    return screen;
+  }
+  static void typeInto(QLineEdit* field, const QString& text) {
+    field->clear();
+    QTest::keyClicks(field, text);
+  }
+  // The user leaves the field (Tab).
+  static void leave(QLineEdit* field) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+  }
+
+  test::TempDir dir;
+  test::FakeVelloraController ctl;
+  VelloraStationMapping mapping;
+  test::VelloraUiRecorder ui;
+  test::RestorePeer peer;
+  QStringList names;
+};
+
+TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
+  ASSERT_FALSE(test::soxWav(dir, "greeting.wav", 0.5).isEmpty()) << "sox is needed";
+  auto s = make();
+  EXPECT_EQ(s->formatLine(0), "No WAV File Selected");
+  typeInto(s->fileField(), "greeting");
+  leave(s->fileField());
+  EXPECT_EQ(s->fileField()->text(), dir.file("greeting.wav")) << "the folder and the extension are added";
+  typeInto(s->m_grid.fields[Grid::Station], "201");
+  QTest::mouseClick(s->m_grid.stationRecs[2], Qt::LeftButton);  // "Greeting 2 "
+  EXPECT_TRUE(s->formatLine(0).startsWith("PCM_SIGNED 8000.0 Hz, 16 bit, mono")) << s->formatLine(0).toStdString();
+  s->resize(900, 700);
+  test::saveScreenshot(s.get(), "vellora-import");
+  ASSERT_TRUE(s->actionButton()->isEnabled());
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_EQ(ctl.requests.size(), 1u);
+  EXPECT_EQ(ctl.requests[0].kind, "restore");
+  EXPECT_EQ(ctl.requests[0].start, "0014");
+  EXPECT_EQ(ctl.requests[0].end, "0014");
+  EXPECT_EQ(ctl.requests[0].options, QByteArray("\x00\x01", 2));
+  EXPECT_EQ(s->getEntryName(), "20/G02.VRB");
+  EXPECT_EQ(ctl.prefs.getProperty("VelloraImport"), dir.folder());
+  ASSERT_TRUE(test::settle(*s, [&] { return !s->getStatusString().contains("Progress") &&
+                                             !s->getStatusString().contains("Processing"); }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Complete");
+  EXPECT_EQ(names, (QStringList{"20/", "20/G02.VRB"}));
+}
+
+TEST_F(ZVKVelloraImportCanvasTest, SystemRecordingsAndRefusals) {
+  ASSERT_FALSE(test::soxWav(dir, "hold.wav", 0.2).isEmpty());
+  auto s = make();
+  typeInto(s->fileField(), dir.file("hold.wav"));
+  QTest::mouseClick(s->m_grid.kinds[Grid::System], Qt::LeftButton);
+  QTest::mouseClick(s->m_grid.moh, Qt::LeftButton);
+  const std::vector<std::pair<QString, QString>> refusals{{"00", "Failed (Vellora Card not Installed)"},
+                                                          {"0F", "Failed (Invalid Mailbox Number)"},
+                                                          {"03", "Failed (Rescode = 03)"},
+                                                          {"", "Failed"}};
+  for (const auto& [code, text] : refusals) {
+    ctl.answers.push_back({false, code});
+    QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(s->getStatusString(), "Vellora Import:  " + text);
+    ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); })) << "idle again after the ticks";
+  }
+  ASSERT_EQ(ctl.requests.size(), 4u);
+  EXPECT_EQ(ctl.requests[0].start, "0190");
+  QTest::mouseClick(s->m_grid.announce, Qt::LeftButton);
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(ctl.requests.back().start, "0198");
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString() == "Vellora Import:  Complete"; }));
+  EXPECT_EQ(names.value(1), "408/G01.VRB");
+}
+
+TEST_F(ZVKVelloraImportCanvasTest, TheAutoAttendantLimitsSizeAndRoutingMailboxes) {
+  // A declared length of 240002 bytes counts as 120001 once halved.
+  test::pcmWavWithChunk(dir, "big.wav", 239994);
+  auto s = make();
+  QTest::mouseClick(s->m_grid.autoAtt, Qt::LeftButton);
+  EXPECT_TRUE(s->m_grid.kinds[Grid::Routing]->isChecked());
+  EXPECT_TRUE(s->m_grid.moh->isChecked());
+  EXPECT_FALSE(s->m_grid.kinds[Grid::Station]->isEnabled());
+  EXPECT_FALSE(s->m_grid.announce->isEnabled());
+  typeInto(s->fileField(), dir.file("big.wav"));
+  typeInto(s->m_grid.fields[Grid::Routing], "501");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Failed (File size exceeds maximum of 120000 bytes)");
+  EXPECT_TRUE(ctl.requests.empty());
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+
+  // The system mailbox takes it.
+  QTest::mouseClick(s->m_grid.kinds[Grid::System], Qt::LeftButton);
+  ctl.answers.push_back({false, "03"});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(ctl.requests.size(), 1u);
+  EXPECT_EQ(ctl.requests[0].options, QByteArray("\x80\x01", 2));
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+
+  // Port 364 is beyond the auto attendant's four routing mailboxes.
+  test::pcmWavWithChunk(dir, "small.wav", 1036);
+  typeInto(s->fileField(), dir.file("small.wav"));
+  QTest::mouseClick(s->m_grid.kinds[Grid::Routing], Qt::LeftButton);
+  typeInto(s->m_grid.fields[Grid::Routing], "505");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Failed (Invalid Mailbox Number)");
+  EXPECT_EQ(ctl.requests.size(), 1u);
+}
+
+TEST_F(ZVKVelloraImportCanvasTest, FileProblemsAreShownBeforeAnyRequest) {
+  dir.write("noise.wav", "not a wave file at all");
+  auto s = make();
+  typeInto(s->m_grid.fields[Grid::Station], "201");
+  typeInto(s->fileField(), "missing");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Failed (No file selected)");
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  typeInto(s->fileField(), dir.file("noise.wav"));
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Failed (Invalid Audio File Format)");
+  EXPECT_TRUE(ctl.requests.empty());
+}
+
+TEST_F(ZVKVelloraImportCanvasTest, TheImportDialogRefusesAnUnknownMailboxAndHandsOverAnAcceptedImport) {
+  const QString wav = test::soxWav(dir, "take1.wav", 0.2);
+  ASSERT_FALSE(wav.isEmpty());
+  VelloraImportDlg dialog(nullptr, "Vellora Import", VelloraContext{&ctl, &mapping, nullptr, {}});
+  test::saveScreenshot(&dialog, "vellora-import-dialog");
+  QTest::keyClicks(dialog.grid().fields[Grid::Station], "777");
+  ui.choice = {true, wav, true};
+  dialog.importPressed();
+  EXPECT_FALSE(dialog.isAccepted());
+  EXPECT_TRUE(ctl.requests.empty()) << "an unknown mailbox never goes out as every mailbox";
+  EXPECT_EQ(ui.infos.value(0), "Invalid Mailbox: 777");
+
+  ui.choice = {true, dir.file("take1.wave"), true};
+  dialog.grid().fields[Grid::Station]->clear();
+  QTest::keyClicks(dialog.grid().fields[Grid::Station], "201");
+  dialog.importPressed();
+  EXPECT_EQ(dialog.getType(), -2) << "no extension of one to three letters";
+
+  ui.choice = {true, wav, true};
+  dialog.importPressed();
+  ASSERT_TRUE(dialog.isAccepted());
+  EXPECT_EQ(dialog.getEntryName(), "20/G00.VRB");
+  EXPECT_EQ(ctl.requests.back().start, "0014");
+  auto transfer = dialog.makeTransfer();
+  EXPECT_EQ(transfer->getVrbFileName(), "20/G00.VRB");
+  EXPECT_EQ(transfer->getStartMB(), "0014");
+}
+
+}  // namespace
+}  // namespace zvk

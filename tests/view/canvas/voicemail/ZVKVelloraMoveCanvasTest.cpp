@@ -1,0 +1,228 @@
+// The mailbox copy and move screen: the system's own maintenance request, and the copy that
+// older systems need, a backup into a temporary file and a restore from it.
+#include <QDir>
+#include <QFileInfo>
+
+#include "VelloraScreenTestSupport.h"
+#include "model/voicemail/VelloraProcessing.h"
+#include "view/canvas/voicemail/ZVKVelloraMoveCanvas.h"
+
+namespace zvk {
+namespace {
+
+using test::nullBlocks;
+using test::pattern;
+using test::tarEntry;
+
+class ZVKVelloraMoveCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctl.dataDir = dir.folder();
+    test::mapExtension(mapping, 201, QStringLiteral("1311"), 21);  // port 20
+    test::mapExtension(mapping, 202, QStringLiteral("1311"), 22);  // port 21
+    test::mapExtension(mapping, 301, QStringLiteral("1315"), 1);   // port 344
+  }
+  std::unique_ptr<ZVKVelloraMoveCanvas> make(int version) {
+    ctl.version = version;
+    auto screen = std::make_unique<ZVKVelloraMoveCanvas>(VelloraContext{&ctl, &mapping, nullptr, {}});
+    screen->setTickMs(2);
+    screen->create();
+    return screen;
+  }
+  static void fill(ZVKVelloraMoveCanvas& s, const QString& source, const QString& destination) {
+    s.m_srcExtFld->clear();
+    s.m_destExtFld->clear();
+    QTest::keyClicks(s.m_srcExtFld, source);
+    QTest::keyClicks(s.m_destExtFld, destination);
+  }
+  QStringList tempFiles() const {
+    return QDir(dir.path()).entryList({ZVKVelloraMoveCanvas::tempPrefix() + "*"}, QDir::Files | QDir::Hidden);
+  }
+  // The system's side of both phases on one link.
+  void scriptCopyPeer() {
+    backupPeer.add(tarEntry('V', "20/"));
+    backupPeer.add(tarEntry('G', "20/G01.VRB", pattern(2000)));
+    backupPeer.add(nullBlocks(1));
+    backupPeer.add(nullBlocks(1));
+    ctl.host.link.setResponder([this](const QByteArray& w) {
+      std::shared_ptr<VelloraProcessing> vp = ctl.getVRBProcessDlg();
+      if (vp && vp->isRestore()) {
+        restorePeer.vp = vp;
+        return restorePeer.respond(w);
+      }
+      return backupPeer.respond(w);
+    });
+  }
+
+  test::TempDir dir;
+  test::FakeVelloraController ctl;
+  VelloraStationMapping mapping;
+  test::VelloraUiRecorder ui;
+  test::BackupPeer backupPeer;
+  test::RestorePeer restorePeer;
+};
+
+TEST_F(ZVKVelloraMoveCanvasTest, MaintenanceRequestsReportTheSystemsResult) {
+  struct Case {
+    QRadioButton* ZVKVelloraMoveCanvas::*button;
+    QString function, opType, code, text;
+  };
+  const std::vector<Case> cases{
+      {&ZVKVelloraMoveCanvas::m_moveBtn, "0001", "Move ", "ff", "Move Complete"},
+      {&ZVKVelloraMoveCanvas::m_copyBtn, "0000", "Copy ", "22", "Copy Failed (Destination Full)"},
+      {&ZVKVelloraMoveCanvas::m_copyBtn, "0000", "Copy ", "1E", "Copy Failed (Mailbox Currently in Use)"},
+      {&ZVKVelloraMoveCanvas::m_eraseBtn, "0002", "Erase ", "3f", "Erase Failed (Vellora Timed Out)"},
+      {&ZVKVelloraMoveCanvas::m_moveBtn, "0001", "Move ", "77", "Move Failed (Unknown)"},
+  };
+  auto s = make(0x34312);
+  s->resize(900, 600);
+  test::saveScreenshot(s.get(), "vellora-mailbox-maintenance");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    s->create();
+    QTest::mouseClick(s.get()->*c.button, Qt::LeftButton);
+    fill(*s, "201", "202");
+    ctl.answers.push_back({true, QString()});
+    ctl.requests.clear();
+    QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+    ASSERT_EQ(ctl.requests.size(), 1u);
+    EXPECT_EQ(ctl.requests[0].function, c.function);
+    EXPECT_EQ(ctl.requests[0].start, c.function == "0002" ? "ffff" : "0014");
+    EXPECT_EQ(ctl.requests[0].end, "0015");
+    EXPECT_EQ(ctl.requests[0].options, QByteArray("\x02\x07", 2));
+    EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  " + c.opType + "Mailbox in Progress");
+    ctl.resultCode = c.code;
+    ASSERT_TRUE(test::settle(*s, [&] { return !s->getStatusString().endsWith("in Progress"); }));
+    EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  " + c.text);
+    ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  }
+}
+
+TEST_F(ZVKVelloraMoveCanvasTest, RefusalsTimeOutsAndLostLinks) {
+  auto s = make(0x31000);
+  EXPECT_FALSE(s->isCopyOnly()) << "3.10.00 uses the maintenance request";
+  EXPECT_FALSE(s->m_initializeBtn->isEnabled()) << "Initialize needs 3.42.05";
+  fill(*s, "201", "201");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Failed (Source and Destination Must be Different)");
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  fill(*s, "201", "999");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Failed (Invalid Mailbox)");
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  EXPECT_TRUE(ctl.requests.empty());
+
+  fill(*s, "201", "202");
+  ctl.answers.push_back({false, "1c"});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Copy Failed (Rescode = 1c )");
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+
+  ctl.answers.push_back({true, QString()});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().endsWith("(Timed Out)"); }));
+  EXPECT_EQ(ctl.stopParsingCalls, 1);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+
+  ctl.answers.push_back({true, QString()});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ctl.connectCode = "FF";
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().endsWith("(Connection Lost)"); }));
+}
+
+TEST_F(ZVKVelloraMoveCanvasTest, InitializeForcesEveryMessageKindAndClearsTheConfiguration) {
+  auto s = make(0x34205);
+  QTest::mouseClick(s->m_initializeBtn, Qt::LeftButton);
+  EXPECT_FALSE(s->m_srcExtFld->isEnabled());
+  EXPECT_FALSE(s->m_outgoingMsgsChkBox->isEnabled());
+  EXPECT_TRUE(s->m_subscriberMsgsChkBox->isChecked());
+  QTest::keyClicks(s->m_destExtFld, "301");
+  ctl.answers.push_back({true, QString()});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(ctl.closeDataCalls, 1);
+  ASSERT_EQ(ctl.requests.size(), 1u);
+  EXPECT_EQ(ctl.requests[0].function, "0003");
+  EXPECT_EQ(ctl.requests[0].start, "ffff");
+  EXPECT_EQ(ctl.requests[0].end, "0158");
+}
+
+TEST_F(ZVKVelloraMoveCanvasTest, OlderSystemsCopyThroughATemporaryBackupThatIsRemovedAfterwards) {
+  scriptCopyPeer();
+  auto s = make(0x30500);
+  ASSERT_TRUE(s->isCopyOnly());
+  EXPECT_FALSE(s->m_moveBtn->isEnabled());
+  EXPECT_FALSE(s->m_passwordChkBox->isEnabled());
+  EXPECT_TRUE(s->m_passwordChkBox->isChecked()) << "still sent";
+  fill(*s, "201", "202");
+  QTest::mouseClick(s->m_cleanChkBox, Qt::LeftButton);
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_EQ(ctl.requests.size(), 1u);
+  EXPECT_EQ(ctl.requests[0].kind, "backup");
+  EXPECT_EQ(ctl.requests[0].start, "0014");
+  EXPECT_EQ(ctl.requests[0].end, "0014");
+  EXPECT_EQ(ctl.requests[0].options, QByteArray("\x03\x07", 2));
+  const QString temp = s->getTempFilename();
+  ASSERT_TRUE(temp.startsWith(dir.folder() + ZVKVelloraMoveCanvas::tempPrefix())) << temp.toStdString();
+  EXPECT_EQ(QFileInfo(temp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
+      << "the messages and codes are for this user only";
+  ASSERT_TRUE(test::settle(*s, [&] {
+    return s->getStatusString() == "Vellora Mailbox Maintenance:  Restore Destination Complete";
+  })) << s->getStatusString().toStdString();
+  ASSERT_EQ(ctl.requests.size(), 2u);
+  EXPECT_EQ(ctl.requests[1].kind, "restore");
+  EXPECT_EQ(ctl.requests[1].start, "0014");
+  EXPECT_EQ(ctl.requests[1].end, "0015");
+  QByteArray restored;
+  for (const QByteArray& w : ctl.host.link.writes())
+    if (w.size() == 512) restored += w;
+  EXPECT_EQ(restored, backupPeer.sent()) << "the destination gets what the source gave";
+  EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(ZVKVelloraMoveCanvasTest, AFailedOrRefusedCopyLeavesNoTemporaryFileAndNoRestore) {
+  auto s = make(0);
+  // The backup is refused.
+  fill(*s, "201", "202");
+  ctl.answers.push_back({false, "0F"});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Backup Failed (Invalid Source Mailbox)");
+  EXPECT_TRUE(tempFiles().isEmpty());
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+
+  // The system sends a broken stream.
+  ctl.host.link.setResponder([](const QByteArray& w) {
+    return w == QByteArray("\x10\x01", 2) ? QByteArray(512, 'x') : QByteArray();
+  });
+  ctl.requests.clear();
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().contains("Backup Source Failed"); }))
+      << s->getStatusString().toStdString();
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  EXPECT_EQ(ctl.requests.size(), 1u) << "no restore after a failed backup";
+  EXPECT_TRUE(tempFiles().isEmpty());
+
+  // A left-over from an earlier run is swept at start-up.
+  dir.write(ZVKVelloraMoveCanvas::tempPrefix() + "abc123.vrb", "old");
+  ZVKVelloraMoveCanvas::sweepTempFiles(dir.folder());
+  EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(ZVKVelloraMoveCanvasTest, CancelDuringTheBackupNeverRestores) {
+  backupPeer.add(tarEntry('V', "20/"));
+  backupPeer.add(tarEntry('G', "20/G01.VRB", pattern(2000)));
+  backupPeer.answerParts = 1;
+  ctl.host.link.setResponder([this](const QByteArray& w) { return backupPeer.respond(w); });
+  auto s = make(0);
+  fill(*s, "201", "202");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(s->actionButton()->isEnabled());
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Copy Cancelled");
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString() == "Vellora Mailbox Maintenance:  Cancelled"; }));
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  EXPECT_EQ(ctl.requests.size(), 1u);
+  EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+}  // namespace
+}  // namespace zvk

@@ -1,0 +1,168 @@
+// The initialise and prompt update screens: the prompt files of the settings sent in order
+// to the scripted restore peer, and the checks on the names the settings give.
+#include <QComboBox>
+
+#include "VelloraScreenTestSupport.h"
+#include "model/voicemail/VelloraProcessing.h"
+#include "model/voicemail/VelloraTar.h"
+#include "view/canvas/voicemail/ZVKVelloraInitCanvas.h"
+#include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
+
+namespace zvk {
+namespace {
+
+using test::nullBlocks;
+using test::pattern;
+using test::tarEntry;
+
+class ZVKVelloraPromptCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctl.installDir = install.folder();
+    for (const QString& name : {"US_English_2.20.vrp", "US_English_remove.vrp", "French_(Canadian)_2.20.vrp",
+                                "Spanish_(Mexican)_2.20.vrp", "US_English_(Legacy)_1.40.vrp"})
+      install.write(name, tarEntry('P', name.left(name.size() - 4) + "/P1.VRP", pattern(600)) + nullBlocks());
+    // Each prompt file's header is answered after a pause, so the status of every file
+    // stays on the screen long enough to be seen.
+    peer.headerAnswer = [this](const QString& name, char type) {
+      if (type == 'P') {
+        sent << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      }
+      return VelloraProcessing::DL_CONTINUE;
+    };
+    ctl.host.link.setResponder([this](const QByteArray& w) {
+      peer.vp = ctl.getVRBProcessDlg();
+      return peer.respond(w);
+    });
+  }
+  // Records the statuses the screen shows while the condition is not yet met.
+  bool runUntil(VelloraScreen& s, const QString& status) {
+    return test::settle(s, [&] {
+      if (statuses.isEmpty() || statuses.back() != s.getStatusString()) statuses << s.getStatusString();
+      return s.getStatusString() == status;
+    });
+  }
+
+  test::TempDir install;
+  test::FakeVelloraController ctl;
+  VelloraStationMapping mapping;
+  test::VelloraUiRecorder ui;
+  test::RestorePeer peer;
+  QStringList sent, statuses;
+};
+
+TEST_F(ZVKVelloraPromptCanvasTest, InitializeFormatsThenInstallsTheChosenLanguages) {
+  ZVKVelloraInitCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.setTickMs(2);
+  s.create();
+  EXPECT_FALSE(s.m_confirmChkBox->isVisibleTo(&s));
+  QTest::mouseClick(s.m_langChkBox[1], Qt::LeftButton);
+  QTest::mouseClick(s.m_langChkBox[3], Qt::LeftButton);
+  EXPECT_TRUE(s.m_confirmChkBox->isVisibleTo(&s));
+  EXPECT_FALSE(s.actionButton()->isEnabled()) << "the loss of all messages is confirmed first";
+  s.resize(900, 600);
+  test::saveScreenshot(&s, "vellora-initialize");
+  QTest::mouseClick(s.m_confirmChkBox, Qt::LeftButton);
+  ASSERT_TRUE(s.actionButton()->isEnabled());
+  ctl.answers.push_back({true, QString()});  // the format request is accepted
+  QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s.getStatusString(), "Vellora Initialize:  Formatting Card");
+  EXPECT_EQ(s.getImportFileNames(), (QStringList{install.file("US_English_2.20.vrp"),
+                                                 install.file("Spanish_(Mexican)_2.20.vrp"), "", ""}));
+  ctl.resultCode = "ff";  // the card is formatted
+  ASSERT_TRUE(runUntil(s, "Vellora Initialize:  Complete")) << statuses.join("\n").toStdString();
+  EXPECT_TRUE(statuses.contains("Vellora Initialize:  Installing English (Language 1 of 2)"));
+  EXPECT_TRUE(statuses.contains("Vellora Initialize:  Installing Spanish (Language 2 of 2)"));
+  ASSERT_EQ(ctl.requests.size(), 2u);
+  EXPECT_EQ(ctl.requests[0].kind, "init");
+  EXPECT_EQ(ctl.requests[1].kind, "restore");
+  EXPECT_EQ(ctl.requests[1].options, QByteArray("\x40\x03", 2));
+  EXPECT_EQ(sent, (QStringList{"US_English_2.20/P1.VRP", "Spanish_(Mexican)_2.20/P1.VRP"}));
+  EXPECT_EQ(ctl.getVRBProcessDlg(), nullptr) << "the registration ends with the transfer";
+  ASSERT_TRUE(test::settle(s, [&] { return !s.isClearTimerRunning(); }));
+  EXPECT_FALSE(s.m_confirmChkBox->isChecked()) << "every run needs a new confirmation";
+  EXPECT_FALSE(s.actionButton()->isEnabled());
+}
+
+TEST_F(ZVKVelloraPromptCanvasTest, InitializeFailures) {
+  ZVKVelloraInitCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.setTickMs(2);
+  s.create();
+  QTest::mouseClick(s.m_langChkBox[0], Qt::LeftButton);
+  QTest::mouseClick(s.m_confirmChkBox, Qt::LeftButton);
+  const auto startAndWait = [&](const QString& expected) {
+    if (!s.m_confirmChkBox->isChecked()) QTest::mouseClick(s.m_confirmChkBox, Qt::LeftButton);
+    QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::settle(s, [&] { return s.getStatusString() == "Vellora Initialize:  " + expected; }))
+        << s.getStatusString().toStdString();
+    EXPECT_TRUE(test::settle(s, [&] { return !s.isClearTimerRunning(); }));
+  };
+  ctl.answers.push_back({false, "00"});
+  startAndWait("Failed (Vellora Card not Installed)");
+  ctl.answers.push_back({true, QString()});
+  QTimer::singleShot(20, [&] { ctl.resultCode = "12"; });
+  startAndWait("Failed (Unable to Format)");
+  ctl.answers.push_back({true, QString()});
+  startAndWait("Failed (Timed Out)");
+  EXPECT_EQ(ctl.stopParsingCalls, 1);
+}
+
+TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateOffersWhatTheInstalledVersionsAllow) {
+  ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", ""};
+  ZVKVelloraUpdateCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.setTickMs(2);
+  s.create();
+  EXPECT_EQ(s.offered(0), (QStringList{"None", "Upgrade", "Remove"}));
+  EXPECT_EQ(s.offered(2), (QStringList{"None", "Install"}));
+  EXPECT_EQ(s.offered(3), QStringList{"None"});
+  EXPECT_EQ(s.table()->item(1, 1)->text(), "2.20");
+  EXPECT_EQ(s.table()->item(1, 2)->text(), "2.20");
+  EXPECT_FALSE(s.actionButton()->isEnabled());
+  s.resize(900, 600);
+  test::saveScreenshot(&s, "vellora-prompt-update");
+  s.operationBox(1)->setCurrentText("Remove");
+  s.operationBox(2)->setCurrentText("Install");
+  ASSERT_TRUE(s.actionButton()->isEnabled());
+  QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s.getImportFileNames(), (QStringList{install.file("US_English_remove.vrp"),
+                                                 install.file("French_(Canadian)_2.20.vrp"), "", ""}));
+  ASSERT_TRUE(runUntil(s, "Vellora Prompt Update:  Complete")) << statuses.join("\n").toStdString();
+  EXPECT_TRUE(statuses.contains("Vellora Prompt Update:  Removing English (Operation 1 of 2)"));
+  EXPECT_TRUE(statuses.contains("Vellora Prompt Update:  Installing French (Operation 2 of 2)"));
+  EXPECT_EQ(sent, (QStringList{"US_English_remove/P1.VRP", "French_(Canadian)_2.20/P1.VRP"}));
+
+  // Five seconds (ten ticks) later the versions are read again and every row is "None";
+  // the result stays shown.
+  ctl.installed = std::nullopt;
+  ASSERT_TRUE(test::settle(s, [&] { return !s.isClearTimerRunning(); }));
+  EXPECT_EQ(s.getStatusString(), "Vellora Prompt Update:  Complete");
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(s.offered(r), QStringList{"None"}) << "without program 4200 only None";
+  EXPECT_FALSE(s.actionButton()->isEnabled());
+}
+
+TEST_F(ZVKVelloraPromptCanvasTest, PromptFileNamesFromTheSettingsStayInTheInstallFolder) {
+  const QString folder = install.folder();
+  EXPECT_EQ(VelloraPromptScreen::promptFile(folder, "US_English_", "2.20"), install.file("US_English_2.20.vrp"));
+  EXPECT_EQ(VelloraPromptScreen::promptFile(install.path(), "US_English_", "remove"),
+            install.file("US_English_remove.vrp"))
+      << "a folder without its separator still names a file inside it";
+  for (const auto& [prefix, version] : std::vector<std::pair<QString, QString>>{
+           {"../../etc/passwd", ""}, {"x/y_", "2.20"}, {"US_English_", "/../../x"}, {"", "2.20"},
+           {"a\\b", "1"}, {"..", ""}}) {
+    EXPECT_FALSE(VelloraPromptScreen::promptFile(folder, prefix, version)) << prefix.toStdString() << version.toStdString();
+  }
+
+  // A screen whose settings name such a file refuses to start.
+  ctl.langFiles[1] = "../US_English_";
+  ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", "Not Installed"};
+  ZVKVelloraUpdateCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.create();
+  s.operationBox(1)->setCurrentText("Upgrade");
+  QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s.getStatusString(), "Vellora Prompt Update:  Failed (Invalid Prompt File Setting)");
+  EXPECT_TRUE(ctl.requests.empty());
+}
+
+}  // namespace
+}  // namespace zvk
