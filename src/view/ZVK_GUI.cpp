@@ -18,6 +18,7 @@
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/menus/ZVKMenu.h"
+#include "view/panes/ConfigAreaInstall.h"
 
 namespace zvk {
 
@@ -52,6 +53,7 @@ ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent) : QMainWindow(parent), m_app
   setWindowIcon(QIcon(Pictures::load(QStringLiteral("/frameicon.gif"))));
   setCentralWidget(createContentPane());
   createMenuBar();
+  installConfigurationArea(*this, m_app);
 
   setWindowTitle(m_titleString);
   setFixedSize(WIDTH, HEIGHT);

@@ -19,6 +19,7 @@ namespace zvk {
 
 class ZVKAdminApp;
 class ZVKAppState;
+class ZVKConfigurationArea;
 class ZVKFileState;
 class ZVKSplashArea;
 class ZVKStatusBar;
@@ -51,6 +52,8 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKSplashArea* getSplashArea() const { return m_zvkSplashArea; }
   ZVKStatusBar* getStatusBar() const { return m_zvkStatusBar; }
   ZVKMenu* getMenu() const { return m_zvkMenu; }
+  ZVKConfigurationArea* getConfigArea() const { return m_configArea; }
+  void setConfigArea(ZVKConfigurationArea* area) { m_configArea = area; }
   QLabel* systemTypeLabel() const { return m_systemTypeLabel; }
   // True while the system-type label is placed in the top row.
   bool isSystemTypeShown() const;
@@ -86,6 +89,7 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKStatusBar* m_zvkStatusBar = nullptr;
   QLabel* m_systemTypeLabel = nullptr;
   ZVKMenu* m_zvkMenu = nullptr;
+  ZVKConfigurationArea* m_configArea = nullptr;
   QString m_titleString = TITLE;
   std::function<void()> m_exitHandler;
   UiQueue m_ui{this};

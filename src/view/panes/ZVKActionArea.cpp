@@ -726,7 +726,7 @@ void ZVKActionArea::setDATableIndex(int n) {
   updateNavButtons(n, 1, m_daTableCount, n);
 }
 
-int ZVKActionArea::groupRecord() const {
+int ZVKActionArea::getCurrentRecord() const {
   if (m_group == kStation) return m_stnIndex;
   if (m_group == kDepartment) return m_ucdIndex;
   if (m_group == kLine) return m_lineIndex;
@@ -736,7 +736,7 @@ int ZVKActionArea::groupRecord() const {
   return -1;
 }
 
-bool ZVKActionArea::setGroupRecord(int number) {
+bool ZVKActionArea::setCurrentRecord(int number) {
   if (m_group == kStation)
     setStnIndex(number);
   else if (m_group == kDepartment)
@@ -834,9 +834,9 @@ void ZVKActionArea::moveRecord(bool next) {
     stepStation(next);
     return;
   }
-  const int current = groupRecord();
+  const int current = getCurrentRecord();
   if (current < 0) return;
-  setGroupRecord(current + (next ? 1 : -1));
+  setCurrentRecord(current + (next ? 1 : -1));
 }
 
 void ZVKActionArea::buttonPressed(const QString& command) {
@@ -859,12 +859,12 @@ void ZVKActionArea::fieldError(QLineEdit* field, const QString& label, const QSt
 
 void ZVKActionArea::numberEntered(bool fromFocus) {
   const QString text = m_numberField->text();
-  const int current = groupRecord();
+  const int current = getCurrentRecord();
   if (current >= 0) {
     if (text.isEmpty()) {
-      setGroupRecord(current);
+      setCurrentRecord(current);
     } else if (m_numberDoc && m_numberDoc->validateInput(text)) {
-      setGroupRecord(text.toInt());
+      setCurrentRecord(text.toInt());
     } else if (!fromFocus) {
       fieldError(m_numberField, m_numberLabel->text(), m_numberDoc ? m_numberDoc->getErrorMsg() : QString());
     } else {

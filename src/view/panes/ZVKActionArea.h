@@ -77,6 +77,12 @@ class ZVKActionArea : public QWidget, public ChangeListener, public ChangeNotifi
   bool setNewExtField(int extension);
   QString getEmergencyField() const;
   void setEmergencyField(const QString& text);
+  // The record of the group shown (-1 for a group without records), and its setter
+  // (false for a group without records).
+  int getCurrentRecord() const;
+  bool setCurrentRecord(int number);
+  // What a state event does, on the user-interface thread.
+  void applyState(int state);
   int getLineCount() const { return m_lineCount; }
   int getRoutingMBoxCount() const { return m_routingCount; }
   int getDATableCount() const { return m_daTableCount; }
@@ -114,7 +120,6 @@ class ZVKActionArea : public QWidget, public ChangeListener, public ChangeNotifi
   void numberEntered(bool fromFocus);
   void extensionEntered(bool fromFocus);
   void tollTypeChosen();
-  void applyState(int state);
   void refreshLimits();
   void readExtRange(const QString& prog);
   void setNumberDocument(const QString& label, int min, int max, int maxLength, const QString& pattern);
@@ -122,9 +127,6 @@ class ZVKActionArea : public QWidget, public ChangeListener, public ChangeNotifi
   void showRecord(int number, const QString& prog, int first, int last);
   void setExtField(const QString& prog, int number);
   void setNameField(const QString& prog, int number);
-  // Applies a record number to the current group (through its setter); false: none.
-  bool setGroupRecord(int number);
-  int groupRecord() const;
   void fieldError(QLineEdit* field, const QString& label, const QString& message);
   void clearBox(QHBoxLayout* box);
   void layoutGroup();

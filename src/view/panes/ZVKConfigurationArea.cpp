@@ -110,7 +110,10 @@ ZVKConfigurationArea::ZVKConfigurationArea(QWidget* frame, ZVKAdminApp* app, QWi
 ZVKConfigurationArea::~ZVKConfigurationArea() {
   if (m_appState) m_appState->removeAppStateListener(m_tabbedPanel);
   // Pages and the bar leave the event registry before anything of theirs goes.
-  if (m_tabbedPanel) m_tabbedPanel->unregisterPageListeners();
+  if (m_tabbedPanel) {
+    m_tabbedPanel->unregisterPageListeners();
+    for (ZVKTabbedPane* pane : m_tabbedPanel->tabSets()) unlinkActionBar(pane);
+  }
   delete m_actionArea;
   m_actionArea = nullptr;
   delete m_tabbedPanel;

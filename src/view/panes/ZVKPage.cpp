@@ -1,6 +1,7 @@
 #include "view/panes/ZVKPage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,6 +64,8 @@ void ZVKPage::clearPage() {
   setModified(false);
   unregisterProgListeners();
   m_progNums.clear();
+  m_policy.reset();
+  m_traversalOrder.reset();
   m_entryMissing = false;
   releasePage();
   if (m_configArea && m_configArea->getMenu()) removeChangeListener(m_configArea->getMenu());
@@ -285,6 +288,74 @@ QString ZVKPage::className() const {
   QString name = QString::fromLatin1(metaObject()->className());
   const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
   return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+// ---------------------------------------------------------------- focus order
+
+bool ZVKPage::focusNextPrevChild(bool next) {
+  if (m_policy && m_traversalOrder && !m_traversalOrder->isEmpty()) {
+    QWidget* current = QApplication::focusWidget();
+    if (current && m_traversalOrder->contains(current)) {
+      if (QWidget* target = next ? m_policy->getComponentAfter(current) : m_policy->getComponentBefore(current)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    }
+  }
+  return QWidget::focusNextPrevChild(next);
+}
+
+PageTraversalPolicy* ZVKPage::newPolicy() {
+  m_traversalOrder = std::make_unique<QList<QPointer<QWidget>>>();
+  m_traversalOrder->reserve(25);
+  m_policy.reset(new PageTraversalPolicy(this));
+  return m_policy.get();
+}
+
+PageTraversalPolicy::PageTraversalPolicy(ZVKPage* page) : m_page(page) {}
+
+void PageTraversalPolicy::addComponent(QWidget* component) {
+  if (m_page && m_page->m_traversalOrder) m_page->m_traversalOrder->append(component);
+}
+
+void PageTraversalPolicy::removeComponent(QWidget* component) {
+  if (m_page && m_page->m_traversalOrder) m_page->m_traversalOrder->removeAll(component);
+}
+
+void PageTraversalPolicy::clear() {
+  if (m_page && m_page->m_traversalOrder) m_page->m_traversalOrder->clear();
+}
+
+int PageTraversalPolicy::count() const {
+  return m_page && m_page->m_traversalOrder ? static_cast<int>(m_page->m_traversalOrder->size()) : 0;
+}
+
+QWidget* PageTraversalPolicy::getFirstComponent() const {
+  return count() > 0 ? m_page->m_traversalOrder->first().data() : nullptr;
+}
+
+QWidget* PageTraversalPolicy::getLastComponent() const {
+  return count() > 0 ? m_page->m_traversalOrder->last().data() : nullptr;
+}
+
+QWidget* PageTraversalPolicy::getComponentAfter(QWidget* component) const { return step(component, true); }
+
+QWidget* PageTraversalPolicy::getComponentBefore(QWidget* component) const { return step(component, false); }
+
+QWidget* PageTraversalPolicy::step(QWidget* component, bool forward) const {
+  const int n = count();
+  if (n == 0) return nullptr;
+  const auto& order = *m_page->m_traversalOrder;
+  int pos = static_cast<int>(order.indexOf(component));
+  if (pos < 0 && !forward) pos = 0;
+  QWidget* reached = nullptr;
+  // One pass and one step at most, so an order of disabled components ends.
+  for (int steps = 0; steps <= n; ++steps) {
+    pos = forward ? (pos + 1) % n : (pos - 1 + n) % n;
+    reached = order.at(pos);
+    if (reached && reached->isEnabled() && reached->isVisibleTo(m_page)) return reached;
+  }
+  return reached;
 }
 
 }  // namespace zvk

@@ -44,6 +44,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <mutex>
 
 #include "model/tree/ChangeListener.h"
@@ -61,6 +62,30 @@ class ZVKAdminApp;
 class ZVKAppState;
 class ZVKConfigurationArea;
 class ZVKTabbedPane;
+
+class ZVKPage;
+
+// A page's own focus order: Tab and Shift+Tab visit the components added, in the order
+// added, skipping disabled and hidden ones (one pass at most).
+class PageTraversalPolicy {
+ public:
+  void addComponent(QWidget* component);
+  void removeComponent(QWidget* component);
+  void clear();
+  int count() const;
+  QWidget* getComponentAfter(QWidget* component) const;
+  QWidget* getComponentBefore(QWidget* component) const;
+  QWidget* getFirstComponent() const;
+  QWidget* getLastComponent() const;
+  QWidget* getDefaultComponent() const { return getFirstComponent(); }
+
+ private:
+  friend class ZVKPage;
+  // Gives the page a new, empty traversal order; made by ZVKPage::newPolicy.
+  explicit PageTraversalPolicy(ZVKPage* page);
+  QWidget* step(QWidget* component, bool forward) const;
+  ZVKPage* m_page;
+};
 
 class ZVKPage : public QWidget,
                 public ChangeListener,
@@ -149,6 +174,12 @@ class ZVKPage : public QWidget,
   QUndoStack* undoManager() const { return m_undoMgr; }
   QWidget* frame() const { return m_frame; }
 
+  // Makes the page's own focus order (replacing any earlier one); the page keeps it.
+  PageTraversalPolicy* newPolicy();
+  // The page's own focus order (none until newPolicy).
+  PageTraversalPolicy* traversalPolicy() const { return m_policy.get(); }
+  QList<QPointer<QWidget>>* traversalOrder() const { return m_traversalOrder.get(); }
+
   void rowTypeChanged(int row, int column, const QString& value, int tableId) override {
     (void)row;
     (void)column;
@@ -176,7 +207,11 @@ class ZVKPage : public QWidget,
   // Imports programs (or one entry of them) from the system type's template.
   bool importDefaults(const QStringList& progNumbers, const QString& entry = QString());
 
+ protected:
+  bool focusNextPrevChild(bool next) override;
+
  private:
+  friend class PageTraversalPolicy;
   void loadNow(const ZVKProgItemPtr& item);
   // Whether the item holds the entry this page shows (pages without records: any).
   bool itemHasEntry(const ZVKProgItemPtr& item) const;
@@ -198,6 +233,8 @@ class ZVKPage : public QWidget,
   bool m_modified = false;
   bool m_entryMissing = false;
   bool m_registered = false;
+  std::unique_ptr<QList<QPointer<QWidget>>> m_traversalOrder;
+  std::unique_ptr<PageTraversalPolicy> m_policy;
 };
 
 }  // namespace zvk

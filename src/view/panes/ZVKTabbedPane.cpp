@@ -32,7 +32,12 @@ ZVKTabbedPane::ZVKTabbedPane(ZVKConfigurationArea* area) : QTabWidget(area), m_a
   });
 }
 
-ZVKTabbedPane::~ZVKTabbedPane() { removeChangeListener(this); }
+ZVKTabbedPane::~ZVKTabbedPane() {
+  // The tab widget removes its pages as it goes; none of that is a tab change.
+  m_building = true;
+  disconnect(this, &QTabWidget::currentChanged, this, nullptr);
+  setChangeListeners({});
+}
 
 // ---------------------------------------------------------------- building and clearing
 
@@ -229,7 +234,9 @@ void ZVKTabbedPane::runCommand(const QString& command, ZVKPage* page) {
 
 bool ZVKTabbedPane::changeRecord(int record) {
   if (ZVKPage* page = getSelectedPage(); page && !page->saveValues()) {
+    // The page keeps its record, and so does the selector.
     LOG4CXX_DEBUG(logger(), "Record change refused by " << page->className());
+    if (ZVKActionArea* bar = m_area ? m_area->getActionArea() : nullptr) bar->setCurrentRecord(m_pagesRecord + 1);
     return false;
   }
   m_pagesRecord = record;

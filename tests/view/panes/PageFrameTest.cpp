@@ -198,5 +198,30 @@ TEST_F(PageFrameTest, ClearedPanesAreBuiltAfreshOnTheNextNavigation) {
   EXPECT_EQ(set->testPage(0)->field("03")->text(), "01011400");
 }
 
+TEST_F(PageFrameTest, OwnFocusOrderSkipsDisabledComponentsAndEndsAfterOnePass) {
+  FrameTestTabSet* set = install("System Config", {{"1011", {"01", "02", "03"}, "Setup"}});
+  bench.navigate("System Config");
+  FrameTestPage* page = set->testPage(0);
+  ASSERT_NE(page, nullptr);
+  PageTraversalPolicy* policy = page->newPolicy();
+  for (const char* f : {"03", "01", "02"}) policy->addComponent(page->field(f));
+  EXPECT_EQ(policy->getFirstComponent(), page->field("03"));
+  EXPECT_EQ(policy->getLastComponent(), page->field("02"));
+  EXPECT_EQ(policy->getComponentAfter(page->field("03")), page->field("01"));
+  EXPECT_EQ(policy->getComponentAfter(page->field("02")), page->field("03"));
+  EXPECT_EQ(policy->getComponentBefore(page->field("03")), page->field("02"));
+  page->field("01")->setEnabled(false);
+  EXPECT_EQ(policy->getComponentAfter(page->field("03")), page->field("02"));
+
+  // The Tab key follows the order.
+  page->field("03")->setFocus();
+  PageTestBench::tabAway(page->field("03"));
+  EXPECT_TRUE(page->field("02")->hasFocus());
+
+  for (const char* f : {"02", "03"}) page->field(f)->setEnabled(false);
+  QWidget* reached = policy->getComponentAfter(page->field("03"));
+  EXPECT_TRUE(reached == page->field("01") || reached == page->field("02") || reached == page->field("03"));
+}
+
 }  // namespace
 }  // namespace zvk
