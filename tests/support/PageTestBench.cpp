@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
@@ -40,6 +41,7 @@ class BenchView : public RecordingView {
     if (area) area->getStationMappingTable()->releaseAllStationMappings();
   }
   ChangeListener* getActionArea() override { return area ? area->getActionArea() : nullptr; }
+  bool isAllGroupsRetrieved() const override { return area && area->allGroupsRetrieved(); }
   void enablePagesInPane(const QString& group, bool enable) override {
     if (area) area->enablePagesInPane(group, enable);
   }
@@ -56,7 +58,9 @@ bool copyFile(const QString& from, const QString& to) {
 
 }  // namespace
 
-PageTestBench::PageTestBench(const QString& systemType) {
+PageTestBench::PageTestBench(const QString& systemType) : PageTestBench(systemType, true) {}
+
+PageTestBench::PageTestBench(const QString& systemType, bool loadTemplate) {
   const QString built = QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR);
   copyFile(built + QStringLiteral("/ZVK40Template.zvt"), m_install.file(QStringLiteral("ZVK40Template.zvt")));
   copyFile(built + QStringLiteral("/ZVKDefaultTemplate.zvt"), m_install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
@@ -86,6 +90,13 @@ PageTestBench::PageTestBench(const QString& systemType) {
   });
   DisplayMessage::setPresenter(
       [this](QWidget*, const QString& title, const QString& message) { m_errors << title + u'|' + message; });
+  m_area->setRetrieveObserver([this](const QString& group, int entry, bool accepted) {
+    m_retrieves << group + u' ' + QString::number(entry) + (accepted ? QStringLiteral(" accepted") : QStringLiteral(" refused"));
+  });
+  if (!loadTemplate) {
+    settle();
+    return;
+  }
 
   // As File > New does it.
   m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
@@ -106,6 +117,16 @@ PageTestBench::~PageTestBench() {
   m_area = nullptr;
   if (m_view) static_cast<BenchView*>(m_view.get())->area = nullptr;
   m_app.reset();
+}
+
+bool PageTestBench::waitFor(const std::function<bool()>& condition, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (m_area && m_area->getActionArea()) m_area->getActionArea()->drainForTest();
+  }
+  return true;
 }
 
 void PageTestBench::settle() {

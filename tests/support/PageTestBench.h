@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "controller/ControllerFixture.h"
@@ -48,6 +49,8 @@ class PageTestBench {
   // systemType: "ZVK-80/160" or "ZVK-40"; the matching template of the install folder is
   // loaded as a new configuration (off line, state 5).
   explicit PageTestBench(const QString& systemType = QStringLiteral("ZVK-80/160"));
+  // No configuration at all (state 4) when loadTemplate is false, e.g. to connect first.
+  PageTestBench(const QString& systemType, bool loadTemplate);
   ~PageTestBench();
   PageTestBench(const PageTestBench&) = delete;
   PageTestBench& operator=(const PageTestBench&) = delete;
@@ -88,6 +91,12 @@ class PageTestBench {
   const QStringList& errorBoxes() const { return m_errors; }
 
   // --- Fragments ---
+  // Every retrieve request of the configuration area, as "group entry accepted|refused".
+  const QStringList& retrieves() const { return m_retrieves; }
+  void clearRetrieves() { m_retrieves.clear(); }
+  // Waits (processing events) until the condition holds; false after the time.
+  bool waitFor(const std::function<bool()>& condition, int ms = 10000);
+
   const QList<Fragment>& fragments() const { return m_fragments; }
   QByteArray lastFragment() const { return m_fragments.isEmpty() ? QByteArray() : m_fragments.last().text; }
   void clearFragments() { m_fragments.clear(); }
@@ -110,6 +119,7 @@ class PageTestBench {
   ZVKConfigurationArea* m_area = nullptr;
   QList<Fragment> m_fragments;
   QStringList m_questions;
+  QStringList m_retrieves;
   QStringList m_errors;
   bool m_answer = true;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QThread>
 #include <algorithm>
 
@@ -70,8 +71,12 @@ ZVKActionArea::ZVKActionArea(ZVKConfigurationArea* area) : QWidget(area), m_area
 
   makeButton(QString(), QStringLiteral("Previous Station"), QStringLiteral("PrevBtn"));
   makeButton(QString(), QStringLiteral("Next Station"), QStringLiteral("NextBtn"));
-  m_buttons[QStringLiteral("PrevBtn")]->setIcon(QIcon(Pictures::load(QStringLiteral("/StepBack24.gif"))));
-  m_buttons[QStringLiteral("NextBtn")]->setIcon(QIcon(Pictures::load(QStringLiteral("/StepForward24.gif"))));
+  // Without the pictures the style's own arrows stand in.
+  const QPixmap back = Pictures::load(QStringLiteral("/StepBack24.gif"));
+  const QPixmap forward = Pictures::load(QStringLiteral("/StepForward24.gif"));
+  m_buttons[QStringLiteral("PrevBtn")]->setIcon(back.isNull() ? style()->standardIcon(QStyle::SP_ArrowLeft) : QIcon(back));
+  m_buttons[QStringLiteral("NextBtn")]->setIcon(forward.isNull() ? style()->standardIcon(QStyle::SP_ArrowRight)
+                                                                 : QIcon(forward));
   makeButton(QStringLiteral("Copy"), QStringLiteral("Copy this Station"), QStringLiteral("CopyBtn"));
   makeButton(QStringLiteral("Default"), QStringLiteral("Reset to defaults"), QStringLiteral("DefaultBtn"));
   makeButton(QStringLiteral("Clear"), QStringLiteral("Clear"), QStringLiteral("ClearBtn"));

@@ -237,7 +237,11 @@ bool ZVKConfigurationArea::retrieveGroup(const QString& groupName, int entry, bo
   ZVKTabbedPane* pane = getPane(groupName);
   ZVKProgGroupPtr group = m_app->getProgGroup(groupName);
   const bool wholeGroup = entry < 0;
-  auto request = [&]() { return m_app->retrieveDataNext(groupName, entry, -1, wholeGroup ? -1 : 1); };
+  auto request = [&]() {
+    const bool ok = m_app->retrieveDataNext(groupName, entry, -1, wholeGroup ? -1 : 1);
+    if (m_retrieveObserver) m_retrieveObserver(groupName, entry, ok);
+    return ok;
+  };
   bool accepted = false;
   const bool running = state == ZVKAppState::APP_ONLINE_WAITING_PART || state == ZVKAppState::APP_ONLINE_WAITING_ALL;
   if (!running) {

@@ -85,6 +85,9 @@ class ZVKConfigurationArea : public QWidget {
   bool updateProgItem(const QStringList& progNumbers, const QByteArray& fragment);
   using FragmentObserver = std::function<void(const QStringList&, const QByteArray&, bool)>;
   void setFragmentObserver(FragmentObserver observer) { m_fragmentObserver = std::move(observer); }
+  // Sees every retrieve request the area makes (group, entry, accepted).
+  using RetrieveObserver = std::function<void(const QString&, int, bool)>;
+  void setRetrieveObserver(RetrieveObserver observer) { m_retrieveObserver = std::move(observer); }
 
  private:
   void requestGroupData(const QString& groupName);
@@ -109,6 +112,7 @@ class ZVKConfigurationArea : public QWidget {
   StationMappingTable* m_mapping = nullptr;
   std::unique_ptr<PageStationMapping> m_pageMapping;
   FragmentObserver m_fragmentObserver;
+  RetrieveObserver m_retrieveObserver;
 };
 
 }  // namespace zvk
