@@ -9,6 +9,7 @@
 #include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
 #include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 
@@ -36,14 +37,7 @@ ZVKConfigurationArea* areaOf(QWidget* frame) {
   return gui ? gui->getConfigArea() : nullptr;
 }
 
-// Runs the work on the area's thread: at once when already there, else posted.
-void onAreaThread(ZVKConfigurationArea* area, std::function<void()> work) {
-  if (!area) return;
-  if (QThread::currentThread() == area->thread())
-    work();
-  else
-    QMetaObject::invokeMethod(area, std::move(work), Qt::QueuedConnection);
-}
+void onAreaThread(ZVKConfigurationArea* area, std::function<void()> work) { runOnOwnerThread(area, std::move(work)); }
 
 }  // namespace
 

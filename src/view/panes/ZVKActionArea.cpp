@@ -25,6 +25,7 @@
 #include "view/mapping/StationMappingTable.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
@@ -539,12 +540,7 @@ void ZVKActionArea::applyState(int state) {
 }
 
 void ZVKActionArea::invokeLoadItem(const ZVKProgItemPtr& item) {
-  if (!item) return;
-  if (QThread::currentThread() == thread()) {
-    loadItem(item);
-    return;
-  }
-  QMetaObject::invokeMethod(this, [this, item]() { loadItem(item); }, Qt::QueuedConnection);
+  if (item) runOnOwnerThread(this, [this, item]() { loadItem(item); });
 }
 
 void ZVKActionArea::loadItem(const ZVKProgItemPtr& item) {
@@ -919,6 +915,8 @@ void ZVKActionArea::setEmergencyField(const QString& text) { m_emergencyField->s
 
 void ZVKActionArea::tollTypeChosen() {
   const QString type = m_tollType->currentText();
+  if (ZVKTabbedPane* toll = m_area ? m_area->getPane(kToll) : nullptr; toll && toll->isBuilt())
+    toll->tollTypeChanged(type);
   if (ZVKMenu* menu = m_area ? m_area->getMenu() : nullptr) menu->updateNewSysType(type);
   if (type == QLatin1String("US")) {
     m_emergencyField->setReadOnly(true);

@@ -20,6 +20,7 @@
 #include "utils/Log.h"
 #include "view/ZVK_GUI.h"
 #include "view/menus/ZVKMenu.h"
+#include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -85,13 +86,7 @@ void ZVKPage::stateChanged(const ChangeEvent& event) {
 }
 
 void ZVKPage::invokeLoadValues(const ZVKProgItemPtr& item) {
-  if (!item) return;
-  if (QThread::currentThread() == thread()) {
-    loadNow(item);
-    return;
-  }
-  // Queued to this page's thread: runs in arrival order, dropped if the page is gone.
-  QMetaObject::invokeMethod(this, [this, item]() { loadNow(item); }, Qt::QueuedConnection);
+  if (item) runOnOwnerThread(this, [this, item]() { loadNow(item); });
 }
 
 void ZVKPage::loadNow(const ZVKProgItemPtr& item) {

@@ -84,6 +84,10 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // The record the pages show.
   int pagesRecord() const { return m_pagesRecord; }
 
+  // The toll-restriction type chosen in the action bar ("US" or "Int'l"); the toll
+  // restriction tab set relabels its tabs (base: nothing).
+  virtual void tollTypeChanged(const QString& type) { (void)type; }
+
   bool confirmLoadDefaults();
   bool confirmNotUndoable();
   // Tests answer the Yes/No questions (title, text → Yes). Empty: real boxes.
