@@ -24,6 +24,7 @@
 #include "view/canvas/voicemail/VelloraScreens.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/undo/UndoMediator.h"
+#include "view/panes/ConfigAreaInstall.h"
 
 namespace zvk {
 
@@ -60,6 +61,7 @@ ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent)
   setWindowIcon(QIcon(Pictures::load(QStringLiteral("/frameicon.gif"))));
   setCentralWidget(createContentPane());
   createMenuBar();
+  installConfigurationArea(*this, m_app);
 
   setWindowTitle(m_titleString);
   setFixedSize(WIDTH, HEIGHT);

@@ -1,0 +1,21 @@
+#pragma once
+// Work for a widget that may be asked for on any thread: at once on the widget's own
+// thread, otherwise queued to it (in the order asked, dropped once the widget is gone), and
+// the caller never waits.
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+#include <utility>
+
+namespace zvk {
+
+template <class Work>
+void runOnOwnerThread(QObject* owner, Work&& work) {
+  if (!owner) return;
+  if (QThread::currentThread() == owner->thread())
+    work();
+  else
+    QMetaObject::invokeMethod(owner, std::forward<Work>(work), Qt::QueuedConnection);
+}
+
+}  // namespace zvk
