@@ -17,6 +17,7 @@
 #include "view/bars/ZVKStatusBar.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/canvas/connect/ConnectScreens.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk {
@@ -117,6 +118,7 @@ QWidget* ZVK_GUI::createContentPane() {
   LOG4CXX_DEBUG(logger(), "m_zvkStatusBar");
 
   m_zvkSplashArea = new ZVKSplashArea(&m_app, content);
+  if (ZVKDialogArea* area = m_zvkSplashArea->getDialogArea()) installConnectScreens(*area, m_app);
   m_appState->addChangeListener(m_zvkSplashArea);
 
   m_zvkToolPanel = new ZVKToolPanel(&m_app, m_zvkSplashArea, content);
