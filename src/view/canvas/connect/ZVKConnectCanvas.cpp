@@ -210,6 +210,10 @@ void ZVKConnectCanvas::hideEvent(QHideEvent* event) {
 void ZVKConnectCanvas::create() {
   m_createdForShowing = true;
   if (!m_owner) return;
+  // Shown again while a connect runs: the running connect keeps the screen.
+  if (m_connectState == ConnectState::Connecting) return;
+  m_statusResetTimer.stop();
+  m_connectState = ConnectState::Ready;
   // 1. The main frame and the USB device.
   m_mainFrame = window();
   m_bUsbInstalled = FindUSBPort::findPort().has_value();
@@ -286,7 +290,6 @@ void ZVKConnectCanvas::create() {
   if (m_mode == CANVASTYPE_RECENT) fillRecentBox();
 
   // 12. A hand-over from the recent screen, or the selected system.
-  m_connectState = ConnectState::Ready;
   const QString handed = m_owner->getRecentConnection();
   if (m_mode == CANVASTYPE_ADDR && !handed.isEmpty()) {
     receiveHandOver(handed);
@@ -549,8 +552,9 @@ bool ZVKConnectCanvas::eventFilter(QObject* watched, QEvent* event) {
       m_notesArea->moveCursor(QTextCursor::Start);
       m_notesArea->verticalScrollBar()->setValue(0);
     }
-    // A focus change caused by the screen's own refresh is no user action.
-    if (!m_refreshing) {
+    // A focus change caused by the screen's own refresh, or by a running connect disabling
+    // the form, is no user action.
+    if (!m_refreshing && m_connectState == ConnectState::Ready) {
       setStatusString(QString());
       controlStateRefresh();
     }

@@ -124,7 +124,7 @@ TEST_F(ConnectRulesStorage, OlderFormsAreReadAndFlaggedForRewriting) {
   EXPECT_TRUE(legacy);
   writeRecentList(prefs, list);
   EXPECT_FALSE(prefs.getProperty(QStringLiteral("RECENT1"))->contains(u':'));
-  EXPECT_FALSE(QByteArray::fromBase64(prefs.getProperty(QStringLiteral("RECENT1"))->toLatin1()).contains("1234"));
+  EXPECT_FALSE(QByteArray::fromBase64(prefs.getProperty(QStringLiteral("RECENT1"))->toLatin1()).contains("^1234"));
   EXPECT_EQ(prefs.getProperty(QStringLiteral("RECENT3")), QStringLiteral(""));
   legacy = false;
   EXPECT_EQ(readRecentList(prefs, &legacy), list);

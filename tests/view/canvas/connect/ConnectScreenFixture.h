@@ -2,6 +2,8 @@
 // A connect screen of one mode in a shown test window, over a whole application object
 // (temporary install and home folders), with the boxes answered from a script.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,10 +14,19 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <ostream>
 
 #include "controller/ControllerFixture.h"
 #include "model/addressbook/AddressBookData.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
+
+// Failure messages show texts as texts.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '{';
+  for (const QString& t : list) *os << " \"" << t.toStdString() << '"';
+  *os << " }";
+}
 
 namespace zvk::test {
 
@@ -67,6 +78,7 @@ class ConnectScreenFixture : public ControllerFixture {
   }
   ZVKAdminApp& start() {
     makeApp();
+    QDir().mkpath(QFileInfo(app->getAddressBookFilename()).path());
     window = std::make_unique<QWidget>();
     window->setLayout(new QVBoxLayout);
     window->resize(800, 480);

@@ -90,7 +90,7 @@ TEST_F(ZVKConnectCanvasPeerTest, ConnectsOverEthernetAndRemembersTheConnection) 
 TEST_F(ZVKConnectCanvasPeerTest, RefusedPasswordFailsWithTheLinksErrorAndFreesTheScreen) {
   C& s = newConnectionScreen();
   peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startTcp(scenario({login("02"), kTerminate}))) << peer->output().toStdString();
+  ASSERT_TRUE(peer->startTcp(scenario({login("FF"), kTerminate}))) << peer->output().toStdString();
   type(s.addressField(), QStringLiteral("127.0.0.1"));
   type(s.portField(), QString::number(peer->port()));
   type(s.passwordField(), QStringLiteral("9999"));
@@ -109,10 +109,15 @@ TEST_F(ZVKConnectCanvasPeerTest, RefusedPasswordFailsWithTheLinksErrorAndFreesTh
 }
 
 TEST_F(ZVKConnectCanvasPeerTest, SilentPeerTimesOutInHalfSecondTicks) {
+  // The link waits longer for the system than the screen does.
+  install.write(QStringLiteral("ZVKSysAdmin.properties"),
+                QByteArray("ZVK40TemplateFile=") + k40Template + "\nZVK180TemplateFile=" + k80Template +
+                    "\nZVKCommPause=1\nZVKCommRetryCount=3000\n");
   C& s = newConnectionScreen();
   peer = std::make_unique<PeerProcess>(dir.path());
-  // The login frame is acknowledged and never answered.
-  ASSERT_TRUE(peer->startTcp(scenario({QStringLiteral(R"({"name": "login", "match": "login"})")})))
+  // The login frame is acknowledged and never answered; the peer keeps the link open.
+  ASSERT_TRUE(peer->startTcp(scenario({QStringLiteral(R"({"name": "login", "match": "login"})"),
+                                       QStringLiteral(R"({"name": "never", "match": {"op": 250}})")})))
       << peer->output().toStdString();
   type(s.addressField(), QStringLiteral("127.0.0.1"));
   type(s.portField(), QString::number(peer->port()));
@@ -124,7 +129,7 @@ TEST_F(ZVKConnectCanvasPeerTest, SilentPeerTimesOutInHalfSecondTicks) {
   ASSERT_TRUE(waitForStatus(s, QStringLiteral("Connection Failed"))) << s.statusText().toStdString();
   EXPECT_GE(clock.elapsed(), 1400);  // three ticks of 500 ms
   EXPECT_EQ(s.getTimerCnt(), 3);
-  EXPECT_EQ(s.detailText(), "Timed Out Waiting for Response");
+  EXPECT_EQ(s.detailText(), "Timed Out Waiting for Response") << peer->output().toStdString();
   EXPECT_FALSE(app->isConnected());
   // The worker lets go once the screen closed the link.
   EXPECT_TRUE(waitFor([&] { return !s.isConnectInProgress(); }));

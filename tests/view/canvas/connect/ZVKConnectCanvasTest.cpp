@@ -31,35 +31,25 @@ TEST_F(ZVKConnectCanvasDirectoryTest, NewEntryIsCheckedThenSavedWithItsPasswordP
   EXPECT_TRUE(s.ethernetButton()->isChecked());
   EXPECT_FALSE(s.usbButton()->isEnabled());
 
-  const struct {
-    const char* name;
-    QString systemName;
-    QString address;
-    const char* message;
-  } refusals[] = {
-      // The link checks come before the name's.
-      {"no address", QString(), QString(), "IP Address/URL Required for Ethernet Selection"},
-      {"no name", QString(), QStringLiteral("10.0.0.1"), "System Name must be specified"},
-      {"slash", QStringLiteral("Head/Office"), QStringLiteral("10.0.0.1"), "Invalid System Name \"Head/Office\""},
-      {"exclamation", QStringLiteral("Wow!"), QStringLiteral("10.0.0.1"), "Invalid System Name \"Wow!\""},
-  };
-  for (const auto& r : refusals) {
-    script.asked.clear();
-    type(s.systemNameField(), r.systemName);
-    type(s.addressField(), r.address);
-    click(s.button("Save"));
-    EXPECT_EQ(script.asked, QStringList{QStringLiteral("error|Save Error|") + QString::fromLatin1(r.message)})
-        << r.name;
-    EXPECT_TRUE(s.isEditing()) << r.name;
-    EXPECT_TRUE(directoryNames().isEmpty()) << r.name;
-  }
-  // Modem with no number.
+  // Save is offered once a name is typed; a name with a forbidden character is refused.
+  EXPECT_FALSE(s.button("Save")->isEnabled());
+  type(s.systemNameField(), QStringLiteral("Wow!"));
+  EXPECT_TRUE(s.button("Save")->isEnabled());
+  click(s.button("Save"));
+  EXPECT_EQ(script.asked, QStringList{"error|Save Error|Invalid System Name \"Wow!\""});
+  EXPECT_TRUE(s.isEditing());
+  // The link checks come first.
+  script.asked.clear();
+  type(s.addressField(), QString());
+  click(s.button("Save"));
+  EXPECT_EQ(script.asked, QStringList{"error|Save Error|IP Address/URL Required for Ethernet Selection"});
   click(s.modemButton());
   script.asked.clear();
-  type(s.systemNameField(), QStringLiteral("Head Office"));
   click(s.button("Save"));
   EXPECT_EQ(script.asked, QStringList{"error|Save Error|Phone Number Required for Modem Selection"});
+  EXPECT_TRUE(directoryNames().isEmpty());
 
+  type(s.systemNameField(), QStringLiteral("Head Office"));
   click(s.ethernetButton());
   type(s.addressField(), QStringLiteral("10.0.0.1"));
   type(s.portField(), QStringLiteral("8001"));
@@ -147,6 +137,16 @@ TEST_F(ZVKConnectCanvasDirectoryTest, SaveAsAddsOrOverwritesAndTheSelectedEntryG
   click(s.button("Save As"));
   EXPECT_TRUE(s.isEditing());
   EXPECT_EQ(directoryNames().size(), 3);
+
+  // The name box's answer is checked as a typed name is.
+  script.asked.clear();
+  script.texts = {QStringLiteral("  "), QStringLiteral("a/b")};
+  click(s.button("Save As"));
+  click(s.button("Save As"));
+  EXPECT_EQ(script.asked, (QStringList{"text|Save New System|System name", "error|Save Error|System Name must be specified",
+                                       "text|Save New System|System name",
+                                       "error|Save Error|Invalid System Name \"a/b\""}));
+  EXPECT_TRUE(s.isEditing());
 
   // Onto another entry, overwriting: it takes the values and the edited one goes.
   script.texts = {QStringLiteral("Beta")};
