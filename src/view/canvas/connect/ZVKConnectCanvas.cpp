@@ -352,6 +352,8 @@ void ZVKConnectCanvas::buildControls() {
   column->addWidget(buildStatusArea());
   outer->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
   outer->addStretch(1);
+  // Built while the screen is already shown: show the content now, not at the next event.
+  panel->show();
   if (m_mode == CANVASTYPE_NEW) m_selectionGroup->hide();
 }
 

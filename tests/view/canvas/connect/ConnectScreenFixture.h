@@ -113,6 +113,7 @@ class ConnectScreenFixture : public ControllerFixture {
   QStringList directoryNames() const { return app->getAddressBookData()->getEntryNamesVector(0); }
   QString pref(const QString& key) const { return app->getAllPrefsProperties().getProperty(key, QString()); }
   void setPref(const QString& key, const QString& value) {
+    if (!app) start();
     JavaProperties prefs = app->getAllPrefsProperties();
     prefs.setProperty(key, value);
     app->savePreferences(prefs);
