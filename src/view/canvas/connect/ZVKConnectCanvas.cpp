@@ -26,7 +26,6 @@
 #include "model/addressbook/AddressBookData.h"
 #include "model/transport/FindUSBPort.h"
 #include "utils/Log.h"
-#include "view/Pictures.h"
 #include "view/canvas/connect/ConnectRules.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -47,7 +46,7 @@ constexpr int kWorkerEndWaitMs = 60000;
 }  // namespace
 
 ZVKConnectCanvas::ZVKConnectCanvas(ZVKAdminApp* owner, int mode, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_mode(mode), m_prompts(std::make_unique<ConnectPrompts>()) {
+    : ZVKCanvas(owner, parent), m_owner(owner), m_mode(mode), m_prompts(std::make_unique<ConnectPrompts>()) {
   setObjectName(mode == CANVASTYPE_NEW ? QStringLiteral("SystemConnect")
                 : mode == CANVASTYPE_RECENT ? QStringLiteral("RecentConnect")
                                             : QStringLiteral("AddressBook"));
@@ -87,7 +86,7 @@ void ZVKConnectCanvas::setPrompts(std::unique_ptr<ConnectPrompts> prompts) {
 
 // ---------------------------------------------------------------- base operations
 
-int ZVKConnectCanvas::getTimerCnt() const {
+int ZVKConnectCanvas::getTimerCnt() {
   std::lock_guard lock(m_timerCntMutex);
   return m_elapsedTicks;
 }
@@ -100,24 +99,6 @@ void ZVKConnectCanvas::setTimerCnt(int count) {
 void ZVKConnectCanvas::stopTimer() { setTimerCnt(m_progressLimit); }
 
 void ZVKConnectCanvas::stateChanged(const ChangeEvent& /*event*/) {}
-
-QString ZVKConnectCanvas::getConnectionString() const {
-  QString part;
-  switch (m_owner ? m_owner->getConnectionType() : CONNTYPE_UNDEF) {
-    case CONNTYPE_USB:
-      part = QStringLiteral("USB");
-      break;
-    case CONNTYPE_ETHERNET:
-      part = QStringLiteral("Ethernet:  ") + m_owner->getConnectionIPAddr();
-      break;
-    case CONNTYPE_MODEM:
-      part = QStringLiteral("Modem  (Vellora Options Disabled)");
-      break;
-    default:
-      part = QStringLiteral("Unknown");
-  }
-  return QStringLiteral("Connected over ") + part;
-}
 
 bool ZVKConnectCanvas::confirmNotUndoable() {
   return m_prompts->askYesNo(m_mainFrame, QStringLiteral("Action Not Undoable"),
@@ -193,7 +174,7 @@ bool ZVKConnectCanvas::openModemConnection(ModemConnectionThread* thread, const 
 // ---------------------------------------------------------------- showing
 
 void ZVKConnectCanvas::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  ZVKCanvas::showEvent(event);
   // The dialog area runs create when it shows the card; a screen shown another way runs it
   // itself once the event is over.
   m_createdForShowing = false;
@@ -203,7 +184,7 @@ void ZVKConnectCanvas::showEvent(QShowEvent* event) {
 }
 
 void ZVKConnectCanvas::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
+  ZVKCanvas::hideEvent(event);
   m_createdForShowing = false;
 }
 
@@ -215,8 +196,13 @@ void ZVKConnectCanvas::create() {
   m_statusResetTimer.stop();
   m_connectState = ConnectState::Ready;
   // 1. The main frame and the USB device.
-  m_mainFrame = window();
+  m_mainFrame = fetchMainFrame();
   m_bUsbInstalled = FindUSBPort::findPort().has_value();
+
+  // 2. The mode's picture.
+  setImage(m_mode == CANVASTYPE_NEW      ? QStringLiteral("/SystemNewConnection.png")
+           : m_mode == CANVASTYPE_RECENT ? QStringLiteral("/SystemRecentConnections.png")
+                                         : QStringLiteral("/SystemDirectory.png"));
 
   // 3. Flags.
   m_rememberedPassword = false;
@@ -312,6 +298,36 @@ void ZVKConnectCanvas::create() {
   controlStateRefresh();
 }
 
+void ZVKConnectCanvas::clearCanvas() {
+  m_tableSelectionTimer.stop();
+  m_statusResetTimer.stop();
+  m_columnChangeTimer.stop();
+  // A running connect keeps its controls until it ends.
+  if (m_connectState == ConnectState::Connecting) return;
+  m_connectTimer.stop();
+  ZVKCanvas::clearCanvas();
+  m_built = false;
+  m_buttons.clear();
+  m_selectionGroup = nullptr;
+  m_selectionBox = nullptr;
+  m_infoGroup = nullptr;
+  m_infoStack = nullptr;
+  m_form = nullptr;
+  m_systemNameField = m_contactNameField = m_contactPhoneField = m_contactEmailField = nullptr;
+  m_addressField = m_portField = m_dialField = m_passwordField = nullptr;
+  m_addressDoc = m_portDoc = m_dialDoc = nullptr;
+  m_notesArea = nullptr;
+  m_usbRadio = m_ethernetRadio = m_modemRadio = nullptr;
+  m_setupButton = nullptr;
+  m_showTextBox = m_rememberBox = nullptr;
+  m_table = nullptr;
+  m_tableModel = nullptr;
+  m_columnModel = nullptr;
+  m_statusLabel = m_detailLabel = nullptr;
+  m_progressBar = nullptr;
+  m_connectButton = nullptr;
+}
+
 // ---------------------------------------------------------------- building
 
 QLineEdit* ZVKConnectCanvas::makeField(TextFieldDocument* document, int width) {
@@ -323,19 +339,11 @@ QLineEdit* ZVKConnectCanvas::makeField(TextFieldDocument* document, int width) {
 }
 
 void ZVKConnectCanvas::buildControls() {
-  auto* outer = new QVBoxLayout(this);
+  auto* content = new QWidget(this);
+  auto* outer = new QVBoxLayout(content);
   outer->setContentsMargins(5, 5, 5, 5);
   outer->setSpacing(4);
-  const QPixmap picture = Pictures::load(m_mode == CANVASTYPE_NEW      ? QStringLiteral("/SystemNewConnection.png")
-                                         : m_mode == CANVASTYPE_RECENT ? QStringLiteral("/SystemRecentConnections.png")
-                                                                       : QStringLiteral("/SystemDirectory.png"));
-  if (!picture.isNull()) {
-    m_background = new QLabel(this);
-    m_background->setPixmap(picture);
-    m_background->setMinimumSize(1, 1);
-    m_background->lower();
-  }
-  auto* panel = new QWidget(this);
+  auto* panel = new QWidget(content);
   panel->setFixedWidth(760);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 0, 0, 0);
@@ -352,8 +360,13 @@ void ZVKConnectCanvas::buildControls() {
   column->addWidget(buildStatusArea());
   outer->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
   outer->addStretch(1);
+  if (getImage().isNull()) {
+    addContent(content);
+  } else {
+    wrapInBackgroundImage(content, getImage());
+  }
   // Built while the screen is already shown: show the content now, not at the next event.
-  panel->show();
+  content->show();
   if (m_mode == CANVASTYPE_NEW) m_selectionGroup->hide();
 }
 
@@ -561,7 +574,7 @@ bool ZVKConnectCanvas::eventFilter(QObject* watched, QEvent* event) {
       controlStateRefresh();
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return ZVKCanvas::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- form

@@ -20,9 +20,9 @@
 #include "model/addressbook/IAddressBookView.h"
 #include "model/session/ModemConnectionThread.h"
 #include "model/session/ZVKConnectProcessingThread.h"
-#include "model/tree/ChangeListener.h"
 #include "utils/JavaProperties.h"
 #include "view/UiQueue.h"
+#include "view/canvas/ZVKCanvas.h"
 #include "view/canvas/connect/ConnectPrompts.h"
 
 class QButtonGroup;
@@ -46,8 +46,7 @@ class TextFieldDocument;
 class XTableColumnModel;
 class ZVKAdminApp;
 
-class ZVKConnectCanvas : public QWidget,
-                         public ChangeListener,
+class ZVKConnectCanvas : public ZVKCanvas,
                          public IConnectProcessor,
                          public IAddressBookView,
                          private IModemConnector {
@@ -64,17 +63,17 @@ class ZVKConnectCanvas : public QWidget,
   int mode() const { return m_mode; }
 
   // Puts the screen into its idle state; the dialog area runs it each time the card shows.
-  void create();
-  int getTimerCnt() const;
-  void setTimerCnt(int count);
+  void create() override;
+  // Takes the screen down; the next create builds the controls again.
+  void clearCanvas() override;
+  int getTimerCnt() override;
+  void setTimerCnt(int count) override;
   // The detail line: the text and one blank.
-  void setStatusString(const QString& text);
-  void setTotalProgressBarToMax();
+  void setStatusString(const QString& text) override;
+  void setTotalProgressBarToMax() override;
   // Ends a running connect as timed out at the next tick.
-  void stopTimer();
+  void stopTimer() override;
   void stateChanged(const ChangeEvent& event) override;
-  // "Connected over ..." for the controller's connection type.
-  QString getConnectionString() const;
   // "Action Not Undoable" question; true only for Yes.
   bool confirmNotUndoable();
 
@@ -101,9 +100,6 @@ class ZVKConnectCanvas : public QWidget,
   // The address book's entries as the table model shows them.
   std::vector<AddressBookEntryPtr> getSelectedEntries() const;
   void setPrompts(std::unique_ptr<ConnectPrompts> prompts);
-  // The modem set-up dialog that "Setup" opens (modal, over the main frame); it saves the
-  // modem preferences itself.
-  void setModemSetup(std::function<void(QWidget*)> dialog) { m_modemSetup = std::move(dialog); }
   // The text of the status line and of the detail line, without their trailing blank.
   QString statusText() const;
   QString detailText() const;
@@ -236,7 +232,6 @@ class ZVKConnectCanvas : public QWidget,
   JavaProperties m_prefs;
   JavaProperties m_addressBookProps;
   std::unique_ptr<ConnectPrompts> m_prompts;
-  std::function<void(QWidget*)> m_modemSetup;
 
   int m_prefConnType = 1;
   int m_connectType = 1;
@@ -309,7 +304,6 @@ class ZVKConnectCanvas : public QWidget,
   QLabel *m_statusLabel = nullptr, *m_detailLabel = nullptr;
   QProgressBar* m_progressBar = nullptr;
   QPushButton* m_connectButton = nullptr;
-  QLabel* m_background = nullptr;
 
   UiQueue m_ui{this};
 };

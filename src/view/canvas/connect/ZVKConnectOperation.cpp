@@ -13,6 +13,7 @@
 #include "utils/Log.h"
 #include "view/canvas/connect/ConnectRules.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
+#include "view/dialogs/ZVKModemDlg.h"
 #include "view/panes/fields/TextFieldDocument.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKConnectCanvas")
@@ -168,15 +169,16 @@ bool ZVKConnectCanvas::handlerConnectEthernet() {
 bool ZVKConnectCanvas::handlerConnectModem() {
   const QString dial = m_request.dialString;
   postStatus(QStringLiteral("Connecting over Modem"));
-  m_ui.post([this] {
-    if (m_connectState == ConnectState::Connecting) m_connectButton->setEnabled(true);
-  });
   auto worker = ModemConnectionThread::create(QString::fromLatin1(ModemConnectionThread::kThreadName), this,
                                               m_request.modemPort, dial);
   {
     std::lock_guard lock(m_modemMutex);
     m_modemWorker = worker;
   }
+  // Cancel is offered once there is a dial to cancel.
+  m_ui.post([this] {
+    if (m_connectState == ConnectState::Connecting && m_connectButton) m_connectButton->setEnabled(true);
+  });
   bool up = false;
   if (worker->start()) {
     // The dial ends by itself (answer, error, or the screen's time-out and cancel, which
@@ -284,12 +286,17 @@ void ZVKConnectCanvas::statusResetTick() {
 }
 
 void ZVKConnectCanvas::setupPressed() {
-  // The modem set-up dialog stores "ModemInit", "ModemPort" and "ModemTimeout" when the
-  // user presses OK; the screen takes the port and the time-out from the preferences.
-  if (m_modemSetup) m_modemSetup(m_mainFrame);
-  m_prefs = m_owner->getAllPrefsProperties();
-  if (auto port = m_prefs.getProperty(QStringLiteral("ModemPort"))) m_modemPort = *port;
-  if (auto t = m_prefs.getProperty(QStringLiteral("ModemTimeout")); t && !t->isEmpty()) m_modemTimeout = *t;
+  // The dialog saves the modem preferences itself when the user presses OK.
+  ZVKModemDlg dialog(m_mainFrame, m_owner);
+  dialog.exec();
+  m_prefs.setProperty(QStringLiteral("ModemInit"), dialog.getModemInitString());
+  m_modemPort = dialog.getPortName();
+  m_prefs.setProperty(QStringLiteral("ModemPort"), m_modemPort);
+  if (const auto timeout = dialog.getTimeout()) {
+    m_modemTimeout = *timeout;
+    m_prefs.setProperty(QStringLiteral("ModemTimeout"), m_modemTimeout);
+  }
+  // A changed time-out applies from the next link-type selection.
   setStatusString(QString());
 }
 
