@@ -37,8 +37,6 @@ namespace zvk {
 using namespace connect;
 
 namespace {
-const QString kReady = QStringLiteral("Ready to Connect");
-const QString kModifying = QStringLiteral("Address Book Modification in Progress");
 const QString kAscii = QStringLiteral("\\p{ASCII}*");
 const QString kAsciiDesc = QStringLiteral(" ASCII characters");
 // The screen waits this long for a running connect worker when it is destroyed.
@@ -279,12 +277,12 @@ void ZVKConnectCanvas::create() {
   const QString handed = m_owner->getRecentConnection();
   if (m_mode == CANVASTYPE_ADDR && !handed.isEmpty()) {
     receiveHandOver(handed);
-    setStatus(kModifying);
+    setStatus(STATUS_MODIFYING);
   } else {
     formLoad(m_mode == CANVASTYPE_NEW);
     recentSelection();
     m_bEditEntryMode = false;
-    setStatus(kReady);
+    setStatus(STATUS_READY);
   }
 
   // 13. Into the controls.
@@ -585,6 +583,20 @@ void ZVKConnectCanvas::clearChangeFlags() {
   m_connectionChanged = false;
 }
 
+void ZVKConnectCanvas::quietFormRefresh() {
+  m_refreshing = true;
+  formRefresh();
+  m_refreshing = false;
+}
+
+void ZVKConnectCanvas::reloadForm() {
+  formLoad(false);
+  recentSelection();
+  quietFormRefresh();
+  selectSystemRow();
+  clearChangeFlags();
+}
+
 void ZVKConnectCanvas::formLoad(bool useDefaultAddress) {
   m_systemName.clear();
   m_contactName.clear();
@@ -798,10 +810,10 @@ void ZVKConnectCanvas::controlStateRefresh() {
   if (!m_dialDoc->validateInput(m_dialString)) m_dialString.clear();
 
   m_connectButton->setText(QStringLiteral("Connect"));
-  const bool linkReady = (m_usbRadio->isChecked() && m_usbRadio->isEnabled()) ||
+  const bool linSTATUS_READY = (m_usbRadio->isChecked() && m_usbRadio->isEnabled()) ||
                          (m_ethernetRadio->isChecked() && !m_address.isEmpty()) ||
                          (m_modemRadio->isChecked() && !m_dialString.isEmpty());
-  m_connectButton->setEnabled(!editing && !m_bMultipleSelections && linkReady);
+  m_connectButton->setEnabled(!editing && !m_bMultipleSelections && linSTATUS_READY);
   m_refreshing = false;
 }
 

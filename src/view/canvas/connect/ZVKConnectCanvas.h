@@ -56,6 +56,8 @@ class ZVKConnectCanvas : public ZVKCanvas,
   static constexpr int CANVASTYPE_RECENT = 2;
   static constexpr int CANVASTYPE_ADDR = 3;
   static inline const QString DEFAULT_ADDRESS = QStringLiteral("192.168.1.250");
+  static inline const QString STATUS_READY = QStringLiteral("Ready to Connect");
+  static inline const QString STATUS_MODIFYING = QStringLiteral("Address Book Modification in Progress");
 
   ZVKConnectCanvas(ZVKAdminApp* owner, int mode, QWidget* parent = nullptr);
   ~ZVKConnectCanvas() override;
@@ -160,6 +162,12 @@ class ZVKConnectCanvas : public ZVKCanvas,
   void controlStateRefresh();
   void enableAll(bool on);
   void clearChangeFlags();
+  // The form refresh without the control-state refresh its focus moves would run.
+  void quietFormRefresh();
+  // The form loaded again from the directory and the recent selection, into the controls.
+  void reloadForm();
+  // Opens the directory edit on the form as it stands.
+  void openEdit();
   void userAction();
 
   // --- connect ---

@@ -34,7 +34,6 @@ namespace {
 const QString kSelectSystem = QStringLiteral("<Select System>");
 const QString kNewSystem = QStringLiteral("<New System>");
 const QString kMultiple = QStringLiteral("<Multiple Systems Selected>");
-const QString kModifying = QStringLiteral("Address Book Modification in Progress");
 const QString kSaveError = QStringLiteral("Save Error");
 constexpr int kSiteNameColumn = 0;
 }  // namespace
@@ -209,9 +208,7 @@ void ZVKConnectCanvas::tableSelectionChanged() {
   }
   fillDirectoryBox(m_bMultipleSelections ? kMultiple : kSelectSystem);
   formLoad(false);
-  m_refreshing = true;
-  formRefresh();
-  m_refreshing = false;
+  quietFormRefresh();
   controlStateRefresh();
 }
 
@@ -277,13 +274,7 @@ void ZVKConnectCanvas::storeDirectory() {
 }
 
 void ZVKConnectCanvas::finishAction() {
-  formLoad(false);
-  recentSelection();
-  m_refreshing = true;
-  formRefresh();
-  m_refreshing = false;
-  selectSystemRow();
-  clearChangeFlags();
+  reloadForm();
   setStatusString(QString());
   controlStateRefresh();
 }
@@ -292,11 +283,19 @@ void ZVKConnectCanvas::endEdit() {
   clearChangeFlags();
   m_infoStack->setCurrentWidget(m_listShown && m_mode == CANVASTYPE_ADDR ? static_cast<QWidget*>(m_table) : m_form);
   setStatusString(QString());
-  setStatus(QStringLiteral("Ready to Connect"));
-  m_refreshing = true;
-  formRefresh();
-  m_refreshing = false;
+  setStatus(STATUS_READY);
+  quietFormRefresh();
   selectSystemRow();
+}
+
+void ZVKConnectCanvas::openEdit() {
+  m_bEditEntryMode = true;
+  clearChangeFlags();
+  setStatusString(QString());
+  setStatus(STATUS_MODIFYING);
+  quietFormRefresh();
+  selectSystemRow();
+  controlStateRefresh();
 }
 
 void ZVKConnectCanvas::newPressed() {
@@ -307,15 +306,7 @@ void ZVKConnectCanvas::newPressed() {
   m_connectType = m_prefConnType;
   fillDirectoryBox(kNewSystem);
   formLoad(true);
-  m_bEditEntryMode = true;
-  clearChangeFlags();
-  setStatusString(QString());
-  setStatus(kModifying);
-  m_refreshing = true;
-  formRefresh();
-  m_refreshing = false;
-  selectSystemRow();
-  controlStateRefresh();
+  openEdit();
 }
 
 void ZVKConnectCanvas::editPressed() {
@@ -328,15 +319,7 @@ void ZVKConnectCanvas::editPressed() {
   m_previousSystem = m_selectedSystem;
   formLoad(false);
   recentSelection();
-  m_bEditEntryMode = true;
-  clearChangeFlags();
-  setStatusString(QString());
-  setStatus(kModifying);
-  m_refreshing = true;
-  formRefresh();
-  m_refreshing = false;
-  selectSystemRow();
-  controlStateRefresh();
+  openEdit();
 }
 
 void ZVKConnectCanvas::savePressed(bool saveAs) {
@@ -634,7 +617,7 @@ void ZVKConnectCanvas::receiveHandOver(const QString& text) {
   }
   m_bEditEntryMode = true;
   m_bEditRecentMode = true;
-  setStatus(kModifying);
+  setStatus(STATUS_MODIFYING);
 }
 
 }  // namespace zvk

@@ -224,13 +224,7 @@ void ZVKConnectCanvas::connectTick() {
     setTotalProgressBarToMax();
     setStatus(getConnectionString());
     m_password.clear();
-    formLoad(false);
-    recentSelection();
-    m_refreshing = true;
-    formRefresh();
-    m_refreshing = false;
-    selectSystemRow();
-    clearChangeFlags();
+    reloadForm();
     m_connectButton->setText(QStringLiteral("Cancel"));
     m_connectButton->setEnabled(false);
     enableAll(false);
@@ -279,7 +273,7 @@ void ZVKConnectCanvas::statusResetTick() {
     return;
   }
   m_statusResetTimer.stop();
-  setStatus(QStringLiteral("Ready to Connect"));
+  setStatus(STATUS_READY);
   resetProgressBar();
   m_connectState = ConnectState::Ready;
   controlStateRefresh();
