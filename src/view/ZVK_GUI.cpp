@@ -22,6 +22,7 @@
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
 #include "view/canvas/voicemail/VelloraScreens.h"
+#include "view/canvas/connect/ConnectScreens.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/undo/UndoMediator.h"
 #include "view/panes/ConfigAreaInstall.h"
@@ -128,6 +129,7 @@ QWidget* ZVK_GUI::createContentPane() {
   LOG4CXX_DEBUG(logger(), "m_zvkStatusBar");
 
   m_zvkSplashArea = new ZVKSplashArea(&m_app, content);
+  if (ZVKDialogArea* area = m_zvkSplashArea->getDialogArea()) installConnectScreens(*area, m_app);
   m_appState->addChangeListener(m_zvkSplashArea);
   installCanvasScreens(*m_zvkSplashArea->getDialogArea(), m_app);
   // Help > About and Edit > Preferences open their dialogs unless a test replaced the hooks.
