@@ -7,6 +7,7 @@
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKEventRegistration.h"
+#include "model/CommTiming.h"
 #include "model/addressbook/AddressBookData.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKProgItem.h"
@@ -167,11 +168,11 @@ bool ZVKAdminApp::sendProgItem(const QString& progNumber, const QString& entrySe
 
 bool ZVKAdminApp::waitForCommThread() {
   if (!m_zvkData) return false;
-  const int retries = std::max(getCommRetryCount(), 1);
-  for (int i = 0; i < retries; ++i) {
+  const CommTiming timing = CommTiming::from(this);
+  for (int i = 0; i < timing.retryCount; ++i) {
     if (m_zvkData->getCommEngine() && m_zvkData->isConnected()) return true;
     if (m_zvkData->getConnectResultCode().compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) return false;
-    QThread::msleep(static_cast<unsigned long>(std::max(getZVKCommPause(), 1)));
+    QThread::msleep(static_cast<unsigned long>(timing.pauseMs));
   }
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
+#include "model/CommTiming.h"
 #include "model/ISysUpdateThread.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/ZVKData.h"
@@ -277,7 +278,7 @@ std::optional<std::array<QString, 4>> ZVKAdminApp::getLangPromptInstallVersions(
   }
   // Bounded by the retry count and ended by a stop: a system that never answers must not
   // hold the prompt screen's worker for ever.
-  const int polls = std::max(getCommRetryCount(), 1);
+  const int polls = CommTiming::from(this).retryCount;
   for (int i = 0; i < polls && m_zvkData->isConnected() && !(stop && stop->load()); ++i) {
     const ZVKProgItemPtr item = m_zvkData->getProgItem(QStringLiteral("4200"));
     if (item && item->hasProgEntries()) return m_zvkData->getVoiceMailStatus();

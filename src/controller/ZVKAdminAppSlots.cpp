@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/CommTiming.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -51,14 +52,15 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
     return HardwareCheck::NoData;
   }
   ZVKProgItemPtr reported;
-  const int polls = std::max(getCommRetryCount(), 1);
+  const CommTiming timing = CommTiming::from(this);
+  const int polls = timing.retryCount;
   for (int i = 0; i < polls && m_zvkData->isConnected() && !(stop && stop->load()); ++i) {
     ZVKProgItemPtr item = m_zvkData->getProgItem(QStringLiteral("1200"));
     if (item && item->hasProgEntries()) {
       reported = item;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(getZVKCommPause(), 1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(timing.pauseMs));
   }
   if (!reported) {
     LOG4CXX_ERROR(logger(), "Retrieve of 1200 data failed.");

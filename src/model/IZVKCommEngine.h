@@ -39,6 +39,8 @@ class IZVKCommEngine {
   // engine overrides each; the defaults answer as an engine that serves no session. ---
   virtual bool isOpenConnection() const { return false; }
   virtual bool isRunning() const { return false; }
+  // Waits at most timeoutMs for the engine's thread to end; true when it has (or never ran).
+  virtual bool waitForEnd(int timeoutMs) { return true; }
   virtual void start() {}
   // Ends the session with the terminate message (the engine's thread does it when it runs).
   virtual void disconnectZVK() {}

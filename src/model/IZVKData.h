@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "model/tree/ZVKFwd.h"
 
@@ -11,6 +12,8 @@ namespace zvk {
 
 class IZVKAppState;
 class IZVKController;
+class ISendBatchControl;
+class SoftwareSupport;
 class SyncQueue;
 class ZVKDataState;
 
@@ -35,6 +38,13 @@ class IZVKData {
   // Programs that the connected system software does not have.
   virtual bool isProgNotSupported(const QString& progNumber) const = 0;
   virtual int getNumNewProgs() const = 0;
+  // What the connected software lacks or changed (the login answer sets its versions; the
+  // write builders leave out the fields it lacks).
+  virtual SoftwareSupport& getSoftwareSupport() = 0;
+  virtual const SoftwareSupport& getSoftwareSupport() const = 0;
+
+  // --- Tree edits the engine makes ---
+  virtual void clearEntriesInGroup(const QString& groupName) = 0;
 
   // --- Failure lists ---
   virtual void addImportProgramFailed(const QString& text) = 0;
@@ -60,6 +70,23 @@ class IZVKData {
   virtual void setReceiveEntry(int entry) = 0;
   virtual ZVKProgGroupPtr getReceiveGroup() const = 0;
   virtual void setReceiveGroup(const ZVKProgGroupPtr& group) = 0;
+  // The controller's ENQ mode of the login without connect data.
+  virtual int getCommThreadSendEnq() const = 0;
+  virtual std::optional<int> getMsgSentCount() const = 0;
+  virtual void setMsgSentCount(std::optional<int> count) = 0;
+  virtual void setSendMsgCount(int count) = 0;
+  // Set while a maintenance request runs.
+  virtual bool isOperationInProgress() const = 0;
+
+  // --- The send-ready flag: raised once a batch of writes is queued. The engine reads the
+  // generation before it looks at the send queue and clears the flag only when no raise
+  // came since. ---
+  virtual bool isSendMsgQueueLoaded() const = 0;
+  virtual void setSendMsgQueueLoaded(bool loaded) = 0;
+  virtual quint64 sendMsgQueueLoadedGeneration() const = 0;
+  virtual bool clearSendMsgQueueLoadedIfUnchanged(quint64 generation) = 0;
+  // Queues the writes of every changed group (the send-batch thread runs it).
+  virtual bool sendChangedGroups(ISendBatchControl* control) = 0;
 
   // --- Links ---
   virtual IZVKAppState* getAppState() const = 0;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include "model/CommTiming.h"
 #include "model/IZVKAppState.h"
 #include "model/IZVKCommEngine.h"
 #include "model/IZVKController.h"
@@ -58,6 +59,9 @@ ZVKData::~ZVKData() {
       LOG4CXX_ERROR(logger(), "Closing the session at shutdown failed: " << e.what());
     }
   }
+  // An engine thread reads this object (queues, session values) until it ends, also after
+  // a disconnect's bounded wait has let it go: none may outlive it.
+  joinEngines();
   if (IZVKAppState* state = m_appState.load()) state->removeChangeListener(this);
   for (const GroupSlot& g : m_groups) {
     g.second->removeChangeListener(this);
@@ -629,9 +633,38 @@ bool ZVKData::queueXferData(const QString& fileName, bool newZipFile, ChangeList
 
 // ---------------------------------------------------------------- communication engine
 
+CommTiming ZVKData::getCommTiming() const { return CommTiming::from(m_controller); }
+
 void ZVKData::setCommEngine(std::shared_ptr<IZVKCommEngine> engine) {
   std::lock_guard lock(m_engineMutex);
+  if (m_engine != engine) retireEngineLocked(std::move(m_engine));
   m_engine = std::move(engine);
+}
+
+void ZVKData::retireEngineLocked(std::shared_ptr<IZVKCommEngine> engine) {
+  // An engine counts as ended only once its thread has let go of it, not when it stops
+  // running: the thread's last steps may still reach this object.
+  std::erase_if(m_retiredEngines, [](const auto& e) { return e->waitForEnd(0); });
+  if (engine && !engine->waitForEnd(0)) m_retiredEngines.push_back(std::move(engine));
+}
+
+void ZVKData::joinEngines() {
+  std::vector<std::shared_ptr<IZVKCommEngine>> engines;
+  {
+    std::lock_guard lock(m_engineMutex);
+    engines.swap(m_retiredEngines);
+    if (m_engine) engines.push_back(std::move(m_engine));
+  }
+  // After the stop request every step of an engine thread is bounded (the link is closed,
+  // each of its waits polls a bounded number of pauses), so it ends; until it has, this
+  // object must stay whole. A thread slower than the first bound is logged.
+  constexpr int kFirstWaitMs = 10000;
+  for (const auto& engine : engines) {
+    engine->disconnectZVKNoTerminate();
+    if (engine->waitForEnd(kFirstWaitMs)) continue;
+    LOG4CXX_ERROR(logger(), "CommThread still running at the end of its data; waiting for it");
+    while (!engine->waitForEnd(kFirstWaitMs)) LOG4CXX_ERROR(logger(), "CommThread still running");
+  }
 }
 
 std::shared_ptr<IZVKCommEngine> ZVKData::getCommEngine() const {
@@ -700,8 +733,9 @@ bool ZVKData::sendTarMsg(const QByteArray& message) {
 std::optional<QString> ZVKData::waitInitTollRestResultCode() {
   auto engine = getCommEngine();
   if (!engine) return std::nullopt;
-  const int pause = m_controller ? qMax(1, m_controller->getZVKCommPause()) : 5;
-  const int retries = m_controller ? qMax(1, m_controller->getCommRetryCount()) : 1400;
+  const CommTiming timing = getCommTiming();
+  const int pause = timing.pauseMs;
+  const int retries = timing.retryCount;
   for (int i = 0; i <= retries; ++i) {
     if (auto result = engine->getInitTollRestResultCode()) return result;
     if (equalsIgnoreCase(getConnectResultCode(), QStringLiteral("FF"))) break;

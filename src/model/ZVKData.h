@@ -20,6 +20,7 @@
 
 #include <QHash>
 
+#include "model/CommTiming.h"
 #include "model/tree/ChangeListener.h"
 #include "model/ISysUpdateThread.h"
 #include "model/IZVKData.h"
@@ -88,8 +89,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // controller chooses the template for the type.
   void setSystemType(const QString& typeOrCode) override;
   QString getSystemType() const override;
-  SoftwareSupport& getSoftwareSupport() { return m_support; }
-  const SoftwareSupport& getSoftwareSupport() const { return m_support; }
+  SoftwareSupport& getSoftwareSupport() override { return m_support; }
+  const SoftwareSupport& getSoftwareSupport() const override { return m_support; }
   int getSystemVersionInt() const override { return m_support.getSystemVersionInt(); }
   bool isProgNotSupported(const QString& progNumber) const override { return m_support.isProgNotSupported(progNumber); }
   int getNumNewProgs() const override { return m_support.getNumNewProgs(); }
@@ -119,7 +120,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // --- Editing ---
   bool copyProgEntries(const QString& sourceEntry, const QStringList& destinationEntries,
                        const QStringList& progNumbers);
-  void clearEntriesInGroup(const QString& groupName);
+  void clearEntriesInGroup(const QString& groupName) override;
   void clearEntriesInGroupExcept(const QString& groupName, const QStringList& keptProgNumbers);
   void clearEntriesProgItems(const QString& groupName, const QStringList& progNumbers);
 
@@ -159,8 +160,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void setSessionId(const QString& id) override;
   QString getProgNumber() const override;
   void setProgNumber(const QString& number) override;
-  std::optional<int> getMsgSentCount() const;
-  void setMsgSentCount(std::optional<int> count);
+  std::optional<int> getMsgSentCount() const override;
+  void setMsgSentCount(std::optional<int> count) override;
   int getReceiveEntry() const override { return m_receiveEntry.load(); }
   void setReceiveEntry(int entry) override { m_receiveEntry.store(entry); }
   QString getConnectResultCode() const override;
@@ -176,9 +177,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   ZVKProgGroupPtr getReceiveGroup() const override;
   void setReceiveGroup(const ZVKProgGroupPtr& group) override;
   int getSendMsgCount() const { return m_sendMsgCount.load(); }
-  void setSendMsgCount(int count) { m_sendMsgCount.store(count); }
-  bool isSendMsgQueueLoaded() const { return m_sendMsgQueueLoaded.load(); }
-  void setSendMsgQueueLoaded(bool loaded) {
+  void setSendMsgCount(int count) override { m_sendMsgCount.store(count); }
+  bool isSendMsgQueueLoaded() const override { return m_sendMsgQueueLoaded.load(); }
+  void setSendMsgQueueLoaded(bool loaded) override {
     std::lock_guard lock(m_sendLoadedMutex);
     m_sendMsgQueueLoaded.store(loaded);
     if (loaded) ++m_sendLoadedGeneration;
@@ -187,11 +188,11 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // queued between that look and the clear raises the flag again after its push, so the
   // engine reads the generation before looking and clears only if no raise came since;
   // otherwise the new request would wait for a flag nobody raises again.
-  quint64 sendMsgQueueLoadedGeneration() const {
+  quint64 sendMsgQueueLoadedGeneration() const override {
     std::lock_guard lock(m_sendLoadedMutex);
     return m_sendLoadedGeneration;
   }
-  bool clearSendMsgQueueLoadedIfUnchanged(quint64 generation) {
+  bool clearSendMsgQueueLoadedIfUnchanged(quint64 generation) override {
     std::lock_guard lock(m_sendLoadedMutex);
     if (generation != m_sendLoadedGeneration) return false;
     m_sendMsgQueueLoaded.store(false);
@@ -201,7 +202,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void setUpdateFailed(bool failed) { m_updateFailed.store(failed); }
   // Set while a maintenance request runs: the engine then passes over a failed group
   // retrieval without recording it.
-  bool isOperationInProgress() const { return m_operationInProgress.load(); }
+  bool isOperationInProgress() const override { return m_operationInProgress.load(); }
   void setOperationInProgress(bool on) { m_operationInProgress.store(on); }
   // The one connection value of the request half that closeData forgets.
   std::optional<QString> getConnectionValue() const;
@@ -223,11 +224,13 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool queueXferData(const QString& fileName, bool newZipFile, ChangeListener* listener);
 
   // --- Communication engine (present while a programming session is open) ---
+  // The session timing settings, read now (bounded; the defaults without a controller).
+  CommTiming getCommTiming() const;
   void setCommEngine(std::shared_ptr<IZVKCommEngine> engine);
   std::shared_ptr<IZVKCommEngine> getCommEngine() const;
   bool isConnected();
   bool hasModemConnection() const;
-  int getCommThreadSendEnq() const;
+  int getCommThreadSendEnq() const override;
   QString getOperationResultCode() const;
   QString getZVKModemError() const;
   void addL2ChangeListener(ChangeListener* listener);
@@ -333,7 +336,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool sendWriteMsg(const QString& progNumber, const QString& entrySelector);
   // Queues the writes of every changed group, "System Config" last; the engine sends none
   // of them before the whole batch is queued. A stop request leaves nothing queued.
-  bool sendChangedGroups(ISendBatchControl* control);
+  bool sendChangedGroups(ISendBatchControl* control) override;
 
   // The database's own listener operation: newest items of its groups, and the state
   // machine going offline.
@@ -352,6 +355,11 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog);
   std::shared_ptr<CommThread> makeSerialEngine();
   bool forgetEngine(const std::shared_ptr<IZVKCommEngine>& engine);
+  // Keeps an engine whose thread still runs after it was let go (caller holds
+  // m_engineMutex), so that this object's end can wait for it.
+  void retireEngineLocked(std::shared_ptr<IZVKCommEngine> engine);
+  // Stops every engine thread that still runs and waits until each has ended.
+  void joinEngines();
   std::shared_ptr<XMLData> openDataFile(const QString& fileName, bool forWriting, QString* error);
   bool importStream(const QStringList& progNumbers, QIODevice* stream, bool listForm);
 
@@ -393,6 +401,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
 
   mutable std::mutex m_engineMutex;
   std::shared_ptr<IZVKCommEngine> m_engine;  // guarded by m_engineMutex
+  // Engines let go while their threads still ran: each thread reads this object until it
+  // ends, so the destructor waits for them. Guarded by m_engineMutex.
+  std::vector<std::shared_ptr<IZVKCommEngine>> m_retiredEngines;
   std::atomic<bool> m_connected{false};
   std::atomic<int> m_sendMsgCount{0};
   std::atomic<bool> m_sendMsgQueueLoaded{false};

@@ -79,7 +79,7 @@ bool ZVKData::pushSendItem(const std::shared_ptr<QueueItem>& item) {
 std::optional<QString> ZVKData::waitForOperationResultCode() {
   std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
   if (!engine) return std::nullopt;
-  const int retries = m_controller ? m_controller->getCommRetryCount() : 1400;
+  const CommTiming timing = getCommTiming();
   auto read = [&] {
     setConnectResultCode(engine->getConnectResultCode());
     return engine->getInitTollRestResultCode();
@@ -87,8 +87,8 @@ std::optional<QString> ZVKData::waitForOperationResultCode() {
   std::optional<QString> code = read();
   for (int polls = 0; !code; ++polls) {
     if (getConnectResultCode().compare(kSuccess, Qt::CaseInsensitive) == 0) break;
-    if (polls >= retries) break;
-    sleepMs(m_controller ? m_controller->getZVKCommPause() : 5);
+    if (polls >= timing.retryCount) break;
+    sleepMs(timing.pauseMs);
     code = read();
   }
   return code;
@@ -128,7 +128,7 @@ bool ZVKData::runOperation(const OperationSpec& op) {
     }
 
     const std::optional<QString> code = waitForOperationResultCode();
-    const int pause = m_controller ? m_controller->getZVKCommPause() : 5;
+    const int pause = getCommTiming().pauseMs;
     auto queueProcessResponse = [&] {
       engine->setInitTollRestResultCode(std::nullopt);
       pushSendItem(TextQData::create(kProcessResponse));
@@ -173,7 +173,7 @@ void ZVKData::waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, co
   // The state leaves Sending once the engine has emptied the send queue. Bounded all the
   // same (the retry count of 30 ms steps), and over as soon as the session is gone, since
   // this wait holds the request lock.
-  const int limit = m_controller->getCommRetryCount();
+  const int limit = getCommTiming().retryCount;
   for (int i = 0; state->getAppState() == IZVKAppState::APP_ONLINE_SENDING; ++i) {
     if (getCommEngine() != engine || !engine->isConnected()) {
       LOG4CXX_DEBUG(logger(), "Sending wait ended: the session is gone");

@@ -264,13 +264,14 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       ZVKMsg msg(this);
       bool built = false;
       try {
-        built = msg.buildWriteGroupMsg(group, getProgNumber(), *sendItem) && !msg.isEmpty();
+        built = msg.buildWriteGroupMsg(group, getProgNumber()) && !msg.isEmpty();
       } catch (const std::exception& e) {
         LOG4CXX_ERROR(logger(), "Error building the write of group " << name << ": " << e.what());
       }
       result = built;
       if (built) {
         sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
+        sendItem->setProgItems(msg.getWrittenProgItems());
         sendItem->setEntryNum(-1);
         std::vector<ChangedMark> marks;
         collectChanged(*this, numbers, -1, marks);
@@ -296,13 +297,14 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       ZVKMsg msg(this);
       bool built = false;
       try {
-        built = msg.buildWriteGroupMsg(group, i, *sendItem) && !msg.isEmpty();
+        built = msg.buildWriteGroupMsg(group, i) && !msg.isEmpty();
       } catch (const std::exception& e) {
         LOG4CXX_ERROR(logger(), "Error building the write of group " << name << " entry " << i << ": " << e.what());
       }
       result = built;
       if (built) {
         sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
+        sendItem->setProgItems(msg.getWrittenProgItems());
         sendItem->setEntryNum(i);
         std::vector<ChangedMark> marks;
         collectChanged(*this, numbers, i, marks);

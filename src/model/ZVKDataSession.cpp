@@ -199,8 +199,8 @@ bool ZVKData::openModemConnection(ModemConnectionThread* thread, const QString& 
 bool ZVKData::connectZVK(const QString& password, const QString& connectData) {
   setSerialErrorMsg(QStringLiteral(""));
   setConnectResultCode(QStringLiteral("0F"));
-  const int retries = m_controller ? m_controller->getCommRetryCount() : 1400;
-  auto pause = [this] { return m_controller ? m_controller->getZVKCommPause() : 5; };
+  const int retries = getCommTiming().retryCount;
+  auto pause = [this] { return getCommTiming().pauseMs; };
 
   std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
   std::shared_ptr<ISysUpdateThread> update = getSysUpdateThread();
@@ -271,7 +271,7 @@ bool ZVKData::forgetEngine(const std::shared_ptr<IZVKCommEngine>& engine) {
   // Forgets it only if no new session has replaced it meanwhile.
   std::lock_guard lock(m_engineMutex);
   if (!engine || m_engine != engine) return false;
-  m_engine.reset();
+  retireEngineLocked(std::move(m_engine));
   return true;
 }
 
@@ -301,8 +301,9 @@ void stopUpdateThread(std::shared_ptr<ISysUpdateThread>& slot, std::mutex& mutex
 }  // namespace
 
 bool ZVKData::disconnectZVK(int waitFactor) {
-  const int retries = m_controller ? m_controller->getCommRetryCount() : 1400;
-  const int pause = m_controller ? m_controller->getZVKCommPause() : 5;
+  const CommTiming timing = getCommTiming();
+  const int retries = timing.retryCount;
+  const int pause = timing.pauseMs;
   if (std::shared_ptr<IZVKCommEngine> engine = getCommEngine()) {
     LOG4CXX_ERROR(logger(), "Disconnect CommThread");
     engine->disconnectZVK();
@@ -325,8 +326,9 @@ bool ZVKData::disconnectZVK(int waitFactor) {
 }
 
 bool ZVKData::disconnectZVKNoTerminate() {
-  const int retries = m_controller ? m_controller->getCommRetryCount() : 1400;
-  const int pause = m_controller ? m_controller->getZVKCommPause() : 5;
+  const CommTiming timing = getCommTiming();
+  const int retries = timing.retryCount;
+  const int pause = timing.pauseMs;
   if (std::shared_ptr<IZVKCommEngine> engine = getCommEngine()) {
     LOG4CXX_ERROR(logger(), "Disconnect CommThread during update reset");
     setOperationInProgress(true);

@@ -13,8 +13,11 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/session/CommThread.h"
+#include "support/LinkTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedLink.h"
+#include "support/SessionDoubles.h"
 #include "support/TempDir.h"
 #include "model/link/IVelloraProcessing.h"
 
@@ -503,6 +506,49 @@ TEST_F(ZVKDataTest, RequestsWithoutASessionFail) {
   EXPECT_FALSE(data.receiveDataNext(QStringLiteral("System Slots")));
   EXPECT_FALSE(data.loadData(QStringLiteral("/tmp/x.zvk")));
   EXPECT_FALSE(cap.all().contains(QStringLiteral("secret")));
+}
+
+// An engine thread still inside a slow write when the database goes, with the disconnect's
+// own wait far shorter than that write: the database's end waits for the thread, so
+// nothing the thread does afterwards (failing its login, emptying the queues, dropping the
+// engine) reaches freed memory. Also for an engine an earlier disconnect already let go.
+TEST(ZVKDataEngineEndTest, NoEngineThreadOutlivesTheDatabase) {
+  class SlowLink : public test::ScriptedLink {
+   public:
+    std::atomic<bool> writing{false};
+
+   protected:
+    bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override {
+      writing.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // deaf to the close
+      return ScriptedLink::writeBytes(bytes, secret);
+    }
+  };
+  for (const bool disconnectFirst : {false, true}) {
+    SCOPED_TRACE(disconnectFirst ? "let go by a disconnect first" : "still the session's engine");
+    test::SessionAppState appState;
+    test::SessionController controller;
+    controller.appState = &appState;
+    controller.pause = 1;
+    controller.retryCount = 1;
+    auto data = std::make_unique<ZVKData>(&controller);
+    data->setAppState(&appState);
+    auto link = std::make_shared<SlowLink>();
+    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    data->setCommEngine(engine);
+    ASSERT_TRUE(engine->openConnection());
+    engine->start();
+    std::weak_ptr<CommThread> watched = engine;
+    engine.reset();  // from here on only the thread and the database hold it
+    ASSERT_TRUE(test::waitUntil([&] { return link->writing.load(); }));
+    if (disconnectFirst) {
+      data->disconnectZVK(1);
+      EXPECT_EQ(data->getCommEngine(), nullptr);
+      EXPECT_FALSE(watched.expired());
+    }
+    data.reset();
+    EXPECT_TRUE(watched.expired());
+  }
 }
 
 }  // namespace

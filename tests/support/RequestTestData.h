@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "model/IZVKData.h"
+#include "model/tree/SoftwareSupport.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
@@ -18,6 +19,7 @@ class RequestTestData : public IZVKData {
   QString pwdLevel;                  // null: no session password
   int version = 0;
   QStringList progsNotSupported;
+  SoftwareSupport support;  // the fields the software lacks, per program
 
   ZVKProgGroupPtr getProgGroup(const QString&) const override { return nullptr; }
   bool addProgGroup(const ZVKProgGroupPtr&) override { return true; }
@@ -36,6 +38,9 @@ class RequestTestData : public IZVKData {
   int getSystemVersionInt() const override { return version; }
   bool isProgNotSupported(const QString& n) const override { return progsNotSupported.contains(n); }
   int getNumNewProgs() const override { return static_cast<int>(progsNotSupported.size()); }
+  SoftwareSupport& getSoftwareSupport() override { return support; }
+  const SoftwareSupport& getSoftwareSupport() const override { return support; }
+  void clearEntriesInGroup(const QString&) override {}
 
   void addImportProgramFailed(const QString&) override {}
   void addReceiveGroupFailed(const QString&) override {}
@@ -59,6 +64,16 @@ class RequestTestData : public IZVKData {
   void setReceiveEntry(int) override {}
   ZVKProgGroupPtr getReceiveGroup() const override { return nullptr; }
   void setReceiveGroup(const ZVKProgGroupPtr&) override {}
+  int getCommThreadSendEnq() const override { return 0; }
+  std::optional<int> getMsgSentCount() const override { return std::nullopt; }
+  void setMsgSentCount(std::optional<int>) override {}
+  void setSendMsgCount(int) override {}
+  bool isOperationInProgress() const override { return false; }
+  bool isSendMsgQueueLoaded() const override { return false; }
+  void setSendMsgQueueLoaded(bool) override {}
+  quint64 sendMsgQueueLoadedGeneration() const override { return 0; }
+  bool clearSendMsgQueueLoadedIfUnchanged(quint64) override { return true; }
+  bool sendChangedGroups(ISendBatchControl*) override { return false; }
 
   IZVKAppState* getAppState() const override { return nullptr; }
   IZVKController* getAdminApp() const override { return nullptr; }

@@ -12,6 +12,7 @@
 // bytes, so that every log line that shows the request, or the link frame around it, writes
 // "**" for each of them.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +23,11 @@
 
 namespace zvk {
 
-class SendQData;
+// A group write as built: the request, and the programs whose data it carries by number.
+struct GroupWrite {
+  MaskedHex request;
+  QMap<QString, ZVKProgItemPtr> progItems;
+};
 
 // A request that could not be built. The text names what was wrong, never a secret.
 class L3BuildError : public std::runtime_error {
@@ -164,15 +169,15 @@ class ZVKL3Msg {
                                                     const QString& selector);
   // The group write request by program number: one packet per changed program of the
   // group, all entries. Programs 1112 and 1113 go only with the selector "03"; 1021 never.
-  // Each program written is put into sendItem. None when nothing is left to write. Throws
+  // The request names the programs written. None when nothing is left to write. Throws
   // L3BuildError without a group.
-  static std::optional<MaskedHex> buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
-                                                     const QString& selector, SendQData& sendItem);
+  static std::optional<GroupWrite> buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
+                                                      const QString& selector);
   // The group write request by entry index: one packet per program whose entry of that
   // index is changed, holding that entry alone (-1: every changed program, all entries).
   // Programs 1021, 1200 and 4200 are never written.
-  static std::optional<MaskedHex> buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
-                                                     int entryIndex, SendQData& sendItem);
+  static std::optional<GroupWrite> buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
+                                                      int entryIndex);
 
   // One packet of a request: index and payload length as four lower-case digits each,
   // then the payload.

@@ -1,7 +1,6 @@
 // The requests of ZVKL3Msg that walk the program tree: the group read and the writes.
 #include <functional>
 
-#include "model/session/QueueItems.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/messages/ZVKL3Msg.h"
 #include "model/messages/ZVKMsg.h"
@@ -31,8 +30,8 @@ ZVKProgItemPtr findItem(const std::vector<ZVKProgItemPtr>& items, const QString&
 // entry selector; none leaves it out.
 using ProgramFilter = std::function<std::optional<QString>(const QString& progNumber, ZVKProgItem& item)>;
 
-std::optional<MaskedHex> buildGroupWrite(const QString& sessionId, const ZVKProgGroupPtr& group,
-                                         SendQData& sendItem, const ProgramFilter& filter) {
+std::optional<GroupWrite> buildGroupWrite(const QString& sessionId, const ZVKProgGroupPtr& group,
+                                          const ProgramFilter& filter) {
   if (!group) {
     LOG4CXX_ERROR(logger(), "Need a group to write.");
     throw L3BuildError("Error:  need a group to write.");
@@ -41,7 +40,8 @@ std::optional<MaskedHex> buildGroupWrite(const QString& sessionId, const ZVKProg
   // One snapshot of the group's items for the whole walk: an item added to or removed from
   // the group meanwhile does not change this request.
   const std::vector<ZVKProgItemPtr> items = group->getProgItems();
-  MaskedHex request;
+  GroupWrite write;
+  MaskedHex& request = write.request;
   int count = 0;
   for (const QString& progNumber : group->getProgNumbers()) {
     const ZVKProgItemPtr item = findItem(items, progNumber);
@@ -59,12 +59,12 @@ std::optional<MaskedHex> buildGroupWrite(const QString& sessionId, const ZVKProg
     LOG4CXX_DEBUG(logger(), "WriteMsg: " << payload.toLogText());
     request.append(ZVKL3Msg::packet(count, payload));
     ++count;
-    sendItem.putProgItem(progNumber, item);
+    write.progItems.insert(progNumber, item);
   }
   if (count == 0) return std::nullopt;
   request.append(QStringLiteral("FFFF"));
   LOG4CXX_DEBUG(logger(), "WriteMsg: " << request.toLogText());
-  return request;
+  return write;
 }
 
 void putBigEndian16(QByteArray& out, qsizetype value) {
@@ -118,10 +118,10 @@ std::optional<MaskedHex> ZVKL3Msg::buildWriteProgMsg(const QString& sessionId, c
   return request;
 }
 
-std::optional<MaskedHex> ZVKL3Msg::buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
-                                                      const QString& selector, SendQData& sendItem) {
+std::optional<GroupWrite> ZVKL3Msg::buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
+                                                       const QString& selector) {
   const bool withTollTables = selector == QLatin1String("03");
-  return buildGroupWrite(sessionId, group, sendItem,
+  return buildGroupWrite(sessionId, group,
                          [withTollTables](const QString& prog, ZVKProgItem& item) -> std::optional<QString> {
                            if (isProg(prog, "1021") ||
                                (!withTollTables && (isProg(prog, "1112") || isProg(prog, "1113")))) {
@@ -132,10 +132,10 @@ std::optional<MaskedHex> ZVKL3Msg::buildWriteGroupMsg(const QString& sessionId, 
                          });
 }
 
-std::optional<MaskedHex> ZVKL3Msg::buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
-                                                      int entryIndex, SendQData& sendItem) {
+std::optional<GroupWrite> ZVKL3Msg::buildWriteGroupMsg(const QString& sessionId, const ZVKProgGroupPtr& group,
+                                                       int entryIndex) {
   const QString selector = entryText(entryIndex);
-  return buildGroupWrite(sessionId, group, sendItem,
+  return buildGroupWrite(sessionId, group,
                          [&selector, entryIndex](const QString& prog, ZVKProgItem& item) -> std::optional<QString> {
                            if (isProg(prog, "1021")) item.setDataState(ZVKDataState::DATA_UNCHANGED);
                            if (item.isSentToZVK()) return std::nullopt;

@@ -13,17 +13,18 @@
 // message names the position of the pair in the text, never its characters (the text may
 // be a password); bytes converted before the bad pair have already been appended.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <optional>
 
 #include "model/messages/MaskedHex.h"
+#include "model/messages/ZVKL3Msg.h"
 #include "model/tree/NumberFormatError.h"
 #include "model/tree/ZVKFwd.h"
 #include "utils/SecretMask.h"
 
 namespace zvk {
 
-class SendQData;
 
 // One outgoing message: made for one configuration database, asked to build one request,
 // then holding that request as a finished link frame (or a bare link control pair) ready to
@@ -104,11 +105,14 @@ class ZVKMsg {
   bool buildRefreshHomeAutomationDataMsg();
   bool buildNOPMsg();
 
-  // Writes. The group forms put every program written into sendItem and log the frame as
-  // "BuildWriteGroupMsg: " with "|" after each byte; false when nothing was left to write.
-  // A missing group throws L3BuildError.
-  bool buildWriteGroupMsg(const ZVKProgGroupPtr& group, const QString& selector, SendQData& sendItem);
-  bool buildWriteGroupMsg(const ZVKProgGroupPtr& group, int entryIndex, SendQData& sendItem);
+  // Writes. The group forms hold the programs written (getWrittenProgItems) and log the
+  // frame as "BuildWriteGroupMsg: " with "|" after each byte; false when nothing was left
+  // to write. A missing group throws L3BuildError.
+  bool buildWriteGroupMsg(const ZVKProgGroupPtr& group, const QString& selector);
+  bool buildWriteGroupMsg(const ZVKProgGroupPtr& group, int entryIndex);
+  // The programs whose data the last group write carries, by number; empty after any other
+  // build.
+  const QMap<QString, ZVKProgItemPtr>& getWrittenProgItems() const { return m_writtenProgItems; }
   // The single-program write request of the selected entries (all without a selector),
   // framed; logs the frame as "BuildWriteMsg: " with "|" after each byte (error level, as
   // the send path has always traced it). False when the program has nothing to write.
@@ -169,9 +173,11 @@ class ZVKMsg {
   template <typename Build>
   bool caught(Build&& build);
   bool frameWrite(const std::optional<MaskedHex>& request, const char* trace, bool errorLevel);
+  bool frameGroupWrite(std::optional<GroupWrite> write);
 
   std::optional<QByteArray> m_l2Msg;
   SecretMask m_secret;
+  QMap<QString, ZVKProgItemPtr> m_writtenProgItems;
   IZVKData* m_data = nullptr;
 };
 

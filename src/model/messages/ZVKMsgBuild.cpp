@@ -45,6 +45,7 @@ ZVKMsg::ZVKMsg(IZVKData* data) : m_data(data) {
 void ZVKMsg::setL2MsgBytes(std::optional<QByteArray> bytes) {
   m_l2Msg = std::move(bytes);
   m_secret = SecretMask();
+  m_writtenProgItems.clear();
 }
 
 QString ZVKMsg::getL2MsgString() const {
@@ -58,6 +59,7 @@ void ZVKMsg::holdFrame(const MaskedBytes& l3Msg) {
   MaskedBytes frame = ZVKL2Msg::buildL2Msg(l3Msg);
   m_l2Msg = std::move(frame.bytes);
   m_secret = std::move(frame.secret);
+  m_writtenProgItems.clear();
 }
 
 template <typename Build>
@@ -256,14 +258,19 @@ bool ZVKMsg::frameWrite(const std::optional<MaskedHex>& request, const char* tra
   return true;
 }
 
-bool ZVKMsg::buildWriteGroupMsg(const ZVKProgGroupPtr& group, const QString& selector, SendQData& sendItem) {
-  return frameWrite(ZVKL3Msg::buildWriteGroupMsg(m_data->getSessionId(), group, selector, sendItem),
-                    "BuildWriteGroupMsg: ", false);
+bool ZVKMsg::frameGroupWrite(std::optional<GroupWrite> write) {
+  if (!write) return frameWrite(std::nullopt, "BuildWriteGroupMsg: ", false);
+  const bool framed = frameWrite(write->request, "BuildWriteGroupMsg: ", false);
+  m_writtenProgItems = std::move(write->progItems);
+  return framed;
 }
 
-bool ZVKMsg::buildWriteGroupMsg(const ZVKProgGroupPtr& group, int entryIndex, SendQData& sendItem) {
-  return frameWrite(ZVKL3Msg::buildWriteGroupMsg(m_data->getSessionId(), group, entryIndex, sendItem),
-                    "BuildWriteGroupMsg: ", false);
+bool ZVKMsg::buildWriteGroupMsg(const ZVKProgGroupPtr& group, const QString& selector) {
+  return frameGroupWrite(ZVKL3Msg::buildWriteGroupMsg(m_data->getSessionId(), group, selector));
+}
+
+bool ZVKMsg::buildWriteGroupMsg(const ZVKProgGroupPtr& group, int entryIndex) {
+  return frameGroupWrite(ZVKL3Msg::buildWriteGroupMsg(m_data->getSessionId(), group, entryIndex));
 }
 
 bool ZVKMsg::buildWriteMsg(const ZVKProgItemPtr& item, const QString& selector) {

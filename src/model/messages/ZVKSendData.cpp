@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "model/IZVKData.h"
-#include "model/ZVKData.h"
+#include "model/tree/SoftwareSupport.h"
 #include "model/tree/ModProgInfo.h"
 #include "model/tree/ZVK1104Mask.h"
 #include "model/tree/ZVKDataField.h"
@@ -30,11 +30,8 @@ bool isAllEntries(const QString& selector) {
 }
 
 // The fields of the program that the connected software lacks, if any.
-std::optional<ModProgInfo> unsupportedFieldsOf(IZVKData& data, const QString& progNumber) {
-  if (const auto* db = dynamic_cast<const ZVKData*>(&data)) {
-    return db->getSoftwareSupport().getModProgNotSupported(progNumber);
-  }
-  return std::nullopt;
+std::optional<ModProgInfo> unsupportedFieldsOf(const IZVKData& data, const QString& progNumber) {
+  return data.getSoftwareSupport().getModProgNotSupported(progNumber);
 }
 
 // The texts the two forms of the program serialiser log where they differ.

@@ -17,7 +17,8 @@
 #include "model/transport/SerialConnection.h"
 #include "model/transport/SerialConnectionException.h"
 #include "model/session/SyncQueue.h"
-#include "model/ZVKData.h"
+#include "model/IZVKData.h"
+#include "model/tree/SoftwareSupport.h"
 #include "model/link/ZVKL2Msg.h"
 #include "model/messages/ZVKL3Lexer.h"
 #include "model/messages/ZVKL3Msg.h"
@@ -219,28 +220,27 @@ class CommThread::HeartbeatTimer {
 
 // ---------------------------------------------------------------- construction
 
-CommThread::CommThread(const QString& name, ZVKData* data)
-    : m_data(data), m_controller(data ? data->getAdminApp() : nullptr), m_name(name) {
+CommThread::CommThread(const QString& name, IZVKData* data)
+    : m_data(data),
+      m_controller(data ? data->getAdminApp() : nullptr),
+      m_name(name),
+      m_commTiming(CommTiming::from(m_controller)) {
   if (!m_data) throw std::invalid_argument("data cannot be null");
-  if (m_controller) {
-    m_pause = std::max(1, m_controller->getZVKCommPause());
-    m_retryCount = std::max(1, m_controller->getCommRetryCount());
-  }
   m_heartbeat = std::make_unique<HeartbeatTimer>(*this);
 }
 
-CommThread::CommThread(const QString& name, ZVKData* data, std::shared_ptr<ZVKSocketClient> socket)
+CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<ZVKSocketClient> socket)
     : CommThread(name, data) {
   m_socket = std::move(socket);
 }
 
-CommThread::CommThread(const QString& name, ZVKData* data, std::shared_ptr<SerialConnection> serial)
+CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<SerialConnection> serial)
     : CommThread(name, data) {
   m_serial = std::move(serial);
   if (m_serial) m_serial->setNextEventListener(this);
 }
 
-CommThread::CommThread(const QString& name, ZVKData* data, std::shared_ptr<ILinkDevice> link)
+CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<ILinkDevice> link)
     : CommThread(name, data) {
   m_link = std::move(link);
 }
@@ -316,6 +316,14 @@ QString CommThread::loggableFrameText(const QString& frameHex) {
 
 // ---------------------------------------------------------------- thread
 
+void CommThread::ThreadEnd::signal() {
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  ended.notify_all();
+}
+
 void CommThread::start() {
   std::shared_ptr<CommThread> self = weak_from_this().lock();
   if (!self) {
@@ -323,13 +331,13 @@ void CommThread::start() {
     return;
   }
   {
-    std::lock_guard lock(m_threadMutex);
-    if (m_started) return;
-    m_started = true;
+    std::lock_guard lock(m_threadEnd->mutex);
+    if (m_threadEnd->started) return;
+    m_threadEnd->started = true;
   }
   m_running.store(true);  // from the start request on, so a stop made at once is not lost
   try {
-    std::thread([self] {
+    std::thread([self, end = m_threadEnd]() mutable {
       nameCurrentThread(self->m_name);
       try {
         self->run();
@@ -339,26 +347,23 @@ void CommThread::start() {
         LOG4CXX_ERROR(logger(), "CommThread ended with an unknown error");
       }
       self->m_running.store(false);
-      {
-        std::lock_guard lock(self->m_threadMutex);
-        self->m_threadDone = true;
-      }
-      self->m_threadEnded.notify_all();
+      // Let go first: when this is the last reference, the engine's end (which closes the
+      // link and empties the queues) runs before anyone waiting is told the thread is over.
+      self.reset();
+      end->signal();
     }).detach();
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(logger(), "CommThread could not be started: " << e.what());
     m_running.store(false);
-    std::lock_guard lock(m_threadMutex);
-    m_threadDone = true;
-    m_threadEnded.notify_all();
+    m_threadEnd->signal();
   }
 }
 
 bool CommThread::waitForEnd(int timeoutMs) {
-  std::unique_lock lock(m_threadMutex);
-  if (!m_started) return true;
-  return m_threadEnded.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
-                                [this] { return m_threadDone; });
+  std::unique_lock lock(m_threadEnd->mutex);
+  if (!m_threadEnd->started) return true;
+  return m_threadEnd->ended.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                     [this] { return m_threadEnd->done; });
 }
 
 void CommThread::stopThread() {
@@ -770,7 +775,7 @@ void CommThread::setInitTollRestResultCode(const std::optional<QString>& code) {
     // A front end resets the code before it queues an operation; a heartbeat exchange in
     // progress would otherwise overwrite the reset with its own answer. The exchange is
     // bounded, so is this wait.
-    const int limit = 64 * m_retryCount;
+    const int limit = 64 * getRetryCount();
     for (int i = 0; i < limit && m_heartbeatInProgress.load() && m_running.load(); ++i) sleepPause();
   }
   LOG4CXX_DEBUG(logger(), "set initTollRestResultCode: " << (code ? *code : QStringLiteral("null")));
@@ -848,7 +853,7 @@ void CommThread::raise(int action) const {
   if (IZVKAppState* state = getAppState()) state->updateState(action);
 }
 
-void CommThread::sleepPause() const { sleepMs(m_pause); }
+void CommThread::sleepPause() const { sleepMs(getPause()); }
 
 void CommThread::sleepMs(int ms) const { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); }
 
@@ -956,7 +961,7 @@ bool CommThread::negotiateZVKUpdateCmd() {
 // ---------------------------------------------------------------- hand-shake
 
 bool CommThread::waitForAck() {
-  const int limit = 3 * m_retryCount;
+  const int limit = 3 * getRetryCount();
   int count = 0;
   while (!getReceivedACK()) {
     if (count >= limit || getReceivedNAK() || isZVKUpdateMode() || !m_linkOpen.load()) break;
@@ -991,7 +996,8 @@ bool CommThread::writeFrame(const QByteArray& frame, const SecretMask& secret, c
 bool CommThread::sendENQ() {
   setCommThreadSendEnq(true);
   int polls = 0;
-  while (getSubMsgProcessing() && polls < m_retryCount) {
+  const int limit = getRetryCount();
+  while (getSubMsgProcessing() && polls < limit) {
     sleepPause();
     ++polls;
   }
@@ -1030,7 +1036,8 @@ bool CommThread::sendEOT() {
 bool CommThread::sendEOTWaitEnq() {
   bool result = false;
   if (sendEOT()) {
-    for (int i = 0; i < m_retryCount && !getReceivedENQ(); ++i) sleepPause();
+    const int limit = getRetryCount();
+    for (int i = 0; i < limit && !getReceivedENQ(); ++i) sleepPause();
     result = getReceivedENQ();
     if (!result) LOG4CXX_ERROR(logger(), "Missing ENQ after EOT");
   }
@@ -1041,8 +1048,8 @@ bool CommThread::sendEOTWaitEnq() {
 bool CommThread::processResponse() {
   LOG4CXX_DEBUG(logger(), "Enter ProcessResponse");
   SyncQueue* answers = m_data->getL3MsgQ();
-  const int limit = 60 * m_retryCount;
-  const int enqEvery = std::max(1, timing().answerEnqPeriodMs / m_pause);
+  const int limit = 60 * getRetryCount();
+  const int enqEvery = std::max(1, timing().answerEnqPeriodMs / getPause());
   int count = 0;
   bool enqOk = true;
   while (answers->isQueueEmpty()) {
@@ -1089,7 +1096,7 @@ bool CommThread::sendKeepAliveEnq() {
     // The system's own ENQ may cross this one (a collision): the parser then takes the
     // system's ENQ and answer, and the system may never acknowledge this ENQ. Either way
     // the link is alive.
-    const int limit = 3 * m_retryCount;
+    const int limit = 3 * getRetryCount();
     int count = 0;
     bool answered = false;
     while (ok && !getReceivedACK() && !getReceivedNAK() && count < limit && m_linkOpen.load()) {
@@ -1385,7 +1392,8 @@ void CommThread::clearSendQ() {
   queue->clearQueue();
   // Outside the queue's lock: changing a data state tells the tree's listeners.
   for (const QueueItemPtr& item : dropped) {
-    if (auto* write = dynamic_cast<SendQData*>(item.get())) revertUnsent(*write);
+    const QueueItemKind kind = item->kind();
+    if (const auto* write = std::get_if<const SendQData*>(&kind)) revertUnsent(**write);
   }
 }
 
@@ -1452,17 +1460,24 @@ void CommThread::processSendQ() {
   QString label;
   QString logText;
   SecretMask secret;
-  SendQData* write = nullptr;
-  if (auto* text = dynamic_cast<TextQData*>(item.get())) {
-    message = text->text();
-    label = labelOf(message);
-    if (text->hasLogText()) logText = text->logText();
-    secret = text->secret();
-  } else if ((write = dynamic_cast<SendQData*>(item.get()))) {
-    message = write->getMsg();
-    secret = write->getMsgSecret();
-    label = write->getGroupName();
-  } else {
+  const SendQData* write = nullptr;
+  const bool sendable = item && std::visit(Overloaded{[&](const TextQData* text) {
+                                                        message = text->text();
+                                                        label = labelOf(message);
+                                                        if (text->hasLogText()) logText = text->logText();
+                                                        secret = text->secret();
+                                                        return true;
+                                                      },
+                                                      [&](const SendQData* request) {
+                                                        write = request;
+                                                        message = request->getMsg();
+                                                        secret = request->getMsgSecret();
+                                                        label = request->getGroupName();
+                                                        return true;
+                                                      },
+                                                      [](const auto*) { return false; }},
+                                           item->kind());
+  if (!sendable) {
     LOG4CXX_DEBUG(logger(), "SendQ msg = NULL");
     return;
   }
@@ -1507,7 +1522,7 @@ void CommThread::processSendQ() {
           if (!m_controller || !m_controller->retrieveGroupNext(QLatin1String(PageCatalogue::PROG_GROUP_SLOTS1200)))
             LOG4CXX_ERROR(logger(), "retrieve failed: prog 1200");
         }
-        if (queue->isQueueEmpty()) sleepMs(5 * m_pause);
+        if (queue->isQueueEmpty()) sleepMs(5 * getPause());
       }
     }
   } else {
@@ -1609,14 +1624,17 @@ void CommThread::processReceiveQ() {
   int entry = -1;
   int groupWeight = 1;
   int totalWeight = 1;
-  if (auto* request = dynamic_cast<ReceiveQData*>(item.get())) {
-    groupName = request->getGroupName();
-    progNumber = request->getProgNumber();
-    entry = request->getEntryNum();
-    groupWeight = request->getGroupItemWeight();
-    totalWeight = request->getTotalItemWeight();
-  } else if (auto* text = dynamic_cast<TextQData*>(item.get())) {
-    groupName = text->text();
+  if (item) {
+    std::visit(Overloaded{[&](const ReceiveQData* request) {
+                            groupName = request->getGroupName();
+                            progNumber = request->getProgNumber();
+                            entry = request->getEntryNum();
+                            groupWeight = request->getGroupItemWeight();
+                            totalWeight = request->getTotalItemWeight();
+                          },
+                          [&](const TextQData* text) { groupName = text->text(); },
+                          [](const auto*) {}},
+               item->kind());
   }
 
   ZVKProgGroupPtr group = groupName.isNull() ? nullptr : m_data->getProgGroup(groupName);

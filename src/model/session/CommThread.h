@@ -17,9 +17,9 @@
 // Waits: every wait polls in steps of the pause P (setting ZVKCommPause) and is bounded by
 // a multiple of the retry count R (setting ZVKCommRetryCount): the ACK wait 3 x R polls,
 // the answer wait 60 x R polls with an ENQ repeated every 30 s, the wait for a
-// sub-message to finish R polls. Both settings are read once, at construction. The other
-// periods (heartbeat, the repeated ENQ, settling pauses, the bound of the wait for the
-// parser thread) are in Timing, so tests shrink them.
+// sub-message to finish R polls. Both settings are read once, at construction, into one
+// CommTiming value. The other periods (heartbeat, the repeated ENQ, settling pauses, the
+// bound of the wait for the parser thread) are in Timing, so tests shrink them.
 //
 // Flags shared with the parser thread, the heartbeat timer and the front ends are atomics;
 // no lock is held while a listener (state machine, tree listeners) runs.
@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/CommTiming.h"
 #include "model/messages/IL3ParserClient.h"
 #include "model/IZVKCommEngine.h"
 #include "model/link/L2LinkFlags.h"
@@ -54,7 +55,7 @@ class IZVKAppState;
 class IZVKController;
 class ModemConnectionThread;
 class SerialConnection;
-class ZVKData;
+class IZVKData;
 class ZVKMsg;
 class ZVKSocketClient;
 
@@ -120,9 +121,9 @@ class CommThread : public L2LinkFlags,
   // whose one event listener the engine becomes. Plain link device: already open; the
   // engine reads and writes it and starts the parser thread when the link is opened.
   // name: the thread's name ("ZVKCommThread"). data must outlive the engine.
-  CommThread(const QString& name, ZVKData* data, std::shared_ptr<ZVKSocketClient> socket);
-  CommThread(const QString& name, ZVKData* data, std::shared_ptr<SerialConnection> serial);
-  CommThread(const QString& name, ZVKData* data, std::shared_ptr<ILinkDevice> link);
+  CommThread(const QString& name, IZVKData* data, std::shared_ptr<ZVKSocketClient> socket);
+  CommThread(const QString& name, IZVKData* data, std::shared_ptr<SerialConnection> serial);
+  CommThread(const QString& name, IZVKData* data, std::shared_ptr<ILinkDevice> link);
   // Stops the thread and closes the link (bounded waits).
   ~CommThread() override;
   CommThread(const CommThread&) = delete;
@@ -137,12 +138,12 @@ class CommThread : public L2LinkFlags,
   bool openConnection();
   // Starts the thread (once): login, then the service loop. The engine must be owned by a
   // shared pointer; the running thread keeps it alive.
-  void start();
+  void start() override;
   // Logs "StopThread"; the thread ends after its current step.
   void stopThread();
   // The engine's half of a disconnect with the terminate message (the thread, when it
   // runs, terminates and closes itself; otherwise it is done here).
-  void disconnectZVK();
+  void disconnectZVK() override;
   // Ends the session without the terminate message (also called on the parser thread when
   // the software updater takes over).
   void disconnectZVKNoTerminate() override;
@@ -150,12 +151,12 @@ class CommThread : public L2LinkFlags,
   // except on the parser thread itself.
   void closeConnection() override;
   // Waits at most timeoutMs for the engine's thread to end; true when it has (or never ran).
-  bool waitForEnd(int timeoutMs);
+  bool waitForEnd(int timeoutMs) override;
 
   // --- State ---
-  bool isRunning() const { return m_running.load(); }
+  bool isRunning() const override { return m_running.load(); }
   bool isConnected() const override { return m_connected.load(); }
-  bool isOpenConnection() const { return m_linkOpen.load(); }
+  bool isOpenConnection() const override { return m_linkOpen.load(); }
   void setOpenConnection(bool open) { m_linkOpen.store(open); }
   bool isConnectionClosing() const { return m_closing.load(); }
   void setConnectionClosing(bool closing) { m_closing.store(closing); }
@@ -179,7 +180,7 @@ class CommThread : public L2LinkFlags,
   // --- Result holders ---
   // The connect result code: empty at the start of every exchange, set by the answer
   // parser (login, fail answers) and by the parser thread ("01", "03" for the updater).
-  QString getConnectResultCode() const;
+  QString getConnectResultCode() const override;
   void setConnectResultCode(const QString& code) override;
   // The operation result code: none until an operation's answer arrives. Setting none
   // first waits (bounded) for a heartbeat exchange in progress.
@@ -292,11 +293,11 @@ class CommThread : public L2LinkFlags,
   bool checkModemError();
 
   // --- For the modem dialogue and the front ends ---
-  ZVKData* getZVKData() const { return m_data; }
+  IZVKData* getZVKData() const { return m_data; }
   IZVKController* getAdminApp() const { return m_controller; }
   IZVKAppState* getAppState() const;
-  int getPause() const { return m_pause; }
-  int getRetryCount() const { return m_retryCount; }
+  int getPause() const { return m_commTiming.pauseMs; }
+  int getRetryCount() const { return m_commTiming.retryCount; }
   // Sleeps one pause.
   void sleepPause() const;
   SerialConnection* getSerialConnection() const { return m_serial.get(); }
@@ -309,7 +310,7 @@ class CommThread : public L2LinkFlags,
  private:
   class HeartbeatTimer;
 
-  CommThread(const QString& name, ZVKData* data);
+  CommThread(const QString& name, IZVKData* data);
   void run();
   void loginLoop();
   void serviceLoop();
@@ -356,11 +357,11 @@ class CommThread : public L2LinkFlags,
   std::shared_ptr<ZVKL2MsgParserThread> parserThread() const;
   void sleepMs(int ms) const;
 
-  ZVKData* const m_data;
+  IZVKData* const m_data;
   IZVKController* const m_controller;
   const QString m_name;
-  int m_pause = 5;
-  int m_retryCount = 1400;
+  // The pause and retry count, as the settings were at construction.
+  const CommTiming m_commTiming;
 
   std::shared_ptr<ZVKSocketClient> m_socket;
   std::shared_ptr<SerialConnection> m_serial;
@@ -369,11 +370,18 @@ class CommThread : public L2LinkFlags,
   mutable std::mutex m_timingMutex;
   Timing m_timing;
 
-  // The engine's thread (detached; while it runs it holds the engine alive).
-  mutable std::mutex m_threadMutex;
-  std::condition_variable m_threadEnded;
-  bool m_started = false;     // guarded by m_threadMutex
-  bool m_threadDone = false;  // guarded by m_threadMutex
+  // The engine's thread (detached; while it runs it holds the engine alive). Its end is
+  // signalled through a state the thread shares, after it has let go of the engine, so
+  // that once a wait for the end has returned the thread touches neither the engine nor
+  // the database again (its last reference may run the engine's destructor).
+  struct ThreadEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool started = false;  // guarded by mutex
+    bool done = false;     // guarded by mutex
+    void signal();
+  };
+  const std::shared_ptr<ThreadEnd> m_threadEnd = std::make_shared<ThreadEnd>();
 
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_linkOpen{false};

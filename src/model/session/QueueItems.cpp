@@ -23,7 +23,9 @@ QString SendQData::toString() const {
 // ---- ReceiveQData ------------------------------------------------------------------------
 
 bool ReceiveQData::equals(const QueueItem& other) const {
-  const auto* o = dynamic_cast<const ReceiveQData*>(&other);
+  const QueueItemKind kind = other.kind();
+  const auto* found = std::get_if<const ReceiveQData*>(&kind);
+  const ReceiveQData* o = found ? *found : nullptr;
   return o && o->m_entryNum == m_entryNum && o->m_groupName == m_groupName &&
          o->m_groupItemWeight == m_groupItemWeight && o->m_totalItemWeight == m_totalItemWeight &&
          o->m_progNumber == m_progNumber;

@@ -36,9 +36,11 @@ class SendQData final : public QueueItem {
 
   // The program items whose data the message carries, by program number.
   void putProgItem(const QString& progNumber, ZVKProgItemPtr item);
+  void setProgItems(QMap<QString, ZVKProgItemPtr> items) { m_progItems = std::move(items); }
   void clearProgItems() { m_progItems.clear(); }
   const QMap<QString, ZVKProgItemPtr>& getProgItems() const { return m_progItems; }
 
+  QueueItemKind kind() const override { return this; }
   // Names the request without its frame, which may carry a password.
   QString toString() const override;
 
@@ -68,6 +70,7 @@ class ReceiveQData final : public QueueItem {
   void setProgNumber(const QString& progNumber) { m_progNumber = progNumber; }
 
   bool equals(const QueueItem& other) const override;
+  QueueItemKind kind() const override { return this; }
   QString toString() const override;
 
  private:
@@ -98,6 +101,7 @@ class XferQData final : public QueueItem {
   void clearEntries() { m_entries.clear(); }
   const QStringList& getEntries() const { return m_entries; }
 
+  QueueItemKind kind() const override { return this; }
   QString toString() const override;
 
  private:

@@ -19,13 +19,16 @@ std::shared_ptr<TextQData> TextQData::create(QString text, const QString& masked
 }
 
 QString TextQData::textOf(const QueueItemPtr& item) {
-  const auto* text = dynamic_cast<const TextQData*>(item.get());
-  return text ? text->m_text : QString();
+  if (!item) return QString();
+  const QueueItemKind kind = item->kind();
+  const auto* text = std::get_if<const TextQData*>(&kind);
+  return text ? (*text)->m_text : QString();
 }
 
 bool TextQData::equals(const QueueItem& other) const {
-  const auto* text = dynamic_cast<const TextQData*>(&other);
-  return text && text->m_text == m_text;
+  const QueueItemKind kind = other.kind();
+  const auto* text = std::get_if<const TextQData*>(&kind);
+  return text && (*text)->m_text == m_text;
 }
 
 // ---- SyncQueue ---------------------------------------------------------------------------

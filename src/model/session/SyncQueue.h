@@ -9,10 +9,28 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 
 #include "utils/SecretMask.h"
 
 namespace zvk {
+
+class TextQData;
+class SendQData;
+class ReceiveQData;
+class XferQData;
+
+// The kinds of item the session queues carry. An item names itself as one of them, so a
+// consumer dispatches with std::visit and the compiler checks that every kind is handled.
+using QueueItemKind = std::variant<const TextQData*, const SendQData*, const ReceiveQData*, const XferQData*>;
+
+// Builds one visitor from several lambdas.
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // Anything that travels on a SyncQueue. The queue compares items with their own equality
 // (to refuse duplicates) and logs them through logText(), never through their contents.
@@ -22,6 +40,9 @@ class QueueItem {
 
   // Equality the queue uses to find duplicates. By default an item equals only itself.
   virtual bool equals(const QueueItem& other) const { return this == &other; }
+
+  // The item as its own kind.
+  virtual QueueItemKind kind() const = 0;
 
   // The item's own text form. It may hold secret bytes (a password inside a message), so
   // the queue never logs it directly: it logs logText().
@@ -62,6 +83,7 @@ class TextQData final : public QueueItem {
   const QString& text() const { return m_text; }
   const SecretMask& secret() const { return m_secret; }
   bool equals(const QueueItem& other) const override;
+  QueueItemKind kind() const override { return this; }
   QString toString() const override { return m_text; }
 
  private:

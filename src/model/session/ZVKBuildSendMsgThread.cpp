@@ -1,10 +1,10 @@
 #include "model/session/ZVKBuildSendMsgThread.h"
 
-#include "model/ZVKData.h"
+#include "model/IZVKData.h"
 
 namespace zvk {
 
-std::shared_ptr<ZVKBuildSendMsgThread> ZVKBuildSendMsgThread::create(const QString& name, ZVKData* data) {
+std::shared_ptr<ZVKBuildSendMsgThread> ZVKBuildSendMsgThread::create(const QString& name, IZVKData* data) {
   return std::shared_ptr<ZVKBuildSendMsgThread>(new ZVKBuildSendMsgThread(name, data));
 }
 

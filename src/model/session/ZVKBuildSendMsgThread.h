@@ -9,7 +9,7 @@
 
 namespace zvk {
 
-class ZVKData;
+class IZVKData;
 
 // What the batch build asks of whoever runs it: whether it must stop. Read after every
 // queued message.
@@ -24,7 +24,7 @@ class ZVKBuildSendMsgThread : public WorkerThread, public ISendBatchControl {
   static constexpr const char* kThreadName = "ZVKBuildSendMsgThread";
 
   // data: the configuration database; it outlives the thread.
-  static std::shared_ptr<ZVKBuildSendMsgThread> create(const QString& name, ZVKData* data);
+  static std::shared_ptr<ZVKBuildSendMsgThread> create(const QString& name, IZVKData* data);
 
   bool isStopSend() const override;
   // Asks the batch to stop; has no effect unless the thread is running.
@@ -33,11 +33,11 @@ class ZVKBuildSendMsgThread : public WorkerThread, public ISendBatchControl {
   bool getResult() const;
 
  protected:
-  ZVKBuildSendMsgThread(const QString& name, ZVKData* data) : WorkerThread(name), m_data(data) {}
+  ZVKBuildSendMsgThread(const QString& name, IZVKData* data) : WorkerThread(name), m_data(data) {}
   void run() override;
 
  private:
-  ZVKData* const m_data;
+  IZVKData* const m_data;
   bool m_stopRequested = false;  // guarded by objectLock()
   bool m_result = false;         // guarded by objectLock()
 };

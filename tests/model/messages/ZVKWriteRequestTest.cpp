@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "support/RequestTestData.h"
-#include "model/session/QueueItems.h"
 #include "model/tree/ZVK1104Mask.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKDataField.h"
@@ -230,11 +229,10 @@ TEST_F(WriteRequestTest, GroupByProgramNumberWritesEachChangedProgramInCatalogue
   const ZVKProgItemPtr p1022 = item(g, "1022", {{"0000", {{"01", "02"}}}});
   const ZVKProgItemPtr p1011 = item(g, "1011", {{"0000", {{"01", "41"}}}});
   const ZVKProgItemPtr p1023 = item(g, "1023", {{"0000", {{"01", "05"}}}}, ZVKDataState::DATA_UNCHANGED);
-  SendQData send;
-  const std::optional<MaskedHex> r = ZVKL3Msg::buildWriteGroupMsg("3a", g, QString(), send);
+  const std::optional<GroupWrite> r = ZVKL3Msg::buildWriteGroupMsg("3a", g, QString());
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->hex(), "0000" "000b" "573a" "10110000010141FFFF" "0001" "000b" "573a" "10220000010102FFFF" "FFFF");
-  EXPECT_EQ(send.getProgItems().keys(), (QList<QString>{"1011", "1022"}));
+  EXPECT_EQ(r->request.hex(), "0000" "000b" "573a" "10110000010141FFFF" "0001" "000b" "573a" "10220000010102FFFF" "FFFF");
+  EXPECT_EQ(r->progItems.keys(), (QList<QString>{"1011", "1022"}));
   EXPECT_EQ(stateOf(p1011), ZVKDataState::DATA_CHANGED);
   EXPECT_EQ(stateOf(p1023), ZVKDataState::DATA_UNCHANGED);
 }
@@ -245,26 +243,24 @@ TEST_F(WriteRequestTest, GroupByProgramNumberLeavesOutDateTimeAndRingProgramsUnl
   const ZVKProgItemPtr p1112 = item(g, "1112", {{"0000", {{"01", "02"}}}});
   const ZVKProgItemPtr p1113 = item(g, "1113", {{"0000", {{"01", "03"}}}});
   {
-    SendQData send;
-    const std::optional<MaskedHex> r = ZVKL3Msg::buildWriteGroupMsg(QString(), g, "03", send);
+    const std::optional<GroupWrite> r = ZVKL3Msg::buildWriteGroupMsg(QString(), g, "03");
     ASSERT_TRUE(r);
-    EXPECT_EQ(send.getProgItems().keys(), (QList<QString>{"1112", "1113"}));
-    EXPECT_TRUE(r->hex().startsWith("0000000b57ff1112"));
+    EXPECT_EQ(r->progItems.keys(), (QList<QString>{"1112", "1113"}));
+    EXPECT_TRUE(r->request.hex().startsWith("0000000b57ff1112"));
     EXPECT_EQ(stateOf(p1021), ZVKDataState::DATA_UNCHANGED);
   }
   p1021->setDataState(ZVKDataState::DATA_CHANGED);
-  SendQData send;
-  EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg(QString(), g, "01", send));
-  EXPECT_TRUE(send.getProgItems().isEmpty());
+  EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg(QString(), g, "01"));
   for (const ZVKProgItemPtr& i : {p1021, p1112, p1113}) EXPECT_EQ(stateOf(i), ZVKDataState::DATA_UNCHANGED);
 
   // Nothing left: the message holds no frame and says so.
   ZVKMsg msg(&data);
   msg.buildNOPMsg();
-  EXPECT_FALSE(msg.buildWriteGroupMsg(g, QStringLiteral("01"), send));
+  EXPECT_FALSE(msg.buildWriteGroupMsg(g, QStringLiteral("01")));
   EXPECT_TRUE(msg.isEmpty());
-  EXPECT_THROW(msg.buildWriteGroupMsg(nullptr, QStringLiteral("01"), send), L3BuildError);
-  EXPECT_THROW(msg.buildWriteGroupMsg(nullptr, 3, send), L3BuildError);
+  EXPECT_TRUE(msg.getWrittenProgItems().isEmpty());
+  EXPECT_THROW(msg.buildWriteGroupMsg(nullptr, QStringLiteral("01")), L3BuildError);
+  EXPECT_THROW(msg.buildWriteGroupMsg(nullptr, 3), L3BuildError);
 }
 
 TEST_F(WriteRequestTest, GroupByEntryIndexWritesOnlyThatChangedEntry) {
@@ -275,20 +271,17 @@ TEST_F(WriteRequestTest, GroupByEntryIndexWritesOnlyThatChangedEntry) {
   const ZVKProgItemPtr p2102 = item(g, "2102", {{"0005", {{"01", "cc"}}, U}, {"0006", {{"01", "dd"}}, C}});
   const ZVKProgItemPtr p2103 = item(g, "2103", {{"0006", {{"01", "ee"}}, C}});
 
-  SendQData send;
-  const std::optional<MaskedHex> r = ZVKL3Msg::buildWriteGroupMsg("3a", g, 5, send);
+  const std::optional<GroupWrite> r = ZVKL3Msg::buildWriteGroupMsg("3a", g, 5);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->hex(), "0000" "000b" "573a" "2101" "0005" "0101aa" "FFFF" "FFFF");
-  EXPECT_EQ(send.getProgItems().keys(), (QList<QString>{"2101"}));
+  EXPECT_EQ(r->request.hex(), "0000" "000b" "573a" "2101" "0005" "0101aa" "FFFF" "FFFF");
+  EXPECT_EQ(r->progItems.keys(), (QList<QString>{"2101"}));
 
-  SendQData all;
-  const std::optional<MaskedHex> r2 = ZVKL3Msg::buildWriteGroupMsg("3a", g, -1, all);
+  const std::optional<GroupWrite> r2 = ZVKL3Msg::buildWriteGroupMsg("3a", g, -1);
   ASSERT_TRUE(r2);
-  EXPECT_EQ(all.getProgItems().keys(), (QList<QString>{"2101", "2102", "2103"}));
-  EXPECT_TRUE(r2->hex().contains("2102" "0005" "0101cc" "FFFF" "0006" "0101dd" "FFFF"));
+  EXPECT_EQ(r2->progItems.keys(), (QList<QString>{"2101", "2102", "2103"}));
+  EXPECT_TRUE(r2->request.hex().contains("2102" "0005" "0101cc" "FFFF" "0006" "0101dd" "FFFF"));
 
-  SendQData none;
-  EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg("3a", g, 7, none));
+  EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg("3a", g, 7));
 }
 
 TEST_F(WriteRequestTest, GroupByEntryIndexNeverWritesStatusPrograms) {
@@ -296,14 +289,12 @@ TEST_F(WriteRequestTest, GroupByEntryIndexNeverWritesStatusPrograms) {
   const ZVKProgItemPtr p4200 = item(data.group("VM4200only"), "4200", {{"0000", {{"01", "01"}}}});
   for (const ZVKProgItemPtr& i : {p1200, p4200}) {
     for (int index : {-1, 0}) {
-      SendQData send;
-      EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg("3a", i->getGroup(), index, send)) << index;
+      EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg("3a", i->getGroup(), index)) << index;
     }
     EXPECT_EQ(stateOf(i), ZVKDataState::DATA_CHANGED);
   }
   const ZVKProgItemPtr p1021 = item(data.group("System Config"), "1021", {{"0000", {{"01", "01"}}}});
-  SendQData send;
-  EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg("3a", p1021->getGroup(), 0, send));
+  EXPECT_FALSE(ZVKL3Msg::buildWriteGroupMsg("3a", p1021->getGroup(), 0));
   EXPECT_EQ(stateOf(p1021), ZVKDataState::DATA_UNCHANGED);
 }
 
@@ -312,9 +303,8 @@ TEST_F(WriteRequestTest, GroupFrameTraceAndLongSessionId) {
   item(g, "3801", {{"0000", {{"01", "10"}}}});
   data.sessionId = "3A7F";
   test::LogCapture cap;
-  SendQData send;
   ZVKMsg msg(&data);
-  ASSERT_TRUE(msg.buildWriteGroupMsg(g, QStringLiteral("FFFF"), send));
+  ASSERT_TRUE(msg.buildWriteGroupMsg(g, QStringLiteral("FFFF")));
   const QByteArray l3 = hx("00 00 00 0b 57 3a 38 01 00 00 01 01 10 ff ff ff ff");
   EXPECT_EQ(*msg.getL2MsgBytes(), ZVKL2Msg::buildL2Msg(l3));
   EXPECT_TRUE(cap.contains("sessionid cannot be more than one byte"));
@@ -337,9 +327,8 @@ TEST_F(WriteRequestTest, WriteTracesNeverShowSecretFields) {
   const ZVKProgItemPtr stn = item(data.group("Station Config"), "2102", {{"0000", {{"05", "7365637265743132"}}}});
 
   test::LogCapture cap;
-  SendQData send;
   ZVKMsg group(&data);
-  ASSERT_TRUE(group.buildWriteGroupMsg(sys, QStringLiteral("FFFF"), send));
+  ASSERT_TRUE(group.buildWriteGroupMsg(sys, QStringLiteral("FFFF")));
   ZVKMsg single(&data);
   ASSERT_TRUE(single.buildWriteMsg(stn, QStringLiteral("0000")));
   const std::optional<MaskedHex> prog = ZVKL3Msg::buildWriteProgMsg(QString(), stn, "FFFF");

@@ -399,8 +399,9 @@ QueuedPortWrite queuedPortWrite(ZVKData& data) {
   out.write->setGroupName(name);
   out.write->setEntryNum(kPortEntry);
   ZVKMsg msg(&data);
-  EXPECT_TRUE(msg.buildWriteGroupMsg(group, kPortEntry, *out.write));
+  EXPECT_TRUE(msg.buildWriteGroupMsg(group, kPortEntry));
   out.write->setMsg(msg.getL2MsgString());
+  out.write->setProgItems(msg.getWrittenProgItems());
   out.entry->setDataState(ZVKDataState::DATA_SENDQ);
   EXPECT_TRUE(item->isSentToZVK());
   return out;
@@ -412,10 +413,9 @@ void expectSentByTheNextApply(ZVKData& data, const QueuedPortWrite& w) {
   EXPECT_EQ(w.entry->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
   EXPECT_FALSE(w.item->isSentToZVK());
   EXPECT_FALSE(data.isZVKup2date());
-  SendQData next;
   ZVKMsg msg(&data);
-  EXPECT_TRUE(msg.buildWriteGroupMsg(w.item->getGroup(), kPortEntry, next));
-  EXPECT_EQ(next.getProgItems().value(QStringLiteral("2101")), w.item);
+  EXPECT_TRUE(msg.buildWriteGroupMsg(w.item->getGroup(), kPortEntry));
+  EXPECT_EQ(msg.getWrittenProgItems().value(QStringLiteral("2101")), w.item);
 }
 
 // ---- Heartbeat and the end of a session -------------------------------------------------
