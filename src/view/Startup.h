@@ -37,10 +37,14 @@ class AppUi : public IAppUi {
   void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override;
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
+  void setCanvasState(bool reset, bool busy, const QString& screenName) override;
+  void setCanvasStatusText(const QString& screenName, const QString& text) override;
+  void showHardwareCompatibility(bool showAlways, const SlotReport& report, const QString& mode) override;
   QWidget* mainFrame() const;
 
  private:
   std::unique_ptr<QWidget> m_mainFrame;
+  ZVKAdminApp* m_app = nullptr;
 };
 
 // Builds the application object for the joined command line and keeps it for the run.

@@ -6,6 +6,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
+#include "view/canvas/ZVKCanvas.h"
 
 namespace zvk {
 
@@ -61,6 +62,7 @@ void ZVKDialogArea::detach(QWidget* screen) {
   m_app->removeDataChangeListener(listener);
   m_app->removeL2ChangeListener(listener);
   if (m_appState) m_appState->removeAppStateListener(listener);
+  if (auto* canvas = qobject_cast<ZVKCanvas*>(screen)) canvas->unRegisterEvents();
 }
 
 // Removed first, so a screen shown again is registered once.
@@ -99,6 +101,7 @@ void ZVKDialogArea::navigate2Dlg(const QString& key) {
   }
   attach(screen);
   m_cards->setCurrentWidget(screen);
+  if (auto* canvas = qobject_cast<ZVKCanvas*>(screen)) canvas->create();
 }
 
 void ZVKDialogArea::closeDialogs() {

@@ -45,7 +45,9 @@ TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion
       R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
       R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
       R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
-      R"({"name": "terminate", "match": "terminate"}]})")))
+      R"({"name": "terminate", "match": "terminate"}],)"
+      // The status screen shown on line asks for its groups.
+      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})")))
       << peer->output().toStdString();
   ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
   ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
