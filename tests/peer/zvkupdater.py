@@ -107,11 +107,17 @@ class Updater:
             self.event("prompt", text=prompt[:7].decode())
             self.drain(self.args.linger)
             return False
-        self.write(b"boot noise\r\n" + prompt + b"\r\n")
-        self.event("prompt", text=prompt.decode())
-        if not self.read_until(REPLY, self.args.reply_limit):
-            self.event("noreply")
-            return False
+        # The updater repeats its prompt until the program answers (the program may open
+        # the port after the first one).
+        end = time.monotonic() + self.args.reply_limit
+        while True:
+            self.write(b"boot noise\r\n" + prompt + b"\r\n")
+            self.event("prompt", text=prompt.decode())
+            if self.read_until(REPLY, 1.0):
+                break
+            if time.monotonic() > end:
+                self.event("noreply")
+                return False
         self.event("reply")
         time.sleep(0.3)
         for k in range(self.args.entries):

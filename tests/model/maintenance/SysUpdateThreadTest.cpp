@@ -274,7 +274,8 @@ TEST_F(SysUpdateThreadPeerTest, StopInTheMiddleOfAnEntryCancelsIt) {
   const QByteArray image = randomData(200 * 1024, 9);
   const QString pkg = dir.file("big.zip");
   ASSERT_TRUE(writePackage(pkg, {{"usbprog", prog}, {"usbupdate.tgz", image}}));
-  startUpdater({"--entries", "2"});
+  // rx may miss the CANs (it flushes its input after each ACK); it is ended after 6 s then.
+  startUpdater({"--entries", "2", "--rx-limit", "6"});
   startThread();
   ASSERT_TRUE(waitFor([&] { return thread->isConnected(); }, 20000)) << updaterOutput().toStdString();
 
