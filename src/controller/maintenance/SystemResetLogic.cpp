@@ -7,13 +7,13 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "ZVKSystemResetCanvas")
 
 SystemResetLogic::SystemResetLogic(IMaintenanceRequests& app, std::function<QDateTime()> now)
-    : MaintScreenLogic(app, QStringLiteral("System Reset:  ")), m_now(std::move(now)) {
+    : ScheduleScreenLogic(app, QStringLiteral("System Reset:  "), std::move(now)) {
   setBar(0, kTimeoutTicks, QString());
 }
 
 void SystemResetLogic::create() {
   stopTimer(SettleTimer);
-  m_immediate = m_scheduled = false;
+  clearBoxes();
   setInputsEnabled(false);
   setButton(QStringLiteral("Start"), false);
   m_resetNow = false;
@@ -24,31 +24,8 @@ void SystemResetLogic::create() {
 }
 
 void SystemResetLogic::updateDataFields(bool refresh) {
-  setInputsEnabled(true);
-  if (refresh) m_fields = ScheduleFields::defaults(m_now());
-  setButton(QStringLiteral("Start"), (m_immediate || m_scheduled) && m_fields.buildDateStr().has_value());
-}
-
-void SystemResetLogic::setImmediate(bool checked) {
-  m_immediate = checked;
-  if (checked) m_scheduled = false;
-  setStatus(QStringLiteral("Ready"));
-  updateDataFields(true);
-  notify();
-}
-
-void SystemResetLogic::setScheduled(bool checked) {
-  m_scheduled = checked;
-  if (checked) m_immediate = false;
-  setStatus(QStringLiteral("Ready"));
-  updateDataFields(true);
-  notify();
-}
-
-void SystemResetLogic::fieldEdited(bool showReady) {
-  if (showReady) setStatus(QStringLiteral("Ready"));
-  updateDataFields(false);
-  notify();
+  refreshFields(refresh);
+  setButton(QStringLiteral("Start"), (immediate() || scheduled()) && m_fields.buildDateStr().has_value());
 }
 
 void SystemResetLogic::resetFailed(const char* what) {
@@ -69,7 +46,7 @@ void SystemResetLogic::start() {
   m_resetNow = false;
   setInputsEnabled(false);
   setButton(QStringLiteral("Cancel"), false);
-  if (m_scheduled) {
+  if (scheduled()) {
     // A refused schedule is shown as such; the system will not reset.
     if (m_app.resetSystemWithDate(*d, 0))
       setStatus(QStringLiteral("The System Will Reset at the Scheduled Time"));
@@ -88,7 +65,7 @@ void SystemResetLogic::onTick(Timer t, int count) {
   stopTimer(SettleTimer);
   if (m_resetNow) {
     if (m_app.initSystem(0)) {
-      m_immediate = m_scheduled = false;
+      clearBoxes();
       setStatus(QStringLiteral("The System Will Now Reset"));
       m_app.disconnectZVK(false);
     } else {
@@ -99,7 +76,7 @@ void SystemResetLogic::onTick(Timer t, int count) {
     return;
   }
   setBar(0, kTimeoutTicks, QString());
-  m_immediate = m_scheduled = false;
+  clearBoxes();
   updateDataFields(true);
 }
 

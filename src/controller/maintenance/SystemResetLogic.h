@@ -4,44 +4,29 @@
 #include <QDateTime>
 #include <functional>
 
-#include "controller/maintenance/MaintScreenLogic.h"
-#include "controller/maintenance/ScheduleDate.h"
+#include "controller/maintenance/ScheduleScreenLogic.h"
 
 namespace zvk {
 
-class SystemResetLogic : public MaintScreenLogic {
+class SystemResetLogic : public ScheduleScreenLogic {
  public:
   static constexpr int kTimeoutTicks = 10;
 
   // now: the clock the schedule defaults come from (tests pin it).
   explicit SystemResetLogic(IMaintenanceRequests& app, std::function<QDateTime()> now = &QDateTime::currentDateTime);
 
-  bool immediate() const { return m_immediate; }
-  bool scheduled() const { return m_scheduled; }
-  bool fieldsEnabled() const { return m_view.inputsEnabled && m_scheduled; }
   bool isResetPending() const { return m_resetNow; }
-  // The schedule fields; the widget writes what the user typed here and calls fieldEdited.
-  ScheduleFields& fields() { return m_fields; }
-  const ScheduleFields& fields() const { return m_fields; }
 
   void create();
-  void setImmediate(bool checked);
-  void setScheduled(bool checked);
-  // A field's text changed, Enter was pressed or a field gained the focus.
-  void fieldEdited(bool showReady);
   void start();
 
  protected:
   void onTick(Timer t, int count) override;
+  void updateDataFields(bool refresh) override;
 
  private:
-  void updateDataFields(bool refresh);
   void resetFailed(const char* what);
 
-  std::function<QDateTime()> m_now;
-  ScheduleFields m_fields;
-  bool m_immediate = false;
-  bool m_scheduled = false;
   bool m_resetNow = false;
 };
 

@@ -13,9 +13,10 @@ constexpr int kTicksPerMinute = 120;
 
 SystemUpdateLogic::SystemUpdateLogic(IMaintenanceRequests& app, int upgradeTimeoutMins, bool testMode,
                                      std::function<void()> retrieveList, std::function<QDateTime()> now)
-    : MaintScreenLogic(app, testMode ? QStringLiteral("System Update (Test Mode):  ") : QStringLiteral("System Update:  ")),
+    : ScheduleScreenLogic(app,
+                          testMode ? QStringLiteral("System Update (Test Mode):  ") : QStringLiteral("System Update:  "),
+                          std::move(now)),
       m_retrieveList(std::move(retrieveList)),
-      m_now(std::move(now)),
       m_testMode(testMode),
       m_timeout2(upgradeTimeoutMins * kTicksPerMinute) {
   if (m_testMode) LOG4CXX_WARN(logger(), "System Update test mode is on: requests ask for the test list");
@@ -49,7 +50,7 @@ void SystemUpdateLogic::create() {
   clearTable();
   const int version = m_app.getSystemVersionInt();
   m_systemOK = version > 0 && version >= kMinVersion;
-  m_immediate = m_scheduled = false;
+  clearBoxes();
   setInputsEnabled(false);
   setButton(QStringLiteral("Start"), false);
   m_resetNow = false;
@@ -115,11 +116,10 @@ void SystemUpdateLogic::loadList(const std::array<std::optional<ListEntry>, kNum
 }
 
 void SystemUpdateLogic::updateDataFields(bool refresh) {
-  setInputsEnabled(true);
-  if (refresh) m_fields = ScheduleFields::defaults(m_now());
-  const bool oneBox = m_immediate || m_scheduled;
+  refreshFields(refresh);
+  const bool oneBox = immediate() || scheduled();
   const bool rowOk = m_selected >= 0 && !m_rows[m_selected].fileName.isEmpty();
-  const bool enabled = oneBox && ((m_scheduled && m_testMode) || (m_fields.buildDateStr() && rowOk));
+  const bool enabled = oneBox && ((scheduled() && m_testMode) || (m_fields.buildDateStr() && rowOk));
   setButton(QStringLiteral("Start"), enabled);
 }
 
@@ -130,39 +130,17 @@ void SystemUpdateLogic::selectRow(int row) {
   notify();
 }
 
-void SystemUpdateLogic::setImmediate(bool checked) {
-  m_immediate = checked;
-  if (checked) m_scheduled = false;
-  setStatus(QStringLiteral("Ready"));
-  updateDataFields(true);
-  notify();
-}
-
-void SystemUpdateLogic::setScheduled(bool checked) {
-  m_scheduled = checked;
-  if (checked) m_immediate = false;
-  setStatus(QStringLiteral("Ready"));
-  updateDataFields(true);
-  notify();
-}
-
-void SystemUpdateLogic::fieldEdited(bool showReady) {
-  if (showReady) setStatus(QStringLiteral("Ready"));
-  updateDataFields(false);
-  notify();
-}
-
 void SystemUpdateLogic::start() {
   if (!m_view.buttonEnabled) return;
   setStatus(QStringLiteral("Ready"));
   const int row = m_selected;
   setBar(0, m_timeout2, QString());
   const std::optional<QString> d = m_fields.buildDateStr();
-  if (m_scheduled && m_testMode) {
+  if (scheduled() && m_testMode) {
     // The test list is asked for again instead of installing.
     setBar(0, kListTimeoutTicks, QString());
     clearTable();
-    m_immediate = m_scheduled = false;
+    clearBoxes();
     setInputsEnabled(false);
     setButton(QStringLiteral("Start"), false);
     m_resetNow = false;
@@ -234,7 +212,7 @@ void SystemUpdateLogic::onTick(Timer t, int count) {
       } else {
         const std::optional<QString> d = m_fields.buildDateStr();
         setBar(1, 1, QString());
-        if (m_scheduled && d) {
+        if (scheduled() && d) {
           if (m_app.resetSystemWithDate(*d, 1))
             setStatus(QStringLiteral(
                 "Download Complete (The System Will Reset at Scheduled Time to Complete Installation)"));
@@ -253,7 +231,7 @@ void SystemUpdateLogic::onTick(Timer t, int count) {
       stopTimer(SettleTimer);
       if (m_resetNow) {
         if (m_app.initSystem(1)) {
-          m_immediate = m_scheduled = false;
+          clearBoxes();
           setStatus(QStringLiteral("The System Will Now Reset"));
           m_app.disconnectZVK(false);
         } else {
@@ -264,7 +242,7 @@ void SystemUpdateLogic::onTick(Timer t, int count) {
         return;
       }
       setBar(0, m_timeout2, QString());
-      m_immediate = m_scheduled = false;
+      clearBoxes();
       updateDataFields(true);
       return;
     case TimerCount:

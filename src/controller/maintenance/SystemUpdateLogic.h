@@ -10,12 +10,11 @@
 #include <functional>
 #include <optional>
 
-#include "controller/maintenance/MaintScreenLogic.h"
-#include "controller/maintenance/ScheduleDate.h"
+#include "controller/maintenance/ScheduleScreenLogic.h"
 
 namespace zvk {
 
-class SystemUpdateLogic : public MaintScreenLogic {
+class SystemUpdateLogic : public ScheduleScreenLogic {
  public:
   static constexpr int kNumUpdates = 10;
   static constexpr int kListTimeoutTicks = 60;
@@ -47,45 +46,34 @@ class SystemUpdateLogic : public MaintScreenLogic {
   int downloadTimeoutTicks() const { return m_timeout2; }
   const std::array<Row, kNumUpdates>& rows() const { return m_rows; }
   int selectedRow() const { return m_selected; }
-  bool immediate() const { return m_immediate; }
-  bool scheduled() const { return m_scheduled; }
-  bool fieldsEnabled() const { return m_view.inputsEnabled && m_scheduled; }
-  ScheduleFields& fields() { return m_fields; }
 
   void create();
   // The rows of program 9001, entries "0000" to "0009" (none: no such entry).
   void loadList(const std::array<std::optional<ListEntry>, kNumUpdates>& entries);
   void selectRow(int row);
-  void setImmediate(bool checked);
-  void setScheduled(bool checked);
-  void fieldEdited(bool showReady);
   void start();
 
   static QString getUpdateErrorString(const QString& code);
 
  protected:
   void onTick(Timer t, int count) override;
+  void updateDataFields(bool refresh) override;
 
  private:
   QString modeText() const;
   void clearTable();
-  void updateDataFields(bool refresh);
   void requestList();
   void showRefusal();
   void startReturn();
   void resetFailed(const QString& rc);
 
   std::function<void()> m_retrieveList;
-  std::function<QDateTime()> m_now;
   const bool m_testMode;
   const int m_timeout2;
   bool m_systemOK = false;
-  bool m_immediate = false;
-  bool m_scheduled = false;
   bool m_resetNow = false;
   int m_selected = -1;
   std::array<Row, kNumUpdates> m_rows;
-  ScheduleFields m_fields;
 };
 
 }  // namespace zvk

@@ -127,7 +127,8 @@ void SysUpdateThread::closeConnection() {
 }
 
 void SysUpdateThread::disconnect() {
-  if (m_bRunning.load() && isRunning())
+  // Running counts from start(), before the loop has begun, so a stop is never lost.
+  if (isRunning())
     requestStop();
   else
     closeConnection();

@@ -1,0 +1,51 @@
+#pragma once
+// The system reset screen: "Reset Immediately" (after a 5-second countdown) or "Reset
+// Scheduled for:" the month, day, year and time in the schedule row.
+#include "controller/maintenance/SystemResetLogic.h"
+#include "view/canvas/maint/ZVKMaintCanvas.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace zvk {
+
+class ZVKSystemResetCanvas : public ZVKMaintCanvas {
+  Q_OBJECT
+ public:
+  static inline const QString IMAGE_FILENAME = QStringLiteral("/SystemResetScreen.png");
+
+  explicit ZVKSystemResetCanvas(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> requests = nullptr,
+                                std::function<QDateTime()> now = &QDateTime::currentDateTime,
+                                QWidget* parent = nullptr);
+
+  void create() override;
+  void clearCanvas() override;
+  SystemResetLogic& logic() { return m_logic; }
+  QCheckBox* immediateBox() const { return m_bImmediate; }
+  QCheckBox* scheduledBox() const { return m_bScheduled; }
+  QComboBox* monthBox() const { return m_monthCobox; }
+  QLineEdit* dayField() const { return m_dayFld; }
+  QLineEdit* yearField() const { return m_yearFld; }
+  QLineEdit* timeField() const { return m_timeFld; }
+
+ protected:
+  void render() override;
+  void onButton() override { m_logic.start(); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createForegroundBox();
+  void readFields(bool showReady);
+
+  SystemResetLogic m_logic;
+  QCheckBox* m_bImmediate = nullptr;
+  QCheckBox* m_bScheduled = nullptr;
+  QComboBox* m_monthCobox = nullptr;
+  QLineEdit* m_dayFld = nullptr;
+  QLineEdit* m_yearFld = nullptr;
+  QLineEdit* m_timeFld = nullptr;
+  bool m_rendering = false;
+};
+
+}  // namespace zvk
