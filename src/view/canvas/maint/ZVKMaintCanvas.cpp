@@ -52,10 +52,13 @@ QVBoxLayout* ZVKMaintCanvas::buildContent(const QStringList& description) {
   auto* descBox = new QGroupBox(QStringLiteral("Description "), m_content);
   descBox->setFont(boldFont());
   auto* descLayout = new QVBoxLayout(descBox);
+  // Set the weight itself: a font that leaves it unset takes the bold of the box title.
+  QFont lineFont = plainFont();
+  lineFont.setBold(false);
   for (const QString& line : description) {
     auto* l = new QLabel(line, descBox);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(plainFont());
+    l->setFont(lineFont);
     descLayout->addWidget(l);
   }
   m_contentLayout->addWidget(descBox);
