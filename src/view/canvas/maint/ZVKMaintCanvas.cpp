@@ -3,12 +3,28 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace zvk {
+
+const QStringList& scheduleMonthNames() {
+  static const QStringList names{"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
+  return names;
+}
+
+QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, const char* pattern) {
+  auto* f = new QLineEdit(parent);
+  f->setFixedSize(width, 22);
+  f->setMaxLength(maxLength);
+  f->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), f));
+  return f;
+}
 
 ZVKMaintCanvas::ZVKMaintCanvas(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> requests, QWidget* parent)
     : ZVKCanvas(owner, parent), m_requests(std::move(requests)) {

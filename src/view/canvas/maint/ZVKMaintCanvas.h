@@ -15,12 +15,18 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
 
 namespace zvk {
+
+// Month names in the English forms the program shows whatever the machine's locale.
+const QStringList& scheduleMonthNames();
+// A schedule field of the given width taking at most maxLength characters of the pattern.
+QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, const char* pattern);
 
 class ZVKMaintCanvas : public ZVKCanvas {
   Q_OBJECT

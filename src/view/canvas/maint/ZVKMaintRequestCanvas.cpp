@@ -12,7 +12,9 @@
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "view/ZVKSplashArea.h"
+#include "view/canvas/maint/ZVKDBBackupCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
+#include "view/canvas/maint/ZVKSystemUpdateCanvas.h"
 
 namespace zvk {
 
@@ -178,6 +180,9 @@ void installMaintScreens(ZVKDialogArea& area, ZVKAdminApp& app) {
   area.setDlg(QStringLiteral("InitTollRest"), new ZVKInitTollRestCanvas(&app));
   area.setDlg(QStringLiteral("InitCIDLog"), new ZVKInitCIDLogCanvas(&app));
   area.setDlg(QStringLiteral("ResetStnPort"), new ZVKResetStationPortCanvas(&app));
+  area.setDlg(QStringLiteral("DBBackup"), new ZVKDBBackupCanvas(&app, false));
+  area.setDlg(QStringLiteral("DBRestore"), new ZVKDBBackupCanvas(&app, true));
+  area.setDlg(QStringLiteral("SystemUpdate"), new ZVKSystemUpdateCanvas(&app));
 }
 
 }  // namespace zvk

@@ -14,22 +14,6 @@
 
 namespace zvk {
 
-namespace {
-// Month names in the English forms the program shows whatever the machine's locale.
-const QStringList& monthStrings() {
-  static const QStringList names{"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
-  return names;
-}
-
-QLineEdit* makeField(QWidget* parent, int width, int maxLength, const char* pattern) {
-  auto* f = new QLineEdit(parent);
-  f->setFixedSize(width, 22);
-  f->setMaxLength(maxLength);
-  f->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), f));
-  return f;
-}
-}  // namespace
 
 ZVKSystemResetCanvas::ZVKSystemResetCanvas(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> requests,
                                            std::function<QDateTime()> now, QWidget* parent)
@@ -62,12 +46,12 @@ void ZVKSystemResetCanvas::createForegroundBox() {
   m_bImmediate = new QCheckBox(QStringLiteral("Reset Immediately"), box);
   m_bScheduled = new QCheckBox(QStringLiteral("Reset Scheduled for:"), box);
   m_monthCobox = new QComboBox(box);
-  m_monthCobox->addItems(monthStrings());
+  m_monthCobox->addItems(scheduleMonthNames());
   m_monthCobox->setMaxVisibleItems(12);
   m_monthCobox->setFixedSize(80, 22);
-  m_dayFld = makeField(box, 25, 2, "[0-9]*");
-  m_yearFld = makeField(box, 40, 4, "[0-9]*");
-  m_timeFld = makeField(box, 40, 5, "[0-9:]*");
+  m_dayFld = makeScheduleField(box, 25, 2, "[0-9]*");
+  m_yearFld = makeScheduleField(box, 40, 4, "[0-9]*");
+  m_timeFld = makeScheduleField(box, 40, 5, "[0-9:]*");
   QFont small(QStringLiteral("Arial"), 11);
   row->addWidget(m_bImmediate);
   row->addWidget(m_bScheduled);
