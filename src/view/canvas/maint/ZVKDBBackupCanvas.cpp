@@ -21,11 +21,6 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(canvasLogger, "ZVKDBBackupCanvas")
 
 namespace {
-std::unique_ptr<IMaintenanceRequests> orAdapter(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> given) {
-  if (given) return given;
-  return owner ? std::make_unique<ZVKMaintenanceRequests>(*owner) : nullptr;
-}
-
 bool allDataHeld(ZVKAdminApp* app) {
   if (!app) return false;
   if (ZVKAppState* s = app->getZVKAppState(); s && s->isAllDataState()) return true;
@@ -57,7 +52,7 @@ std::pair<QString, bool> runFileChooser(QWidget* parent, bool restore, const QSt
 
 ZVKDBBackupCanvas::ZVKDBBackupCanvas(ZVKAdminApp* owner, bool restore, std::unique_ptr<IMaintenanceRequests> requests,
                                      DBBackupLogic::Ports ports, QWidget* parent)
-    : ZVKMaintCanvas(owner, orAdapter(owner, std::move(requests)), parent),
+    : ZVKMaintCanvas(owner, requestsOrAdapter(owner, std::move(requests)), parent),
       m_logic(this->requests(), restore, completePorts(std::move(ports))) {
   setLogic(&m_logic);
   chooseFile = [this](bool r, const QString& folder) { return runFileChooser(this, r, folder); };

@@ -18,6 +18,11 @@ const QStringList& scheduleMonthNames() {
   return names;
 }
 
+std::unique_ptr<IMaintenanceRequests> requestsOrAdapter(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> given) {
+  if (given) return given;
+  return owner ? std::make_unique<ZVKMaintenanceRequests>(*owner) : nullptr;
+}
+
 QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, const char* pattern) {
   auto* f = new QLineEdit(parent);
   f->setFixedSize(width, 22);

@@ -27,6 +27,8 @@ namespace zvk {
 const QStringList& scheduleMonthNames();
 // A schedule field of the given width taking at most maxLength characters of the pattern.
 QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, const char* pattern);
+// The requests a screen was given, else the controller's own over the application.
+std::unique_ptr<IMaintenanceRequests> requestsOrAdapter(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> given);
 
 class ZVKMaintCanvas : public ZVKCanvas {
   Q_OBJECT

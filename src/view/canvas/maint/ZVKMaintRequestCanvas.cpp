@@ -19,11 +19,6 @@
 namespace zvk {
 
 namespace {
-std::unique_ptr<IMaintenanceRequests> orAdapter(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> given) {
-  if (given) return given;
-  return owner ? std::make_unique<ZVKMaintenanceRequests>(*owner) : nullptr;
-}
-
 // Whether program 1311 lists the extension (the main window's station mapping).
 std::function<bool(int)> extensionCheck(ZVKAdminApp* owner) {
   return [owner](int ext) {
@@ -35,7 +30,7 @@ std::function<bool(int)> extensionCheck(ZVKAdminApp* owner) {
 
 ZVKMaintRequestCanvas::ZVKMaintRequestCanvas(ZVKAdminApp* owner, MaintRequestLogic::Kind kind, QStringList description,
                                              std::unique_ptr<IMaintenanceRequests> requests, QWidget* parent)
-    : ZVKMaintCanvas(owner, orAdapter(owner, std::move(requests)), parent),
+    : ZVKMaintCanvas(owner, requestsOrAdapter(owner, std::move(requests)), parent),
       m_logic(this->requests(), kind, extensionCheck(owner)),
       m_description(std::move(description)) {
   setLogic(&m_logic);

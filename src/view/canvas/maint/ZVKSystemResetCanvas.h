@@ -2,6 +2,7 @@
 // The system reset screen: "Reset Immediately" (after a 5-second countdown) or "Reset
 // Scheduled for:" the month, day, year and time in the schedule row.
 #include "controller/maintenance/SystemResetLogic.h"
+#include "view/canvas/maint/ScheduleRow.h"
 #include "view/canvas/maint/ZVKMaintCanvas.h"
 
 class QCheckBox;
@@ -22,12 +23,12 @@ class ZVKSystemResetCanvas : public ZVKMaintCanvas {
   void create() override;
   void clearCanvas() override;
   SystemResetLogic& logic() { return m_logic; }
-  QCheckBox* immediateBox() const { return m_bImmediate; }
-  QCheckBox* scheduledBox() const { return m_bScheduled; }
-  QComboBox* monthBox() const { return m_monthCobox; }
-  QLineEdit* dayField() const { return m_dayFld; }
-  QLineEdit* yearField() const { return m_yearFld; }
-  QLineEdit* timeField() const { return m_timeFld; }
+  QCheckBox* immediateBox() const { return m_row.nowBox(); }
+  QCheckBox* scheduledBox() const { return m_row.laterBox(); }
+  QComboBox* monthBox() const { return m_row.monthBox(); }
+  QLineEdit* dayField() const { return m_row.dayField(); }
+  QLineEdit* yearField() const { return m_row.yearField(); }
+  QLineEdit* timeField() const { return m_row.timeField(); }
 
  protected:
   void render() override;
@@ -36,16 +37,9 @@ class ZVKSystemResetCanvas : public ZVKMaintCanvas {
 
  private:
   void createForegroundBox();
-  void readFields(bool showReady);
 
   SystemResetLogic m_logic;
-  QCheckBox* m_bImmediate = nullptr;
-  QCheckBox* m_bScheduled = nullptr;
-  QComboBox* m_monthCobox = nullptr;
-  QLineEdit* m_dayFld = nullptr;
-  QLineEdit* m_yearFld = nullptr;
-  QLineEdit* m_timeFld = nullptr;
-  bool m_rendering = false;
+  ScheduleRow m_row{m_logic};
 };
 
 }  // namespace zvk

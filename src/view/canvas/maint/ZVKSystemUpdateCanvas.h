@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "controller/maintenance/SystemUpdateLogic.h"
+#include "view/canvas/maint/ScheduleRow.h"
 #include "view/canvas/maint/ZVKMaintCanvas.h"
 
 class QCheckBox;
@@ -33,8 +34,8 @@ class ZVKSystemUpdateCanvas : public ZVKMaintCanvas {
   SystemUpdateLogic& logic() { return m_logic; }
   QTableWidget* table() const { return m_rtTable; }
   QPushButton* licenceButton() const { return m_gplBtn; }
-  QCheckBox* immediateBox() const { return m_bImmediate; }
-  QCheckBox* scheduledBox() const { return m_bScheduled; }
+  QCheckBox* immediateBox() const { return m_row.nowBox(); }
+  QCheckBox* scheduledBox() const { return m_row.laterBox(); }
   // Opens a file URL with the desktop's default viewer; a test replaces it.
   std::function<void(const QUrl&)> openUrl;
   // Opens the licence notice when the file is there; false when it is missing.
@@ -47,18 +48,12 @@ class ZVKSystemUpdateCanvas : public ZVKMaintCanvas {
 
  private:
   void createForegroundBox();
-  void readFields(bool showReady);
   void retrieveList();
 
   SystemUpdateLogic m_logic;
+  ScheduleRow m_row{m_logic};
   QTableWidget* m_rtTable = nullptr;
   QPushButton* m_gplBtn = nullptr;
-  QCheckBox* m_bImmediate = nullptr;
-  QCheckBox* m_bScheduled = nullptr;
-  QComboBox* m_monthCobox = nullptr;
-  QLineEdit* m_dayFld = nullptr;
-  QLineEdit* m_yearFld = nullptr;
-  QLineEdit* m_timeFld = nullptr;
   bool m_rendering = false;
 };
 
