@@ -5,6 +5,7 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKEventRegistration.h"
+#include "controller/maintenance/UpdateThreadFactory.h"
 #include "model/ZVKData.h"
 #include "model/addressbook/AddressBookData.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
@@ -92,6 +93,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
   m_addressBookData->loadEntries(getAllAddressBookProperties());
 
   m_zvkData = std::make_unique<ZVKData>(this);
+  installSysUpdateThreadFactory(*m_zvkData);
   m_eventRegistration = std::make_unique<ZVKEventRegistration>(m_zvkData.get());
   m_zvkData->addChangeListener(this);
   m_fileState = std::make_unique<ZVKFileState>();

@@ -30,6 +30,11 @@ class ISysUpdateThread {
   virtual void start() = 0;
   // Asks a running thread to stop; one that is not running closes its link.
   virtual void stopThread() = 0;
+  // What the updater reported: completion, failure (also a lost or stopped update) and the
+  // last check point (99 once complete).
+  virtual bool isUpdateComplete() const { return false; }
+  virtual bool isUpdateFail() const { return false; }
+  virtual int getCheckCount() const { return 0; }
 };
 
 // Makes the update thread: (thread name, configuration database, serial connection).

@@ -18,6 +18,7 @@
 #include "view/canvas/CanvasControl.h"
 #include "view/dialogs/AboutDlg.h"
 #include "view/dialogs/EditPrefsDlg.h"
+#include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
@@ -140,6 +141,7 @@ QWidget* ZVK_GUI::createContentPane() {
       dlg.exec();
     };
   installVelloraScreens(*m_zvkSplashArea->getDialogArea(), m_app);
+  installMaintScreens(*m_zvkSplashArea->getDialogArea(), m_app);
 
   m_zvkToolPanel = new ZVKToolPanel(&m_app, m_zvkSplashArea, content);
   m_appState->addChangeListener(m_zvkToolPanel);

@@ -1,0 +1,282 @@
+#include "controller/maintenance/DBBackupLogic.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cmath>
+
+#include "utils/Log.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKDBBackupCanvas")
+
+namespace {
+bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+qsizetype lastSeparator(const QString& s) { return std::max(s.lastIndexOf(u'/'), s.lastIndexOf(u'\\')); }
+}  // namespace
+
+DBBackupLogic::DBBackupLogic(IMaintenanceRequests& app, bool restore, Ports ports)
+    : MaintScreenLogic(app, restore ? QStringLiteral("Database Restore:  ") : QStringLiteral("Database Backup:  ")),
+      m_restore(restore),
+      m_ports(std::move(ports)) {}
+
+int DBBackupLogic::percent(double received, double total, bool* over) {
+  if (over) *over = false;
+  if (total <= 0) return 0;
+  const double p = received / total * 100.0;
+  if (p > 100.0) {
+    LOG4CXX_ERROR(logger(), "Percent received over 100!");
+    if (over) *over = true;
+    return static_cast<int>(p);
+  }
+  if (p <= 99.5 || p == 100.0) return static_cast<int>(std::floor(p + 0.5));
+  return 99;
+}
+
+void DBBackupLogic::create(const QString& folder, int totalLoadCount) {
+  stopTimer(SettleTimer);
+  m_cancel = false;
+  m_manualFileEntry = false;
+  m_fileSave = true;
+  m_totalItemsRetrieveCnt = totalLoadCount;
+  m_folder = folder;
+  if (!m_folder.isEmpty() && !isSeparator(m_folder.back())) m_folder += QLatin1Char('/');
+  m_fileName = m_folder;
+  setStatus(QStringLiteral("Ready"));
+  enableCancelBtn();
+  resetTotalProgressBar();
+  notify();
+}
+
+void DBBackupLogic::enableCancelBtn() {
+  setInputsEnabled(true);
+  m_fileName = m_fileName.trimmed();
+  setButton(QStringLiteral("Start"), !m_fileName.isEmpty() && !isSeparator(m_fileName.back()));
+}
+
+void DBBackupLogic::resetTotalProgressBar() {
+  setBar(0, m_totalItemsRetrieveCnt > 0 ? m_totalItemsRetrieveCnt : 1, QString());
+}
+
+void DBBackupLogic::setTotalProgressBarToMax() { setBar(1, 1, QStringLiteral("100%")); }
+
+void DBBackupLogic::typed(const QString& text) {
+  m_manualFileEntry = true;
+  m_fileName = text;
+  enableCancelBtn();
+  notify();
+}
+
+void DBBackupLogic::chosen(const QString& fileName, bool zvkFilter) {
+  QString name = fileName;
+  if (zvkFilter && !name.mid(lastSeparator(name) + 1).contains(QLatin1Char('.'))) name += QStringLiteral(".zvk");
+  if (!m_restore && QFileInfo::exists(name)) {
+    LOG4CXX_DEBUG(logger(), "File already exists: " << name);
+    // The old file stays until the new one has been written in its place.
+    if (m_ports.confirmOverwrite && !m_ports.confirmOverwrite(name)) {
+      LOG4CXX_DEBUG(logger(), "No: don't overwrite the file on SaveAs.\n");
+      name.clear();
+    }
+  }
+  const bool manual = m_manualFileEntry;
+  m_manualFileEntry = false;
+  if (!name.isEmpty() && qualifyFileField(name)) {
+    if (m_ports.storeFolder) m_ports.storeFolder(m_folder);
+  } else {
+    m_manualFileEntry = manual;
+    LOG4CXX_ERROR(logger(), "Chosen file was null for backup/restore");
+  }
+  setStatus(QStringLiteral("Ready"));
+  enableCancelBtn();
+  notify();
+}
+
+bool DBBackupLogic::qualifyFileField(const QString& text) {
+  QString name = text.trimmed();
+  if (name.isEmpty() || isSeparator(name.back())) return false;
+  if (!name.contains(QLatin1Char(':')) && lastSeparator(name) < 0) {
+    m_manualFileEntry = true;
+    name = m_folder + name;
+  }
+  if (m_manualFileEntry && !name.mid(lastSeparator(name) + 1).contains(QLatin1Char('.'))) name += QStringLiteral(".zvk");
+  const QFileInfo info(name);
+  if (!info.exists()) {
+    if (m_restore) return false;
+    // A probe file beside the target tells whether the folder can be written; the target
+    // itself is never created or removed here.
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.zvkprobe_XXXXXX"));
+    if (!probe.open()) {
+      LOG4CXX_DEBUG(logger(), "Unable to create file: " << name);
+      return false;
+    }
+  }
+  const qsizetype sep = lastSeparator(name);
+  if (sep >= 0) m_folder = name.left(sep + 1);
+  m_fileName = name;
+  return true;
+}
+
+void DBBackupLogic::settle() {
+  if (!isTimerRunning(SettleTimer)) startTimer(SettleTimer);
+}
+
+void DBBackupLogic::cancel() {
+  m_cancel = true;
+  setStatus(QStringLiteral("Cancel Requested"));
+  if (m_restore) {
+    if (m_ports.stopSend) m_ports.stopSend();
+  } else if (m_ports.stopReceive) {
+    m_ports.stopReceive();
+  }
+  setButton(m_view.buttonText, false);
+  notify();
+}
+
+void DBBackupLogic::start() {
+  if (!m_view.buttonEnabled) return;
+  if (m_view.buttonText == QLatin1String("Cancel")) {
+    cancel();
+    return;
+  }
+  bool valid = qualifyFileField(m_fileName);
+  if (valid && !m_restore && QFileInfo::exists(m_fileName)) {
+    LOG4CXX_DEBUG(logger(), "File already exists: " << m_fileName);
+    if (m_ports.confirmOverwrite && !m_ports.confirmOverwrite(m_fileName)) {
+      LOG4CXX_DEBUG(logger(), "No: don't overwrite the file on SaveAs.");
+      m_fileName = m_folder;
+      valid = false;
+    }
+  }
+  if (!valid) {
+    LOG4CXX_ERROR(logger(), "Invalid backup file");
+    setStatus(m_restore ? QStringLiteral("File Error") : QStringLiteral("No File Selected"));
+    setButton(m_view.buttonText, false);
+    settle();
+    notify();
+    return;
+  }
+  setStatus(QStringLiteral("Ready"));
+  if (m_ports.storeFolder) m_ports.storeFolder(m_folder);
+  m_cancel = false;
+  if (m_restore) {
+    m_totalMsgCnt = 0;
+    m_msgSentCnt = 0;
+    resetTotalProgressBar();
+    setStatus(QStringLiteral("In Progress"));
+    m_app.closeZVKDataOnly();
+    const OpenResult r = m_ports.fileOpen ? m_ports.fileOpen(m_fileName) : OpenResult::Problem;
+    if (r == OpenResult::Loaded) {
+      setInputsEnabled(false);
+      if (m_ports.sendData && m_ports.sendData()) {
+        setButton(QStringLiteral("Cancel"), true);
+      } else {
+        m_app.closeZVKDataOnly();
+        setStatus(QStringLiteral("Cancelled"));
+        setButton(QStringLiteral("Cancel"), false);
+        settle();
+      }
+    } else {
+      QString text;
+      if (r == OpenResult::OtherSystemType) {
+        LOG4CXX_ERROR(logger(), "FileOpen: incompatible fileSysType");
+        text = QStringLiteral("Cannot restore file for system type: ") +
+               (m_ports.fileSystemType ? m_ports.fileSystemType() : QString()) + QStringLiteral(" while connected to ") +
+               (m_ports.connectedSystemType ? m_ports.connectedSystemType() : QString());
+      } else {
+        LOG4CXX_ERROR(logger(), "FileOpen: problem");
+        text = QStringLiteral("Database Restore for file: ") + m_fileName;
+      }
+      if (m_ports.errorBox) m_ports.errorBox(QStringLiteral("Database Restore Error"), text);
+      // Nothing was sent: the screen stays usable for another file.
+      setStatus(QStringLiteral("Failed"));
+      enableCancelBtn();
+    }
+    notify();
+    return;
+  }
+  setStatus(QStringLiteral("In Progress"));
+  m_fileSave = false;
+  m_totalItemsRetrieveCnt = m_ports.retrieveRemaining ? m_ports.retrieveRemaining() : 0;
+  resetTotalProgressBar();
+  setInputsEnabled(false);
+  if ((m_ports.isAllData && m_ports.isAllData()) || m_totalItemsRetrieveCnt == 0) {
+    setTotalProgressBarToMax();
+    setButton(QStringLiteral("Cancel"), false);
+    save();
+    settle();
+  } else {
+    setButton(QStringLiteral("Cancel"), true);
+  }
+  notify();
+}
+
+void DBBackupLogic::save() {
+  m_fileSave = true;
+  setTotalProgressBarToMax();
+  setStatus(QStringLiteral("Saving to File"));
+  setButton(m_view.buttonText, false);
+  notify();
+  const bool saved = m_ports.fileSave && m_ports.fileSave(m_fileName);
+  if (!saved) LOG4CXX_ERROR(logger(), "Database Backup:  saving " << m_fileName << " failed");
+  setStatus(saved ? QStringLiteral("Complete") : QStringLiteral("Failed"));
+}
+
+void DBBackupLogic::stateEvent(int state, bool allData) {
+  if (state == APP_ONLINE_WAITING_PART || state == APP_ONLINE_WAITING_ALL) {
+    if (!m_restore && !allData) {
+      setInputsEnabled(false);
+      setButton(QStringLiteral("Cancel"), !m_cancel);
+    }
+  } else if (state == APP_ONLINE_SENDING) {
+    if (m_restore) {
+      setInputsEnabled(false);
+      setButton(QStringLiteral("Cancel"), !m_cancel);
+    }
+  } else if (state == APP_ONLINE_ALLDATA || state == APP_ONLINE_PARTDATA) {
+    if (m_cancel) {
+      setStatus(QStringLiteral("Cancelled"));
+      setTotalProgressBarToMax();
+      setButton(m_view.buttonText, false);
+    } else if (m_restore && m_totalMsgCnt > 0) {
+      if (m_msgSentCnt != m_totalMsgCnt) {
+        LOG4CXX_ERROR(logger(), "Restore complete but counts are off:  totalMsgCnt = " << m_totalMsgCnt
+                                                                                    << " msgSentCnt = " << m_msgSentCnt);
+        setStatus(QStringLiteral("Failed"));
+      } else {
+        setStatus(QStringLiteral("Complete"));
+      }
+      setTotalProgressBarToMax();
+      setButton(m_view.buttonText, false);
+    } else if (!m_restore && allData && !m_fileSave) {
+      save();
+    }
+    if (m_view.barText == QLatin1String("100%")) settle();
+  }
+  notify();
+}
+
+void DBBackupLogic::retrieveProgress(int weightReceived) {
+  if (m_restore || m_totalItemsRetrieveCnt <= 0) return;
+  const int p = percent(weightReceived, m_totalItemsRetrieveCnt);
+  setBar(weightReceived, m_totalItemsRetrieveCnt, QString::number(p) + QStringLiteral("%"));
+  notify();
+}
+
+void DBBackupLogic::sendProgress(int queued, int sent) {
+  if (!m_restore) return;
+  m_totalMsgCnt = queued;
+  if (queued <= 0 || sent == m_msgSentCnt) return;
+  m_msgSentCnt = sent;
+  setBar(sent, queued, QString::number(static_cast<int>(static_cast<double>(sent) / queued * 100)) + QStringLiteral("%"));
+  notify();
+}
+
+void DBBackupLogic::onTick(Timer t, int count) {
+  if (t != SettleTimer || count < kSettleTicks) return;
+  stopTimer(SettleTimer);
+  resetTotalProgressBar();
+  enableCancelBtn();
+  m_fileSave = true;
+}
+
+}  // namespace zvk

@@ -1,0 +1,88 @@
+#pragma once
+// The database backup and restore screen without widgets. A backup has every program group
+// not yet held retrieved, then saves the whole configuration to a ".zvk" file (the save
+// writes beside the target and renames on success, so a failed backup leaves the previous
+// file whole). A restore opens such a file and sends all of it, counting the messages.
+#include <QString>
+#include <functional>
+
+#include "controller/maintenance/MaintScreenLogic.h"
+
+namespace zvk {
+
+class DBBackupLogic : public MaintScreenLogic {
+ public:
+  enum class OpenResult { Loaded, OtherSystemType, Problem };
+  // What the screen asks of the controller and the window besides the requests.
+  struct Ports {
+    std::function<int()> retrieveRemaining;  // weight of the groups queued; -1 when none may be
+    std::function<bool()> isAllData;
+    std::function<bool(const QString&)> fileSave;
+    std::function<OpenResult(const QString&)> fileOpen;  // only a file of the connected type loads
+    std::function<QString()> fileSystemType;
+    std::function<QString()> connectedSystemType;
+    std::function<bool()> sendData;  // false: the user declined
+    std::function<void()> stopSend;
+    std::function<void()> stopReceive;
+    std::function<void(const QString& title, const QString& text)> errorBox;
+    std::function<bool(const QString& file)> confirmOverwrite;
+    std::function<void(const QString& folder)> storeFolder;  // the "DatabaseBackup" preference
+  };
+
+  static constexpr int APP_ONLINE_WAITING_PART = 9;
+  static constexpr int APP_ONLINE_WAITING_ALL = 10;
+  static constexpr int APP_ONLINE_ALLDATA = 11;
+  static constexpr int APP_ONLINE_SENDING = 12;
+  static constexpr int APP_ONLINE_PARTDATA = 19;
+
+  DBBackupLogic(IMaintenanceRequests& app, bool restore, Ports ports);
+
+  bool isRestore() const { return m_restore; }
+  const QString& fieldText() const { return m_fileName; }
+  const QString& folder() const { return m_folder; }
+
+  // folder: the last folder used, else the documents folder.
+  void create(const QString& folder, int totalLoadCount);
+  // The user typed into the field.
+  void typed(const QString& text);
+  // A name chosen in the file chooser (the configuration-file filter adds ".zvk").
+  void chosen(const QString& fileName, bool zvkFilter);
+  // Completes and checks a name; true when usable (then it is the field's name).
+  bool qualifyFileField(const QString& text);
+  void start();
+  void cancel();
+
+  // The state machine moved to state with the all-data flag.
+  void stateEvent(int state, bool allData);
+  // Retrieval progress: weight received so far of the total to retrieve.
+  void retrieveProgress(int weightReceived);
+  // Restore progress: messages queued and sent.
+  void sendProgress(int queued, int sent);
+
+  // The percentage shown for p = received / total * 100 (halves up up to 99.5, 99 above,
+  // the whole part above 100, which *over reports).
+  static int percent(double received, double total, bool* over = nullptr);
+
+ protected:
+  void onTick(Timer t, int count) override;
+
+ private:
+  void enableCancelBtn();
+  void resetTotalProgressBar();
+  void setTotalProgressBarToMax();
+  void settle();
+  void save();
+
+  const bool m_restore;
+  Ports m_ports;
+  QString m_folder;
+  QString m_fileName;
+  bool m_manualFileEntry = false;
+  bool m_cancel = false;
+  bool m_fileSave = true;
+  int m_totalItemsRetrieveCnt = 0;
+  int m_totalMsgCnt = 0;
+  int m_msgSentCnt = 0;
+};
+
+}  // namespace zvk

@@ -1,0 +1,82 @@
+#include "view/canvas/maint/ScheduleRow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "view/canvas/maint/ZVKMaintCanvas.h"
+
+namespace zvk {
+
+void ScheduleRow::build(QGroupBox* box, const QString& nowText, const QString& laterText, QObject* filter) {
+  auto* row = new QHBoxLayout(box);
+  m_now = new QCheckBox(nowText, box);
+  m_later = new QCheckBox(laterText, box);
+  m_month = new QComboBox(box);
+  m_month->addItems(scheduleMonthNames());
+  m_month->setMaxVisibleItems(12);
+  m_month->setFixedSize(80, 22);
+  m_day = makeScheduleField(box, 25, 2, "[0-9]*");
+  m_year = makeScheduleField(box, 40, 4, "[0-9]*");
+  m_time = makeScheduleField(box, 48, 5, "[0-9:]*");
+  QFont small(QStringLiteral("Arial"), 11);
+  row->addWidget(m_now);
+  row->addWidget(m_later);
+  const std::pair<const char*, QWidget*> fields[] = {{"Month", m_month}, {"Day", m_day}, {"Year", m_year}, {"Time", m_time}};
+  for (const auto& [caption, w] : fields) {
+    auto* l = new QLabel(QString::fromLatin1(caption), box);
+    l->setFont(small);
+    row->addWidget(l);
+    row->addWidget(w);
+  }
+  row->addStretch(1);
+
+  QObject::connect(m_now, &QCheckBox::clicked, box, [this](bool on) { m_logic.setImmediate(on); });
+  QObject::connect(m_later, &QCheckBox::clicked, box, [this](bool on) { m_logic.setScheduled(on); });
+  QObject::connect(m_month, &QComboBox::activated, box, [this] { read(true); });
+  for (QLineEdit* f : {m_day, m_year, m_time}) {
+    QObject::connect(f, &QLineEdit::textEdited, box, [this] { read(false); });
+    QObject::connect(f, &QLineEdit::returnPressed, box, [this] { read(true); });
+    f->installEventFilter(filter);
+  }
+}
+
+void ScheduleRow::clear() {
+  m_now = m_later = nullptr;
+  m_month = nullptr;
+  m_day = m_year = m_time = nullptr;
+}
+
+void ScheduleRow::read(bool showReady) {
+  if (m_showing || !m_day) return;
+  ScheduleFields& f = m_logic.fields();
+  f.monthIndex = m_month->currentIndex();
+  f.day = m_day->text();
+  f.year = m_year->text();
+  f.time = m_time->text();
+  m_logic.fieldEdited(showReady);
+}
+
+void ScheduleRow::show() {
+  if (!m_now) return;
+  m_showing = true;
+  const ScheduleFields& f = m_logic.fields();
+  const bool on = m_logic.view().inputsEnabled;
+  m_now->setChecked(m_logic.immediate());
+  m_later->setChecked(m_logic.scheduled());
+  m_now->setEnabled(on);
+  m_later->setEnabled(on);
+  m_month->setCurrentIndex(f.monthIndex);
+  if (m_day->text() != f.day) m_day->setText(f.day);
+  if (m_year->text() != f.year) m_year->setText(f.year);
+  if (m_time->text() != f.time) m_time->setText(f.time);
+  for (QWidget* w : {static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_day), static_cast<QWidget*>(m_year),
+                     static_cast<QWidget*>(m_time)})
+    w->setEnabled(m_logic.fieldsEnabled());
+  m_showing = false;
+}
+
+}  // namespace zvk

@@ -1,0 +1,189 @@
+#include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
+#include "model/ZVKData.h"
+#include "model/maintenance/SysUpdateThread.h"
+#include "model/maintenance/UpdatePackage.h"
+
+namespace zvk {
+
+namespace {
+UpdateUtilityLogic::PackageKind classifyPackage(const QString& path, QString* why) {
+  UpdatePackage package(path);
+  if (!package.open()) {
+    if (why) *why = package.errorString();
+    return UpdateUtilityLogic::PackageKind::Invalid;
+  }
+  switch (package.classify()) {
+    case UpdatePackage::Kind::SingleStage:
+      return UpdateUtilityLogic::PackageKind::SingleStage;
+    case UpdatePackage::Kind::TwoStage:
+      return UpdateUtilityLogic::PackageKind::TwoStage;
+    case UpdatePackage::Kind::Invalid:
+      break;
+  }
+  if (why) *why = QStringLiteral("not a ZVK update package");
+  return UpdateUtilityLogic::PackageKind::Invalid;
+}
+
+std::shared_ptr<ISysUpdateThread> updateThread(ZVKAdminApp* app) {
+  ZVKData* d = app ? app->getZVKData() : nullptr;
+  return d ? d->getSysUpdateThread() : nullptr;
+}
+}  // namespace
+
+ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::Ports ports, QWidget* parent)
+    : QDialog(parent),
+      m_app(app),
+      m_logic(completePorts(std::move(ports)), app ? app->getUpgradeTimeoutMins() : 6) {
+  setWindowTitle(QStringLiteral("ZVK Update Utility"));
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Update Package "), this));
+  m_fileFld = new QLineEdit(this);
+  m_fileFld->setMinimumWidth(360);
+  m_browseBtn = new QPushButton(QStringLiteral(" Browse "), this);
+  row->addWidget(m_fileFld, 1);
+  row->addWidget(m_browseBtn);
+  layout->addLayout(row);
+  m_statusLbl = new QLabel(this);
+  // Texts from the updater and from file names are shown as they are, never as markup.
+  m_statusLbl->setTextFormat(Qt::PlainText);
+  layout->addWidget(m_statusLbl);
+  auto* bottom = new QHBoxLayout;
+  m_bar = new QProgressBar(this);
+  m_bar->setRange(0, 100);
+  m_startBtn = new QPushButton(QStringLiteral("Start"), this);
+  auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
+  bottom->addWidget(m_bar, 1);
+  bottom->addWidget(m_startBtn);
+  bottom->addWidget(closeBtn);
+  layout->addLayout(bottom);
+
+  m_pollTimer = new QTimer(this);
+  m_pollTimer->setInterval(UpdateUtilityLogic::kPollMs);
+  connect(m_pollTimer, &QTimer::timeout, this, [this] { m_logic.poll(); });
+  choosePackage = [this] {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Update Package"), QString(),
+                                        QStringLiteral("Update Packages (*.zip);;All Files (*)"), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  };
+  connect(m_browseBtn, &QPushButton::clicked, this, [this] {
+    const QString name = choosePackage ? choosePackage() : QString();
+    if (name.isEmpty()) return;
+    m_fileFld->setText(name);
+    m_logic.choose(name);
+  });
+  connect(m_fileFld, &QLineEdit::editingFinished, this, [this] {
+    if (m_fileFld->text() != m_logic.packagePath()) m_logic.choose(m_fileFld->text());
+  });
+  connect(m_startBtn, &QPushButton::clicked, this, [this] { m_logic.start(); });
+  connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+  m_logic.changed = [this] { render(); };
+  listen(true);
+  render();
+}
+
+ZVKUpdateUtilityDlg::~ZVKUpdateUtilityDlg() {
+  listen(false);
+  m_logic.changed = nullptr;
+  if (m_connectThread) m_connectThread->wait();
+}
+
+UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic::Ports p) {
+  ZVKAdminApp* app = m_app;
+  if (!p.classify) p.classify = &classifyPackage;
+  if (!p.connectForUpdate)
+    p.connectForUpdate = [this, app] {
+      if (!app || !app->getZVKData() || m_connectThread) return false;
+      // The connection waits for the updater: off the user-interface thread. A failure is
+      // reported through the state machine like any failed update connection.
+      QThread* t = QThread::create([app] {
+        const bool ok = app->getZVKData()->openConnection(true) && app->connectZVKUpdate();
+        if (!ok) app->getZVKAppState()->updateState(ZVKAppState::ACTION_UPDATE_CONNECT_FAILED);
+      });
+      connect(t, &QThread::finished, t, &QObject::deleteLater);
+      m_connectThread = t;
+      t->start();
+      return true;
+    };
+  if (!p.stopConnect)
+    p.stopConnect = [app] {
+      if (ZVKData* d = app ? app->getZVKData() : nullptr) d->disconnectZVKNoTerminate();
+    };
+  if (!p.xferZip)
+    p.xferZip = [this, app](const QString& path, bool twoStage) { return app && app->xferZip(path, twoStage, this); };
+  if (!p.isUpdateComplete)
+    p.isUpdateComplete = [app] {
+      auto t = updateThread(app);
+      return t && t->isUpdateComplete();
+    };
+  if (!p.isUpdateFail)
+    p.isUpdateFail = [app] {
+      auto t = updateThread(app);
+      return t && t->isUpdateFail();
+    };
+  if (!p.lastCheckPoint)
+    p.lastCheckPoint = [app] {
+      auto t = updateThread(app);
+      return t ? t->getCheckCount() : -1;
+    };
+  if (!p.disconnect)
+    p.disconnect = [app] {
+      if (app) app->disconnectZVK(false);
+    };
+  return p;
+}
+
+void ZVKUpdateUtilityDlg::listen(bool on) {
+  ZVKAppState* state = m_app ? m_app->getZVKAppState() : nullptr;
+  if (!state || on == m_listening) return;
+  if (on)
+    state->addChangeListener(this);
+  else
+    state->removeChangeListener(this);
+  m_listening = on;
+}
+
+bool ZVKUpdateUtilityDlg::isPolling() const { return m_pollTimer->isActive(); }
+
+void ZVKUpdateUtilityDlg::stateChanged(const ChangeEvent& event) {
+  // Both kinds of event come on other threads: read them there, act on the user-interface
+  // thread.
+  if (auto* progress = dynamic_cast<UpdateProgress*>(event.getSource())) {
+    const QString entry = progress->getFileEntry();
+    const int sent = static_cast<int>(progress->getBlocksXferred());
+    const int total = static_cast<int>(progress->getBlocksToXfer());
+    QMetaObject::invokeMethod(this, [this, entry, sent, total] { m_logic.progress(entry, sent, total); },
+                              Qt::QueuedConnection);
+    return;
+  }
+  ZVKAppState* state = m_app ? m_app->getZVKAppState() : nullptr;
+  if (!state || event.getSource() != static_cast<ChangeNotifier*>(state)) return;
+  const int s = state->getAppState();
+  QMetaObject::invokeMethod(this, [this, s] { m_logic.stateEvent(s); }, Qt::QueuedConnection);
+}
+
+void ZVKUpdateUtilityDlg::render() {
+  m_statusLbl->setText(m_logic.status());
+  m_bar->setValue(m_logic.percent());
+  m_startBtn->setEnabled(m_logic.startEnabled());
+  m_fileFld->setEnabled(!m_logic.running());
+  m_browseBtn->setEnabled(!m_logic.running());
+  if (m_logic.polling() && !m_pollTimer->isActive())
+    m_pollTimer->start();
+  else if (!m_logic.polling())
+    m_pollTimer->stop();
+}
+
+}  // namespace zvk

@@ -1,0 +1,180 @@
+// The database backup and restore screen's decisions: file names, the save's result, the
+// restore's counts, a refused file, cancelling, and the percentage shown.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "controller/maintenance/DBBackupLogic.h"
+#include "controller/maintenance/ScriptedMaintenanceRequests.h"
+#include "support/TempDir.h"
+
+using zvk::DBBackupLogic;
+using zvk::MaintScreenLogic;
+using zvk::test::ScriptedMaintenanceRequests;
+using zvk::test::TempDir;
+
+namespace {
+
+class DBBackupLogicTest : public testing::Test {
+ protected:
+  DBBackupLogic::Ports ports() {
+    DBBackupLogic::Ports p;
+    p.retrieveRemaining = [this] { return remaining; };
+    p.isAllData = [this] { return allData; };
+    p.fileSave = [this](const QString& f) {
+      saves << f;
+      return saveOk;
+    };
+    p.fileOpen = [this](const QString& f) {
+      opens << f;
+      return openResult;
+    };
+    p.fileSystemType = [] { return QStringLiteral("ZVK-40"); };
+    p.connectedSystemType = [] { return QStringLiteral("ZVK-80/160"); };
+    p.sendData = [this] { return sendStarts; };
+    p.stopSend = [this] { stops << "send"; };
+    p.stopReceive = [this] { stops << "receive"; };
+    p.errorBox = [this](const QString& title, const QString& text) { boxes << title + ": " + text; };
+    p.confirmOverwrite = [this](const QString&) { return overwrite; };
+    p.storeFolder = [this](const QString& f) { folders << f; };
+    return p;
+  }
+
+  TempDir dir;
+  ScriptedMaintenanceRequests app;
+  int remaining = 0;
+  bool allData = false;
+  bool saveOk = true;
+  DBBackupLogic::OpenResult openResult = DBBackupLogic::OpenResult::Loaded;
+  bool sendStarts = true;
+  bool overwrite = true;
+  QStringList saves, opens, stops, boxes, folders;
+};
+
+TEST_F(DBBackupLogicTest, TypedNamesAreCompletedInTheLastFolder) {
+  DBBackupLogic logic(app, false, ports());
+  logic.create(dir.path(), 100);
+  EXPECT_EQ(logic.fieldText(), dir.folder());
+  EXPECT_FALSE(logic.view().buttonEnabled);  // a folder is no file name
+
+  EXPECT_TRUE(logic.qualifyFileField("backup"));
+  EXPECT_EQ(logic.fieldText(), dir.folder() + "backup.zvk");
+  EXPECT_TRUE(logic.qualifyFileField(dir.folder() + "backup.old"));
+  EXPECT_EQ(logic.fieldText(), dir.folder() + "backup.old");
+  EXPECT_FALSE(logic.qualifyFileField(dir.folder()));
+  EXPECT_FALSE(logic.qualifyFileField(dir.folder() + "missing/sub/backup.zvk"));
+  // Checking a name never leaves a file behind.
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  DBBackupLogic restore(app, true, ports());
+  restore.create(dir.path(), 100);
+  EXPECT_FALSE(restore.qualifyFileField("absent.zvk"));
+  dir.write("present.zvk", "<x/>");
+  EXPECT_TRUE(restore.qualifyFileField("present"));
+}
+
+TEST_F(DBBackupLogicTest, BackupWithAllDataSavesAtOnceAndChecksTheSave) {
+  for (bool ok : {true, false}) {
+    saveOk = ok;
+    allData = true;
+    DBBackupLogic logic(app, false, ports());
+    logic.create(dir.path(), 100);
+    logic.typed("backup");
+    ASSERT_TRUE(logic.view().buttonEnabled);
+    logic.start();
+    EXPECT_EQ(saves.last(), dir.folder() + "backup.zvk");
+    EXPECT_EQ(logic.statusLine(), ok ? "Database Backup:  Complete" : "Database Backup:  Failed");
+    EXPECT_TRUE(logic.isTimerRunning(MaintScreenLogic::SettleTimer));
+    for (int i = 0; i < 10; ++i) logic.tick(MaintScreenLogic::SettleTimer);
+    EXPECT_TRUE(logic.view().buttonEnabled);
+  }
+}
+
+TEST_F(DBBackupLogicTest, BackupRetrievesFirstAndCancelWritesNothing) {
+  remaining = 300;
+  DBBackupLogic logic(app, false, ports());
+  logic.create(dir.path(), 300);
+  logic.typed("first");
+  logic.start();
+  EXPECT_TRUE(saves.isEmpty());
+  EXPECT_EQ(logic.view().buttonText, "Cancel");
+  EXPECT_TRUE(logic.view().buttonEnabled);
+  logic.retrieveProgress(150);
+  EXPECT_EQ(logic.view().barText, "50%");
+  logic.stateEvent(DBBackupLogic::APP_ONLINE_ALLDATA, true);
+  EXPECT_EQ(saves, QStringList{dir.folder() + "first.zvk"});
+  EXPECT_EQ(logic.view().status, "Complete");
+
+  DBBackupLogic cancelled(app, false, ports());
+  cancelled.create(dir.path(), 300);
+  cancelled.typed("second");
+  cancelled.start();
+  cancelled.start();  // the button now reads Cancel
+  EXPECT_EQ(stops, QStringList{"receive"});
+  EXPECT_EQ(cancelled.view().status, "Cancel Requested");
+  cancelled.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);
+  EXPECT_EQ(cancelled.view().status, "Cancelled");
+  EXPECT_EQ(cancelled.view().barText, "100%");
+  EXPECT_EQ(saves.size(), 1);
+}
+
+TEST_F(DBBackupLogicTest, DeclinedOverwriteKeepsTheOldFile) {
+  overwrite = false;
+  allData = true;
+  dir.write("old.zvk", "previous");
+  DBBackupLogic logic(app, false, ports());
+  logic.create(dir.path(), 10);
+  logic.typed("old");
+  logic.start();
+  EXPECT_TRUE(saves.isEmpty());
+  EXPECT_EQ(logic.view().status, "No File Selected");
+  EXPECT_EQ(dir.read("old.zvk"), "previous");
+
+  logic.chosen(dir.folder() + "old", true);
+  EXPECT_EQ(dir.read("old.zvk"), "previous");
+  EXPECT_EQ(logic.fieldText(), dir.folder());
+}
+
+TEST_F(DBBackupLogicTest, RestoreCompleteOnlyWhenEveryMessageWasSent) {
+  dir.write("conf.zvk", "<x/>");
+  for (int sent : {10, 9}) {
+    DBBackupLogic logic(app, true, ports());
+    logic.create(dir.path(), 10);
+    logic.typed("conf.zvk");
+    logic.start();
+    EXPECT_EQ(app.calls.last(), "closeZVKDataOnly");
+    EXPECT_EQ(logic.view().buttonText, "Cancel");
+    logic.stateEvent(DBBackupLogic::APP_ONLINE_SENDING, false);
+    logic.sendProgress(10, sent);
+    EXPECT_EQ(logic.view().barValue, sent);
+    logic.stateEvent(DBBackupLogic::APP_ONLINE_ALLDATA, true);
+    EXPECT_EQ(logic.view().status, sent == 10 ? "Complete" : "Failed");
+  }
+}
+
+TEST_F(DBBackupLogicTest, RefusedRestoreFileLeavesTheScreenUsable) {
+  dir.write("other.zvk", "<x/>");
+  openResult = DBBackupLogic::OpenResult::OtherSystemType;
+  DBBackupLogic logic(app, true, ports());
+  logic.create(dir.path(), 10);
+  logic.typed("other.zvk");
+  logic.start();
+  EXPECT_EQ(boxes, QStringList{"Database Restore Error: Cannot restore file for system type: ZVK-40 while "
+                               "connected to ZVK-80/160"});
+  EXPECT_EQ(logic.view().status, "Failed");
+  EXPECT_EQ(logic.view().buttonText, "Start");
+  EXPECT_TRUE(logic.view().buttonEnabled);
+  EXPECT_TRUE(logic.view().inputsEnabled);
+}
+
+TEST(DBBackupLogicPercentTest, RoundingNearTheEnd) {
+  bool over = false;
+  EXPECT_EQ(DBBackupLogic::percent(997, 1000), 99);
+  EXPECT_EQ(DBBackupLogic::percent(995, 1000), 100);
+  EXPECT_EQ(DBBackupLogic::percent(1000, 1000), 100);
+  EXPECT_EQ(DBBackupLogic::percent(505, 1000), 51);
+  EXPECT_EQ(DBBackupLogic::percent(1507, 1000, &over), 150);
+  EXPECT_TRUE(over);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The maintenance screens' widgets over their logic: what the user sees and clicks, against
+// a scripted controller.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "controller/ControllerFixture.h"
+#include "controller/maintenance/ScriptedMaintenanceRequests.h"
+#include "view/canvas/maint/ZVKMaintRequestCanvas.h"
+#include "view/canvas/maint/ZVKSystemResetCanvas.h"
+
+namespace zvk {
+namespace {
+
+class ZVKMaintCanvasTest : public test::ControllerFixture {
+ protected:
+  // The scripted controller the screen was given (the screen owns it).
+  test::ScriptedMaintenanceRequests* scripted = nullptr;
+  std::unique_ptr<IMaintenanceRequests> requests() {
+    auto r = std::make_unique<test::ScriptedMaintenanceRequests>();
+    scripted = r.get();
+    return r;
+  }
+};
+
+TEST_F(ZVKMaintCanvasTest, DatabaseInitialiseScreenFollowsTheBoxAndTheAnswer) {
+  makeApp();
+  ZVKDBInitCanvas screen(app.get(), requests());
+  screen.resize(800, 500);
+  screen.create();
+  ASSERT_TRUE(screen.confirmBox());
+  EXPECT_EQ(screen.statusText(), "Database Initialize:  Ready");
+  EXPECT_EQ(screen.actionButton()->text(), "Start");
+  EXPECT_FALSE(screen.actionButton()->isEnabled());
+  screen.confirmBox()->click();
+  EXPECT_TRUE(screen.actionButton()->isEnabled());
+  screen.grab().save(QStringLiteral("/tmp/zvk_dbinit_canvas.png"));
+
+  scripted->answer = false;
+  scripted->operationCode = "00";
+  screen.actionButton()->click();
+  EXPECT_EQ(scripted->calls, QStringList{"initSystem -1"});
+  EXPECT_EQ(screen.statusText(), "Database Initialize:  Failed (resCode = 00)");
+  EXPECT_EQ(screen.actionButton()->text(), "Cancel");
+  EXPECT_FALSE(screen.actionButton()->isEnabled());
+  EXPECT_FALSE(screen.confirmBox()->isEnabled());
+  for (int i = 0; i < 10; ++i) screen.logic().tick(MaintScreenLogic::SettleTimer);
+  EXPECT_FALSE(screen.confirmBox()->isChecked());
+  EXPECT_TRUE(screen.confirmBox()->isEnabled());
+  EXPECT_EQ(screen.actionButton()->text(), "Start");
+
+  // Shown again: idle again.
+  screen.create();
+  EXPECT_EQ(screen.statusText(), "Database Initialize:  Ready");
+}
+
+TEST_F(ZVKMaintCanvasTest, StationPortScreenEnablesStartWithADigit) {
+  makeApp();
+  ZVKResetStationPortCanvas screen(app.get(), requests());
+  screen.create();
+  ASSERT_TRUE(screen.extensionField());
+  EXPECT_FALSE(screen.actionButton()->isEnabled());
+  screen.extensionField()->setText("12a34");
+  EXPECT_LE(screen.extensionField()->text().size(), 3);
+  screen.extensionField()->clear();
+  screen.extensionField()->insert("9");
+  screen.logic().setExtensionText(screen.extensionField()->text());
+  EXPECT_TRUE(screen.actionButton()->isEnabled());
+  // No station mapping lists 9 here: nothing is sent.
+  screen.actionButton()->click();
+  EXPECT_TRUE(scripted->calls.isEmpty());
+  EXPECT_EQ(screen.statusText(), "Reset Station Port:  Failed (Invalid Extension)");
+}
+
+TEST_F(ZVKMaintCanvasTest, SystemResetScreenShowsTheSchedule) {
+  makeApp();
+  ZVKSystemResetCanvas screen(app.get(), requests(), [] { return QDateTime(QDate(2031, 3, 5), QTime(14, 10)); });
+  screen.resize(800, 500);
+  screen.create();
+  EXPECT_EQ(screen.statusText(), "System Reset:  Ready");
+  EXPECT_EQ(screen.timeField()->text(), "15:00");
+  EXPECT_EQ(screen.dayField()->text(), "5");
+  EXPECT_EQ(screen.monthBox()->currentText(), "March");
+  EXPECT_FALSE(screen.dayField()->isEnabled());
+  EXPECT_FALSE(screen.actionButton()->isEnabled());
+  screen.scheduledBox()->click();
+  EXPECT_TRUE(screen.dayField()->isEnabled());
+  EXPECT_TRUE(screen.actionButton()->isEnabled());
+  screen.grab().save(QStringLiteral("/tmp/zvk_sysreset_canvas.png"));
+  screen.actionButton()->click();
+  EXPECT_EQ(scripted->calls, QStringList{"resetSystemWithDate 15000003052031 0"});
+  EXPECT_EQ(screen.statusText(), "System Reset:  The System Will Reset at the Scheduled Time");
+}
+
+}  // namespace
+}  // namespace zvk

@@ -1,0 +1,142 @@
+// The USB update dialogue against scripted controller ports: the package check before any
+// connection, the transfer queued once the update connection stands, the progress texts and
+// the polled end of the installation.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "controller/ControllerFixture.h"
+#include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
+
+namespace zvk {
+namespace {
+
+using Kind = UpdateUtilityLogic::PackageKind;
+
+class ZVKUpdateUtilityDlgTest : public test::ControllerFixture {
+ public:
+  QStringList asked;
+  bool connects = true;
+  bool complete = false;
+  bool failed = false;
+
+  UpdateUtilityLogic::Ports ports(bool realClassify = false) {
+    UpdateUtilityLogic::Ports p;
+    if (!realClassify)
+      p.classify = [](const QString& path, QString*) {
+        return path.endsWith("two.zip") ? Kind::TwoStage : path.endsWith(".zip") ? Kind::SingleStage : Kind::Invalid;
+      };
+    p.connectForUpdate = [this] {
+      asked << "connect";
+      return connects;
+    };
+    p.stopConnect = [this] { asked << "stopConnect"; };
+    p.xferZip = [this](const QString& path, bool twoStage) {
+      asked << QStringLiteral("xfer %1 %2").arg(QFileInfo(path).fileName()).arg(twoStage);
+      return true;
+    };
+    p.isUpdateComplete = [this] { return complete; };
+    p.isUpdateFail = [this] { return failed; };
+    p.lastCheckPoint = [] { return 42; };
+    p.disconnect = [this] { asked << "disconnect"; };
+    return p;
+  }
+  void choose(ZVKUpdateUtilityDlg& dlg, const QString& path) {
+    dlg.choosePackage = [path] { return path; };
+    for (auto* b : dlg.findChildren<QPushButton*>())
+      if (b->text() == " Browse ") b->click();
+  }
+};
+
+TEST_F(ZVKUpdateUtilityDlgTest, ForeignFileIsRefusedBeforeAnyConnection) {
+  makeApp();
+  ZVKUpdateUtilityDlg dlg(app.get(), ports(true));
+  work.write("notes.zip", "this is not a ZIP file");
+  choose(dlg, work.file("notes.zip"));
+  EXPECT_TRUE(dlg.statusLabel()->text().startsWith("Invalid update package")) << dlg.statusLabel()->text().toStdString();
+  EXPECT_FALSE(dlg.startButton()->isEnabled());
+  dlg.startButton()->click();
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ZVKUpdateUtilityDlgTest, PackageSentOnceConnectedThenCompletionPolled) {
+  makeApp();
+  ZVKUpdateUtilityDlg dlg(app.get(), ports());
+  choose(dlg, "/pkg/two.zip");
+  EXPECT_EQ(dlg.statusLabel()->text(), "Ready");
+  ASSERT_TRUE(dlg.startButton()->isEnabled());
+  dlg.startButton()->click();
+  EXPECT_EQ(asked, QStringList{"connect"});
+  EXPECT_FALSE(dlg.packageField()->isEnabled());
+  dlg.logic().stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
+  dlg.logic().stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);  // queued once only
+  EXPECT_EQ(asked, (QStringList{"connect", "xfer two.zip 1"}));
+  dlg.logic().progress("usbprog1", 30, 120);
+  EXPECT_EQ(dlg.statusLabel()->text(), "File: usbprog1  25%");
+  EXPECT_EQ(dlg.progressBar()->value(), 25);
+  dlg.resize(520, 140);
+  dlg.grab().save(QStringLiteral("/tmp/zvk_update_utility_dlg.png"));
+  dlg.logic().stateEvent(UpdateUtilityLogic::APP_XFER_COMPLETE);
+  EXPECT_TRUE(dlg.isPolling());
+  dlg.logic().poll();
+  EXPECT_EQ(dlg.statusLabel()->text(), "Installing Update");
+  complete = true;
+  dlg.logic().poll();
+  EXPECT_EQ(dlg.statusLabel()->text(), "Update Complete");
+  EXPECT_FALSE(dlg.isPolling());
+}
+
+TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
+  struct Case {
+    const char* what;
+    std::function<void(ZVKUpdateUtilityDlgTest&, UpdateUtilityLogic&)> run;
+    const char* status;
+    const char* lastAsk;
+  };
+  const Case cases[] = {
+      {"connect refused", [](auto& t, auto& l) { t.connects = false; l.start(); }, "Update Failure: No Connection",
+       "connect"},
+      {"connect failed later",
+       [](auto&, auto& l) { l.start(); l.stateEvent(UpdateUtilityLogic::APP_UPDATE_CONNECT_FAILED); },
+       "Update Failure: No Connection", "stopConnect"},
+      {"partial transfer",
+       [](auto&, auto& l) {
+         l.start();
+         l.stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
+         l.stateEvent(UpdateUtilityLogic::APP_XFER_PARTIAL);
+       },
+       "Update Failure: Transfer Incomplete", "disconnect"},
+      {"updater failure",
+       [](auto& t, auto& l) {
+         l.start();
+         l.stateEvent(UpdateUtilityLogic::APP_XFER_COMPLETE);
+         t.failed = true;
+         l.poll();
+       },
+       "Update Failure", "connect"},
+      {"time-out",
+       [](auto&, auto& l) {
+         l.start();
+         l.stateEvent(UpdateUtilityLogic::APP_XFER_COMPLETE);
+         for (int i = 0; i < 6 * 30; ++i) l.poll();  // six minutes of 2-second polls
+       },
+       "Update Failure: Timeout", "connect"},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    connects = true;
+    failed = false;
+    UpdateUtilityLogic logic(ports(), 6);
+    logic.choose("/pkg/one.zip");
+    c.run(*this, logic);
+    EXPECT_EQ(logic.status(), c.status) << c.what;
+    EXPECT_EQ(asked.isEmpty() ? QString() : asked.back(), c.lastAsk) << c.what;
+    EXPECT_TRUE(logic.startEnabled()) << c.what << ": a new start is offered";
+  }
+}
+
+}  // namespace
+}  // namespace zvk
