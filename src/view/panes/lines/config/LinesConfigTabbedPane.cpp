@@ -1,5 +1,8 @@
 #include "view/panes/lines/config/LinesConfigTabbedPane.h"
 
+#include "view/panes/lines/config/LinesConfigOptionsPage.h"
+#include "view/panes/lines/config/LinesConfigSetupPage.h"
+
 namespace zvk {
 
 LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -10,7 +13,9 @@ LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTa
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void LinesConfigTabbedPane::createPages() {}
+void LinesConfigTabbedPane::createPages() {
+  addPage(new LinesConfigSetupPage(area(), this), QStringLiteral("Setup"));
+  addPage(new LinesConfigOptionsPage(area(), this), QStringLiteral("Options"));
+}
 
 }  // namespace zvk
