@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -345,8 +346,35 @@ void LinesConfigOptionsPage::refreshFromMapping() {
   }
 }
 
+void LinesConfigOptionsPage::stateChanged(const ChangeEvent& event) {
+  auto* item = dynamic_cast<ZVKProgItem*>(event.getSource());
+  if (!item || !mappingProgs().contains(item->getProgItemNumber())) {
+    ZVKPage::stateChanged(event);
+    return;
+  }
+  // The numbering programs hold stations, not lines: they never decide whether this line's
+  // entry is there, they only renew the numbers shown.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!isBuilt() || isModified()) return;
+        setLoading(true);
+        refreshFromMapping();
+        setLoading(false);
+      },
+      Qt::AutoConnection);
+}
+
+void LinesConfigOptionsPage::changeEntryIndex(int index) {
+  setEntryIndex(index);
+  if (!isBuilt() || !app()) return;
+  for (const char* prog : {"3111", "3112", "3113", "3131"})
+    if (ZVKProgItemPtr item = app()->getProgItem(QString::fromLatin1(prog))) invokeLoadValues(item);
+}
+
 void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || !isBuilt()) return;
+  // Unsaved edits outlive a reload.
+  if (!item || !isBuilt() || isModified()) return;
   const QString prog = item->getProgItemNumber();
   setLoading(true);
   if (mappingProgs().contains(prog)) {

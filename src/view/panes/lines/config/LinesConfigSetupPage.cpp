@@ -273,7 +273,8 @@ void LinesConfigSetupPage::changeEntryIndex(int index) {
 }
 
 void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || !isBuilt()) return;
+  // Unsaved edits outlive a reload.
+  if (!item || !isBuilt() || isModified()) return;
   const QString prog = item->getProgItemNumber();
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (!entry) return;
