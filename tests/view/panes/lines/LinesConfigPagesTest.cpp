@@ -322,15 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"ScheduleIsOneByteUnderLengthTwo", kKeyRingRouting,
                     [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "AnswerSched"), "3"); }, "3112",
                     routingItem("FFFFFFFF", "FFFCFFFF", "FFFFFFFF", "FFFCFFFF", "03")},
-        OptionsCase{"VelloraDestinationTakesTheOverflowAway", routing({{"3112", "03", "ffffffff"}}),
-                    [](ZVKPage* p) {
-                      auto* over = child<QComboBox>(p, "DayOverflowDest");
-                      EXPECT_EQ(over->currentText(), "Key Ring");
-                      PageTestBench::choose(child<QComboBox>(p, "DayDirectTerm"), "Vellora");
-                      EXPECT_EQ(over->currentText(), "None");
-                      EXPECT_FALSE(over->isEnabled());
-                    },
-                    "3112", routingItem("FFFDFFFF", "FFFCFFFF", "FFFFFFFF", "FFFCFFFF", "00")},
         OptionsCase{"UntouchedSystemTypeKeepsItsBytes", routing({{"3112", "04", "fffe0007"}}),
                     [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "AnswerSched"), "1"); }, "3112",
                     routingItem("FFFFFFFF", "FFFCFFFF", "fffe0007", "FFFCFFFF", "01")},
@@ -370,6 +361,39 @@ TEST(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheCont
   EXPECT_EQ(child<QComboBox>(page, "UserInterface")->currentText(), "Numeric Prompts");
   EXPECT_EQ(child<QComboBox>(page, "NightRingType")->currentText(), "Type B");
   EXPECT_EQ(child<QLineEdit>(page, "NightDirectTermExt")->text(), "");
+  EXPECT_FALSE(page->isModified());
+}
+
+TEST(LinesConfigOptionsPageEdges, VelloraDestinationTakesTheOverflowAway) {
+  PageTestBench bench;
+  auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
+  ASSERT_NE(page, nullptr);
+  for (const auto& f : routing({{"3112", "03", "ffffffff"}})) setField(bench, f[0], "0000", f[1], f[2]);
+  reload(page);
+  auto* over = child<QComboBox>(page, "DayOverflowDest");
+  EXPECT_EQ(over->currentText(), "Key Ring");
+  EXPECT_TRUE(over->isEnabled());
+  PageTestBench::choose(child<QComboBox>(page, "DayDirectTerm"), "Vellora");
+  EXPECT_EQ(over->currentText(), "None");
+  EXPECT_FALSE(over->isEnabled());
+  EXPECT_FALSE(child<QLineEdit>(page, "DayOverflowDestExt")->isEnabled());
+  EXPECT_TRUE(child<QLineEdit>(page, "DayDirectTermExt")->isEnabled());
+  EXPECT_TRUE(page->isModified());
+}
+
+TEST(LinesConfigOptionsPageEdges, GreyingAndRestoringPutsNoPresetIntoEmptyFields) {
+  PageTestBench bench;
+  auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
+  ASSERT_NE(page, nullptr);
+  // An extension whose port has no number: the field stays empty.
+  for (const auto& f : routing({{"3112", "01", "fffb0fff"}})) setField(bench, f[0], "0000", f[1], f[2]);
+  reload(page);
+  auto* day = child<QLineEdit>(page, "DayDirectTermExt");
+  EXPECT_EQ(day->text(), "");
+  page->enablePage(false);
+  page->enablePage(true);
+  EXPECT_EQ(day->text(), "");
+  EXPECT_TRUE(day->isEnabled());
   EXPECT_FALSE(page->isModified());
 }
 

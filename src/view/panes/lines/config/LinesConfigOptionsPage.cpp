@@ -211,7 +211,7 @@ void LinesConfigOptionsPage::applyNumberChoice(Destination& d, const QString& ch
                                    FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
                                              mailbox ? QStringLiteral("Mailbox ") : QStringLiteral("Extension "), true),
                                    d.number, mailbox ? mailboxProgs() : extensionProgs(), 0, 999, stationMapping));
-    if (d.number->text().isEmpty()) {
+    if (d.number->text().isEmpty() && m_fillEmpty) {
       d.number->setText(defaultExtension());
       d.port = QStringLiteral("0000");
     }
@@ -432,12 +432,14 @@ void LinesConfigOptionsPage::enableProgControls(bool enable, const QString& prog
     m_mailboxFld->setEnabled(enable);
     for (Destination& d : m_routes) d.box->setEnabled(enable);
     if (enable) {
-      // The fields keep their numbers; the rules only set labels and enabled states (and
-      // fill a field that is empty for a chosen extension).
+      // Greying kept the numbers, so the rules here only set labels and enabled states:
+      // a preset put into an empty field now would be written by the next save.
+      m_fillEmpty = false;
       enableDayDirectTermination();
       enableDayDirectOverflow();
       enableNightDirectTermination();
       enableNightDirectOverflow();
+      m_fillEmpty = true;
     } else {
       for (Destination& d : m_routes) d.number->setEnabled(false);
     }

@@ -72,6 +72,8 @@ class LinesConfigOptionsPage : public ZVKPage {
   QComboBox* m_schedBox = nullptr;
   QLineEdit* m_mailboxFld = nullptr;
   QString m_mailboxPort;
+  // Whether a rule puts the first station's extension into an empty field it opens.
+  bool m_fillEmpty = true;
   Destination m_routes[4];
   QComboBox* m_pickupBox = nullptr;
   QList<QComboBox*> m_ringBoxes;
