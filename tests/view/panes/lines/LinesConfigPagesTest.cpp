@@ -40,6 +40,12 @@ void setField(PageTestBench& bench, const QString& prog, const QString& entry, c
   f->addData(hex);
 }
 
+using FieldList = std::vector<std::array<const char*, 3>>;  // prog, field, hex
+
+void setFields(PageTestBench& bench, const FieldList& fields, const char* entry = "0000") {
+  for (const auto& f : fields) setField(bench, f[0], entry, f[1], f[2]);
+}
+
 // The Prog-item element of one program in a fragment, or "" when it holds none.
 QString itemOf(const QByteArray& fragment, const QString& prog) {
   const QString text = QString::fromUtf8(fragment);
@@ -71,7 +77,7 @@ void leaveTab(ZVKPage* page) {
 struct SetupCase {
   const char* name;
   const char* systemType;
-  std::vector<std::array<const char*, 3>> fields;  // prog, field, hex of line 1
+  FieldList fields;  // of line 1
   std::function<void(ZVKPage*)> act;
   const char* prog;
   QString golden;
@@ -84,8 +90,7 @@ TEST_P(LinesConfigSetupPageTest, WritesTheGoldenProgram) {
   PageTestBench bench(QString::fromLatin1(c.systemType));
   auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
   ASSERT_NE(page, nullptr);
-  for (const auto& f : c.fields)
-    setField(bench, QString::fromLatin1(f[0]), "0000", QString::fromLatin1(f[1]), QString::fromLatin1(f[2]));
+  setFields(bench, c.fields);
   reload(page);
   ASSERT_FALSE(page->isModified());
   c.act(page);
@@ -182,10 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "3121", head("3121", "4") + one("01", "04") + kTail}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
-TEST(LinesConfigSetupPageEdges, InvalidClassIsLoggedAndKeepsTheSelection) {
+class LinesConfigSetupPageEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
+    ASSERT_NE(page, nullptr);
+  }
   PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
-  ASSERT_NE(page, nullptr);
+  LinesConfigSetupPage* page = nullptr;
+};
+
+TEST_F(LinesConfigSetupPageEdges, InvalidClassIsLoggedAndKeepsTheSelection) {
   setField(bench, "3102", "0000", "01", "05");
   setField(bench, "3102", "0000", "02", "02");
   reload(page);
@@ -201,10 +213,7 @@ TEST(LinesConfigSetupPageEdges, InvalidClassIsLoggedAndKeepsTheSelection) {
   EXPECT_EQ(toll->currentText(), "2");  // level 0 is outside 1 to 7
 }
 
-TEST(LinesConfigSetupPageEdges, LoopCurrentOfTheLineShownBeforeIsNotWrittenWithTheNext) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
-  ASSERT_NE(page, nullptr);
+TEST_F(LinesConfigSetupPageEdges, LoopCurrentOfTheLineShownBeforeIsNotWrittenWithTheNext) {
   setField(bench, "3103", "0000", "03", "002a");
   setField(bench, "3103", "0001", "03", "00");  // one byte: no current value
   reload(page, 0);
@@ -216,14 +225,8 @@ TEST(LinesConfigSetupPageEdges, LoopCurrentOfTheLineShownBeforeIsNotWrittenWithT
   EXPECT_TRUE(itemOf(bench.lastFragment(), "3103").contains(one("03", "0000"))) << bench.lastFragment().toStdString();
 }
 
-TEST(LinesConfigSetupPageEdges, GreyingAndRestoringKeepsLoadedAniValues) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
-  ASSERT_NE(page, nullptr);
-  setField(bench, "3121", "0000", "01", "03");
-  setField(bench, "3121", "0000", "02", "01");
-  setField(bench, "3121", "0000", "03", "00");
-  setField(bench, "3121", "0000", "04", "05");
+TEST_F(LinesConfigSetupPageEdges, GreyingAndRestoringKeepsLoadedAniValues) {
+  setFields(bench, {{"3121", "01", "03"}, {"3121", "02", "01"}, {"3121", "03", "00"}, {"3121", "04", "05"}});
   reload(page);
   auto* digits = child<QLineEdit>(page, "ANIDigits");
   EXPECT_EQ(digits->text(), "5");
@@ -238,13 +241,8 @@ TEST(LinesConfigSetupPageEdges, GreyingAndRestoringKeepsLoadedAniValues) {
   EXPECT_TRUE(itemOf(bench.lastFragment(), "3121").contains(one("04", "05"))) << bench.lastFragment().toStdString();
 }
 
-TEST(LinesConfigSetupPageEdges, DigitCountOutsideOneToSixteenRefusesTheSave) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
-  ASSERT_NE(page, nullptr);
-  setField(bench, "3121", "0000", "01", "03");
-  setField(bench, "3121", "0000", "02", "01");
-  setField(bench, "3121", "0000", "04", "0a");
+TEST_F(LinesConfigSetupPageEdges, DigitCountOutsideOneToSixteenRefusesTheSave) {
+  setFields(bench, {{"3121", "01", "03"}, {"3121", "02", "01"}, {"3121", "04", "0a"}});
   reload(page);
   for (const char* bad : {"17", "0"}) {
     auto* digits = child<QLineEdit>(page, "ANIDigits");
@@ -258,10 +256,7 @@ TEST(LinesConfigSetupPageEdges, DigitCountOutsideOneToSixteenRefusesTheSave) {
   EXPECT_TRUE(itemOf(bench.lastFragment(), "3121").contains(one("04", "10")));
 }
 
-TEST(LinesConfigSetupPageEdges, UnchangedPageSavesNothing) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
-  ASSERT_NE(page, nullptr);
+TEST_F(LinesConfigSetupPageEdges, UnchangedPageSavesNothing) {
   EXPECT_TRUE(page->saveValues());
   EXPECT_TRUE(bench.fragments().isEmpty());
 }
@@ -270,7 +265,7 @@ TEST(LinesConfigSetupPageEdges, UnchangedPageSavesNothing) {
 
 struct OptionsCase {
   const char* name;
-  std::vector<std::array<const char*, 3>> fields;
+  FieldList fields;
   std::function<void(ZVKPage*)> act;
   const char* prog;
   QString golden;
@@ -283,8 +278,7 @@ TEST_P(LinesConfigOptionsPageTest, WritesTheGoldenProgram) {
   PageTestBench bench;
   auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
   ASSERT_NE(page, nullptr);
-  for (const auto& f : c.fields)
-    setField(bench, QString::fromLatin1(f[0]), "0000", QString::fromLatin1(f[1]), QString::fromLatin1(f[2]));
+  setFields(bench, c.fields);
   reload(page);
   ASSERT_FALSE(page->isModified());
   c.act(page);
@@ -342,10 +336,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "3131", head("3131", "2") + one("03", "02") + one("04", "03") + kTail}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
-TEST(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheControls) {
+class LinesConfigOptionsPageEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
+    ASSERT_NE(page, nullptr);
+  }
   PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
-  ASSERT_NE(page, nullptr);
+  LinesConfigOptionsPage* page = nullptr;
+};
+
+TEST_F(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheControls) {
   setField(bench, "3131", "0000", "03", "02");
   setField(bench, "3113", "0000", "03", "02");
   reload(page);
@@ -364,11 +365,8 @@ TEST(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheCont
   EXPECT_FALSE(page->isModified());
 }
 
-TEST(LinesConfigOptionsPageEdges, VelloraDestinationTakesTheOverflowAway) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
-  ASSERT_NE(page, nullptr);
-  for (const auto& f : routing({{"3112", "03", "ffffffff"}})) setField(bench, f[0], "0000", f[1], f[2]);
+TEST_F(LinesConfigOptionsPageEdges, VelloraDestinationTakesTheOverflowAway) {
+  setFields(bench, routing({{"3112", "03", "ffffffff"}}));
   reload(page);
   auto* over = child<QComboBox>(page, "DayOverflowDest");
   EXPECT_EQ(over->currentText(), "Key Ring");
@@ -381,12 +379,9 @@ TEST(LinesConfigOptionsPageEdges, VelloraDestinationTakesTheOverflowAway) {
   EXPECT_TRUE(page->isModified());
 }
 
-TEST(LinesConfigOptionsPageEdges, GreyingAndRestoringPutsNoPresetIntoEmptyFields) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
-  ASSERT_NE(page, nullptr);
+TEST_F(LinesConfigOptionsPageEdges, GreyingAndRestoringPutsNoPresetIntoEmptyFields) {
   // An extension whose port has no number: the field stays empty.
-  for (const auto& f : routing({{"3112", "01", "fffb0fff"}})) setField(bench, f[0], "0000", f[1], f[2]);
+  setFields(bench, routing({{"3112", "01", "fffb0fff"}}));
   reload(page);
   auto* day = child<QLineEdit>(page, "DayDirectTermExt");
   EXPECT_EQ(day->text(), "");
@@ -397,11 +392,8 @@ TEST(LinesConfigOptionsPageEdges, GreyingAndRestoringPutsNoPresetIntoEmptyFields
   EXPECT_FALSE(page->isModified());
 }
 
-TEST(LinesConfigOptionsPageEdges, ChoosingAgainReplacesTheKeptSystemType) {
-  PageTestBench bench;
-  auto* page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
-  ASSERT_NE(page, nullptr);
-  for (const auto& f : routing({{"3112", "01", "fffa0003"}})) setField(bench, f[0], "0000", f[1], f[2]);
+TEST_F(LinesConfigOptionsPageEdges, ChoosingAgainReplacesTheKeptSystemType) {
+  setFields(bench, routing({{"3112", "01", "fffa0003"}}));
   reload(page);
   PageTestBench::choose(child<QComboBox>(page, "DayDirectTerm"), "Key Ring");
   ASSERT_TRUE(page->saveValues());

@@ -61,7 +61,7 @@ const QString kNone = QStringLiteral("FFFF");
 }  // namespace
 
 LinesConfigOptionsPage::LinesConfigOptionsPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : ZVKPage(1, 0, area, tabSet) {
+    : LinesRecordPage(1, 0, area, tabSet) {
   for (const char* prog : {"1311", "1315", "1316", "3111", "3112", "3113", "3131"})
     addProgNum(QString::fromLatin1(prog));
   const char* fields[] = {"01", "03", "04", "06"};
@@ -89,7 +89,7 @@ QStringList LinesConfigOptionsPage::storedPorts() const {
 }
 
 void LinesConfigOptionsPage::clearPage() {
-  ZVKPage::clearPage();
+  LinesRecordPage::clearPage();
   clearPorts();
 }
 
@@ -349,7 +349,7 @@ void LinesConfigOptionsPage::refreshFromMapping() {
 void LinesConfigOptionsPage::stateChanged(const ChangeEvent& event) {
   auto* item = dynamic_cast<ZVKProgItem*>(event.getSource());
   if (!item || !mappingProgs().contains(item->getProgItemNumber())) {
-    ZVKPage::stateChanged(event);
+    LinesRecordPage::stateChanged(event);
     return;
   }
   // The numbering programs hold stations, not lines: they never decide whether this line's
@@ -423,7 +423,7 @@ void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
 // ---------------------------------------------------------------- enabling
 
 void LinesConfigOptionsPage::enableProgControls(bool enable, const QString& progNumber) {
-  ZVKPage::enableProgControls(enable, progNumber);
+  LinesRecordPage::enableProgControls(enable, progNumber);
   setLoading(true);
   if (progNumber == QLatin1String("3111")) {
     for (QCheckBox* c : m_featureChks) c->setEnabled(enable);
@@ -483,29 +483,9 @@ QString LinesConfigOptionsPage::destinationHex(Destination& d) {
 }
 
 bool LinesConfigOptionsPage::saveValues() {
-  if (!wantsSave()) return true;
-  bool ok = verifyFields();
-  if (ok) {
-    PageFragment fragment(QStringLiteral("Line Config"), QStringLiteral("4"));
-    writeValues(fragment);
-    ok = commitOwnPrograms(fragment);
-  }
-  if (undoMediator()) undoMediator()->discardAllEdits();
-  return ok;
-}
-
-bool LinesConfigOptionsPage::commitOwnPrograms(const PageFragment& fragment) {
   // The numbering programs are only listened to; the update names the programs written.
-  LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
-  const QStringList written{QStringLiteral("3111"), QStringLiteral("3112"), QStringLiteral("3113"), QStringLiteral("3131")};
-  const bool taken = configArea() && configArea()->updateProgItem(written, fragment.toBytes());
-  if (taken) {
-    LOG4CXX_DEBUG(logger(), "Saved values on LinesConfigOptionsPage");
-    setModified(false);
-  } else {
-    LOG4CXX_DEBUG(logger(), "Values did not get saved from LinesConfigOptionsPage");
-  }
-  return taken;
+  return saveLinePrograms(QStringLiteral("4"), {QStringLiteral("3111"), QStringLiteral("3112"), QStringLiteral("3113"),
+                                                QStringLiteral("3131")});
 }
 
 void LinesConfigOptionsPage::writeValues(PageFragment& out) {

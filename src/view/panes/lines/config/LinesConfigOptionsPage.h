@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "view/panes/ZVKPage.h"
+#include "view/panes/lines/config/LinesRecordPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ namespace zvk {
 
 class StationMappingTable;
 
-class LinesConfigOptionsPage : public ZVKPage {
+class LinesConfigOptionsPage : public LinesRecordPage {
   Q_OBJECT
  public:
   LinesConfigOptionsPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
@@ -66,7 +66,6 @@ class LinesConfigOptionsPage : public ZVKPage {
   QString defaultExtension() const;
   StationMappingTable* mapping() const;
   void clearPorts();
-  bool commitOwnPrograms(const PageFragment& fragment);
 
   QList<QCheckBox*> m_featureChks;
   QComboBox* m_schedBox = nullptr;

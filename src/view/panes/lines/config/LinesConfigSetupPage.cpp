@@ -86,7 +86,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name, int width) {
 }  // namespace
 
 LinesConfigSetupPage::LinesConfigSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : ZVKPage(1, 0, area, tabSet) {
+    : LinesRecordPage(1, 0, area, tabSet) {
   for (const char* prog : {"1313", "3101", "3102", "3103", "3121", "3122"}) addProgNum(QString::fromLatin1(prog));
 }
 
@@ -260,7 +260,7 @@ void LinesConfigSetupPage::decideNumberPlace() {
 }
 
 void LinesConfigSetupPage::clearPage() {
-  ZVKPage::clearPage();
+  LinesRecordPage::clearPage();
   m_systemType.clear();
   m_loopCurrValue = QStringLiteral("0");
 }
@@ -269,7 +269,7 @@ void LinesConfigSetupPage::changeEntryIndex(int index) {
   // The loop current belongs to the line read; a line whose field lacks it must not take
   // over the value of the line shown before.
   m_loopCurrValue = QStringLiteral("0");
-  ZVKPage::changeEntryIndex(index);
+  LinesRecordPage::changeEntryIndex(index);
 }
 
 void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
@@ -390,7 +390,7 @@ void LinesConfigSetupPage::actionPerformed(QComboBox* source) {
 }
 
 void LinesConfigSetupPage::enableProgControls(bool enable, const QString& progNumber) {
-  ZVKPage::enableProgControls(enable, progNumber);
+  LinesRecordPage::enableProgControls(enable, progNumber);
   setLoading(true);
   QList<QWidget*> controls;
   if (progNumber == QLatin1String("3101"))
@@ -428,17 +428,7 @@ int LinesConfigSetupPage::callerIdCode() const {
   return index == 2 ? 4 : index;
 }
 
-bool LinesConfigSetupPage::saveValues() {
-  if (!wantsSave()) return true;
-  bool ok = verifyFields();
-  if (ok) {
-    PageFragment fragment(QStringLiteral("Line Config"), QStringLiteral("5"));
-    writeValues(fragment);
-    ok = commitFragment(fragment);
-  }
-  if (undoMediator()) undoMediator()->discardAllEdits();
-  return ok;
-}
+bool LinesConfigSetupPage::saveValues() { return saveLinePrograms(QStringLiteral("5"), getProgNums()); }
 
 void LinesConfigSetupPage::writeValues(PageFragment& out) {
   const QString entry = entryNumber();

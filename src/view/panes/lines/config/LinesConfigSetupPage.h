@@ -4,7 +4,7 @@
 // caller-ID groups (programs 1313, 3101 to 3103, 3121 and 3122).
 #include <QList>
 
-#include "view/panes/ZVKPage.h"
+#include "view/panes/lines/config/LinesRecordPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,7 +12,7 @@ class QLineEdit;
 
 namespace zvk {
 
-class LinesConfigSetupPage : public ZVKPage {
+class LinesConfigSetupPage : public LinesRecordPage {
   Q_OBJECT
  public:
   static constexpr int ZVK80_NUMBER_LINES = 64;
