@@ -94,6 +94,9 @@ void LinesConfigOptionsPage::clearPage() {
 }
 
 void LinesConfigOptionsPage::buildControls() {
+  // A page cleared for a new configuration is built again from nothing.
+  m_featureChks.clear();
+  m_ringBoxes.clear();
   auto* box = boxLayout();
   box->addSpacing(5);
 

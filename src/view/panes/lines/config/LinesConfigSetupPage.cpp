@@ -95,6 +95,11 @@ bool LinesConfigSetupPage::isZVK80() const {
 }
 
 void LinesConfigSetupPage::buildControls() {
+  // A page cleared for a new configuration is built again from nothing.
+  m_groupChks.clear();
+  m_formatBox = nullptr;
+  m_delimiterFld = nullptr;
+  m_aniDigitsFld = nullptr;
   m_systemType = app() ? app()->getSystemType() : QString();
   decideNumberPlace();
   const bool big = isZVK80();
