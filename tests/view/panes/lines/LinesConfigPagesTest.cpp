@@ -395,7 +395,10 @@ TEST_F(LinesConfigOptionsPageEdges, GreyingAndRestoringPutsNoPresetIntoEmptyFiel
 TEST_F(LinesConfigOptionsPageEdges, ChoosingAgainReplacesTheKeptSystemType) {
   setFields(bench, routing({{"3112", "01", "fffa0003"}}));
   reload(page);
-  PageTestBench::choose(child<QComboBox>(page, "DayDirectTerm"), "Key Ring");
+  auto* day = child<QComboBox>(page, "DayDirectTerm");
+  PageTestBench::choose(day, "Extension");
+  PageTestBench::choose(day, "Key Ring");
+  ASSERT_TRUE(page->isModified());
   ASSERT_TRUE(page->saveValues());
   EXPECT_TRUE(itemOf(bench.lastFragment(), "3112").contains(data("01", "4", "FFFFFFFF")))
       << bench.lastFragment().toStdString();
