@@ -67,6 +67,21 @@ W* child(QWidget* page, const char* name) {
 // Reloads the page's line from the configuration, as the record selector does.
 void reload(ZVKPage* page, int line = 0) { page->changeEntryIndex(line); }
 
+const char* tabOf(const LinesConfigSetupPage*) { return "Setup"; }
+const char* tabOf(const LinesConfigOptionsPage*) { return "Options"; }
+
+// One page of the line tab set shown on a bench with the ZVK-80/160 template.
+template <class P>
+class LinePageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = bench.showPage<P>("Line Config", tabOf(static_cast<P*>(nullptr)));
+    ASSERT_NE(page, nullptr);
+  }
+  PageTestBench bench;
+  P* page = nullptr;
+};
+
 void leaveTab(ZVKPage* page) {
   ZVKTabbedPane* set = page->tabSet();
   PageTestBench::selectTab(set, set->currentIndex() == 0 ? 1 : 0);
@@ -187,15 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "3121", head("3121", "4") + one("01", "04") + kTail}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
-class LinesConfigSetupPageEdges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
-    ASSERT_NE(page, nullptr);
-  }
-  PageTestBench bench;
-  LinesConfigSetupPage* page = nullptr;
-};
+using LinesConfigSetupPageEdges = LinePageFixture<LinesConfigSetupPage>;
 
 TEST_F(LinesConfigSetupPageEdges, InvalidClassIsLoggedAndKeepsTheSelection) {
   setField(bench, "3102", "0000", "01", "05");
@@ -336,15 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "3131", head("3131", "2") + one("03", "02") + one("04", "03") + kTail}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
-class LinesConfigOptionsPageEdges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    page = bench.showPage<LinesConfigOptionsPage>("Line Config", "Options");
-    ASSERT_NE(page, nullptr);
-  }
-  PageTestBench bench;
-  LinesConfigOptionsPage* page = nullptr;
-};
+using LinesConfigOptionsPageEdges = LinePageFixture<LinesConfigOptionsPage>;
 
 TEST_F(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheControls) {
   setField(bench, "3131", "0000", "03", "02");
