@@ -27,7 +27,6 @@
 #include "view/menus/ZVKMenu.h"
 #include "view/undo/UndoMediator.h"
 #include "view/panes/ConfigAreaInstall.h"
-#include "view/undo/UndoMediator.h"
 
 namespace zvk {
 
