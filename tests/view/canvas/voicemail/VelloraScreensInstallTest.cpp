@@ -3,6 +3,8 @@
 
 #include "../../MainWindowFixture.h"
 #include "VelloraScreenTestSupport.h"
+#include "model/ZVKData.h"
+#include "support/FrontEndTestSupport.h"
 #include "view/canvas/voicemail/VelloraScreens.h"
 #include "view/ZVKSplashArea.h"
 #include "view/menus/ZVKMenu.h"
@@ -15,7 +17,18 @@
 namespace zvk {
 namespace {
 
-class VelloraScreensInstallTest : public test::MainWindowFixture {};
+class VelloraScreensInstallTest : public test::MainWindowFixture {
+ protected:
+  ~VelloraScreensInstallTest() override {
+    if (engine) engine->connected = false;
+  }
+  // The voice-mail commands act only while a system is connected.
+  void connect() {
+    engine = std::make_shared<test::FrontEndEngine>();
+    app->getZVKData()->setCommEngine(engine);
+  }
+  std::shared_ptr<test::FrontEndEngine> engine;
+};
 
 TEST_F(VelloraScreensInstallTest, EveryVoiceMailKeyHoldsItsScreen) {
   ZVK_GUI& gui = makeWindow();
@@ -38,6 +51,7 @@ TEST_F(VelloraScreensInstallTest, TheMenuCommandsShowTheirScreensReady) {
       {&ZVKMenu::handlerBackupVellora, "VelloraBackup"},   {&ZVKMenu::handlerRestoreVellora, "VelloraRestore"},
       {&ZVKMenu::handlerImportVellora, "VelloraImport"},   {&ZVKMenu::handlerCopyVellora, "VelloraMove"},
       {&ZVKMenu::handlerInitializeVellora, "VelloraInit"}, {&ZVKMenu::handlerUpdateVellora, "VelloraUpdate"}};
+  connect();
   gui.getSplashArea()->apply(ZVKAppState::APP_ONLINE_NODATA, false);
   for (const auto& [command, key] : commands) {
     (gui.getMenu()->*command)();
@@ -64,6 +78,7 @@ TEST_F(VelloraScreensInstallTest, BackupAndCopyStartedFromTheirMenuCommands) {
   ZVKDialogArea* area = gui.getSplashArea()->getDialogArea();
   installVelloraScreens(*area, VelloraContext{&ctl, &mapping, nullptr, {}});
   VelloraScreen::setDefaultTickMs(VelloraScreen::kTickMs);
+  connect();
   gui.getSplashArea()->apply(ZVKAppState::APP_ONLINE_NODATA, false);
   test::BackupPeer backupPeer;
   backupPeer.add(test::tarEntry('V', "20/"));
