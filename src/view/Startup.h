@@ -48,6 +48,17 @@ class AppUi : public IAppUi {
   int getNextStationByExtProgItem(int index, const QString& progNumber) override;
   int getMappingNumber(int index) override;
 
+  // The configuration area's hooks (defined with the area, in panes/ConfigAreaInstall.cpp).
+  bool hasConfigArea() const override;
+  void navigateTo(const QString& groupName, const QString& pageName) override;
+  bool isAllGroupsRetrieved() const override;
+  void resetConfigAreaOnClose() override;
+  void clearAllPanes() override;
+  void resetConfigAreaAfterDataClosed(bool removeActionBarListeners) override;
+  void enablePagesInPane(const QString& groupName, bool enable) override;
+  void enableAllPages(bool enable) override;
+  ChangeListener* getActionArea() override;
+
  private:
   std::unique_ptr<QWidget> m_mainFrame;
 };

@@ -19,6 +19,7 @@
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
 #include "view/menus/ZVKMenu.h"
+#include "view/panes/ConfigAreaInstall.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -56,6 +57,7 @@ ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent)
   setWindowIcon(QIcon(Pictures::load(QStringLiteral("/frameicon.gif"))));
   setCentralWidget(createContentPane());
   createMenuBar();
+  installConfigurationArea(*this, m_app);
 
   setWindowTitle(m_titleString);
   setFixedSize(WIDTH, HEIGHT);

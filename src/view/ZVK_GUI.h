@@ -22,6 +22,7 @@ namespace zvk {
 
 class ZVKAdminApp;
 class ZVKAppState;
+class ZVKConfigurationArea;
 class ZVKFileState;
 class ZVKSplashArea;
 class ZVKStatusBar;
@@ -57,6 +58,8 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKSplashArea* getSplashArea() const { return m_zvkSplashArea; }
   ZVKStatusBar* getStatusBar() const { return m_zvkStatusBar; }
   ZVKMenu* getMenu() const { return m_zvkMenu; }
+  ZVKConfigurationArea* getConfigArea() const { return m_configArea; }
+  void setConfigArea(ZVKConfigurationArea* area) { m_configArea = area; }
   QLabel* systemTypeLabel() const { return m_systemTypeLabel; }
   // True while the system-type label is placed in the top row.
   bool isSystemTypeShown() const;
@@ -112,6 +115,7 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   ZVKStatusBar* m_zvkStatusBar = nullptr;
   QLabel* m_systemTypeLabel = nullptr;
   ZVKMenu* m_zvkMenu = nullptr;
+  ZVKConfigurationArea* m_configArea = nullptr;
   QString m_titleString = TITLE;
   std::function<void()> m_exitHandler;
   std::function<void()> m_aboutHook;

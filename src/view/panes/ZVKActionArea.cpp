@@ -1,0 +1,981 @@
+#include "view/panes/ZVKActionArea.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+#include <algorithm>
+
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
+#include "controller/ZVKEventRegistration.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/Pictures.h"
+#include "view/ZVK_GUI.h"
+#include "view/mapping/StationMappingTable.h"
+#include "view/menus/ZVKMenu.h"
+#include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKPage.h"
+#include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKActionArea")
+
+namespace {
+
+const QString kStation = QStringLiteral("Station Config");
+const QString kDepartment = QStringLiteral("Department Groups");
+const QString kLine = QStringLiteral("Line Config");
+const QString kToll = QStringLiteral("Toll Restriction");
+const QString kRouting = QStringLiteral("Routing Mailboxes");
+const QString kDialActions = QStringLiteral("Dial Actions");
+const QString kSlots = QStringLiteral("System Slots");
+
+// The data bytes of a field as text: Latin-1, up to the first NUL.
+QString fieldText(const ZVKDataFieldPtr& field) {
+  if (!field) return {};
+  QByteArray bytes = field->getData();
+  const qsizetype nul = bytes.indexOf('\0');
+  if (nul >= 0) bytes.truncate(nul);
+  return QString::fromLatin1(bytes);
+}
+
+QString fieldHex(const ZVKDataFieldPtr& field) {
+  return field ? QString::fromLatin1(field->getData().toHex()) : QString();
+}
+
+}  // namespace
+
+ZVKActionArea::ZVKActionArea(ZVKConfigurationArea* area) : QWidget(area), m_area(area) {
+  setObjectName(QStringLiteral("ZVKActionArea"));
+  m_app = m_area ? m_area->getZVKAdminApp() : nullptr;
+  m_appState = m_app ? m_app->getZVKAppState() : nullptr;
+  if (m_appState) m_appState->addChangeListener(this);
+  m_frame = m_area ? m_area->getFrame() : nullptr;
+
+  makeButton(QString(), QStringLiteral("Previous Station"), QStringLiteral("PrevBtn"));
+  makeButton(QString(), QStringLiteral("Next Station"), QStringLiteral("NextBtn"));
+  // Without the pictures the style's own arrows stand in.
+  const QPixmap back = Pictures::load(QStringLiteral("/StepBack24.gif"));
+  const QPixmap forward = Pictures::load(QStringLiteral("/StepForward24.gif"));
+  m_buttons[QStringLiteral("PrevBtn")]->setIcon(back.isNull() ? style()->standardIcon(QStyle::SP_ArrowLeft) : QIcon(back));
+  m_buttons[QStringLiteral("NextBtn")]->setIcon(forward.isNull() ? style()->standardIcon(QStyle::SP_ArrowRight)
+                                                                 : QIcon(forward));
+  makeButton(QStringLiteral("Copy"), QStringLiteral("Copy this Station"), QStringLiteral("CopyBtn"));
+  makeButton(QStringLiteral("Default"), QStringLiteral("Reset to defaults"), QStringLiteral("DefaultBtn"));
+  makeButton(QStringLiteral("Clear"), QStringLiteral("Clear"), QStringLiteral("ClearBtn"));
+  makeButton(QStringLiteral("Sort"), QStringLiteral("Sort"), QStringLiteral("SortBtn"));
+  makeButton(QStringLiteral("Pack"), QStringLiteral("Pack"), QStringLiteral("PackBtn"));
+  makeButton(QStringLiteral("Init"), QStringLiteral("Init"), QStringLiteral("InitBtn"));
+  makeButton(QStringLiteral("AutoID"), QStringLiteral("AutoID"), QStringLiteral("AutoIdBtn"));
+  makeButton(QStringLiteral("Refresh"), QStringLiteral("Refresh"), QStringLiteral("DataRefreshBtn"));
+  makeButton(QStringLiteral("New"), QStringLiteral("New Entry"), QStringLiteral("NewBtn"));
+  makeButton(QStringLiteral("Edit"), QStringLiteral("Edit Entry"), QStringLiteral("EditBtn"));
+  makeButton(QStringLiteral("Clear"), QStringLiteral("Clear Entry"), QStringLiteral("DeleteBtn"));
+  makeButton(QStringLiteral("Move Up"), QStringLiteral("Move Entry Up"), QStringLiteral("MoveUpBtn"));
+  makeButton(QStringLiteral("Move Dn"), QStringLiteral("Move Entry Down"), QStringLiteral("MoveDownBtn"));
+  makeButton(QStringLiteral("Export"), QStringLiteral("Export"), QStringLiteral("FileExportBtn"));
+  makeButton(QStringLiteral("Import"), QStringLiteral("Import"), QStringLiteral("FileImportBtn"));
+  for (const QString& c : {QStringLiteral("PrevBtn"), QStringLiteral("NextBtn")}) m_buttons[c]->setFixedSize(30, 24);
+  m_buttons[QStringLiteral("PrevBtn")]->setEnabled(false);
+
+  auto label = [this](const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setTextFormat(Qt::PlainText);
+    l->hide();
+    return l;
+  };
+  m_numberLabel = label(QStringLiteral("Sta "));
+  m_extLabel = label(QStringLiteral("Ext "));
+  m_nameLabel = label(QStringLiteral("Name "));
+  m_typeLabel = label(QStringLiteral("Type "));
+  m_emrgLabel = label(QStringLiteral("Emrg "));
+
+  m_numberField = new QLineEdit(QStringLiteral("1"), this);
+  m_numberField->setObjectName(QStringLiteral("NumberField"));
+  m_numberField->setFixedWidth(30);
+  setNumberDocument(QStringLiteral("Station Port "), 1, 128, 3, QStringLiteral("[0-9]*"));
+  m_extField = new QLineEdit(QStringLiteral("300"), this);
+  m_extField->setObjectName(QStringLiteral("ExtensionField"));
+  m_extField->setFixedWidth(30);
+  setExtensionDocument(QStringLiteral("1311"));
+  m_nameField = new QLineEdit(this);
+  m_nameField->setObjectName(QStringLiteral("NameField"));
+  m_nameField->setFixedSize(195, 22);
+  m_nameField->setReadOnly(true);
+  m_emergencyField = new QLineEdit(this);
+  m_emergencyField->setObjectName(QStringLiteral("EmergencyField"));
+  m_emergencyField->setFixedSize(45, 22);
+  m_emergencyField->setReadOnly(true);
+  installFieldRule(m_emergencyField,
+                   new TextFieldDocument(FieldRule(0, 8, QStringLiteral("[0-9*#]*"), QStringLiteral(" ASCII characters"),
+                                                   QStringLiteral("Emrg ")),
+                                         m_emergencyField));
+  m_tollType = new QComboBox(this);
+  m_tollType->setObjectName(QStringLiteral("TollTypeBox"));
+  m_tollType->addItems({QStringLiteral("US"), QStringLiteral("Int'l")});
+  m_tollType->setFixedSize(50, 22);
+  for (QWidget* w : {static_cast<QWidget*>(m_numberField), static_cast<QWidget*>(m_extField),
+                     static_cast<QWidget*>(m_nameField), static_cast<QWidget*>(m_emergencyField),
+                     static_cast<QWidget*>(m_tollType)})
+    w->hide();
+  connect(m_numberField, &QLineEdit::returnPressed, this, [this]() { numberEntered(false); });
+  connect(m_extField, &QLineEdit::returnPressed, this, [this]() { extensionEntered(false); });
+  connect(m_tollType, &QComboBox::activated, this, [this](int) { tollTypeChosen(); });
+  m_numberField->installEventFilter(this);
+  m_extField->installEventFilter(this);
+  m_emergencyField->installEventFilter(this);
+
+  // Outside in: 5 left and 6 right, the etched line, then 5 all round.
+  setContentsMargins(5, 0, 6, 0);
+  auto* bar = new QHBoxLayout(this);
+  bar->setContentsMargins(ZVK_GUI::EMPTY_BORDER_5);
+  bar->setSpacing(0);
+
+  const int lines = m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64;
+  m_lineCount = lines;
+  m_titleBox = new QWidget(this);
+  auto* titleLayout = new QHBoxLayout(m_titleBox);
+  titleLayout->setContentsMargins(ZVK_GUI::EMPTY_BORDER_2);
+  m_title = new QLabel(QStringLiteral("Title"), m_titleBox);
+  m_title->setTextFormat(Qt::PlainText);
+  QFont titleFont(QStringLiteral("Gotthard"));
+  titleFont.setPointSize(18);
+  m_title->setFont(titleFont);
+  titleLayout->addWidget(m_title);
+  titleLayout->addStretch();
+  m_titleBox->setMinimumWidth(100);
+  m_titleBox->setMaximumWidth(270);
+  m_titleBox->setFixedHeight(30);
+
+  m_selectorBox = new QWidget(this);
+  m_selectorLayout = new QHBoxLayout(m_selectorBox);
+  m_selectorLayout->setContentsMargins(ZVK_GUI::EMPTY_BORDER_2);
+  m_selectorLayout->setSpacing(0);
+  m_selectorLayout->addStretch();
+  m_selectorBox->setMinimumWidth(350);
+  m_selectorBox->setMaximumWidth(650);
+  m_selectorBox->setFixedHeight(30);
+
+  m_commandBox = new QWidget(this);
+  m_commandLayout = new QHBoxLayout(m_commandBox);
+  m_commandLayout->setContentsMargins(ZVK_GUI::EMPTY_BORDER_2);
+  m_commandLayout->setSpacing(0);
+  m_commandLayout->addStretch();
+  m_commandBox->setMinimumWidth(80);
+  m_commandBox->setMaximumWidth(300);
+  m_commandBox->setFixedHeight(30);
+
+  bar->addWidget(m_titleBox);
+  bar->addSpacing(1);
+  bar->addWidget(m_selectorBox);
+  bar->addSpacing(1);
+  bar->addWidget(m_commandBox);
+  for (QPushButton* b : m_buttons) b->hide();
+
+  registerItemListeners();
+}
+
+ZVKActionArea::~ZVKActionArea() {
+  if (m_appState) m_appState->removeAppStateListener(this);
+  unregisterItemListeners();
+}
+
+QPushButton* ZVKActionArea::makeButton(const QString& text, const QString& tip, const QString& command) {
+  auto* b = new QPushButton(text, this);
+  b->setObjectName(command);
+  b->setToolTip(tip);
+  b->setFixedSize(60, 22);
+  b->setFocusPolicy(Qt::StrongFocus);
+  connect(b, &QPushButton::clicked, this, [this, command]() { buttonPressed(command); });
+  m_buttons.insert(command, b);
+  return b;
+}
+
+// ---------------------------------------------------------------- registration
+
+void ZVKActionArea::registerItemListeners() {
+  ZVKEventRegistration* registry = m_app ? m_app->getEventRegistration() : nullptr;
+  if (!registry) return;
+  for (const char* prog : {"3501", "1311", "1313", "1315", "1317"})
+    registry->setActionArea(this, QString::fromLatin1(prog));
+}
+
+void ZVKActionArea::unregisterItemListeners() {
+  ZVKEventRegistration* registry = m_app ? m_app->getEventRegistration() : nullptr;
+  if (!registry) return;
+  for (const char* prog : {"3501", "1311", "1313", "1315", "1317"})
+    registry->unregisterEvents(this, QString::fromLatin1(prog));
+}
+
+// ---------------------------------------------------------------- layout per group
+
+void ZVKActionArea::clearBox(QHBoxLayout* box) {
+  while (QLayoutItem* item = box->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->hide();
+    delete item;
+  }
+}
+
+QList<QWidget*> ZVKActionArea::selectorWidgets() const {
+  QList<QWidget*> list;
+  for (int i = 0; i < m_selectorLayout->count(); ++i)
+    if (QWidget* w = m_selectorLayout->itemAt(i)->widget()) list << w;
+  return list;
+}
+
+QList<QWidget*> ZVKActionArea::commandWidgets() const {
+  QList<QWidget*> list;
+  for (int i = 0; i < m_commandLayout->count(); ++i)
+    if (QWidget* w = m_commandLayout->itemAt(i)->widget()) list << w;
+  return list;
+}
+
+void ZVKActionArea::setNumberDocument(const QString& label, int min, int max, int maxLength, const QString& pattern) {
+  // The old document and verifier go with their field's rule; a fresh pair takes over.
+  for (auto* v : m_numberField->findChildren<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly)) {
+    m_numberField->removeEventFilter(v);
+    v->deleteLater();
+  }
+  if (m_numberDoc) m_numberDoc->deleteLater();
+  auto* doc = new NumericFieldDocument(FieldRule(0, maxLength, pattern, QStringLiteral(" Numeric Characters"), label),
+                                       m_numberField, min, max);
+  m_numberDoc = doc;
+  installFieldRule(m_numberField, doc);
+}
+
+void ZVKActionArea::setExtensionDocument(const QString& prog) {
+  for (auto* v : m_extField->findChildren<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly)) {
+    m_extField->removeEventFilter(v);
+    v->deleteLater();
+  }
+  if (m_extDoc) m_extDoc->deleteLater();
+  auto* doc = new StationExtensionDocument(
+      FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), QStringLiteral("Extension ")),
+      m_extField, {prog}, 0, 999, m_area ? m_area->getStationMapping() : nullptr);
+  m_extDoc = doc;
+  installFieldRule(m_extField, doc);
+}
+
+void ZVKActionArea::readExtRange(const QString& prog) {
+  StationMappingTable* table = m_area ? m_area->getStationMappingTable() : nullptr;
+  if (!table) return;
+  m_extMin = table->getExtMin(prog);
+  m_extMax = table->getExtMax(prog);
+}
+
+void ZVKActionArea::refreshLimits() {
+  m_routingCount = m_app && m_app->isProgNotSupported(QStringLiteral("1317")) ? 16 : 32;
+  m_daTableCount = m_app && m_app->getSystemVersionInt() > 0x34204 ? 32 : 16;
+}
+
+void ZVKActionArea::setGroup(const QString& groupName) {
+  if (groupName == m_group) return;
+  m_group = groupName;
+  m_title->setText(groupName == kSlots ? QStringLiteral("System Ports") : groupName);
+  layoutGroup();
+}
+
+void ZVKActionArea::layoutGroup() {
+  clearBox(m_selectorLayout);
+  clearBox(m_commandLayout);
+  qDeleteAll(m_blanks);
+  m_blanks.clear();
+
+  const QString& g = m_group;
+  int titleW = 280, selectorW = 430, commandW = 80;
+  auto add = [this](QWidget* w) {
+    m_selectorLayout->addWidget(w);
+    w->show();
+  };
+  auto strut = [this](int width) { m_selectorLayout->addSpacing(width); };
+  auto blank = [this, &add]() {
+    auto* l = new QLabel(QStringLiteral(" "), m_selectorBox);
+    m_blanks << l;
+    add(l);
+  };
+  auto number = [&](const QString& text) {
+    m_numberLabel->setText(text);
+    add(m_numberLabel);
+    add(m_numberField);
+  };
+  auto navigation = [&]() {
+    add(m_buttons[QStringLiteral("PrevBtn")]);
+    strut(2);
+    add(m_buttons[QStringLiteral("NextBtn")]);
+  };
+  auto nameBox = [&]() {
+    strut(5);
+    add(m_nameLabel);
+    add(m_nameField);
+    m_selectorLayout->addStretch();
+  };
+  auto extBox = [&]() {
+    add(m_extLabel);
+    add(m_extField);
+  };
+  QStringList commands{QStringLiteral("DefaultBtn")};
+  auto tips = [this](const QString& prev, const QString& next) {
+    m_buttons[QStringLiteral("PrevBtn")]->setToolTip(prev);
+    m_buttons[QStringLiteral("NextBtn")]->setToolTip(next);
+  };
+  refreshLimits();
+
+  if (g == kSlots) {
+    titleW = 220, selectorW = 370, commandW = 200;
+    blank();
+    strut(5);
+    commands = {QStringLiteral("InitBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("DefaultBtn")};
+  } else if (g == kStation) {
+    titleW = 220, selectorW = 430, commandW = 140;
+    setExtensionDocument(QStringLiteral("1311"));
+    readExtRange(QStringLiteral("1311"));
+    setNumberDocument(QStringLiteral("Sta "), 1, 128, 3, QStringLiteral("[0-9]*"));
+    m_numberField->setText(QString::number(m_stnIndex));
+    extBox();
+    strut(5);
+    number(QStringLiteral("Sta "));
+    strut(5);
+    navigation();
+    nameBox();
+    tips(QStringLiteral("Previous Station"), QStringLiteral("Next Station"));
+    m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QStringLiteral("Copy this Station"));
+    commands = {QStringLiteral("CopyBtn"), QStringLiteral("DefaultBtn")};
+  } else if (g == kDepartment) {
+    titleW = 280, selectorW = 430, commandW = 80;
+    setExtensionDocument(QStringLiteral("1315"));
+    setNumberDocument(QStringLiteral("Department Group "), 1, 30, 2, QStringLiteral("[0-9]*"));
+    m_numberField->setText(QString::number(m_ucdIndex));
+    number(QStringLiteral("Group "));
+    strut(5);
+    extBox();
+    strut(5);
+    navigation();
+    nameBox();
+    tips(QStringLiteral("Previous Department Group"), QStringLiteral("Next Department Group"));
+  } else if (g == kLine) {
+    titleW = 220, selectorW = 430, commandW = 140;
+    m_lineCount = m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64;
+    setExtensionDocument(QStringLiteral("1313"));
+    setNumberDocument(QStringLiteral("Line "), 1, m_lineCount, 2, QStringLiteral("[0-9]*"));
+    if (m_lineIndex < 1 || m_lineIndex > m_lineCount) m_lineIndex = 1;
+    m_numberField->setText(QString::number(m_lineIndex));
+    number(QStringLiteral("Line "));
+    strut(5);
+    extBox();
+    strut(5);
+    navigation();
+    nameBox();
+    tips(QStringLiteral("Previous Line"), QStringLiteral("Next Line"));
+    m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QStringLiteral("Copy this Line"));
+    commands = {QStringLiteral("CopyBtn"), QStringLiteral("DefaultBtn")};
+  } else if (g == kToll) {
+    titleW = 226, selectorW = 304, commandW = 260;
+    setNumberDocument(QStringLiteral("Level "), 1, 7, 1, QStringLiteral("[1-7]*"));
+    m_numberField->setText(QString::number(m_tollLevelIndex));
+    number(QStringLiteral("Level "));
+    strut(5);
+    navigation();
+    strut(5);
+    add(m_typeLabel);
+    add(m_tollType);
+    strut(5);
+    add(m_emrgLabel);
+    add(m_emergencyField);
+    m_selectorLayout->addStretch();
+    tips(QStringLiteral("Previous Toll Level"), QStringLiteral("Next Toll Level"));
+    commands = {QStringLiteral("PackBtn"), QStringLiteral("ClearBtn"), QStringLiteral("SortBtn"),
+                QStringLiteral("DefaultBtn")};
+  } else if (g == QLatin1String("Caller ID") || g == QLatin1String("Access Codes")) {
+    titleW = 220, selectorW = 310, commandW = 260;
+    blank();
+    strut(5);
+    commands = {QStringLiteral("PackBtn"), QStringLiteral("ClearBtn"), QStringLiteral("SortBtn"),
+                QStringLiteral("DefaultBtn")};
+  } else if (g == QLatin1String("Line Groups") || g == QLatin1String("Direct Inward Dialing")) {
+    titleW = 280, selectorW = 370, commandW = 140;
+    blank();
+    strut(5);
+    commands = {QStringLiteral("PackBtn"), QStringLiteral("DefaultBtn")};
+  } else if (g == QLatin1String("Schedules")) {
+    titleW = 220, selectorW = 310, commandW = 260;
+    blank();
+    strut(5);
+    commands = {QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"), QStringLiteral("MoveUpBtn"),
+                QStringLiteral("MoveDownBtn")};
+  } else if (g == kRouting) {
+    titleW = 240, selectorW = 470, commandW = 80;
+    if (m_app && m_app->isProgNotSupported(QStringLiteral("1317"))) {
+      m_extField->setEnabled(false);
+    } else {
+      setExtensionDocument(QStringLiteral("1317"));
+      readExtRange(QStringLiteral("1317"));
+      m_extField->setEnabled(true);
+    }
+    setNumberDocument(QStringLiteral("Routing Mailbox "), 1, m_routingCount, 2, QStringLiteral("[0-9]*"));
+    m_numberField->setText(QString::number(m_routingIndex));
+    number(QStringLiteral("Routing MailBox "));
+    strut(5);
+    extBox();
+    strut(5);
+    navigation();
+    nameBox();
+    tips(QStringLiteral("Previous Routing MailBox"), QStringLiteral("Next Routing MailBox"));
+  } else if (g == kDialActions) {
+    titleW = 220, selectorW = 490, commandW = 80;
+    if (m_daTableCount == 16) m_extField->setEnabled(false);
+    setNumberDocument(QStringLiteral("Dial Actions Table "), 1, m_daTableCount, 2, QStringLiteral("[0-9]*"));
+    m_numberField->setText(QString::number(m_daTableIndex));
+    number(QStringLiteral("Dial Action Table "));
+    strut(5);
+    navigation();
+    m_selectorLayout->addStretch();
+    tips(QStringLiteral("Previous Dial Action Table"), QStringLiteral("Next Dial Action Table"));
+  } else if (g == QLatin1String("System Speed Dial")) {
+    titleW = 280, selectorW = 370, commandW = 140;
+    blank();
+    m_selectorLayout->addStretch();
+    commands = {QStringLiteral("FileImportBtn"), QStringLiteral("ClearBtn")};
+  } else if (g == QLatin1String("System Directory")) {
+    titleW = 220, selectorW = 250, commandW = 320;
+    blank();
+    m_selectorLayout->addStretch();
+    commands = {QStringLiteral("NewBtn"), QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"),
+                QStringLiteral("FileExportBtn"), QStringLiteral("FileImportBtn")};
+  } else if (g == QLatin1String("Automation")) {
+    titleW = 280, selectorW = 370, commandW = 140;
+    blank();
+    m_selectorLayout->addStretch();
+    commands = {QStringLiteral("DataRefreshBtn"), QStringLiteral("DefaultBtn")};
+  } else {
+    blank();
+    m_selectorLayout->addStretch();
+  }
+  if (m_selectorLayout->count() > 0 && !m_selectorLayout->itemAt(m_selectorLayout->count() - 1)->spacerItem())
+    m_selectorLayout->addStretch();
+
+  m_commandLayout->addStretch();
+  for (const QString& c : commands) {
+    QPushButton* b = m_buttons[c];
+    m_commandLayout->addWidget(b);
+    b->show();
+  }
+  m_titleBox->setFixedWidth(titleW);
+  m_selectorBox->setFixedWidth(selectorW);
+  m_commandBox->setFixedWidth(commandW);
+  // The numbers show what the pages of the group show.
+  if (g == kStation) showRecord(m_extension, QStringLiteral("1311"), m_extMin, m_extMax);
+  if (g == kDepartment) setUCDGrpIndex(m_ucdIndex);
+  if (g == kLine) setLineIndex(m_lineIndex);
+  if (g == kToll) setTollLevelIndex(m_tollLevelIndex);
+  if (g == kRouting) setRoutingMBoxIndex(m_routingIndex);
+  if (g == kDialActions) setDATableIndex(m_daTableIndex);
+  m_selectorLayout->invalidate();
+  m_commandLayout->invalidate();
+  update();
+}
+
+// ---------------------------------------------------------------- events
+
+void ZVKActionArea::stateChanged(const ChangeEvent& event) {
+  ChangeNotifier* source = event.getSource();
+  if (auto* tabSet = dynamic_cast<ZVKTabbedPane*>(source)) {
+    if (tabSet->currentIndex() >= 0) setPage(tabSet, tabSet->getSelectedPage());
+    return;
+  }
+  if (auto* item = dynamic_cast<ZVKProgItem*>(source)) {
+    invokeLoadItem(item->weak_from_this().lock());
+    return;
+  }
+  if (auto* appState = dynamic_cast<ZVKAppState*>(source)) {
+    const int state = appState->getAppState();
+    m_ui.post([this, state]() { applyState(state); });
+  }
+}
+
+void ZVKActionArea::applyState(int state) {
+  if (m_group == kRouting || m_group == kDialActions) {
+    refreshLimits();
+    if (m_group == kRouting) {
+      if (m_routingIndex > m_routingCount) m_routingIndex = m_routingCount;
+      updateNavButtons(m_routingIndex, 1, m_routingCount, m_routingIndex);
+    } else {
+      if (m_daTableIndex > m_daTableCount) m_daTableIndex = m_daTableCount;
+      updateNavButtons(m_daTableIndex, 1, m_daTableCount, m_daTableIndex);
+    }
+  }
+  QPushButton* init = m_buttons[QStringLiteral("InitBtn")];
+  QPushButton* autoId = m_buttons[QStringLiteral("AutoIdBtn")];
+  if (state == ZVKAppState::APP_START) {
+    LOG4CXX_DEBUG(logger(), "Entered Start State. Should never see this.");
+  } else if (state == ZVKAppState::APP_NOACTIVE || state == ZVKAppState::APP_CONNECT_START) {
+    m_stnIndex = m_ucdIndex = m_lineIndex = m_tollLevelIndex = m_routingIndex = m_daTableIndex = m_otherIndex = 1;
+  } else if (state == ZVKAppState::APP_ONLINE_NODATA || state == ZVKAppState::APP_ONLINE_ALLDATA ||
+             state == ZVKAppState::APP_ONLINE_PARTDATA) {
+    init->setEnabled(true);
+    autoId->setEnabled(m_app && m_app->getSystemType() == QLatin1String("ZVK-80/160"));
+  } else if (state >= 5 && state <= 22) {
+    init->setEnabled(false);
+    autoId->setEnabled(false);
+  } else {
+    LOG4CXX_ERROR(logger(), "DXActionArea:  unknown appstate: " << state);
+  }
+}
+
+void ZVKActionArea::invokeLoadItem(const ZVKProgItemPtr& item) {
+  if (!item) return;
+  if (QThread::currentThread() == thread()) {
+    loadItem(item);
+    return;
+  }
+  QMetaObject::invokeMethod(this, [this, item]() { loadItem(item); }, Qt::QueuedConnection);
+}
+
+void ZVKActionArea::loadItem(const ZVKProgItemPtr& item) {
+  if (!item) return;
+  const QString prog = item->getProgItemNumber();
+  if (prog == QLatin1String("3501")) {
+    if (m_group != kToll) return;
+    ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+    if (!entry) return;
+    if (entry->getNumDataFields() != 2) {
+      LOG4CXX_DEBUG(logger(), "ProgItem 3501:  not enough data fields");
+      return;
+    }
+    bool ok = false;
+    const int index = fieldHex(entry->getDataField(QStringLiteral("01"))).toInt(&ok, 16);
+    if (!ok || index < 1) {
+      LOG4CXX_ERROR(logger(), "Toll Restriction Type from ZVK is invalid = index:  " << (ok ? index : 0));
+    } else if (index - 1 < m_tollType->count() && m_tollType->currentIndex() != index - 1) {
+      m_tollType->setCurrentIndex(index - 1);
+    }
+    m_emergencyField->setReadOnly(m_tollType->currentIndex() != 1);
+    m_emergencyField->setText(fieldText(entry->getDataField(QStringLiteral("02"))));
+    return;
+  }
+
+  int record = 0, first = 1, last = 1;
+  if (prog == QLatin1String("1311")) {
+    LOG4CXX_DEBUG(logger(), "Load 1311 on station config");
+    if (m_group != kStation) return;
+    record = m_stnIndex;
+  } else if (prog == QLatin1String("1313")) {
+    if (m_group != kLine) return;
+    record = m_lineIndex, last = m_lineCount;
+  } else if (prog == QLatin1String("1315")) {
+    if (m_group != kDepartment) return;
+    record = m_ucdIndex, last = 30;
+  } else if (prog == QLatin1String("1317")) {
+    if (m_group != kRouting) return;
+    record = m_routingIndex, last = m_routingCount;
+  } else {
+    return;
+  }
+  ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(record - 1));
+  if (!entry) return;
+  if (prog == QLatin1String("1311")) {
+    readExtRange(prog);
+    first = m_extMin;
+    last = m_extMax;
+  }
+  if (entry->getNumDataFields() < 2) {
+    if (prog == QLatin1String("1311"))
+      LOG4CXX_ERROR(logger(), "ProgItem 1311:  not enough data fields");
+    else
+      LOG4CXX_DEBUG(logger(), "ProgItem " << prog << ":  not enough data fields");
+  }
+  if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) {
+    m_name = fieldText(name);
+    m_nameField->setText(m_name);
+  }
+  if (ZVKDataFieldPtr ext = entry->getDataField(QStringLiteral("01"))) {
+    const QString hex = fieldHex(ext);
+    bool ok = false;
+    const int value = hex.toInt(&ok, 16);
+    if (hex.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0 || !ok) {
+      m_extension = 0;
+      m_extField->clear();
+    } else {
+      m_extension = value;
+      m_extField->setText(QString::number(value));
+    }
+  }
+  m_numberField->setEnabled(true);
+  m_extField->setEnabled(true);
+  if (prog == QLatin1String("1311"))
+    updateNavButtons(m_extension > 0 ? m_extension : -1, first, last, record);
+  else
+    updateNavButtons(record, first, last, record);
+}
+
+// ---------------------------------------------------------------- records
+
+void ZVKActionArea::updateNavButtons(int number, int first, int last, int current) {
+  QPushButton* prev = m_buttons[QStringLiteral("PrevBtn")];
+  QPushButton* next = m_buttons[QStringLiteral("NextBtn")];
+  bool prevOn = true, nextOn = true;
+  if (number == -1) {
+    prevOn = current != 1;
+    nextOn = current != 128;
+  } else if (number == first) {
+    prevOn = false;
+  } else if (number == last) {
+    nextOn = false;
+  }
+  // The focus moves to the other button only when it sat on the one being disabled, so a
+  // record loading never takes the focus from a page field.
+  if (!prevOn && prev->hasFocus() && nextOn) next->setFocus();
+  if (!nextOn && next->hasFocus() && prevOn) prev->setFocus();
+  prev->setEnabled(prevOn);
+  next->setEnabled(nextOn);
+}
+
+void ZVKActionArea::setExtField(const QString& prog, int number) {
+  StationMappingTable* table = m_area ? m_area->getStationMappingTable() : nullptr;
+  const auto record = table ? table->getStationMappingByNumber(number, prog) : std::nullopt;
+  if (!record) {
+    LOG4CXX_DEBUG(logger(), "No mapping for this station");
+    m_extField->clear();
+    m_extField->setEnabled(false);
+    return;
+  }
+  m_extension = record->getStationExt();
+  if (m_extension >= 0) {
+    m_extField->setText(QString::number(m_extension));
+    m_extField->setEnabled(true);
+  } else {
+    LOG4CXX_DEBUG(logger(), "No extension for this station");
+    m_extField->clear();
+    m_extField->setEnabled(false);
+  }
+}
+
+void ZVKActionArea::setNameField(const QString& prog, int number) {
+  StationMappingTable* table = m_area ? m_area->getStationMappingTable() : nullptr;
+  const auto record = table ? table->getStationMappingByNumber(number, prog) : std::nullopt;
+  if (record) {
+    m_name = record->getStationName();
+  } else {
+    m_name.clear();
+    LOG4CXX_DEBUG(logger(), "No mapping for this station");
+  }
+  m_nameField->setText(m_name);
+}
+
+void ZVKActionArea::showRecord(int number, const QString& prog, int first, int last) {
+  (void)number;
+  (void)prog;
+  (void)first;
+  (void)last;
+  setStnIndex(m_stnIndex);
+}
+
+void ZVKActionArea::setStnIndex(int n) {
+  m_stnIndex = n;
+  m_numberField->setText(QString::number(n));
+  setExtField(QStringLiteral("1311"), n);
+  setNameField(QStringLiteral("1311"), n);
+  const bool hasExt = m_extField->isEnabled() && m_extension >= 0;
+  updateNavButtons(hasExt ? m_extension : -1, m_extMin, m_extMax, n);
+}
+
+void ZVKActionArea::setUCDGrpIndex(int n) {
+  m_ucdIndex = n;
+  m_numberField->setText(QString::number(n));
+  setExtField(QStringLiteral("1315"), n);
+  setNameField(QStringLiteral("1315"), n);
+  updateNavButtons(n, 1, 30, n);
+}
+
+void ZVKActionArea::setLineIndex(int n) {
+  m_lineIndex = n;
+  m_numberField->setText(QString::number(n));
+  setExtField(QStringLiteral("1313"), n);
+  setNameField(QStringLiteral("1313"), n);
+  updateNavButtons(n, 1, m_lineCount, n);
+}
+
+void ZVKActionArea::setRoutingMBoxIndex(int n) {
+  m_routingIndex = n;
+  m_numberField->setText(QString::number(n));
+  setExtField(QStringLiteral("1317"), n);
+  setNameField(QStringLiteral("1317"), n);
+  updateNavButtons(n, 1, m_routingCount, n);
+}
+
+void ZVKActionArea::setTollLevelIndex(int n) {
+  m_tollLevelIndex = n;
+  m_numberField->setText(QString::number(n));
+  updateNavButtons(n, 1, 7, n);
+}
+
+void ZVKActionArea::setDATableIndex(int n) {
+  m_daTableIndex = n;
+  m_numberField->setText(QString::number(n));
+  updateNavButtons(n, 1, m_daTableCount, n);
+}
+
+int ZVKActionArea::getCurrentRecord() const {
+  if (m_group == kStation) return m_stnIndex;
+  if (m_group == kDepartment) return m_ucdIndex;
+  if (m_group == kLine) return m_lineIndex;
+  if (m_group == kToll) return m_tollLevelIndex;
+  if (m_group == kRouting) return m_routingIndex;
+  if (m_group == kDialActions) return m_daTableIndex;
+  return -1;
+}
+
+bool ZVKActionArea::setCurrentRecord(int number) {
+  if (m_group == kStation)
+    setStnIndex(number);
+  else if (m_group == kDepartment)
+    setUCDGrpIndex(number);
+  else if (m_group == kLine)
+    setLineIndex(number);
+  else if (m_group == kToll)
+    setTollLevelIndex(number);
+  else if (m_group == kRouting)
+    setRoutingMBoxIndex(number);
+  else if (m_group == kDialActions)
+    setDATableIndex(number);
+  else
+    return false;
+  return true;
+}
+
+int ZVKActionArea::getExtIndex() {
+  const QString text = m_extField->text();
+  m_extension = text.isEmpty() ? -1 : text.toInt();
+  return m_extension;
+}
+
+bool ZVKActionArea::setNewExtField(int extension) {
+  if (extension == -1) return false;
+  QString prog;
+  if (m_group == kStation)
+    prog = QStringLiteral("1311");
+  else if (m_group == kLine)
+    prog = QStringLiteral("1313");
+  else if (m_group == kDepartment)
+    prog = QStringLiteral("1315");
+  else if (m_group == kRouting)
+    prog = QStringLiteral("1317");
+  else
+    return false;
+  StationMappingTable* table = m_area ? m_area->getStationMappingTable() : nullptr;
+  const auto mapping = table ? table->getStationMappingByExtProgItem(extension, prog) : std::nullopt;
+  if (!mapping) {
+    LOG4CXX_ERROR(logger(), "No mapping for this extension " << extension);
+    return false;
+  }
+  m_extension = extension;
+  m_extField->setText(QString::number(extension));
+  const int number = mapping->getNumber();
+  if (m_group == kStation)
+    m_stnIndex = number;
+  else if (m_group == kLine)
+    m_lineIndex = number;
+  else if (m_group == kDepartment)
+    m_ucdIndex = number;
+  else
+    m_routingIndex = number;
+  m_numberField->setText(QString::number(number));
+  m_name = mapping->getStationName();
+  m_nameField->setText(m_name);
+  if (m_group == kStation)
+    updateNavButtons(extension, m_extMin, m_extMax, number);
+  else
+    updateNavButtons(number, 1, m_group == kLine ? m_lineCount : m_group == kDepartment ? 30 : m_routingCount, number);
+  return true;
+}
+
+void ZVKActionArea::stepStation(bool next) {
+  StationMappingTable* table = m_area ? m_area->getStationMappingTable() : nullptr;
+  if (!table) return;
+  std::vector<StationMappingInfo> records = table->getStationMappingByProgItemNum(QStringLiteral("1311"));
+  std::optional<StationMappingInfo> found;
+  const bool hasExt = m_extension > 0 && m_extField->isEnabled();
+  for (const StationMappingInfo& r : records) {
+    const int ext = r.getStationExt();
+    if (ext < 0) continue;
+    if (!hasExt) {
+      // Without an extension both directions start from the lowest one.
+      if (ext >= m_extMin && (!found || ext < found->getStationExt())) found = r;
+    } else if (next) {
+      if (ext > m_extension && ext <= m_extMax && (!found || ext < found->getStationExt())) found = r;
+    } else {
+      if (ext < m_extension && ext >= m_extMin && (!found || ext > found->getStationExt())) found = r;
+    }
+  }
+  if (!found) {
+    LOG4CXX_DEBUG(logger(), (next ? "No next extension found for: " : "No prev extension found for: ") << m_extension);
+    return;
+  }
+  if (found->getNumber() < 0) {
+    LOG4CXX_ERROR(logger(), "StationIndex for extension: " << found->getStationExt() << " is invalid.");
+    return;
+  }
+  setStnIndex(found->getNumber());
+}
+
+void ZVKActionArea::moveRecord(bool next) {
+  if (m_group == kStation) {
+    stepStation(next);
+    return;
+  }
+  const int current = getCurrentRecord();
+  if (current < 0) return;
+  setCurrentRecord(current + (next ? 1 : -1));
+}
+
+void ZVKActionArea::buttonPressed(const QString& command) {
+  m_command = command;
+  if (command == QLatin1String("PrevBtn") || command == QLatin1String("NextBtn"))
+    moveRecord(command == QLatin1String("NextBtn"));
+  fireStateChanged();
+}
+
+void ZVKActionArea::fieldError(QLineEdit* field, const QString& label, const QString& message) {
+  // The field's verifier and this bar's focus handling stay out while the box is open.
+  m_inError = true;
+  const auto verifiers = field->findChildren<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly);
+  for (auto* v : verifiers) field->removeEventFilter(v);
+  DisplayMessage::showError(m_frame ? m_frame : this, QStringLiteral("Error"), label + message);
+  field->setFocus();
+  for (auto* v : verifiers) field->installEventFilter(v);
+  m_inError = false;
+}
+
+void ZVKActionArea::numberEntered(bool fromFocus) {
+  const QString text = m_numberField->text();
+  const int current = getCurrentRecord();
+  if (current >= 0) {
+    if (text.isEmpty()) {
+      setCurrentRecord(current);
+    } else if (m_numberDoc && m_numberDoc->validateInput(text)) {
+      setCurrentRecord(text.toInt());
+    } else if (!fromFocus) {
+      fieldError(m_numberField, m_numberLabel->text(), m_numberDoc ? m_numberDoc->getErrorMsg() : QString());
+    } else {
+      m_numberField->setText(QString::number(current));
+    }
+  }
+  fireStateChanged();
+}
+
+void ZVKActionArea::extensionEntered(bool fromFocus) {
+  const QString text = m_extField->text();
+  if (fromFocus && !text.isEmpty()) {
+    if (!setNewExtField(text.toInt())) LOG4CXX_ERROR(logger(), "Error setting new extension.");
+    fireStateChanged();
+    return;
+  }
+  const QString checked = text.isEmpty() ? QString::number(m_extension) : text;
+  if (m_extDoc && m_extDoc->validateInput(checked)) {
+    if (!setNewExtField(checked.toInt())) LOG4CXX_ERROR(logger(), "Error setting new extension.");
+  } else {
+    fieldError(m_extField, m_extLabel->text(), m_extDoc ? m_extDoc->getErrorMsg() : QString());
+  }
+  fireStateChanged();
+}
+
+bool ZVKActionArea::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !m_inError) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      if (watched == m_emergencyField && !m_emergencyField->isReadOnly()) {
+        saveValues();
+      } else if (watched == m_numberField && m_numberField->isVisible()) {
+        numberEntered(true);
+      } else if (watched == m_extField && m_extField->isEnabled() && m_extField->isVisible()) {
+        extensionEntered(true);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- toll restriction
+
+QString ZVKActionArea::getEmergencyField() const { return m_emergencyField->text(); }
+
+void ZVKActionArea::setEmergencyField(const QString& text) { m_emergencyField->setText(text); }
+
+void ZVKActionArea::tollTypeChosen() {
+  const QString type = m_tollType->currentText();
+  if (ZVKMenu* menu = m_area ? m_area->getMenu() : nullptr) menu->updateNewSysType(type);
+  if (type == QLatin1String("US")) {
+    m_emergencyField->setReadOnly(true);
+    m_emergencyField->setText(QStringLiteral("911"));
+  } else {
+    m_emergencyField->setReadOnly(false);
+  }
+  LOG4CXX_DEBUG(logger(), "ActionArea TollRestriction Type changed - call saveValues");
+  saveValues();
+}
+
+bool ZVKActionArea::saveValues() {
+  QByteArray digits = m_emergencyField->text().toLatin1().left(8);
+  digits.append(QByteArray(8 - digits.size(), '\0'));
+  PageFragment fragment(kToll);
+  fragment.item(QStringLiteral("3501"))
+      .entry(QStringLiteral("0000"))
+      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_tollType->currentIndex() + 1))
+      .data(QStringLiteral("02"), digits);
+  LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
+  if (m_area && m_area->updateProgItem({QStringLiteral("3501")}, fragment.toBytes())) {
+    LOG4CXX_DEBUG(logger(), "Saved values on ZVKActionArea");
+    return true;
+  }
+  LOG4CXX_DEBUG(logger(), "Values did not get saved from ZVKActionArea");
+  return false;
+}
+
+// ---------------------------------------------------------------- buttons by page
+
+void ZVKActionArea::setPage(ZVKTabbedPane* tabSet, ZVKPage* page) { updateButtonDisplay(tabSet, page); }
+
+void ZVKActionArea::updateButtonDisplay(ZVKTabbedPane* tabSet, ZVKPage* page) {
+  if (!tabSet) return;
+  const QString group = tabSet->getGroupName();
+  const QString pageName = page ? page->className() : QString();
+  auto enable = [this](std::initializer_list<const char*> commands, bool on) {
+    for (const char* c : commands) m_buttons[QString::fromLatin1(c)]->setEnabled(on);
+  };
+  if (group == QLatin1String("Caller ID")) {
+    const bool setup = pageName == QLatin1String("LinesCallerIDSetupPage");
+    enable({"ClearBtn", "SortBtn", "PackBtn"}, !setup);
+    enable({"DefaultBtn"}, setup);
+  } else if (group == QLatin1String("Access Codes")) {
+    const bool account = pageName == QLatin1String("LinesAccountCodesPage");
+    enable({"ClearBtn", "SortBtn", "PackBtn"}, account);
+    enable({"DefaultBtn"}, !account);
+  } else if (group == kToll) {
+    enable({"PackBtn", "ClearBtn", "SortBtn"}, pageName != QLatin1String("LinesTollRestrictionOptionsPage"));
+  } else if (group == kSlots) {
+    if (pageName == QLatin1String("SysSlotsVoIPPage"))
+      enable({"InitBtn", "AutoIdBtn"}, false);
+    else if (m_appState)
+      applyState(m_appState->getAppState());
+  } else if (group == QLatin1String("Schedules")) {
+    enable({"EditBtn", "DeleteBtn", "MoveUpBtn", "MoveDownBtn"}, false);
+  }
+}
+
+}  // namespace zvk

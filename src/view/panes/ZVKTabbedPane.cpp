@@ -1,0 +1,269 @@
+#include "view/panes/ZVKTabbedPane.h"
+
+#include <QMessageBox>
+#include <QTabBar>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/ZVKActionArea.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKPage.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "ZVKTabbedPane")
+
+namespace {
+ZVKTabbedPane::QuestionPresenter& questionPresenter() {
+  static ZVKTabbedPane::QuestionPresenter presenter;
+  return presenter;
+}
+}  // namespace
+
+ZVKTabbedPane::ZVKTabbedPane(ZVKConfigurationArea* area) : QTabWidget(area), m_area(area) {
+  if (m_area) m_frame = m_area->getFrame();
+  setDataRequested(false);
+  setPagesEnabled(false);
+  connect(this, &QTabWidget::currentChanged, this, [this](int) {
+    if (!m_building) fireStateChanged();
+  });
+}
+
+ZVKTabbedPane::~ZVKTabbedPane() {
+  // The tab widget removes its pages as it goes; none of that is a tab change.
+  m_building = true;
+  disconnect(this, &QTabWidget::currentChanged, this, nullptr);
+  setChangeListeners({});
+}
+
+// ---------------------------------------------------------------- building and clearing
+
+void ZVKTabbedPane::buildTabs() {
+  if (isBuilt()) return;
+  m_building = true;
+  createPages();
+  m_building = false;
+  registerPageListeners();
+  enablePages(isPagesEnabled());
+  addChangeListenerOnce(this);
+  m_pagesRecord = std::max(0, selectedRecord());
+  for (ZVKPage* page : pages())
+    if (m_recordSelector != RecordSelector::None) page->setEntryIndex(m_pagesRecord);
+  setPrevTabIndex(0);
+  if (count() > 0) setCurrentIndex(0);
+  setBuilt(true);
+}
+
+void ZVKTabbedPane::addPage(ZVKPage* page, const QString& title) {
+  if (!page) return;
+  if (m_recordSelector != RecordSelector::None) page->setEntryIndex(std::max(0, selectedRecord()));
+  page->buildPage();
+  addTab(page, title);
+}
+
+void ZVKTabbedPane::clearPages() {
+  const QList<ZVKPage*> all = pages();
+  m_building = true;
+  for (ZVKPage* page : all) page->clearPage();
+  setDataRequested(false);
+  setPagesEnabled(false);
+  clear();
+  m_building = false;
+  for (ZVKPage* page : all) page->deleteLater();
+  setBuilt(false);
+}
+
+void ZVKTabbedPane::releaseTabs() { setPrevTabIndex(-1); }
+
+void ZVKTabbedPane::enablePages(bool enable) {
+  setPagesEnabled(enable);
+  for (int i = 0; i < count(); ++i) {
+    setTabEnabled(i, true);
+    if (ZVKPage* page = pageAt(i)) page->enablePage(enable);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool ZVKTabbedPane::isCurrentGroup() const {
+  ZVKTabbedPane* current = m_area ? m_area->getCurrentPane() : nullptr;
+  return current && current->getGroupName() == m_groupName;
+}
+
+void ZVKTabbedPane::reselectCurrentTab() {
+  // Qt reports no change for the same index, so the set handles it as one.
+  fireStateChanged();
+}
+
+bool ZVKTabbedPane::isEntryRetrieved(int entryIndex) const {
+  if (entryIndex == -1 || !isBuilt() || m_groupName.isEmpty()) return false;
+  ZVKAdminApp* app = m_area ? m_area->getZVKAdminApp() : nullptr;
+  ZVKProgGroupPtr group = app ? app->getProgGroup(m_groupName) : nullptr;
+  if (!group) return false;
+  const QString entry = ZVKProgGroup::entryNumberText(entryIndex);
+  for (const ZVKProgItemPtr& item : group->getProgItems())
+    if (!item->getProgEntry(entry)) return false;
+  return true;
+}
+
+ZVKProgEntryPtr ZVKTabbedPane::findEntry(int entryIndex) const {
+  ZVKAdminApp* app = m_area ? m_area->getZVKAdminApp() : nullptr;
+  ZVKProgGroupPtr group = app ? app->getProgGroup(m_groupName) : nullptr;
+  if (!group) return nullptr;
+  const auto items = group->getProgItems();
+  if (items.empty()) return nullptr;
+  return items.front()->getProgEntry(ZVKProgGroup::entryNumberText(entryIndex));
+}
+
+ZVKPage* ZVKTabbedPane::pageAt(int index) const { return qobject_cast<ZVKPage*>(widget(index)); }
+
+ZVKPage* ZVKTabbedPane::getSelectedPage() const { return qobject_cast<ZVKPage*>(currentWidget()); }
+
+QList<ZVKPage*> ZVKTabbedPane::pages() const {
+  QList<ZVKPage*> list;
+  for (int i = 0; i < count(); ++i)
+    if (ZVKPage* page = pageAt(i)) list << page;
+  return list;
+}
+
+void ZVKTabbedPane::registerPageListeners() {
+  for (ZVKPage* page : pages()) page->registerProgListeners();
+}
+
+void ZVKTabbedPane::unregisterPageListeners() {
+  for (ZVKPage* page : pages()) page->unregisterProgListeners();
+}
+
+void ZVKTabbedPane::selectPage(const QString& title) {
+  if (title.isEmpty()) return;
+  for (int i = 0; i < count(); ++i) {
+    if (tabText(i) == title) {
+      if (currentIndex() != i) setCurrentIndex(i);
+      return;
+    }
+  }
+}
+
+void ZVKTabbedPane::setSelectedTab(ZVKPage* page) {
+  if (!page) return;
+  const int index = indexOf(page);
+  if (index >= 0) setCurrentIndex(index);
+}
+
+int ZVKTabbedPane::selectedRecord() const {
+  ZVKActionArea* bar = m_area ? m_area->getActionArea() : nullptr;
+  if (!bar) return -1;
+  switch (m_recordSelector) {
+    case RecordSelector::None:
+      return -1;
+    case RecordSelector::Station:
+      return bar->getStnIndex() - 1;
+    case RecordSelector::Line:
+      return bar->getLineIndex() - 1;
+    case RecordSelector::DepartmentGroup:
+      return bar->getUCDGrpIndex() - 1;
+    case RecordSelector::TollLevel:
+      return bar->getTollLevelIndex() - 1;
+    case RecordSelector::RoutingMailbox:
+      return bar->getRoutingMBoxIndex() - 1;
+    case RecordSelector::DialActionTable:
+      return bar->getDATableIndex() - 1;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- events
+
+void ZVKTabbedPane::stateChanged(const ChangeEvent& event) {
+  ChangeNotifier* source = event.getSource();
+  if (source == this) {
+    tabChanged();
+  } else if (auto* bar = dynamic_cast<ZVKActionArea*>(source)) {
+    actionBarEvent(bar);
+  }
+}
+
+void ZVKTabbedPane::tabChanged() {
+  const int selected = currentIndex();
+  const int previous = getPrevTabIndex();
+  if (selected != -1 && previous != -1 && selected != previous) {
+    ZVKPage* left = pageAt(previous);
+    if (left && !left->saveValues()) {
+      // The page refused: the user stays on it.
+      setCurrentIndex(previous);
+      return;
+    }
+  }
+  setPrevTabIndex(selected);
+}
+
+void ZVKTabbedPane::actionBarEvent(ZVKActionArea* bar) {
+  const QString command = bar->getCommand();
+  const int record = selectedRecord();
+  if (isBuilt() && record >= 0 && record != m_pagesRecord) changeRecord(record);
+  if (ZVKPage* page = getSelectedPage(); page && m_commands.contains(command)) runCommand(command, page);
+  bar->setCommand(QStringLiteral("None"));
+}
+
+void ZVKTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command == QLatin1String("DefaultBtn")) {
+    if (confirmLoadDefaults()) page->loadDefaults();
+  } else if (command == QLatin1String("ClearBtn")) {
+    if (page->stopTableEditing()) page->clearValues();
+  } else if (command == QLatin1String("PackBtn")) {
+    page->packTable();
+  } else if (command == QLatin1String("SortBtn")) {
+    page->sortTable();
+  } else if (command == QLatin1String("DeleteBtn")) {
+    page->deleteEntry();
+  } else if (command == QLatin1String("NewBtn")) {
+    page->editEntry(true);
+  } else if (command == QLatin1String("EditBtn")) {
+    page->editEntry(false);
+  } else if (command == QLatin1String("MoveUpBtn")) {
+    page->moveEntryUp();
+  } else if (command == QLatin1String("MoveDownBtn")) {
+    page->moveEntryDown();
+  } else {
+    page->runCommand(command);
+  }
+}
+
+bool ZVKTabbedPane::changeRecord(int record) {
+  if (ZVKPage* page = getSelectedPage(); page && !page->saveValues()) {
+    // The page keeps its record, and so does the selector.
+    LOG4CXX_DEBUG(logger(), "Record change refused by " << page->className());
+    if (ZVKActionArea* bar = m_area ? m_area->getActionArea() : nullptr) bar->setCurrentRecord(m_pagesRecord + 1);
+    return false;
+  }
+  m_pagesRecord = record;
+  if (m_area) m_area->retrieveGroup(m_groupName, record, false);
+  for (ZVKPage* page : pages()) page->changeEntryIndex(record);
+  return true;
+}
+
+// ---------------------------------------------------------------- questions
+
+void ZVKTabbedPane::setQuestionPresenter(QuestionPresenter presenter) { questionPresenter() = std::move(presenter); }
+
+bool ZVKTabbedPane::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+  if (questionPresenter()) return questionPresenter()(parent, title, text);
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+bool ZVKTabbedPane::confirmLoadDefaults() {
+  return askYesNo(m_frame ? m_frame : this, QStringLiteral("Default"),
+                  QStringLiteral("Default values will overwrite current values.  This action is not undoable.  "
+                                 "Overwrite?"));
+}
+
+bool ZVKTabbedPane::confirmNotUndoable() {
+  return askYesNo(m_frame ? m_frame : this, QStringLiteral("Action Not Undoable"),
+                  QStringLiteral("This action is not undoable.  All undo history will be lost.  Continue?"));
+}
+
+}  // namespace zvk

@@ -1,0 +1,127 @@
+#pragma once
+// The base of the group tab sets: one tab per configuration page of a program group.
+// Leaving a tab saves its page (a page that refuses keeps its tab); the action bar's
+// commands run on the selected page; tab sets with a record selector reload every page when
+// the selector moves. A subclass names its group and commands in its constructor and makes
+// its pages in createPages with addPage:
+//
+//   StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
+//     setGroupName("Station Config");
+//     setCommands({"DefaultBtn", "CopyBtn"});
+//     setRecordSelector(RecordSelector::Station);
+//   }
+//   void StnConfigTabbedPane::createPages() { addPage(new StnConfigSetupPage(area(), this), "Setup"); }
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <functional>
+
+#include "model/tree/ChangeListener.h"
+#include "model/tree/ZVKFwd.h"
+
+namespace zvk {
+
+class ZVKActionArea;
+class ZVKConfigurationArea;
+class ZVKPage;
+
+class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNotifier {
+  Q_OBJECT
+ public:
+  // Which record of the action bar the pages of this set show.
+  enum class RecordSelector { None, Station, Line, DepartmentGroup, TollLevel, RoutingMailbox, DialActionTable };
+
+  explicit ZVKTabbedPane(ZVKConfigurationArea* area);
+  ~ZVKTabbedPane() override;
+
+  // Makes the pages once (createPages), registers them, enables them as the pages-enabled
+  // flag says and selects the first tab.
+  void buildTabs();
+  // Clears every page, forgets the data request, removes the tabs; the next buildTabs makes
+  // new pages.
+  virtual void clearPages();
+  // Drops the set's own extra state (base: previous tab index -1).
+  virtual void releaseTabs();
+  virtual void enablePages(bool enable);
+
+  QString getGroupName() const { return m_groupName; }
+  void setGroupName(const QString& name) { m_groupName = name; }
+  int getPrevTabIndex() const { return m_prevTabIndex; }
+  void setPrevTabIndex(int index) { m_prevTabIndex = index; }
+  bool isBuilt() const { return m_built; }
+  void setBuilt(bool built) { m_built = built; }
+  bool isPagesEnabled() const { return m_pagesEnabled; }
+  void setPagesEnabled(bool enabled) { m_pagesEnabled = enabled; }
+  bool isDataRequested() const { return m_dataRequested; }
+  void setDataRequested(bool requested) { m_dataRequested = requested; }
+  // True when the configuration area shows this set's group.
+  bool isCurrentGroup() const;
+  // Selects the selected tab again, so the set's own change handling runs.
+  void reselectCurrentTab();
+  // Whether every program of the group holds the entry (-1: false).
+  virtual bool isEntryRetrieved(int entryIndex) const;
+  // The entry of the group's first program, or none.
+  ZVKProgEntryPtr findEntry(int entryIndex) const;
+
+  void registerPageListeners();
+  void unregisterPageListeners();
+
+  // Selects the tab with that title; nothing for an empty or unknown title.
+  virtual void selectPage(const QString& title);
+  void setSelectedTab(ZVKPage* page);
+  ZVKPage* getSelectedPage() const;
+  ZVKPage* pageAt(int index) const;
+  QList<ZVKPage*> pages() const;
+
+  // Tab changes (source: this set) and action-bar commands (source: the bar).
+  void stateChanged(const ChangeEvent& event) override;
+
+  // The commands the set carries out ("DefaultBtn" ...); others are only reset to "None".
+  const QStringList& commands() const { return m_commands; }
+  RecordSelector recordSelector() const { return m_recordSelector; }
+  // The 0-based record the action bar shows for this set, -1 without a selector.
+  int selectedRecord() const;
+  // The record the pages show.
+  int pagesRecord() const { return m_pagesRecord; }
+
+  bool confirmLoadDefaults();
+  bool confirmNotUndoable();
+  // Tests answer the Yes/No questions (title, text → Yes). Empty: real boxes.
+  using QuestionPresenter = std::function<bool(QWidget* parent, const QString& title, const QString& text)>;
+  static void setQuestionPresenter(QuestionPresenter presenter);
+  static bool askYesNo(QWidget* parent, const QString& title, const QString& text);
+
+  ZVKConfigurationArea* area() const { return m_area; }
+  QWidget* frame() const { return m_frame; }
+
+ protected:
+  virtual void createPages() = 0;
+  // Builds the page and adds it as a tab under the title.
+  void addPage(ZVKPage* page, const QString& title);
+  void setCommands(const QStringList& commands) { m_commands = commands; }
+  void setRecordSelector(RecordSelector selector) { m_recordSelector = selector; }
+  // Runs one offered command on the page (base: the page operation of the same name,
+  // "DefaultBtn" after the "Default" question, "ClearBtn" after stopping table editing).
+  virtual void runCommand(const QString& command, ZVKPage* page);
+  // The selector moved: save the selected page (false keeps the old record), have the
+  // record retrieved and reload every page.
+  virtual bool changeRecord(int record);
+
+ private:
+  void tabChanged();
+  void actionBarEvent(ZVKActionArea* bar);
+
+  QString m_groupName;
+  int m_prevTabIndex = -1;
+  ZVKConfigurationArea* m_area;
+  QWidget* m_frame = nullptr;
+  bool m_built = false;
+  bool m_dataRequested = false;
+  bool m_pagesEnabled = false;
+  QStringList m_commands;
+  RecordSelector m_recordSelector = RecordSelector::None;
+  int m_pagesRecord = 0;
+  bool m_building = false;
+};
+
+}  // namespace zvk

@@ -1,0 +1,16 @@
+#pragma once
+// The "System Config" tab set: the pages of that program group, one tab each.
+#include "view/panes/ZVKTabbedPane.h"
+
+namespace zvk {
+
+class SysConfigTabbedPane : public ZVKTabbedPane {
+  Q_OBJECT
+ public:
+  explicit SysConfigTabbedPane(ZVKConfigurationArea* area);
+
+ protected:
+  void createPages() override;
+};
+
+}  // namespace zvk

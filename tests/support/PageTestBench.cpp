@@ -1,0 +1,239 @@
+#include "support/PageTestBench.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/mapping/StationMappingTable.h"
+#include "view/panes/ZVKActionArea.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKPage.h"
+#include "view/panes/ZVKTabbedPane.h"
+
+namespace zvk::test {
+
+namespace {
+
+// The controller's view for the bench: the station mapping and the action bar are the
+// configuration area's, as the main window makes them.
+class BenchView : public RecordingView {
+ public:
+  void updateStationMappings(const ZVKProgItemPtr& item) override {
+    if (area) area->getStationMappingTable()->updateStationMappings(item);
+  }
+  void removeStationMappingByProgItemNum(const QString& prog) override {
+    if (area) area->getStationMappingTable()->removeStationMappingByProgItemNum(prog);
+  }
+  void releaseAllStationMappings() override {
+    if (area) area->getStationMappingTable()->releaseAllStationMappings();
+  }
+  ChangeListener* getActionArea() override { return area ? area->getActionArea() : nullptr; }
+  bool isAllGroupsRetrieved() const override { return area && area->allGroupsRetrieved(); }
+  void enablePagesInPane(const QString& group, bool enable) override {
+    if (area) area->enablePagesInPane(group, enable);
+  }
+  void enableAllPages(bool enable) override {
+    if (area) area->enableAllPages(enable);
+  }
+  ZVKConfigurationArea* area = nullptr;
+};
+
+bool copyFile(const QString& from, const QString& to) {
+  QFile::remove(to);
+  return QFile::copy(from, to);
+}
+
+}  // namespace
+
+PageTestBench::PageTestBench(const QString& systemType) : PageTestBench(systemType, true) {}
+
+PageTestBench::PageTestBench(const QString& systemType, bool loadTemplate) {
+  const QString built = QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR);
+  copyFile(built + QStringLiteral("/ZVK40Template.zvt"), m_install.file(QStringLiteral("ZVK40Template.zvt")));
+  copyFile(built + QStringLiteral("/ZVKDefaultTemplate.zvt"), m_install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
+  m_install.write(QStringLiteral("ZVKSysAdmin.properties"),
+                  "ZVK40TemplateFile=ZVK40Template.zvt\nZVK180TemplateFile=ZVKDefaultTemplate.zvt\n"
+                  "ZVKCommPause=1\nZVKCommRetryCount=200\n");
+  m_installEnv = std::make_unique<ScopedEnv>("ZVK_INSTALL_DIR", m_install.path());
+  m_homeEnv = std::make_unique<ScopedEnv>("HOME", m_home.path());
+
+  auto view = std::make_unique<BenchView>();
+  BenchView* bench = view.get();
+  m_view = std::move(view);
+  m_app = std::make_unique<ZVKAdminApp>(QString(), m_view.get());
+
+  m_window.setLayout(new QVBoxLayout);
+  m_window.layout()->setContentsMargins(0, 0, 0, 0);
+  m_window.resize(900, 600);
+  m_area = new ZVKConfigurationArea(&m_window, m_app.get(), &m_window);
+  m_window.layout()->addWidget(m_area);
+  bench->area = m_area;
+  m_area->setFragmentObserver([this](const QStringList& programs, const QByteArray& text, bool taken) {
+    m_fragments.append(Fragment{programs, text, taken});
+  });
+  ZVKTabbedPane::setQuestionPresenter([this](QWidget*, const QString& title, const QString& text) {
+    m_questions << title + u'|' + text;
+    return m_answer;
+  });
+  DisplayMessage::setPresenter(
+      [this](QWidget*, const QString& title, const QString& message) { m_errors << title + u'|' + message; });
+  m_area->setRetrieveObserver([this](const QString& group, int entry, bool accepted) {
+    m_retrieves << group + u' ' + QString::number(entry) + (accepted ? QStringLiteral(" accepted") : QStringLiteral(" refused"));
+  });
+  if (!loadTemplate) {
+    settle();
+    return;
+  }
+
+  // As File > New does it.
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
+  m_app->setTemplateFileNameType(systemType);
+  m_app->setSystemType(systemType);
+  const bool loaded = m_app->fileNew(m_app->getTemplateFileName());
+  EXPECT_TRUE(loaded) << "the install template did not load";
+  // The splash area enables every page once a configuration is open off line.
+  m_area->enableAllPages(true);
+  settle();
+}
+
+PageTestBench::~PageTestBench() {
+  ZVKTabbedPane::setQuestionPresenter({});
+  DisplayMessage::setPresenter({});
+  // The area (its pages leave the event registry) goes before the application object.
+  delete m_area;
+  m_area = nullptr;
+  if (m_view) static_cast<BenchView*>(m_view.get())->area = nullptr;
+  m_app.reset();
+}
+
+bool PageTestBench::waitFor(const std::function<bool()>& condition, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (m_area && m_area->getActionArea()) m_area->getActionArea()->drainForTest();
+  }
+  return true;
+}
+
+void PageTestBench::settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    if (m_area && m_area->getActionArea()) m_area->getActionArea()->drainForTest();
+  }
+}
+
+ZVKPage* PageTestBench::navigate(const QString& group, const QString& tabTitle) {
+  if (!m_window.isVisible()) {
+    m_window.show();
+    QApplication::setActiveWindow(&m_window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+  }
+  m_area->navigate(group, tabTitle);
+  settle();
+  ZVKTabbedPane* pane = m_area->getPane(group);
+  return pane ? pane->getSelectedPage() : nullptr;
+}
+
+// ---------------------------------------------------------------- acting as the user
+
+void PageTestBench::typeInto(QLineEdit* field, const QString& text, bool replace) {
+  if (!field) {
+    ADD_FAILURE() << "no field to type into";
+    return;
+  }
+  field->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  if (replace) {
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
+    if (!field->selectedText().isEmpty() || !field->text().isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
+  }
+  QTest::keyClicks(field, text);
+}
+
+void PageTestBench::pressEnter(QWidget* widget) { QTest::keyClick(widget, Qt::Key_Return); }
+
+void PageTestBench::click(QAbstractButton* button) {
+  if (!button) {
+    ADD_FAILURE() << "no button to click";
+    return;
+  }
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+bool PageTestBench::choose(QComboBox* box, const QString& text) {
+  const int target = box ? box->findText(text) : -1;
+  if (target < 0) return false;
+  box->setFocus(Qt::MouseFocusReason);
+  while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > target) QTest::keyClick(box, Qt::Key_Up);
+  return box->currentIndex() == target;
+}
+
+void PageTestBench::selectTab(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+  QCoreApplication::processEvents();
+}
+
+void PageTestBench::tabAway(QWidget* from) {
+  QTest::keyClick(from, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- fragments
+
+QStringList PageTestBench::fragmentLines(const QByteArray& fragment) {
+  QString text = QString::fromUtf8(fragment);
+  text.replace(QLatin1String("><"), QLatin1String(">\n<"));
+  return text.split(u'\n');
+}
+
+::testing::AssertionResult PageTestBench::sameFragment(const QByteArray& expected, const QByteArray& actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  const QStringList want = fragmentLines(expected);
+  const QStringList got = fragmentLines(actual);
+  QString diff;
+  const qsizetype n = std::max(want.size(), got.size());
+  bool marked = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QString w = i < want.size() ? want.at(i) : QString();
+    const QString g = i < got.size() ? got.at(i) : QString();
+    if (w == g) {
+      diff += QStringLiteral("    ") + w + u'\n';
+    } else {
+      diff += (marked ? QStringLiteral("  - ") : QStringLiteral("=>- ")) + w + u'\n';
+      diff += (marked ? QStringLiteral("  + ") : QStringLiteral("=>+ ")) + g + u'\n';
+      marked = true;
+    }
+  }
+  return ::testing::AssertionFailure() << "fragment differs (- expected, + actual):\n" << diff.toStdString();
+}
+
+::testing::AssertionResult PageTestBench::lastFragmentIs(const QByteArray& golden) const {
+  if (m_fragments.isEmpty()) return ::testing::AssertionFailure() << "no fragment was handed to the controller";
+  return sameFragment(golden, m_fragments.last().text);
+}
+
+QString PageTestBench::fieldHex(const QString& prog, const QString& entry, const QString& field) const {
+  ZVKProgItemPtr item = m_app->getProgItem(prog);
+  ZVKProgEntryPtr e = item ? item->getProgEntry(entry) : nullptr;
+  ZVKDataFieldPtr f = e ? e->getDataField(field) : nullptr;
+  return f ? QString::fromLatin1(f->getData().toHex()) : QString();
+}
+
+}  // namespace zvk::test
