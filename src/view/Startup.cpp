@@ -12,8 +12,11 @@
 #include "controller/ZVKAdminApp.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVKStyle.h"
+#include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
 #include "view/menus/ZVKMenu.h"
+#include "view/canvas/CanvasControl.h"
+#include "view/dialogs/SlotsHardwareDlg.h"
 
 namespace zvk {
 
@@ -72,6 +75,7 @@ void AppUi::showErrorBox(const QString& title, const QString& message, bool with
 }
 
 void AppUi::createMainWindow(ZVKAdminApp& app) {
+  m_app = &app;
   auto frame = std::make_unique<ZVK_GUI>(app);
   frame->show();
   m_mainFrame = std::move(frame);
@@ -79,7 +83,10 @@ void AppUi::createMainWindow(ZVKAdminApp& app) {
   app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
 }
 
-void AppUi::applicationClosing() { m_mainFrame.reset(); }
+void AppUi::applicationClosing() {
+  m_mainFrame.reset();
+  m_app = nullptr;
+}
 
 QWidget* AppUi::mainFrame() const { return m_mainFrame.get(); }
 
@@ -111,6 +118,27 @@ int AppUi::getNextStationByExtProgItem(int index, const QString& progNumber) {
 int AppUi::getMappingNumber(int index) {
   ZVK_GUI* gui = windowOf(m_mainFrame);
   return gui ? gui->getMappingNumber(index) : -1;
+}
+
+void AppUi::closeDialogs() {
+  if (auto* gui = dynamic_cast<ZVK_GUI*>(m_mainFrame.get())) zvk::closeDialogs(gui->getSplashArea()->getDialogArea());
+}
+
+void AppUi::setCanvasState(bool reset, bool busy, const QString& screenName) {
+  if (auto* gui = dynamic_cast<ZVK_GUI*>(m_mainFrame.get()))
+    zvk::setCanvasState(gui->getSplashArea()->getDialogArea(), reset, busy, screenName);
+}
+
+void AppUi::showHardwareCompatibility(bool showAlways, const SlotReport& report, const QString& mode) {
+  auto list = [](const std::array<int, 8>& values) { return std::vector<int>(values.begin(), values.end()); };
+  SlotsHardwareDlg dlg(m_mainFrame.get(), SlotsHardwareDlg::TITLE, m_app, mode, list(report.cardTypes),
+                       list(report.reportedNumbers), list(report.stationNumbers), list(report.lineNumbers), showAlways);
+  dlg.exec();
+}
+
+void AppUi::setCanvasStatusText(const QString& screenName, const QString& text) {
+  if (auto* gui = dynamic_cast<ZVK_GUI*>(m_mainFrame.get()))
+    zvk::setCanvasStatusText(gui->getSplashArea()->getDialogArea(), screenName, text);
 }
 
 std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui) {

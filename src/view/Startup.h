@@ -37,6 +37,10 @@ class AppUi : public IAppUi {
   void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override;
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
+  void closeDialogs() override;
+  void setCanvasState(bool reset, bool busy, const QString& screenName) override;
+  void setCanvasStatusText(const QString& screenName, const QString& text) override;
+  void showHardwareCompatibility(bool showAlways, const SlotReport& report, const QString& mode) override;
   QWidget* mainFrame() const;
   // The menu bar's system-type submenus follow the connected system's type.
   void updateMenus() override;
@@ -61,6 +65,7 @@ class AppUi : public IAppUi {
 
  private:
   std::unique_ptr<QWidget> m_mainFrame;
+  ZVKAdminApp* m_app = nullptr;
 };
 
 // Builds the application object for the joined command line and keeps it for the run.

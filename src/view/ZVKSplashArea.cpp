@@ -6,6 +6,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
+#include "view/canvas/ZVKCanvas.h"
 
 namespace zvk {
 
@@ -61,6 +62,7 @@ void ZVKDialogArea::detach(QWidget* screen) {
   m_app->removeDataChangeListener(listener);
   m_app->removeL2ChangeListener(listener);
   if (m_appState) m_appState->removeAppStateListener(listener);
+  if (auto* canvas = qobject_cast<ZVKCanvas*>(screen)) canvas->unRegisterEvents();
 }
 
 // Removed first, so a screen shown again is registered once.
@@ -99,11 +101,16 @@ void ZVKDialogArea::navigate2Dlg(const QString& key) {
   }
   attach(screen);
   m_cards->setCurrentWidget(screen);
+  if (auto* canvas = qobject_cast<ZVKCanvas*>(screen)) canvas->create();
 }
 
 void ZVKDialogArea::closeDialogs() {
-  // The connect screens close themselves; the operation screens close through their own
-  // closing step once they exist as screens.
+  // The connect screens close themselves; every other screen is taken down, so the next
+  // session builds it afresh for its system.
+  for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
+    if (it.key() == u"AddressBook" || it.key() == u"SystemConnect" || it.key() == u"RecentConnect") continue;
+    if (auto* canvas = qobject_cast<ZVKCanvas*>(it.value())) canvas->clearCanvas();
+  }
 }
 
 // --- ZVKSplashArea ---

@@ -15,6 +15,7 @@
 #include "view/Pictures.h"
 #include "view/ZVKSplashArea.h"
 #include "view/bars/ZVKStatusBar.h"
+#include "view/canvas/CanvasControl.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
@@ -125,6 +126,7 @@ QWidget* ZVK_GUI::createContentPane() {
 
   m_zvkSplashArea = new ZVKSplashArea(&m_app, content);
   m_appState->addChangeListener(m_zvkSplashArea);
+  installCanvasScreens(*m_zvkSplashArea->getDialogArea(), m_app);
 
   m_zvkToolPanel = new ZVKToolPanel(&m_app, m_zvkSplashArea, content);
   m_appState->addChangeListener(m_zvkToolPanel);

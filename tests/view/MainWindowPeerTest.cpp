@@ -45,7 +45,9 @@ TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion
       R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
       R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
       R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
-      R"({"name": "terminate", "match": "terminate"}]})")))
+      R"({"name": "terminate", "match": "terminate"}],)"
+      // The status screen shown on line asks for its groups.
+      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})")))
       << peer->output().toStdString();
   ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
   ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
@@ -55,7 +57,9 @@ TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion
     gui.drainForTest();
     return gui.getStatusBar()->stateLabel()->text() == u"Online";
   }));
-  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_NODATA);
+  // Once the status screen has its groups the session holds part of the data.
+  const int state = app->getZVKAppState()->getAppState();
+  EXPECT_TRUE(state == ZVKAppState::APP_ONLINE_NODATA || state == ZVKAppState::APP_ONLINE_PARTDATA) << state;
   EXPECT_EQ(gui.getStatusBar()->versionLabel()->text(), "ZVK System Version  " + app->getSystemVersion());
   EXPECT_FALSE(gui.getStatusBar()->versionLabel()->isHidden());
   EXPECT_EQ(gui.getZVKToolPanel()->currentToolPanel(), "Online");

@@ -16,6 +16,7 @@
 #include "model/link/ZVKL2Lexer.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "utils/Log.h"
+#include "view/dialogs/DataErrorDlg.h"
 #include "view/Pictures.h"
 
 namespace zvk {
@@ -367,28 +368,7 @@ std::vector<std::pair<QString, QString>> ZVKStatusBar::dataErrorRows() const {
 
 void ZVKStatusBar::actionPerformed(const QString& actionCommand) {
   if (actionCommand != u"ErrorBtn") return;
-  const auto rows = dataErrorRows();
-  auto* dlg = new QDialog(m_frame);
-  dlg->setAttribute(Qt::WA_DeleteOnClose);
-  dlg->setWindowTitle(QStringLiteral("Data Errors"));
-  auto* box = new QVBoxLayout(dlg);
-  if (!rows.empty()) {
-    auto* table = new QTableWidget(static_cast<int>(rows.size()), 2, dlg);
-    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Error")});
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Item texts are never interpreted as markup.
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-      table->setItem(i, 0, new QTableWidgetItem(rows[static_cast<size_t>(i)].first));
-      table->setItem(i, 1, new QTableWidgetItem(rows[static_cast<size_t>(i)].second));
-    }
-    table->horizontalHeader()->setStretchLastSection(true);
-    box->addWidget(table);
-  }
-  auto* ok = new QPushButton(QStringLiteral("OK"), dlg);
-  connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
-  box->addWidget(ok, 0, Qt::AlignRight);
-  dlg->resize(400, 250);
-  dlg->show();
+  DataErrorDlg::showErrors(m_frame, dataErrorRows());
 }
 
 }  // namespace zvk
