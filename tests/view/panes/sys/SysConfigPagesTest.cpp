@@ -39,6 +39,12 @@ void putConfig(PageTestBench& bench, const QStringList& progs, const QByteArray&
   bench.settle();
 }
 
+// With ZVK_PAGE_SHOTS set to a folder, the page is saved there as a picture for a look.
+void shoot(QWidget* page, const char* name) {
+  const QByteArray dir = qgetenv("ZVK_PAGE_SHOTS");
+  if (!dir.isEmpty()) page->window()->grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + ".png");
+}
+
 template <class W>
 W* child(QWidget* page, const char* name) {
   W* w = page->findChild<W*>(QLatin1String(name));
@@ -96,6 +102,7 @@ TEST_F(SysConfigSetupPageTest, ShowsTheTemplateAndSavesTheWholeFragment) {
   EXPECT_EQ(child<QComboBox>(page, "TimeZone")->currentText(), "Local");
   EXPECT_FALSE(child<QCheckBox>(page, "AutoDST")->isChecked());
   EXPECT_FALSE(page->isModified());
+  shoot(page, "sysconfig-setup");
 
   test::LogCapture log;
   PageTestBench::typeInto(child<QLineEdit>(page, "SystemName"), "Main Office");
@@ -296,6 +303,7 @@ TEST_F(SysConfigPasswordPageTest, LevelsAreSavedAsEightBytesAndNeverLogged) {
   EXPECT_EQ(child<QLineEdit>(page, "Password3")->text(), "3333");
   EXPECT_TRUE(child<QLineEdit>(page, "Password3")->isEnabled());
   EXPECT_NE(pwd1->echoMode(), QLineEdit::Normal);
+  shoot(page, "sysconfig-password");
 
   test::LogCapture log;
   PageTestBench::typeInto(pwd1, "4#7*");
