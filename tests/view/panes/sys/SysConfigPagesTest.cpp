@@ -18,6 +18,7 @@
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/sys/config/SysConfigPasswordPage.h"
 #include "view/panes/sys/config/SysConfigSetupPage.h"
+#include "view/panes/sys/config/SysConfigTonesPage.h"
 
 namespace zvk {
 namespace {
@@ -373,6 +374,78 @@ TEST_F(SysConfigPasswordPageTest, DefaultRestoresTheTemplate) {
   bench.settle();
   EXPECT_EQ(child<QLineEdit>(page, "Password1")->text(), "");
   EXPECT_EQ(bench.fieldHex("1031", "0001", "01"), padded("", 8));
+}
+
+// ---------------------------------------------------------------- tones page
+
+class SysConfigTonesPageTest : public ::testing::Test {
+ protected:
+  SysConfigTonesPage* show() {
+    auto* page = bench.showPage<SysConfigTonesPage>("System Config", "Tones");
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  void leave(ZVKPage* page) {
+    PageTestBench::selectTab(page->tabSet(), 0);
+    bench.settle();
+  }
+  PageTestBench bench;
+};
+
+TEST_F(SysConfigTonesPageTest, BelowLevelFourOnlyDtmfAndChimesAreShownAndWritten) {
+  SysConfigTonesPage* page = show();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->findChild<QComboBox*>("Tone1Freq1")->isVisibleTo(page));
+  EXPECT_FALSE(page->findChild<QComboBox*>("RingSet1Tone")->isVisibleTo(page));
+  EXPECT_EQ(child<QLineEdit>(page, "DTMF1")->text(), "10");
+  PageTestBench::typeInto(child<QLineEdit>(page, "DTMF1"), "2550");
+  PageTestBench::typeInto(child<QLineEdit>(page, "DTMF4"), "100");
+  PageTestBench::choose(child<QComboBox>(page, "Chime2"), "Triple");
+  leave(page);
+  auto data = [](const char* name, const char* length, const char* hex) {
+    return QByteArray(R"(<Prog-data name=")") + name + R"(" length=")" + length + R"(">)" + hex + "</Prog-data>";
+  };
+  EXPECT_TRUE(bench.lastFragmentIs(
+      R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Config" length="2">)"
+      R"(<Prog-item name="1111" length="1"><Prog-entry name="0000" length="4">)" +
+      data("01", "2", "09f6") + data("02", "2", "000a") + data("03", "2", "000a") + data("04", "2", "0064") +
+      R"(</Prog-entry></Prog-item><Prog-item name="1114" length="1"><Prog-entry name="0000" length="3">)" +
+      data("01", "1", "01") + data("02", "1", "03") + data("03", "1", "01") +
+      R"(</Prog-entry></Prog-item></Prog-group></Data-file>)"));
+}
+
+TEST_F(SysConfigTonesPageTest, LevelFourLoadsAndWritesRingTonesAndSets) {
+  bench.app().getZVKData()->setPwdLevel("03");
+  putConfig(bench, {"1111", "1112", "1113"},
+            R"(<Prog-item name="1111"><Prog-entry name="0000"><Prog-data name="01">0064</Prog-data>)"
+            R"(<Prog-data name="02">0005</Prog-data><Prog-data name="03">0fff</Prog-data></Prog-entry></Prog-item>)"
+            R"(<Prog-item name="1112"><Prog-entry name="0000"><Prog-data name="01">05</Prog-data>)"
+            R"(<Prog-data name="02">07</Prog-data><Prog-data name="03">02</Prog-data></Prog-entry></Prog-item>)"
+            R"(<Prog-item name="1113"><Prog-entry name="0001"><Prog-data name="01">00</Prog-data>)"
+            R"(<Prog-data name="02">00</Prog-data></Prog-entry><Prog-entry name="0002">)"
+            R"(<Prog-data name="01">03</Prog-data><Prog-data name="02">03</Prog-data></Prog-entry></Prog-item>)");
+  SysConfigTonesPage* page = show();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->findChild<QComboBox*>("Tone1Freq1")->isVisibleTo(page));
+  EXPECT_EQ(child<QLineEdit>(page, "DTMF1")->text(), "100");
+  // Times outside 10-2550 leave the field as it was.
+  EXPECT_EQ(child<QLineEdit>(page, "DTMF2")->text(), "10");
+  EXPECT_EQ(child<QLineEdit>(page, "DTMF3")->text(), "10");
+  EXPECT_EQ(child<QComboBox>(page, "Tone1Freq1")->currentText(), "1100 Hz");
+  EXPECT_EQ(child<QComboBox>(page, "Tone1Freq2")->currentText(), "2000 Hz");
+  EXPECT_EQ(child<QComboBox>(page, "Tone1Mod")->currentText(), "16 Hz");
+  EXPECT_EQ(child<QComboBox>(page, "RingSet2Tone")->currentText(), "1");
+  EXPECT_EQ(child<QComboBox>(page, "RingSet3Tone")->currentText(), "4");
+  EXPECT_EQ(child<QComboBox>(page, "RingSet3Cadence")->currentText(), "Triple");
+
+  PageTestBench::choose(child<QComboBox>(page, "RingSet1Cadence"), "Double");
+  leave(page);
+  EXPECT_EQ(bench.fieldHex("1113", "0000", "02"), "02");
+  EXPECT_EQ(bench.fieldHex("1113", "0002", "01"), "03");
+  EXPECT_EQ(bench.fieldHex("1112", "0000", "03"), "02");
+  const QByteArray saved = bench.lastFragment();
+  EXPECT_TRUE(saved.contains(R"(<Prog-group name="System Config" length="4">)"));
+  EXPECT_TRUE(saved.contains(R"(<Prog-item name="1113" length="a">)"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "view/panes/sys/config/SysConfigPasswordPage.h"
 #include "view/panes/sys/config/SysConfigSetupPage.h"
+#include "view/panes/sys/config/SysConfigTonesPage.h"
 
 namespace zvk {
 
@@ -15,6 +16,7 @@ SysConfigTabbedPane::SysConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbed
 void SysConfigTabbedPane::createPages() {
   addPage(new SysConfigSetupPage(area(), this), QStringLiteral("Setup"));
   addPage(new SysConfigPasswordPage(area(), this), QStringLiteral("Password"));
+  addPage(new SysConfigTonesPage(area(), this), QStringLiteral("Tones"));
 }
 
 }  // namespace zvk
