@@ -269,8 +269,8 @@ TEST_F(SysUpdateThreadPeerTest, DamagedOrForeignPackageIsRefusedBeforeAnyBlock) 
   EXPECT_LE(files[0].value("size").toInt(), 0);
 }
 
-// Disabled: the scripted updater stops answering before the second entry starts, so the stop is
-// never reached here; to be made reliable before the update screen is finished.
+// Disabled: here the thread is still running 60 s after the stop asked for in the second entry;
+// the cause (thread or scripted updater) is still to be found.
 TEST_F(SysUpdateThreadPeerTest, DISABLED_StopInTheMiddleOfAnEntryCancelsIt) {
   const QByteArray prog = randomData(2000, 8);
   const QByteArray image = randomData(200 * 1024, 9);

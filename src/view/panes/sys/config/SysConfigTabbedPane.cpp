@@ -1,5 +1,9 @@
 #include "view/panes/sys/config/SysConfigTabbedPane.h"
 
+#include "view/panes/sys/config/SysConfigPasswordPage.h"
+#include "view/panes/sys/config/SysConfigSetupPage.h"
+#include "view/panes/sys/config/SysConfigTonesPage.h"
+
 namespace zvk {
 
 SysConfigTabbedPane::SysConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +13,10 @@ SysConfigTabbedPane::SysConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbed
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void SysConfigTabbedPane::createPages() {}
+void SysConfigTabbedPane::createPages() {
+  addPage(new SysConfigSetupPage(area(), this), QStringLiteral("Setup"));
+  addPage(new SysConfigPasswordPage(area(), this), QStringLiteral("Password"));
+  addPage(new SysConfigTonesPage(area(), this), QStringLiteral("Tones"));
+}
 
 }  // namespace zvk

@@ -1,0 +1,54 @@
+#include "view/panes/sys/config/SmtpTestOutcome.h"
+
+#include <array>
+
+namespace zvk {
+
+namespace {
+// Messages of results 3 to 15, in order.
+const std::array<const char*, 13> kFailures{
+    "SMTP Send Failed: \nCheck SMTP and POP3 settings.",
+    "SMTP Send Failed: \nInvalid Email address",
+    "SMTP Send Failed: \nCould not connect to Server. \nCheck Server name and port.",
+    "SMTP Send Failed: \nNo response from Server. \nCheck port and encryption.",
+    "SMTP Send Failed: \nEncryption required.",
+    "SMTP Send Failed: \nEncryption not supported by Server.",
+    "SMTP Send Failed: \nAuthentication required.",
+    "SMTP Send Failed: \nAuthentication failed.  \nCheck user name and password.",
+    "SMTP Send Failed: \nMail From rejected. \nCheck email address.",
+    "SMTP Send Failed: \nMail To rejected. \nCheck email address.",
+    "SMTP Send Failed: \nCould not connect to POP3 Server. \nCheck Server name and port.",
+    "SMTP Send Failed: \nNo response from POP3 Server. \nCheck port and encryption.",
+    "SMTP Send Failed: \nPOP3 Authentication failed.  \nCheck user name and password.",
+};
+constexpr int kFirstFailure = 3;
+}  // namespace
+
+SmtpTestOutcome smtpTestOutcome(int result) {
+  switch (result) {
+    case -1:
+      return {QStringLiteral("SMTP Send Failed: \nTest was cancelled."), false, false};
+    case 0:
+      return {QStringLiteral("SMTP Send Passed."), false, true};
+    case 1:
+      return {QStringLiteral("SMTP Send Failed: \nNo response in allotted time."), true, false};
+    case 2:
+      return {QStringLiteral("Email Test failed:  connection lost."), true, false};
+    default:
+      break;
+  }
+  const int index = result - kFirstFailure;
+  // Results outside the table are read as the general failure, never used as an index.
+  const bool known = index >= 0 && index < static_cast<int>(kFailures.size());
+  return {QString::fromLatin1(kFailures[known ? index : 0]), true, false};
+}
+
+int smtpTestResultForCode(const QString& code) {
+  if (code.compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) return 0;
+  bool ok = false;
+  const int value = code.size() == 2 ? code.toInt(&ok, 16) : -1;
+  if (!ok || value < kFirstFailure || value >= kFirstFailure + static_cast<int>(kFailures.size())) return kFirstFailure;
+  return value;
+}
+
+}  // namespace zvk

@@ -1,0 +1,468 @@
+#include "view/panes/sys/config/SysConfigSetupPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/IZVKAppState.h"
+#include "model/ProgramLayout.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/FormattedTextFieldDocument.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+namespace {
+ZVK_DEFINE_LOGGER(logger, "SysConfigSetupPage")
+
+const QString kIdent = QStringLiteral("1011");
+const QString kDateTime = QStringLiteral("1021");
+const QString kZone = QStringLiteral("1022");
+const QString kServer = QStringLiteral("1023");
+const QStringList kZones{QStringLiteral("Local"),    QStringLiteral("Atlantic"), QStringLiteral("Eastern"),
+                         QStringLiteral("Central"),  QStringLiteral("Mountain"), QStringLiteral("Pacific"),
+                         QStringLiteral("Alaska"),   QStringLiteral("Hawaii")};
+
+QByteArray fieldBytes(const ZVKProgEntryPtr& entry, const char* number) {
+  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
+  return f ? f->getData() : QByteArray();
+}
+QString fieldText(const ZVKProgEntryPtr& entry, const char* number, bool* present) {
+  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
+  *present = f != nullptr;
+  return f ? f->getDataAsString() : QString();
+}
+// A text field's bytes: the text, then zero bytes up to the field's width.
+QString paddedText(const QString& prog, const char* field, const QString& text) {
+  return ZVKMsg::ascii2hex(text, ProgramLayouts::fieldLength(prog, QLatin1String(field)));
+}
+int byteAt(const QByteArray& bytes, int i) { return static_cast<unsigned char>(bytes.at(i)); }
+
+// Online states in which the clock may be set, and those in which the time server may be used.
+bool isOnlineState(int state) { return state == 8 || state == 9 || state == 10 || state == 11 || state == 19; }
+bool isSyncState(int state) { return state == 8 || state == 11 || state == 19; }
+}  // namespace
+
+SysConfigSetupPage::SysConfigSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet), m_monthStrings(getMonthStrings()) {
+  addProgNum(kIdent);
+  addProgNum(kDateTime);
+  addProgNum(kZone);
+  addProgNum(kServer);
+}
+
+QStringList SysConfigSetupPage::getMonthStrings() {
+  QStringList names;
+  const QLocale locale;
+  for (int m = 1; m <= 12; ++m) names << locale.standaloneMonthName(m, QLocale::LongFormat);
+  return names;
+}
+
+bool SysConfigSetupPage::isLeapYear(const QString& yearText) {
+  bool ok = false;
+  const int year = yearText.trimmed().toInt(&ok);
+  if (!ok) return false;
+  if (year % 4 != 0) return false;
+  if (year > 1582 && year % 100 == 0 && year % 400 != 0) return false;
+  return true;
+}
+
+int SysConfigSetupPage::monthLength(int monthIndex, const QString& yearText) {
+  switch (monthIndex) {
+    case 1:
+      return (!yearText.isEmpty() && isLeapYear(yearText)) ? 29 : 28;
+    case 3: case 5: case 8: case 10:
+      return 30;
+    case 0: case 2: case 4: case 6: case 7: case 9: case 11:
+      return 31;
+    default:
+      return 30;
+  }
+}
+
+QString SysConfigSetupPage::yearText(int century, int yearOfCentury) {
+  return QStringLiteral("%1%2").arg(century, 2, 10, QLatin1Char('0')).arg(yearOfCentury, 2, 10, QLatin1Char('0'));
+}
+
+QString SysConfigSetupPage::dateHex(int monthIndex, const QString& dayText, const QString& yearText) {
+  return ZVKMsg::int2hex2(monthIndex + 1) + ZVKMsg::int2hex2(dayText.toInt()) +
+         ZVKMsg::int2hex2(yearText.left(2).toInt()) + ZVKMsg::int2hex2(yearText.mid(2).toInt());
+}
+
+QString SysConfigSetupPage::timeText(int hour, int minute) {
+  // Two-digit hours: the time field's format reads only those back.
+  return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+QString SysConfigSetupPage::timeHex(const QString& text) {
+  QString hex;
+  for (const QString& part : text.split(u':')) {
+    LOG4CXX_DEBUG(logger(), "time: " << part);
+    hex += ZVKMsg::int2hex2(part.toInt());
+  }
+  return hex + QStringLiteral("00");
+}
+
+// ---------------------------------------------------------------- controls
+
+QLineEdit* SysConfigSetupPage::textField(const QString& name, int maxLength, const QString& pattern,
+                                         const QString& charDesc, const QString& label, int width) {
+  auto* field = new QLineEdit(this);
+  field->setObjectName(name);
+  field->setMinimumWidth(width);
+  installFieldRule(field, new TextFieldDocument(FieldRule(0, maxLength, pattern, charDesc, label), field));
+  if (undoMediator()) undoMediator()->registerDocument(field, this);
+  return field;
+}
+
+SysConfigSetupPage::DateControls SysConfigSetupPage::dateControls(const QString& prefix, int yearWidth) {
+  const QDate today = QDate::currentDate();
+  DateControls d;
+  d.month = new QComboBox(this);
+  d.month->setObjectName(prefix + QStringLiteral("Month"));
+  d.month->addItems(m_monthStrings);
+  d.month->setMaxVisibleItems(12);
+  d.month->setCurrentIndex(today.month() - 1);
+  d.day = new QLineEdit(this);
+  d.day->setObjectName(prefix + QStringLiteral("Day"));
+  d.day->setFixedWidth(30);
+  d.dayDoc = new NumericFieldDocument(FieldRule(1, 2, QStringLiteral("[0-9]*"), QStringLiteral("day"),
+                                                QStringLiteral("day"), true),
+                                      d.day, 1, 31);
+  installFieldRule(d.day, d.dayDoc);
+  d.day->setText(QString::number(today.day()));
+  d.year = new QLineEdit(this);
+  d.year->setObjectName(prefix + QStringLiteral("Year"));
+  d.year->setFixedWidth(yearWidth);
+  installFieldRule(d.year, new NumericFieldDocument(FieldRule(1, 4, QStringLiteral("[0-9]*"), QStringLiteral("year"),
+                                                              QStringLiteral("year"), true),
+                                                    d.year, today.year() - 100, today.year() + 100));
+  d.year->setText(QString::number(today.year()));
+  if (undoMediator()) {
+    undoMediator()->registerComboBoxForUndoableSelects(d.month, this);
+    undoMediator()->registerDocument(d.day, this);
+    undoMediator()->registerDocument(d.year, this);
+  }
+  return d;
+}
+
+void SysConfigSetupPage::buildControls() {
+  auto label = [this](const QString& text) { return new QLabel(text, this); };
+
+  // Identification (1011)
+  auto* ident = new QGroupBox(QStringLiteral(" Identification (1011) "), this);
+  auto* identBox = new QVBoxLayout(ident);
+  auto* namePhone = new QGroupBox(QStringLiteral(" Name & Phone "), ident);
+  auto* npGrid = new QHBoxLayout(namePhone);
+  m_sysNameFld = textField(QStringLiteral("SystemName"), 18, QStringLiteral("\\p{ASCII}*"),
+                           QStringLiteral(" ASCII characters"), QStringLiteral("System Name"), 180);
+  m_sysPhoneFld = textField(QStringLiteral("PhoneNumber"), 18, QStringLiteral("[0-9*#FWP]*"),
+                            QStringLiteral(" Phone characters"), QStringLiteral("Phone Number"), 180);
+  m_sysZipCodeFld = textField(QStringLiteral("ZipCode"), 5, QStringLiteral("[0-9]*"), QStringLiteral(" ASCII numbers"),
+                              QStringLiteral("Zip Code"), 100);
+  npGrid->addWidget(label(QStringLiteral("System Name ")));
+  npGrid->addWidget(m_sysNameFld);
+  npGrid->addSpacing(11);
+  npGrid->addWidget(label(QStringLiteral("Phone Number ")));
+  npGrid->addWidget(m_sysPhoneFld);
+  npGrid->addSpacing(11);
+  npGrid->addWidget(label(QStringLiteral("Zip Code ")));
+  npGrid->addWidget(m_sysZipCodeFld, 1);
+  auto* installBox = new QGroupBox(QStringLiteral(" Installation Date "), ident);
+  auto* inRow = new QHBoxLayout(installBox);
+  m_install = dateControls(QStringLiteral("Install"), 40);
+  inRow->addWidget(label(QStringLiteral("Month ")));
+  inRow->addWidget(m_install.month);
+  inRow->addSpacing(11);
+  inRow->addWidget(label(QStringLiteral("Day ")));
+  inRow->addWidget(m_install.day);
+  inRow->addSpacing(11);
+  inRow->addWidget(label(QStringLiteral("Year ")));
+  inRow->addWidget(m_install.year);
+  inRow->addStretch();
+  identBox->addWidget(namePhone);
+  identBox->addWidget(installBox);
+  boxLayout()->addWidget(ident);
+  boxLayout()->addSpacing(5);
+
+  // Date & Time
+  auto* dateTime = new QGroupBox(QStringLiteral(" Date & Time "), this);
+  auto* dtBox = new QVBoxLayout(dateTime);
+  auto* dateBox = new QGroupBox(QStringLiteral(" Date & Time (1021) "), dateTime);
+  auto* dRow = new QHBoxLayout(dateBox);
+  m_date = dateControls(QStringLiteral("Date"), 40);
+  m_timeFld = new QLineEdit(this);
+  m_timeFld->setObjectName(QStringLiteral("Time"));
+  m_timeFld->setFixedWidth(45);
+  installFieldRule(m_timeFld, new FormattedTextFieldDocument(FieldRule(1, 5, QStringLiteral("[0-9:]*"),
+                                                                       QStringLiteral(" time characters"),
+                                                                       QStringLiteral("time"), true),
+                                                             m_timeFld, FormattedTextFieldDocument::Kind::ParseFormat,
+                                                             QStringLiteral("HH:mm")));
+  m_timeFld->setText(QStringLiteral("00:00"));
+  if (undoMediator()) undoMediator()->registerDocument(m_timeFld, this);
+  m_setBtn = new QPushButton(QStringLiteral("Apply "), this);
+  m_setBtn->setObjectName(QStringLiteral("Apply"));
+  dRow->addWidget(label(QStringLiteral("Month")));
+  dRow->addWidget(m_date.month);
+  dRow->addSpacing(10);
+  dRow->addWidget(label(QStringLiteral("Day")));
+  dRow->addWidget(m_date.day);
+  dRow->addSpacing(10);
+  dRow->addWidget(label(QStringLiteral("Year")));
+  dRow->addWidget(m_date.year);
+  dRow->addSpacing(15);
+  dRow->addWidget(label(QStringLiteral("Time")));
+  dRow->addWidget(m_timeFld);
+  dRow->addSpacing(15);
+  dRow->addWidget(m_setBtn);
+  dRow->addStretch();
+
+  auto* zoneRow = new QHBoxLayout();
+  auto* zoneBox = new QGroupBox(QStringLiteral(" Time Zone (1022) "), dateTime);
+  auto* zRow = new QHBoxLayout(zoneBox);
+  m_timeZoneComboBox = new QComboBox(this);
+  m_timeZoneComboBox->setObjectName(QStringLiteral("TimeZone"));
+  m_timeZoneComboBox->addItems(kZones);
+  m_timeZoneComboBox->setCurrentIndex(3);
+  m_bAutoDST = new QCheckBox(QStringLiteral("Auto DST"), this);
+  m_bAutoDST->setObjectName(QStringLiteral("AutoDST"));
+  zRow->addWidget(label(QStringLiteral("Time Zone ")));
+  zRow->addWidget(m_timeZoneComboBox);
+  zRow->addWidget(m_bAutoDST);
+  auto* serverBox = new QGroupBox(QStringLiteral(" Time Server (1023) "), dateTime);
+  auto* sRow = new QHBoxLayout(serverBox);
+  m_bTSEnable = new QCheckBox(QStringLiteral("Enable"), this);
+  m_bTSEnable->setObjectName(QStringLiteral("TSEnable"));
+  m_serverNameFld = textField(QStringLiteral("ServerName"), 48, QStringLiteral("\\p{ASCII}*"),
+                              QStringLiteral(" ASCII characters"), QStringLiteral("Name"), 260);
+  sRow->addWidget(m_bTSEnable);
+  sRow->addWidget(label(QStringLiteral("Name ")));
+  sRow->addWidget(m_serverNameFld, 1);
+  zoneRow->addWidget(zoneBox);
+  zoneRow->addWidget(serverBox, 1);
+
+  auto* syncBox = new QGroupBox(QStringLiteral(" Time Synchronization "), dateTime);
+  auto* syRow = new QHBoxLayout(syncBox);
+  m_syncTimeBtn = new QPushButton(QStringLiteral("To PC Time"), this);
+  m_syncTimeBtn->setObjectName(QStringLiteral("ToPCTime"));
+  m_syncServerTimeBtn = new QPushButton(QStringLiteral("To Time Server"), this);
+  m_syncServerTimeBtn->setObjectName(QStringLiteral("ToTimeServer"));
+  for (QPushButton* b : {m_syncTimeBtn, m_syncServerTimeBtn}) {
+    b->setMinimumWidth(100);
+    syRow->addWidget(b);
+  }
+  syRow->addStretch();
+  dtBox->addWidget(dateBox);
+  dtBox->addLayout(zoneRow);
+  dtBox->addWidget(syncBox);
+  boxLayout()->addWidget(dateTime);
+  boxLayout()->addStretch();
+
+  if (undoMediator()) {
+    undoMediator()->registerComboBoxForUndoableSelects(m_timeZoneComboBox, this);
+    undoMediator()->registerCheckBoxForUndoableSelects(m_bAutoDST, this);
+    undoMediator()->registerCheckBoxForUndoableSelects(m_bTSEnable, this);
+  }
+
+  // The day's limit follows the month and the year of its own section.
+  connect(m_date.month, &QComboBox::activated, this, [this] { updateDayFld(); });
+  connect(m_date.year, &QLineEdit::editingFinished, this, [this] {
+    if (!m_date.year->text().isEmpty()) updateDayFld();
+  });
+  connect(m_install.month, &QComboBox::activated, this, [this] { updateInstallDayFld(); });
+  connect(m_install.year, &QLineEdit::editingFinished, this, [this] {
+    if (!m_install.year->text().isEmpty()) updateInstallDayFld();
+  });
+  auto follow1023 = [this] { enableProgControls(tabSet() ? tabSet()->isPagesEnabled() : true, kServer); };
+  connect(m_timeZoneComboBox, &QComboBox::activated, this, follow1023);
+  connect(m_bTSEnable, &QCheckBox::clicked, this, follow1023);
+  connect(m_serverNameFld, &QLineEdit::editingFinished, this, follow1023);
+  connect(m_setBtn, &QPushButton::clicked, this, [this] { applySetCommand(); });
+
+  PageTraversalPolicy* policy = newPolicy();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           m_sysNameFld, m_sysPhoneFld, m_sysZipCodeFld, m_install.month, m_install.day, m_install.year, m_date.month,
+           m_date.day, m_date.year, m_timeFld, m_setBtn, m_timeZoneComboBox, m_bAutoDST, m_bTSEnable, m_serverNameFld,
+           m_syncTimeBtn, m_syncServerTimeBtn})
+    policy->addComponent(w);
+}
+
+void SysConfigSetupPage::updateDay(DateControls& date, int& max) {
+  max = monthLength(date.month->currentIndex(), date.year->text());
+  // The day field keeps its document (its undo registration with it): only the limit moves.
+  date.dayDoc->setMaxValue(max);
+  bool ok = false;
+  const int day = date.day->text().toInt(&ok);
+  if (ok && day > max) date.day->setText(QString::number(max));
+}
+
+void SysConfigSetupPage::updateDayFld() { updateDay(m_date, m_dayMax); }
+void SysConfigSetupPage::updateInstallDayFld() { updateDay(m_install, m_installDayMax); }
+
+// ---------------------------------------------------------------- load and save
+
+void SysConfigSetupPage::readDate(const QByteArray& bytes, DateControls& date, bool zeroDayIsOne) {
+  if (bytes.size() < 4) return;
+  int month = byteAt(bytes, 0);
+  int day = byteAt(bytes, 1);
+  LOG4CXX_DEBUG(logger(), "Integer Month: " << month);
+  if (month == 0) month = 1;
+  if (zeroDayIsOne && day == 0) day = 1;
+  const QString year = yearText(byteAt(bytes, 2), byteAt(bytes, 3));
+  date.day->setText(QString::number(day));
+  // A month the list does not hold leaves the box as it was.
+  if (month <= 12) date.month->setCurrentIndex(month - 1);
+  date.year->setText(year);
+  if (!zeroDayIsOne && month <= 12)
+    LOG4CXX_DEBUG(logger(), "Date: " << m_monthStrings.value(month - 1) << ":" << day << ":" << year);
+}
+
+void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified()) return;
+  const QString prog = item->getProgItemNumber();
+  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  if (!entry) return;
+  const int fields = static_cast<int>(entry->getDataFields().size());
+  bool present = false;
+  if (prog == kIdent) {
+    if (fields < 3) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+    QString text = fieldText(entry, "01", &present);
+    if (present) {
+      m_sysNameFld->setText(text);
+      LOG4CXX_DEBUG(logger(), "Sysname data: " << text);
+    }
+    text = fieldText(entry, "02", &present);
+    if (present) {
+      m_sysPhoneFld->setText(text);
+      LOG4CXX_DEBUG(logger(), "Sysphone data: " << text);
+    }
+    readDate(fieldBytes(entry, "03"), m_install, true);
+    text = fieldText(entry, "04", &present);
+    if (present) {
+      m_sysZipCodeFld->setText(text);
+      LOG4CXX_DEBUG(logger(), "SysZipCode data: " << text);
+    }
+    updateInstallDayFld();
+  } else if (prog == kDateTime) {
+    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1021:  not enough data fields");
+    const QByteArray time = fieldBytes(entry, "01");
+    if (time.size() >= 2) {
+      const QString text = timeText(byteAt(time, 0), byteAt(time, 1));
+      LOG4CXX_DEBUG(logger(), "Time: " << text);
+      m_timeFld->setText(text);
+    }
+    readDate(fieldBytes(entry, "02"), m_date, false);
+    updateDayFld();
+  } else if (prog == kZone) {
+    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1022:  not enough data fields");
+    if (entry->getDataField(QStringLiteral("01"))) m_bAutoDST->setChecked(fieldBytes(entry, "01") == QByteArray(1, 1));
+    const QByteArray zone = fieldBytes(entry, "02");
+    if (!zone.isEmpty() && byteAt(zone, 0) < kZones.size()) m_timeZoneComboBox->setCurrentIndex(byteAt(zone, 0));
+  } else if (prog == kServer) {
+    if (fields < 2) LOG4CXX_DEBUG(logger(), "ProgItem 1023:  not enough data fields");
+    if (entry->getDataField(QStringLiteral("01"))) m_bTSEnable->setChecked(fieldBytes(entry, "01") == QByteArray(1, 1));
+    const QString text = fieldText(entry, "02", &present);
+    if (present) m_serverNameFld->setText(text);
+  }
+}
+
+bool SysConfigSetupPage::wantsSave() const { return isModified() || m_bSet; }
+
+void SysConfigSetupPage::writeValues(PageFragment& out) {
+  const auto flag = [](const QCheckBox* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); };
+  out.item(kIdent, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("4"))
+      .hexData(QStringLiteral("01"), paddedText(kIdent, "01", m_sysNameFld->text()), QStringLiteral("12"))
+      .hexData(QStringLiteral("02"), paddedText(kIdent, "02", m_sysPhoneFld->text()), QStringLiteral("12"))
+      .hexData(QStringLiteral("03"),
+               dateHex(m_install.month->currentIndex(), m_install.day->text(), m_install.year->text()),
+               QStringLiteral("4"))
+      .hexData(QStringLiteral("04"), paddedText(kIdent, "04", m_sysZipCodeFld->text()), QStringLiteral("0A"));
+  out.item(kDateTime, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("2"))
+      .hexData(QStringLiteral("01"), timeHex(m_timeFld->text()), QStringLiteral("3"))
+      .hexData(QStringLiteral("02"), dateHex(m_date.month->currentIndex(), m_date.day->text(), m_date.year->text()),
+               QStringLiteral("4"));
+  out.item(kZone, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("2"))
+      .hexData(QStringLiteral("01"), flag(m_bAutoDST), QStringLiteral("1"))
+      .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_timeZoneComboBox->currentIndex()), QStringLiteral("1"));
+  out.item(kServer, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("2"))
+      .hexData(QStringLiteral("01"), flag(m_bTSEnable), QStringLiteral("1"))
+      .hexData(QStringLiteral("02"), paddedText(kServer, "02", m_serverNameFld->text()), QStringLiteral("30"));
+}
+
+// ---------------------------------------------------------------- commands and enabling
+
+void SysConfigSetupPage::applySetCommand() {
+  m_bSet = true;
+  saveValues();
+  m_bSet = false;
+  if (!app()) return;
+  if (app()->sendProgItem(kDateTime, QStringLiteral("FFFF")))
+    LOG4CXX_DEBUG(logger(), "Send 1021 request succeeded");
+  else
+    LOG4CXX_DEBUG(logger(), "Send 1021 request failed");
+}
+
+void SysConfigSetupPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (!m_sysNameFld) return;
+  const int state = (app() && app()->getAppState()) ? app()->getAppState()->getAppState() : 0;
+  m_syncTimeBtn->setEnabled(enable);
+  const bool allowed = enable && !(app() && app()->isProgNotSupported(progNumber));
+  if (progNumber == kIdent) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_sysNameFld, m_sysPhoneFld, m_install.month, m_install.day,
+                                                      m_install.year, m_sysZipCodeFld})
+      w->setEnabled(allowed);
+  } else if (progNumber == kDateTime) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_timeFld, m_date.month, m_date.day, m_date.year})
+      w->setEnabled(allowed);
+    m_setBtn->setEnabled(allowed && isOnlineState(state));
+  } else if (progNumber == kZone) {
+    m_bAutoDST->setEnabled(allowed);
+    m_timeZoneComboBox->setEnabled(allowed);
+  } else if (progNumber == kServer) {
+    m_bTSEnable->setEnabled(allowed);
+    m_serverNameFld->setEnabled(allowed);
+    if (!allowed) {
+      m_syncServerTimeBtn->setEnabled(false);
+    } else if (isSyncState(state)) {
+      const bool zoned = m_timeZoneComboBox->currentIndex() > 0;
+      m_syncServerTimeBtn->setEnabled(m_bTSEnable->isChecked() && !m_serverNameFld->text().isEmpty() && zoned);
+      m_syncTimeBtn->setEnabled(zoned);
+    } else {
+      m_syncTimeBtn->setEnabled(false);
+      m_syncServerTimeBtn->setEnabled(false);
+    }
+  }
+}
+
+void SysConfigSetupPage::clearPage() {
+  m_sysNameFld = m_sysPhoneFld = m_sysZipCodeFld = m_serverNameFld = m_timeFld = nullptr;
+  m_install = DateControls{};
+  m_date = DateControls{};
+  m_bAutoDST = m_bTSEnable = nullptr;
+  m_timeZoneComboBox = nullptr;
+  m_setBtn = m_syncTimeBtn = m_syncServerTimeBtn = nullptr;
+  ZVKPage::clearPage();
+}
+
+}  // namespace zvk

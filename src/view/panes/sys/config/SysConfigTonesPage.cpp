@@ -1,0 +1,271 @@
+#include "view/panes/sys/config/SysConfigTonesPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/ZVKData.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+namespace {
+// The System Config pages log under the set-up page's name.
+ZVK_DEFINE_LOGGER(logger, "SysConfigSetupPage")
+
+const QString kDtmf = QStringLiteral("1111");
+const QString kRingTones = QStringLiteral("1112");
+const QString kRingSets = QStringLiteral("1113");
+const QString kChimes = QStringLiteral("1114");
+const QStringList kFrequencies{QStringLiteral("520 Hz"),  QStringLiteral("540 Hz"),  QStringLiteral("660 Hz"),
+                               QStringLiteral("760 Hz"),  QStringLiteral("1100 Hz"), QStringLiteral("1400 Hz"),
+                               QStringLiteral("2000 Hz")};
+const QStringList kModulations{QStringLiteral("8 Hz"), QStringLiteral("16 Hz")};
+const QStringList kTones{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+const QStringList kCadences{QStringLiteral("Single"), QStringLiteral("Double"), QStringLiteral("Triple")};
+constexpr int kDtmfMin = 10;
+constexpr int kDtmfMax = 2550;
+constexpr int kDtmfEmpty = 10;
+
+QString entryName(int index) { return ZVKMsg::int2hex4(index); }
+QString fieldName(int index) { return ZVKMsg::int2hex2(index + 1); }
+
+// The field's bytes as one number; -1 when absent.
+int fieldValue(const ZVKProgEntryPtr& entry, const QString& number) {
+  ZVKDataFieldPtr f = entry->getDataField(number);
+  if (!f || f->getData().isEmpty()) return -1;
+  int value = 0;
+  for (char b : f->getData()) value = value * 256 + static_cast<unsigned char>(b);
+  return value;
+}
+
+// Selects the stored position (offset: what the stored value adds to it) when the box holds
+// it; anything else is logged and leaves the box as it was.
+void selectStored(QComboBox* box, int stored, int offset, const char* what) {
+  if (stored < 0) return;
+  const int position = stored - offset;
+  if (position < 0 || position >= box->count()) {
+    LOG4CXX_ERROR(logger(), what << " from ZVK is invalid = index:  " << stored);
+    return;
+  }
+  box->setCurrentIndex(position);
+}
+
+void checkFields(const ZVKProgEntryPtr& entry, int needed, const QString& prog) {
+  if (static_cast<int>(entry->getDataFields().size()) < needed)
+    LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
+}
+
+ZVKProgEntryPtr singleEntry(const ZVKProgItemPtr& item) {
+  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("FFFF"));
+  return entry ? entry : item->getProgEntry(QStringLiteral("0000"));
+}
+}  // namespace
+
+SysConfigTonesPage::SysConfigTonesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet) {
+  addProgNum(kDtmf);
+  addProgNum(kRingTones);
+  addProgNum(kRingSets);
+  addProgNum(kChimes);
+}
+
+bool SysConfigTonesPage::ringSectionsAllowed() const {
+  ZVKData* data = app() ? app()->getZVKData() : nullptr;
+  return data && data->getPwdLevel() == QLatin1String(PWD_LEVEL4);
+}
+
+QComboBox* SysConfigTonesPage::box(QWidget* parent, const QString& name, const QStringList& items, int width) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->addItems(items);
+  combo->setMinimumWidth(width);
+  if (undoMediator()) undoMediator()->registerComboBoxForUndoableSelects(combo, this);
+  return combo;
+}
+
+QLineEdit* SysConfigTonesPage::dtmfField(const QString& name, const QString& label) {
+  auto* field = new QLineEdit(this);
+  field->setObjectName(name);
+  field->setFixedWidth(130);
+  installFieldRule(field, new NumericFieldDocument(FieldRule(1, 4, QStringLiteral("[0-9]*"),
+                                                             QStringLiteral(" numeric characters"), label.trimmed(),
+                                                             true),
+                                                   field, kDtmfMin, kDtmfMax));
+  if (undoMediator()) undoMediator()->registerDocument(field, this);
+  return field;
+}
+
+void SysConfigTonesPage::buildControls() {
+  auto* dtmf = new QGroupBox(QStringLiteral(" DTMF (1111) "), this);
+  auto* dGrid = new QGridLayout(dtmf);
+  const QStringList labels{QStringLiteral("Manual DTMF Tone On "), QStringLiteral("Manual DTMF Tone Off "),
+                           QStringLiteral("Speed Dial DTMF Tone On "), QStringLiteral("Speed Dial DTMF Tone Off ")};
+  for (int i = 0; i < labels.size(); ++i) {
+    QLineEdit* field = dtmfField(QStringLiteral("DTMF%1").arg(i + 1), labels[i]);
+    m_dtmf << field;
+    const int row = i / 2, col = (i % 2) * 3;
+    dGrid->addWidget(new QLabel(labels[i], dtmf), row, col);
+    dGrid->addWidget(field, row, col + 1);
+    dGrid->addWidget(new QLabel(QStringLiteral("mS (10 - 2550)"), dtmf), row, col + 2);
+  }
+  boxLayout()->addWidget(dtmf);
+  boxLayout()->addSpacing(5);
+
+  auto* chimes = new QGroupBox(QStringLiteral(" Door Chimes (1114) "), this);
+  auto* cRow = new QHBoxLayout(chimes);
+  for (int i = 0; i < NUMBER_DOOR_CHIMES; ++i) {
+    cRow->addWidget(new QLabel(QStringLiteral("Chime %1 Tone").arg(i + 1), chimes));
+    m_chime << box(chimes, QStringLiteral("Chime%1").arg(i + 1), kCadences, 70);
+    cRow->addWidget(m_chime.last());
+  }
+  cRow->addStretch();
+  boxLayout()->addWidget(chimes);
+  boxLayout()->addSpacing(5);
+
+  m_RTGroup = new QGroupBox(QStringLiteral(" Ring Tones (1112) "), this);
+  auto* tGrid = new QGridLayout(m_RTGroup);
+  for (int half = 0; half < 2; ++half) {
+    const int col = half * 4;
+    tGrid->addWidget(new QLabel(QStringLiteral("Frequency 1"), m_RTGroup), 0, col + 1);
+    tGrid->addWidget(new QLabel(QStringLiteral("Frequency 2"), m_RTGroup), 0, col + 2);
+    tGrid->addWidget(new QLabel(QStringLiteral("Modulation"), m_RTGroup), 0, col + 3);
+  }
+  for (int i = 0; i < NUMBER_RING_TONES; ++i) {
+    const int row = i % 2 + 1, col = (i / 2) * 4;
+    tGrid->addWidget(new QLabel(QStringLiteral("Tone %1").arg(i + 1), m_RTGroup), row, col);
+    m_freq1 << box(m_RTGroup, QStringLiteral("Tone%1Freq1").arg(i + 1), kFrequencies, 70);
+    m_freq2 << box(m_RTGroup, QStringLiteral("Tone%1Freq2").arg(i + 1), kFrequencies, 70);
+    m_mod << box(m_RTGroup, QStringLiteral("Tone%1Mod").arg(i + 1), kModulations, 70);
+    tGrid->addWidget(m_freq1.last(), row, col + 1);
+    tGrid->addWidget(m_freq2.last(), row, col + 2);
+    tGrid->addWidget(m_mod.last(), row, col + 3);
+  }
+  boxLayout()->addWidget(m_RTGroup);
+  boxLayout()->addSpacing(5);
+
+  m_RSGroup = new QGroupBox(QStringLiteral(" Ring Sets (1113) "), this);
+  auto* sGrid = new QGridLayout(m_RSGroup);
+  for (int column = 0; column < 3; ++column) {
+    sGrid->addWidget(new QLabel(QStringLiteral("Tone"), m_RSGroup), 0, column * 3 + 1);
+    sGrid->addWidget(new QLabel(QStringLiteral("  Cadence"), m_RSGroup), 0, column * 3 + 2);
+  }
+  for (int i = 0; i < NUMBER_RING_SETS; ++i) {
+    const int row = i % 4 + 1, col = (i / 4) * 3;
+    sGrid->addWidget(new QLabel(QStringLiteral("Ring Set %1").arg(i + 1), m_RSGroup), row, col);
+    m_tone << box(m_RSGroup, QStringLiteral("RingSet%1Tone").arg(i + 1), kTones, 50);
+    m_cadence << box(m_RSGroup, QStringLiteral("RingSet%1Cadence").arg(i + 1), kCadences, 70);
+    sGrid->addWidget(m_tone.last(), row, col + 1);
+    sGrid->addWidget(m_cadence.last(), row, col + 2);
+  }
+  boxLayout()->addWidget(m_RSGroup);
+  boxLayout()->addStretch();
+  m_RTGroup->setVisible(ringSectionsAllowed());
+  m_RSGroup->setVisible(ringSectionsAllowed());
+}
+
+void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified()) return;
+  const QString prog = item->getProgItemNumber();
+  if (prog == kDtmf) {
+    ZVKProgEntryPtr entry = singleEntry(item);
+    if (!entry) return;
+    checkFields(entry, 4, prog);
+    for (int i = 0; i < m_dtmf.size(); ++i) {
+      const int value = fieldValue(entry, fieldName(i));
+      if (value >= kDtmfMin && value <= kDtmfMax) m_dtmf[i]->setText(QString::number(value));
+    }
+  } else if (prog == kChimes) {
+    ZVKProgEntryPtr entry = singleEntry(item);
+    if (!entry) return;
+    checkFields(entry, 3, prog);
+    for (int i = 0; i < m_chime.size(); ++i) selectStored(m_chime[i], fieldValue(entry, fieldName(i)), 1, "Chime cadence");
+  } else if (!ringSectionsAllowed()) {
+    // Ring tones and ring sets stay out of the page below level "03".
+    return;
+  } else if (prog == kRingTones) {
+    for (int i = 0; i < NUMBER_RING_TONES; ++i) {
+      ZVKProgEntryPtr entry = item->getProgEntry(entryName(i));
+      if (!entry) continue;
+      checkFields(entry, 3, prog);
+      selectStored(m_freq1[i], fieldValue(entry, QStringLiteral("01")), 1, "Freq1");
+      selectStored(m_freq2[i], fieldValue(entry, QStringLiteral("02")), 1, "Freq2");
+      selectStored(m_mod[i], fieldValue(entry, QStringLiteral("03")), 1, "Modulation");
+    }
+  } else if (prog == kRingSets) {
+    for (int i = 0; i < NUMBER_RING_SETS; ++i) {
+      ZVKProgEntryPtr entry = item->getProgEntry(entryName(i));
+      if (!entry) continue;
+      checkFields(entry, 2, prog);
+      selectStored(m_tone[i], fieldValue(entry, QStringLiteral("01")), 0, "Ring set tone");
+      selectStored(m_cadence[i], fieldValue(entry, QStringLiteral("02")), 1, "Ring set cadence");
+    }
+  }
+}
+
+void SysConfigTonesPage::writeValues(PageFragment& out) {
+  out.item(kDtmf).entry(QStringLiteral("0000"));
+  for (int i = 0; i < m_dtmf.size(); ++i) {
+    const QString text = m_dtmf[i]->text();
+    out.hexData(fieldName(i), ZVKMsg::int2hex4(text.isEmpty() ? kDtmfEmpty : text.toInt()));
+  }
+  // Ring tones and ring sets are written only by a session that may see them.
+  if (ringSectionsAllowed()) {
+    out.item(kRingTones);
+    for (int i = 0; i < NUMBER_RING_TONES; ++i)
+      out.entry(entryName(i))
+          .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_freq1[i]->currentIndex() + 1))
+          .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_freq2[i]->currentIndex() + 1))
+          .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_mod[i]->currentIndex() + 1));
+    out.item(kRingSets, QStringLiteral("a"));
+    for (int i = 0; i < NUMBER_RING_SETS; ++i)
+      out.entry(entryName(i))
+          .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_tone[i]->currentIndex()))
+          .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_cadence[i]->currentIndex() + 1));
+  }
+  out.item(kChimes).entry(QStringLiteral("0000"));
+  for (int i = 0; i < m_chime.size(); ++i) out.hexData(fieldName(i), ZVKMsg::int2hex2(m_chime[i]->currentIndex() + 1));
+}
+
+void SysConfigTonesPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (m_dtmf.isEmpty()) return;
+  if (progNumber == kDtmf) {
+    for (QLineEdit* f : m_dtmf) f->setEnabled(enable);
+  } else if (progNumber == kRingTones) {
+    for (const QList<QComboBox*>* boxes : {&m_freq1, &m_freq2, &m_mod})
+      for (QComboBox* b : *boxes) b->setEnabled(enable);
+    m_RTGroup->setVisible(ringSectionsAllowed());
+  } else if (progNumber == kRingSets) {
+    for (const QList<QComboBox*>* boxes : {&m_tone, &m_cadence})
+      for (QComboBox* b : *boxes) b->setEnabled(enable);
+    m_RSGroup->setVisible(ringSectionsAllowed());
+  } else if (progNumber == kChimes) {
+    const bool supported = !(app() && app()->isProgNotSupported(kChimes));
+    for (QComboBox* b : m_chime) b->setEnabled(enable && supported);
+  }
+}
+
+void SysConfigTonesPage::clearPage() {
+  m_dtmf.clear();
+  m_freq1.clear();
+  m_freq2.clear();
+  m_mod.clear();
+  m_tone.clear();
+  m_cadence.clear();
+  m_chime.clear();
+  m_RTGroup = m_RSGroup = nullptr;
+  ZVKPage::clearPage();
+}
+
+}  // namespace zvk
