@@ -168,7 +168,8 @@ void SysConfigSetupPage::buildControls() {
   // Identification (1011)
   auto* ident = new QGroupBox(QStringLiteral(" Identification (1011) "), this);
   auto* identBox = new QVBoxLayout(ident);
-  auto* namePhone = new QGroupBox(QStringLiteral(" Name & Phone "), ident);
+  // "&&" shows one ampersand; a single one would turn the next letter into a keyboard mnemonic.
+  auto* namePhone = new QGroupBox(QStringLiteral(" Name && Phone "), ident);
   auto* npGrid = new QHBoxLayout(namePhone);
   m_sysNameFld = textField(QStringLiteral("SystemName"), 18, QStringLiteral("\\p{ASCII}*"),
                            QStringLiteral(" ASCII characters"), QStringLiteral("System Name"), 180);
@@ -202,9 +203,9 @@ void SysConfigSetupPage::buildControls() {
   boxLayout()->addSpacing(5);
 
   // Date & Time
-  auto* dateTime = new QGroupBox(QStringLiteral(" Date & Time "), this);
+  auto* dateTime = new QGroupBox(QStringLiteral(" Date && Time "), this);
   auto* dtBox = new QVBoxLayout(dateTime);
-  auto* dateBox = new QGroupBox(QStringLiteral(" Date & Time (1021) "), dateTime);
+  auto* dateBox = new QGroupBox(QStringLiteral(" Date && Time (1021) "), dateTime);
   auto* dRow = new QHBoxLayout(dateBox);
   m_date = dateControls(QStringLiteral("Date"), 40);
   m_timeFld = new QLineEdit(this);
