@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "controller/ControllerFixture.h"
+#include "support/PeerProcess.h"
+#include "support/TempDir.h"
 #include "view/Startup.h"
 #include "view/ZVK_GUI.h"
 
@@ -30,6 +32,21 @@ class MainWindowFixture : public ControllerFixture {
     return *windowView.gui;
   }
   WindowView windowView;
+};
+
+// The window on line against the scripted peer: skipped without python3, the link let go
+// after each test, and retries many enough for a loaded machine.
+class MainWindowPeerFixture : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
+  }
+  void TearDown() override {
+    if (app) app->disconnectZVKNoTerminate();
+  }
+  int retryCount() const override { return 1000; }
+  TempDir dir;
+  std::unique_ptr<PeerProcess> peer;
 };
 
 }  // namespace zvk::test

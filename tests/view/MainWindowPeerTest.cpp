@@ -19,18 +19,7 @@ namespace {
 
 using test::PeerProcess;
 
-class MainWindowPeerTest : public test::MainWindowFixture {
- protected:
-  void SetUp() override {
-    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
-  }
-  void TearDown() override {
-    if (app) app->disconnectZVKNoTerminate();
-  }
-  int retryCount() const override { return 1000; }
-  test::TempDir dir;
-  std::unique_ptr<PeerProcess> peer;
-};
+class MainWindowPeerTest : public test::MainWindowPeerFixture {};
 
 TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion) {
   ZVK_GUI& gui = makeWindow();

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "view/canvas/voicemail/VelloraSupport.h"
+
 namespace zvk {
 
 namespace {
@@ -14,16 +16,7 @@ const std::array<const char*, 5> kRecordingEnds{"/G00.VRB", "/G01.VRB", "/G02.VR
 }  // namespace
 
 QGroupBox* VelloraImportGrid::buildMedia(const QString& title, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  auto* column = new QVBoxLayout(box);
-  card = new QRadioButton(QStringLiteral(" Vellora Card "), box);
-  autoAtt = new QRadioButton(QStringLiteral(" Built-In (Internal) Auto-Attendant Only "), box);
-  auto* group = new QButtonGroup(box);
-  group->addButton(card);
-  group->addButton(autoAtt);
-  column->addWidget(card);
-  column->addWidget(autoAtt);
-  return box;
+  return vellora::buildMediaBox(title, parent, card, autoAtt);
 }
 
 QGroupBox* VelloraImportGrid::buildTargets(const QString& title, const std::array<QString, 4>& kindNames,

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "view/canvas/voicemail/VelloraSupport.h"
+
 namespace zvk {
 
 QGroupBox* VelloraMailboxGrid::buildMessages(const QString& title, QWidget* parent) {
@@ -18,16 +20,7 @@ QGroupBox* VelloraMailboxGrid::buildMessages(const QString& title, QWidget* pare
 }
 
 QGroupBox* VelloraMailboxGrid::buildMedia(const QString& title, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  auto* column = new QVBoxLayout(box);
-  card = new QRadioButton(QStringLiteral(" Vellora Card "), box);
-  autoAtt = new QRadioButton(QStringLiteral(" Built-In (Internal) Auto-Attendant Only "), box);
-  auto* group = new QButtonGroup(box);
-  group->addButton(card);
-  group->addButton(autoAtt);
-  column->addWidget(card);
-  column->addWidget(autoAtt);
-  return box;
+  return vellora::buildMediaBox(title, parent, card, autoAtt);
 }
 
 QGroupBox* VelloraMailboxGrid::buildMailboxes(const QString& title, const QString& stationKind,

@@ -279,4 +279,12 @@ void VelloraScreen::buildScreen(QWidget* controls) {
   else wrapInBackgroundImage(content, getImage());
 }
 
+QString VelloraScreen::rememberedFolder(JavaProperties& props, const QString& key) const {
+  props = app().getAllPrefsProperties();
+  QString folder = props.getProperty(key).value_or(QString());
+  if (folder.isEmpty()) folder = app().getAppDataDir();
+  if (!vellora::endsWithSeparator(folder)) folder += vellora::folderSeparator();
+  return folder;
+}
+
 }  // namespace zvk

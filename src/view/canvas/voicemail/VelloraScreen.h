@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "model/tree/ChangeListener.h"
+#include "utils/JavaProperties.h"
 #include "view/UiQueue.h"
 #include "view/canvas/ZVKCanvas.h"
 #include "view/canvas/voicemail/VelloraSupport.h"
@@ -71,6 +72,9 @@ class VelloraScreen : public ZVKCanvas {
   VelloraStationMapping* mapping() const { return m_ctx.mapping; }
   QWidget* frame() const;
   void setConnectionString();
+  // Reads the preferences into `props` and gives the folder remembered under `key` (the
+  // application's data folder when none), always ending in a separator.
+  QString rememberedFolder(JavaProperties& props, const QString& key) const;
 
   // The clear timer: started unless it runs; after m_timeout2 ticks clearTimerDone runs.
   void startClearTimer();

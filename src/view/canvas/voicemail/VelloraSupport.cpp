@@ -1,6 +1,10 @@
 #include "view/canvas/voicemail/VelloraSupport.h"
 
+#include <QButtonGroup>
 #include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
@@ -192,6 +196,19 @@ std::optional<WavSize> autoAttendantSize(const QString& path) {
       result.tag = 0;
   }
   return result;
+}
+
+QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& card, QRadioButton*& autoAtt) {
+  auto* box = new QGroupBox(title, parent);
+  auto* column = new QVBoxLayout(box);
+  card = new QRadioButton(QStringLiteral(" Vellora Card "), box);
+  autoAtt = new QRadioButton(QStringLiteral(" Built-In (Internal) Auto-Attendant Only "), box);
+  auto* group = new QButtonGroup(box);
+  group->addButton(card);
+  group->addButton(autoAtt);
+  column->addWidget(card);
+  column->addWidget(autoAtt);
+  return box;
 }
 
 }  // namespace vellora

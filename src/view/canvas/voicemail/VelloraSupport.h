@@ -13,6 +13,10 @@
 
 class QWidget;
 
+class QGroupBox;
+class QRadioButton;
+class QWidget;
+
 namespace zvk {
 
 class IVelloraController;
@@ -96,6 +100,9 @@ QString lastComponent(const QString& path);
 QString fileNamePattern();
 // The "FF" success code and the other codes, compared without regard to case.
 bool sameCode(const QString& a, const char* b);
+
+// The "media" choice both mailbox grids show: the Vellora card or the built-in auto-attendant.
+QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& card, QRadioButton*& autoAtt);
 
 }  // namespace vellora
 }  // namespace zvk

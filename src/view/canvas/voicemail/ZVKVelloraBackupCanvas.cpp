@@ -121,11 +121,7 @@ void ZVKVelloraBackupCanvas::create() {
   m_manualFileEntry = false;
   if (!isBuilt()) createForegroundBox();
   resetInputs();
-  m_backupDirectory = app().getAppDataDir();
-  m_appProps = app().getAllPrefsProperties();
-  const QString saved = m_appProps.getProperty(QStringLiteral("VelloraBackup")).value_or(QString());
-  if (!saved.isEmpty()) m_backupDirectory = saved;
-  if (!vellora::endsWithSeparator(m_backupDirectory)) m_backupDirectory += vellora::folderSeparator();
+  m_backupDirectory = rememberedFolder(m_appProps, QStringLiteral("VelloraBackup"));
   m_backupFileName = m_backupDirectory;
   m_fileFld->setText(m_backupFileName);
   m_fileFld->setFocus();

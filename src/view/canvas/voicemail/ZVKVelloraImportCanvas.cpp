@@ -100,11 +100,7 @@ void ZVKVelloraImportCanvas::create() {
   m_grid.reset();
   resetTotalProgressBar();
   resetTotalProgressCnt();
-  m_importDirectory = app().getAppDataDir();
-  m_appProps = app().getAllPrefsProperties();
-  const QString saved = m_appProps.getProperty(QStringLiteral("VelloraImport")).value_or(QString());
-  if (!saved.isEmpty()) m_importDirectory = saved;
-  if (!vellora::endsWithSeparator(m_importDirectory)) m_importDirectory += vellora::folderSeparator();
+  m_importDirectory = rememberedFolder(m_appProps, QStringLiteral("VelloraImport"));
   m_importFileName = m_importDirectory;
   m_fileFld->setText(m_importFileName);
   m_fileFld->setFocus();

@@ -15,18 +15,7 @@ namespace {
 
 using test::PeerProcess;
 
-class ZVKSystemStatusCanvasPeerTest : public test::MainWindowFixture {
- protected:
-  void SetUp() override {
-    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
-  }
-  void TearDown() override {
-    if (app) app->disconnectZVKNoTerminate();
-  }
-  int retryCount() const override { return 1000; }
-  test::TempDir dir;
-  std::unique_ptr<PeerProcess> peer;
-};
+class ZVKSystemStatusCanvasPeerTest : public test::MainWindowPeerFixture {};
 
 QString entry(const char* number, const QStringList& fields) {
   QStringList parts;
