@@ -107,8 +107,8 @@ EditPrefsDlg::EditPrefsDlg(QWidget* owner, const QString& title, ZVKAdminApp* ap
   m_rtTable->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::CurrentChanged |
                              QAbstractItemView::AnyKeyPressed);
   styleDialogTable(m_rtTable);
-  m_rtTable->setColumnWidth(0, 120);
-  m_rtTable->setColumnWidth(1, 500);
+  m_rtTable->setColumnWidth(0, 170);  // wide enough for the longest preference name
+  m_rtTable->setColumnWidth(1, 450);
   m_rtTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_rtTable->setItemDelegateForColumn(1, new IPCellEditor(this, m_rtTable));
   m_rtTable->setItemDelegateForColumn(0, new TextFieldRenderer(m_rtTable));
