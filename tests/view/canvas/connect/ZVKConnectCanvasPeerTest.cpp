@@ -4,10 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 #include "ConnectScreenFixture.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
+#include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/SocatPty.h"
 #include "view/canvas/connect/ConnectRules.h"
@@ -57,6 +59,7 @@ class ZVKConnectCanvasPeerTest : public test::ConnectScreenFixture {
 };
 
 TEST_F(ZVKConnectCanvasPeerTest, ConnectsOverEthernetAndRemembersTheConnection) {
+  test::LogCapture log;
   C& s = newConnectionScreen();
   peer = std::make_unique<PeerProcess>(dir.path());
   ASSERT_TRUE(peer->startTcp(scenario({login("0F"), QStringLiteral(R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})"), kTerminate})))
@@ -85,6 +88,16 @@ TEST_F(ZVKConnectCanvasPeerTest, ConnectsOverEthernetAndRemembersTheConnection) 
   EXPECT_EQ(connect::decodeRecent(pref(QStringLiteral("RECENT1"))), "Ethernet:^ZVKadmin:127.0.0.1:" + port);
   EXPECT_FALSE(QByteArray::fromBase64(pref(QStringLiteral("RECENT1")).toLatin1()).contains("ZVKadmin"));
   EXPECT_EQ(s.recentConnections().size(), 1);
+  // Neither the typed password nor its keypad form reaches the log, as text or as hex (also
+  // with the separators of a hex dump removed).
+  ASSERT_GT(log.count(QStringLiteral("")), 0) << "the session wrote no log to scan";
+  QString compact = log.all();
+  compact.remove(QRegularExpression(QStringLiteral("[\\s:,.-]")));
+  for (const char* secret : {"ZVKadmin", "98523646"}) {
+    const QString hex = QString::fromLatin1(QByteArray(secret).toHex());
+    EXPECT_FALSE(log.all().contains(QString::fromLatin1(secret))) << secret;
+    EXPECT_FALSE(compact.contains(hex, Qt::CaseInsensitive)) << secret;
+  }
 }
 
 TEST_F(ZVKConnectCanvasPeerTest, RefusedPasswordFailsWithTheLinksErrorAndFreesTheScreen) {
