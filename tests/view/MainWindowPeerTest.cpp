@@ -13,6 +13,10 @@
 #include "view/bars/ZVKStatusBar.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/menus/ZVKMenu.h"
+#include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
 namespace {
@@ -65,6 +69,45 @@ TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion
   EXPECT_EQ(gui.getSplashArea()->visibleCard(), "Splash");
   EXPECT_TRUE(gui.getStatusBar()->versionLabel()->isHidden());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+}
+
+// The menu bar's Retrieve reaches the configuration area of the window: every group not
+// yet read is asked for, and its tab set knows it.
+TEST_F(MainWindowPeerTest, MenuRetrieveAsksForEveryGroupNotYetRead) {
+  ZVK_GUI& gui = makeWindow();
+  app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
+    CommThread::Timing t = engine.timing();
+    t.heartbeatPeriodMs = 60000;
+    t.terminateSettleMs = 10;
+    engine.setTiming(t);
+  });
+  peer = std::make_unique<PeerProcess>(dir.path());
+  ASSERT_TRUE(peer->startTcp(QStringLiteral(
+      R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
+      R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
+      R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
+      R"({"name": "terminate", "match": "terminate"}],)"
+      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})")))
+      << peer->output().toStdString();
+  ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
+  ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
+              app->connectZVK(QStringLiteral("1234"), QString()))
+      << app->getZVKData()->getSerialErrorMsg().toStdString();
+  ASSERT_TRUE(waitFor([&] {
+    gui.drainForTest();
+    return gui.getStatusBar()->stateLabel()->text() == u"Online";
+  }));
+  ZVKConfigurationArea* area = gui.getConfigArea();
+  ASSERT_NE(area, nullptr);
+  ASSERT_FALSE(area->getPane(QStringLiteral("Station Config"))->isDataRequested());
+
+  gui.getMenu()->dispatch(QStringLiteral("SystemRetrieve"));
+  gui.drainForTest();
+  for (const QString& group : {QStringLiteral("Station Config"), QStringLiteral("Line Config"),
+                               QStringLiteral("System Slots")})
+    EXPECT_TRUE(area->getPane(group)->isDataRequested()) << group.toStdString();
+  // The peer's one-field answers are too short for a real session to go on with; what
+  // matters here is that the menu's command reached the area.
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "view/Startup.h"
 #include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
+#include "view/menus/ZVKMenu.h"
+#include "view/panes/ConfigAreaMenuLink.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKActionArea.h"
@@ -28,6 +30,7 @@ ZVKConfigurationArea* installConfigurationArea(ZVK_GUI& gui, ZVKAdminApp& app) {
   splash->setZVKConfigArea(area);
   splash->setTabSetsEnabler([area](bool on) { area->enableAllPages(on); });
   gui.setConfigArea(area);
+  if (ZVKMenu* menu = gui.getMenu()) menu->setConfigArea(new ConfigAreaMenuLink(area));
   return area;
 }
 

@@ -6,6 +6,8 @@
 #include "MenuFixture.h"
 #include "support/LogCapture.h"
 #include "view/ZVKSplashArea.h"
+#include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ZVKConfigurationArea.h"
 
 namespace zvk {
 namespace {
@@ -50,14 +52,18 @@ TEST_F(MenuCommandsTest, TheBarHoldsSixMenusWithTheirItems) {
 TEST_F(MenuCommandsTest, PageItemsLogAndNavigate) {
   makeWindow();
   test::LogCapture log;
-  choose(QStringLiteral("System SlotsSIP Lines"));
-  choose(QStringLiteral("SchedulesSchedule 3"));
-  choose(QStringLiteral("Vellora ConfigSetup"));
+  // The window's configuration area takes the page items.
+  ZVKConfigurationArea* area = windowView.gui->getConfigArea();
+  ASSERT_NE(area, nullptr);
+  QStringList shown;
+  for (const char* word : {"System SlotsSIP Lines", "SchedulesSchedule 3", "Vellora ConfigSetup"}) {
+    choose(QString::fromLatin1(word));
+    shown << area->getTabbedPanel()->getCurrentGroup();
+  }
   EXPECT_TRUE(log.contains(QStringLiteral("System SlotsSIP Lines option selected")));
   EXPECT_TRUE(log.contains(QStringLiteral("SchedulesSchedule 3 option selected")));
-  EXPECT_EQ(windowView.navigations, (QStringList{QStringLiteral("System Slots/SIP Lines"),
-                                                   QStringLiteral("Schedules/Schedule 3"),
-                                                   QStringLiteral("Vellora Config/Setup")}));
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("System Slots"), QStringLiteral("Schedules"),
+                                QStringLiteral("Vellora Config")}));
 }
 
 TEST_F(MenuCommandsTest, CommandWordsLogTheirLinesAndUnknownWordsNothing) {
