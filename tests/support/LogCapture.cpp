@@ -8,6 +8,8 @@
 #include <log4cxx/spi/loggingevent.h>
 #include <mutex>
 
+#include "support/SecretScan.h"
+
 namespace zvk::test {
 namespace {
 
@@ -50,6 +52,7 @@ class CaptureAppender : public ::log4cxx::AppenderSkeleton {
     const QString msg = toQ(event->getMessage());
     const QString line = toQ(event->getLevel()->toString()) + QStringLiteral(" ") +
                          toQ(event->getLoggerName()) + QStringLiteral(" - ") + msg;
+    SecretScan::scanLine(line);
     Store& s = store();
     std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.active) {

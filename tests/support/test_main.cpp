@@ -1,11 +1,13 @@
 // The test main shared by every suite: a QApplication on the offscreen platform so
 // widget tests run without a display, a fixed English (United States) locale, and logging
-// configured to a capture appender rather than the console.
+// configured to a capture appender rather than the console, every line of it scanned for
+// the tests' passwords.
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
+#include "support/SecretScan.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   zvk::test::LogCapture::installGlobal();
-  return RUN_ALL_TESTS();
+  zvk::test::SecretScan::installListener();
+  const int result = RUN_ALL_TESTS();
+  return zvk::test::SecretScan::anyFound() ? 1 : result;
 }
