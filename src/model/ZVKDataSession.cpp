@@ -149,6 +149,8 @@ bool ZVKData::openConnection(bool updateUtility) {
     serial = m_serialConn;
   }
   serial->setParameters(parameters);
+  // The connection may have served a modem session before: this one is a USB link.
+  serial->setModemLink(false);
 
   if (updateUtility) {
     if (engine) {

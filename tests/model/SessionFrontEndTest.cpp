@@ -389,6 +389,13 @@ TEST_F(ModemSessionPeerTest, DialsLogsInAndHangsUp) {
   // Hang-up after the session: back to command mode, then the hang-up command.
   EXPECT_TRUE(bytes.endsWith("+++ATH\r")) << bytes.right(20).toHex().toStdString();
   EXPECT_EQ(requests(QStringLiteral("terminate")).size(), 1);
+
+  // The serial connection that carried the modem then serves a USB link as a USB link.
+  ScopedEnv usbPort("ZVK_USB_PORT", dir.path() + QStringLiteral("/ttyZVK-missing"));
+  EXPECT_FALSE(data.openConnection(false));
+  EXPECT_EQ(data.getSerialErrorMsg(), QStringLiteral("USB Error  -  Unable to Find Communication Port"));
+  EXPECT_FALSE(data.getSerialConnection()->isModemSerialPort());
+  EXPECT_FALSE(data.hasModemConnection());
 }
 
 TEST_F(ModemSessionPeerTest, ModemAnswersEndTheAttemptWithTheirTexts) {

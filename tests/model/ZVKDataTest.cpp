@@ -20,6 +20,7 @@
 #include "support/SessionDoubles.h"
 #include "support/TempDir.h"
 #include "model/link/IVelloraProcessing.h"
+#include "model/transport/PlainLinkTransport.h"
 
 namespace zvk {
 namespace {
@@ -534,7 +535,7 @@ TEST(ZVKDataEngineEndTest, NoEngineThreadOutlivesTheDatabase) {
     auto data = std::make_unique<ZVKData>(&controller);
     data->setAppState(&appState);
     auto link = std::make_shared<SlowLink>();
-    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), std::make_shared<PlainLinkTransport>(link));
     data->setCommEngine(engine);
     ASSERT_TRUE(engine->openConnection());
     engine->start();

@@ -73,40 +73,6 @@ inline QByteArray operationMessage(qsizetype frameSize) {
   return message;
 }
 
-class RecordingEngine : public ISocketClientEngine {
- public:
-  // Runs inside each data-available call (for tests of an engine that acts on it).
-  std::function<void()> onData;
-
-  void setSerialErrorMsg(const QString& text) override {
-    std::lock_guard lock(m_mutex);
-    m_errors.append(text);
-  }
-  void startL2MsgParserThread() override {
-    {
-      std::lock_guard lock(m_mutex);
-      m_threads.append(QThread::currentThread()->objectName());
-    }
-    ++m_dataCalls;
-    if (onData) onData();
-  }
-  QStringList callingThreads() const {
-    std::lock_guard lock(m_mutex);
-    return m_threads;
-  }
-  QStringList errors() const {
-    std::lock_guard lock(m_mutex);
-    return m_errors;
-  }
-  int dataCalls() const { return m_dataCalls.load(); }
-
- private:
-  mutable std::mutex m_mutex;
-  QStringList m_errors;
-  QStringList m_threads;
-  std::atomic<int> m_dataCalls{0};
-};
-
 class RecordingListener : public SerialPortEventListener {
  public:
   // Runs inside each call, after recording (for tests of listeners that act).
@@ -116,12 +82,18 @@ class RecordingListener : public SerialPortEventListener {
     {
       std::lock_guard lock(m_mutex);
       m_events.append(event);
+      m_threads.append(QThread::currentThread()->objectName());
     }
     if (onEvent) onEvent(event);
   }
   QList<SerialPortEvent> events() const {
     std::lock_guard lock(m_mutex);
     return m_events;
+  }
+  // The names of the threads the calls came on, in order.
+  QStringList callingThreads() const {
+    std::lock_guard lock(m_mutex);
+    return m_threads;
   }
   int count(SerialPortEvent::Type type) const {
     std::lock_guard lock(m_mutex);
@@ -133,6 +105,7 @@ class RecordingListener : public SerialPortEventListener {
  private:
   mutable std::mutex m_mutex;
   QList<SerialPortEvent> m_events;
+  QStringList m_threads;
 };
 
 // The byte counts of bursts the peer received: chunks closer together than gapSeconds

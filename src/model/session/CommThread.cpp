@@ -14,8 +14,7 @@
 #include "model/IZVKAppState.h"
 #include "model/IZVKController.h"
 #include "model/tree/PageCatalogue.h"
-#include "model/transport/SerialConnection.h"
-#include "model/transport/SerialConnectionException.h"
+#include "model/transport/ILinkTransport.h"
 #include "model/session/SyncQueue.h"
 #include "model/IZVKData.h"
 #include "model/tree/SoftwareSupport.h"
@@ -27,7 +26,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
-#include "model/transport/ZVKSocketClient.h"
+#include "utils/ILinkDevice.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"
 
@@ -220,29 +219,15 @@ class CommThread::HeartbeatTimer {
 
 // ---------------------------------------------------------------- construction
 
-CommThread::CommThread(const QString& name, IZVKData* data)
+CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<ILinkTransport> transport)
     : m_data(data),
       m_controller(data ? data->getAdminApp() : nullptr),
       m_name(name),
-      m_commTiming(CommTiming::from(m_controller)) {
+      m_commTiming(CommTiming::from(m_controller)),
+      m_transport(std::move(transport)) {
   if (!m_data) throw std::invalid_argument("data cannot be null");
+  if (!m_transport) throw std::invalid_argument("transport cannot be null");
   m_heartbeat = std::make_unique<HeartbeatTimer>(*this);
-}
-
-CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<ZVKSocketClient> socket)
-    : CommThread(name, data) {
-  m_socket = std::move(socket);
-}
-
-CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<SerialConnection> serial)
-    : CommThread(name, data) {
-  m_serial = std::move(serial);
-  if (m_serial) m_serial->setNextEventListener(this);
-}
-
-CommThread::CommThread(const QString& name, IZVKData* data, std::shared_ptr<ILinkDevice> link)
-    : CommThread(name, data) {
-  m_link = std::move(link);
 }
 
 CommThread::~CommThread() {
@@ -250,7 +235,7 @@ CommThread::~CommThread() {
   m_stopParsing.store(true);
   // A running thread holds the engine, so it has ended unless it is this thread dropping
   // the last reference on its way out; either way nothing is waited for here.
-  if (m_serial) m_serial->removeEventListener(this);
+  m_transport->forgetListener(this);
   closeConnection();
   m_heartbeat.reset();
   std::vector<std::shared_ptr<ZVKL2MsgParserThread>> stale;
@@ -420,10 +405,7 @@ void CommThread::loginLoop() {
 }
 
 bool CommThread::linkUp() const {
-  if (!m_linkOpen.load()) return false;
-  if (m_socket) return m_socket->isLinkUp();
-  if (m_serial) return m_serial->isLinkUp();
-  return true;
+  return m_linkOpen.load() && m_transport->isLinkUp();
 }
 
 bool CommThread::linkDroppedAndRead() const {
@@ -435,10 +417,10 @@ bool CommThread::linkDroppedAndRead() const {
 
 bool CommThread::reopenLink() {
   if (m_linkOpen.load()) return true;
-  // A failure already told the user ends the session; and a plain link device or a modem
-  // cannot be opened again from here.
+  // A failure already told the user ends the session; and a lent or dialled link cannot be
+  // opened again from here.
   if (!getSerialErrorMsg().isEmpty()) return false;
-  if (!m_socket && !(m_serial && !m_serial->isModemSerialPort())) return false;
+  if (m_dialled.load() || !m_transport->canReopen()) return false;
   LOG4CXX_ERROR(logger(), "Link lost; opening it again for a new login");
   if (openConnection()) return true;
   if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
@@ -504,47 +486,19 @@ void CommThread::endSession() {
 bool CommThread::openConnection() {
   LOG4CXX_DEBUG(logger(), "OpenConnection");
   if (m_linkOpen.load()) return true;
-  LOG4CXX_DEBUG(logger(), "SerialConn is: " << (m_serial ? m_serial->getParameters().getPortName() : QStringLiteral("null")));
-  if (m_serial) {
-    setSerialErrorMsg(QStringLiteral(""));
-    try {
-      // Opening does not set speed, format and flow control; they are applied next.
-      m_serial->openConnection();
-      m_serial->setConnectionParameters();
-    } catch (const SerialConnectionException& e) {
-      LOG4CXX_ERROR(logger(), "Couldn't open the connection: " << e.message());
-      setSerialErrorMsg(QStringLiteral("USB Error  -  ") + e.message());
-      m_linkOpen.store(true);
-      closeConnection();
-      return false;
-    }
-    LOG4CXX_DEBUG(logger(), "Connection opened");
+  setSerialErrorMsg(QStringLiteral(""));
+  QString failure;
+  if (!m_transport->openLink(this, &failure)) {
+    LOG4CXX_ERROR(logger(), "Couldn't open the connection");
+    setSerialErrorMsg(failure);
     m_linkOpen.store(true);
-    return true;
+    closeConnection();
+    return false;
   }
-  if (m_socket) {
-    setSerialErrorMsg(QStringLiteral(""));
-    if (!m_socket->openConnection(this)) {
-      LOG4CXX_ERROR(logger(), "Couldn't open the socket");
-      m_linkOpen.store(true);
-      closeConnection();
-      return false;
-    }
-    LOG4CXX_DEBUG(logger(), "Connection opened");
-    m_linkOpen.store(true);
-    m_socket->start();
-    return true;
-  }
-  if (m_link) {
-    LOG4CXX_DEBUG(logger(), "Connection opened");
-    m_linkOpen.store(true);
-    startL2MsgParserThread();
-    return true;
-  }
-  LOG4CXX_ERROR(logger(), "Connection failed.  SerialConn = null and zvkSocket = null");
+  LOG4CXX_DEBUG(logger(), "Connection opened");
   m_linkOpen.store(true);
-  closeConnection();
-  return false;
+  m_transport->startLink();
+  return true;
 }
 
 void CommThread::closeConnection() { closeLink(false); }
@@ -563,35 +517,15 @@ void CommThread::closeLink(bool keepRequests) {
   // rather than accepted and then emptied away.
   m_connected.store(false);
   // The modem's answers to the hang-up are read by the parser thread, so it stops after.
-  if (m_serial && m_serial->isModemSerialPort()) closeModemConnection();
+  if (m_dialled.load()) closeModemConnection();
   waitForL2ParserThread(true);
-  if (m_serial) LOG4CXX_DEBUG(logger(), "closeConnection: serialConn");
-  closeTransport(false);
+  m_transport->closeLink();
   if (!keepRequests) {
     clearReceiveQ();
     clearSendQ();
   }
   m_linkOpen.store(false);
   m_closing.store(false);
-}
-
-void CommThread::closeTransport(bool interruptLink) {
-  if (m_serial) {
-    try {
-      m_serial->closeConnection();
-    } catch (const SerialConnectionException& e) {
-      LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
-    }
-  } else if (m_socket) {
-    try {
-      m_socket->closeConnection();
-    } catch (const SerialConnectionException& e) {
-      LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
-    }
-  } else if (m_link && interruptLink) {
-    // Not ours to close; ending the stuck write is all the engine may do to it.
-    m_link->interrupt();
-  }
 }
 
 void CommThread::disconnectZVK() {
@@ -616,25 +550,19 @@ void CommThread::disconnectZVKNoTerminate() {
 }
 
 ILinkDevice* CommThread::getInputStream() const {
-  if (m_serial) return m_serial->getInputStream();
-  if (m_socket) return m_socket->getInputStream();
-  return m_linkOpen.load() ? m_link.get() : nullptr;
+  return m_transport->isLinkOpen() ? m_transport->linkDevice() : nullptr;
 }
 
-ILinkDevice* CommThread::getCommPort() const {
-  if (m_serial) return m_serial.get();
-  if (m_socket) return m_socket.get();
-  return m_link.get();
-}
+ILinkDevice* CommThread::getCommPort() const { return m_transport->linkDevice(); }
 
 std::shared_ptr<ILinkDevice> CommThread::sharedInputStream() const {
-  if (m_serial) return m_serial->getInputStream() ? std::shared_ptr<ILinkDevice>(m_serial) : nullptr;
-  if (m_socket) return m_socket->getInputStream() ? std::shared_ptr<ILinkDevice>(m_socket) : nullptr;
-  return m_linkOpen.load() ? m_link : nullptr;
+  // Shares the transport's ownership: the transport holds its device.
+  ILinkDevice* in = getInputStream();
+  return in ? std::shared_ptr<ILinkDevice>(m_transport, in) : nullptr;
 }
 
 bool CommThread::hasModemConnection() const {
-  return m_serial && m_serial->isModemSerialPort() && m_linkOpen.load() && isZVKModemConnected();
+  return m_dialled.load() && m_linkOpen.load() && isZVKModemConnected();
 }
 
 // ---------------------------------------------------------------- link parser thread
@@ -695,7 +623,7 @@ void CommThread::waitForL2ParserThread(bool closeIfStuck) {
   if (!ended && closeIfStuck) {
     // Most likely stuck in a write the link does not take: closing the link ends it.
     LOG4CXX_ERROR(logger(), "L2MsgParserThread did not stop within " << t.parserJoinMs << " ms; closing the link");
-    closeTransport(true);
+    m_transport->abortLink();
     ended = join();
   }
   LOG4CXX_DEBUG(logger(), "Wait for L2ParserThread to stop: " << count);
@@ -795,14 +723,7 @@ void CommThread::setSerialErrorMsg(const QString& text) {
   LOG4CXX_DEBUG(logger(), "setSerialErrorMsg: " << text);
 }
 
-QString CommThread::getFailedWriteMsg() const {
-  if (m_serial) {
-    return isZVKModemConnected() ? QStringLiteral("Modem Error  -  Failed Writing to Serial Port")
-                                 : QStringLiteral("USB Error  -  Failed Writing to ZVK USB Port");
-  }
-  if (m_socket) return ZVKSocketClient::failedWriteMsg();
-  return QStringLiteral("Link Error  -  Failed Writing to the Link");
-}
+QString CommThread::getFailedWriteMsg() const { return m_transport->failedWriteText(); }
 
 void CommThread::setReceivedFailRsp(bool received) {
   if (received) LOG4CXX_DEBUG(logger(), "Received Failed Response");
@@ -874,32 +795,10 @@ bool CommThread::sendMsg(const QByteArray& bytes, const SecretMask& secret) {
     LOG4CXX_ERROR(logger(), "Link is closed; nothing sent");
     return false;
   }
-  if (m_serial) {
-    try {
-      m_serial->sendMsg(bytes, secret);
-    } catch (const SerialConnectionException& e) {
-      LOG4CXX_ERROR(logger(), "USB couldn't send the message: " << e.message());
-      setSerialErrorMsg(getFailedWriteMsg());
-      return false;
-    }
-    return true;
-  }
-  if (m_socket) {
-    try {
-      m_socket->sendMsg(bytes, secret);
-    } catch (const SerialConnectionException& e) {
-      LOG4CXX_ERROR(logger(), "Ethernet couldn't send the message: " << e.message());
-      setSerialErrorMsg(ZVKSocketClient::failedWriteMsg());
-      return false;
-    }
-    return true;
-  }
-  if (m_link) {
-    if (m_link->write(bytes, secret)) return true;
-    LOG4CXX_ERROR(logger(), "Link couldn't send the message: " << m_link->errorString());
-    setSerialErrorMsg(getFailedWriteMsg());
-    return false;
-  }
+  QString reason;
+  if (m_transport->sendBytes(bytes, secret, &reason)) return true;
+  LOG4CXX_ERROR(logger(), "Link couldn't send the message: " << reason);
+  setSerialErrorMsg(getFailedWriteMsg());
   return false;
 }
 
@@ -1730,28 +1629,15 @@ void CommThread::processSubMsgQ() {
 void CommThread::serialEvent(const SerialPortEvent& event) {
   switch (event.type) {
     case SerialPortEvent::DataAvailable:
-      if (m_serial) startL2MsgParserThread();
+      startL2MsgParserThread();
       return;
     case SerialPortEvent::BreakInterrupt:
       LOG4CXX_INFO(logger(), "\n--- BREAK RECEIVED ---\n");
-      if (m_serial && m_serial->isOpen()) {
-        SerialParameters parameters = m_serial->getParameters();
-        parameters.nextBaudRate();
-        m_serial->setParameters(parameters);
-        try {
-          m_serial->setConnectionParameters();
-        } catch (const SerialConnectionException&) {
-          try {
-            m_serial->closeConnection();
-          } catch (const SerialConnectionException& e) {
-            LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
-          }
-        }
-      }
+      m_transport->breakReceived();
       [[fallthrough]];
     case SerialPortEvent::CarrierDetect:
       LOG4CXX_INFO(logger(), "\n--- Carrier Detect changed ---\n");
-      if (m_serial && m_serial->isOpen() && !event.newValue && m_linkOpen.load() && !m_closing.load()) {
+      if (m_transport->isLinkOpen() && !event.newValue && m_linkOpen.load() && !m_closing.load()) {
         closeConnection();
         setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: ") + QStringLiteral("Modem Connection Dropped"));
         raise(IZVKAppState::ACTION_SERIALERR);

@@ -10,9 +10,10 @@
 // system sends, sets the hand-shake flags that the engine's waits poll, writes the ACK of
 // each frame it accepts and fills the answer and sub-message queues.
 //
-// Media: an Ethernet link (ZVKSocketClient), a USB or modem link (SerialConnection), or any
-// other ILinkDevice (tests, and links opened elsewhere). The engine does not open a plain
-// link device; it only reads and writes it.
+// Media: the engine holds one transport (ILinkTransport), picked by the session front end:
+// the Ethernet socket client, the USB or modem serial connection, or a plain link device
+// opened elsewhere (tests, lent links). It opens, writes, watches and closes it the same way
+// whichever it is, and is the transport's one event listener.
 //
 // Waits: every wait polls in steps of the pause P (setting ZVKCommPause) and is bounded by
 // a multiple of the retry count R (setting ZVKCommRetryCount): the ACK wait 3 x R polls,
@@ -53,16 +54,14 @@ class ILinkDevice;
 class IVelloraProcessing;
 class IZVKAppState;
 class IZVKController;
+class ILinkTransport;
 class ModemConnectionThread;
-class SerialConnection;
 class IZVKData;
 class ZVKMsg;
-class ZVKSocketClient;
 
 class CommThread : public L2LinkFlags,
                    public IL3ParserClient,
                    public IZVKCommEngine,
-                   public ISocketClientEngine,
                    public SerialPortEventListener,
                    public std::enable_shared_from_this<CommThread> {
  public:
@@ -117,13 +116,9 @@ class CommThread : public L2LinkFlags,
   // frame is "**" after its header, one that is not hexadecimal is "**" throughout.
   static QString loggableFrameText(const QString& frameHex);
 
-  // Ethernet: over the socket client. Serial (USB, modem): over the serial connection,
-  // whose one event listener the engine becomes. Plain link device: already open; the
-  // engine reads and writes it and starts the parser thread when the link is opened.
-  // name: the thread's name ("ZVKCommThread"). data must outlive the engine.
-  CommThread(const QString& name, IZVKData* data, std::shared_ptr<ZVKSocketClient> socket);
-  CommThread(const QString& name, IZVKData* data, std::shared_ptr<SerialConnection> serial);
-  CommThread(const QString& name, IZVKData* data, std::shared_ptr<ILinkDevice> link);
+  // The engine over the given transport, whose one event listener it becomes when it opens
+  // it. name: the thread's name ("ZVKCommThread"). data must outlive the engine.
+  CommThread(const QString& name, IZVKData* data, std::shared_ptr<ILinkTransport> transport);
   // Stops the thread and closes the link (bounded waits).
   ~CommThread() override;
   CommThread(const CommThread&) = delete;
@@ -171,7 +166,6 @@ class CommThread : public L2LinkFlags,
   // Sets or clears stop send; either way empties the send queue (unsent changes stay
   // marked changed).
   void setStopSend(bool stop);
-  bool isUSBConnectionType() const { return m_serial && !m_socket; }
   bool hasModemConnection() const override;
   bool isHeartbeatInProgress() const { return m_heartbeatInProgress.load(); }
   bool isHeartbeatRequested() const { return m_heartbeatRequested.load(); }
@@ -190,7 +184,7 @@ class CommThread : public L2LinkFlags,
   QString getOperationResultCode() const override;
   // The user-facing failure text, kept by the configuration database.
   QString getSerialErrorMsg() const;
-  void setSerialErrorMsg(const QString& text) override;
+  void setSerialErrorMsg(const QString& text);
   // The write-failure text of the active medium.
   QString getFailedWriteMsg() const;
   // For the configuration database: the write-failure text of the medium.
@@ -258,7 +252,7 @@ class CommThread : public L2LinkFlags,
 
   // --- Link parser thread ---
   // Starts it when none runs, the state machine exists and no voice-mail transfer runs.
-  void startL2MsgParserThread() override;
+  void startL2MsgParserThread();
   void stopAndWaitParser() override;
   bool hasL2ParserThread() const;
   void addChangeListener(ChangeListener* listener);
@@ -300,8 +294,8 @@ class CommThread : public L2LinkFlags,
   int getRetryCount() const { return m_commTiming.retryCount; }
   // Sleeps one pause.
   void sleepPause() const;
-  SerialConnection* getSerialConnection() const { return m_serial.get(); }
-  ZVKSocketClient* getSocketClient() const { return m_socket.get(); }
+  // The session's transport (never null).
+  ILinkTransport* getTransport() const { return m_transport.get(); }
   // The link's device while open, else null.
   ILinkDevice* getInputStream() const override;
   ILinkDevice* getOutputStream() const override { return getInputStream(); }
@@ -310,7 +304,6 @@ class CommThread : public L2LinkFlags,
  private:
   class HeartbeatTimer;
 
-  CommThread(const QString& name, IZVKData* data);
   void run();
   void loginLoop();
   void serviceLoop();
@@ -321,9 +314,7 @@ class CommThread : public L2LinkFlags,
   // Closes the link; with keepRequests the send and receive queues are left for the new
   // login that follows a dropped link.
   void closeLink(bool keepRequests);
-  // Closes the transport, which also ends a read or write in progress on it; a plain link
-  // device is only interrupted, and only with interruptLink.
-  void closeTransport(bool interruptLink);
+
   // The keep-alive ENQ of a long answer wait; false when the system did not acknowledge it
   // and sent nothing either.
   bool sendKeepAliveEnq();
@@ -363,9 +354,9 @@ class CommThread : public L2LinkFlags,
   // The pause and retry count, as the settings were at construction.
   const CommTiming m_commTiming;
 
-  std::shared_ptr<ZVKSocketClient> m_socket;
-  std::shared_ptr<SerialConnection> m_serial;
-  std::shared_ptr<ILinkDevice> m_link;
+  const std::shared_ptr<ILinkTransport> m_transport;
+  // Set when the modem dialogue reached CONNECT: closing hangs the modem up first.
+  std::atomic<bool> m_dialled{false};
 
   mutable std::mutex m_timingMutex;
   Timing m_timing;

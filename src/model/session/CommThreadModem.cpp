@@ -9,8 +9,7 @@
 #include "model/IZVKController.h"
 #include "model/session/ModemCommands.h"
 #include "model/session/ModemConnectionThread.h"
-#include "model/transport/SerialConnection.h"
-#include "model/transport/SerialConnectionException.h"
+#include "model/transport/ILinkTransport.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -30,7 +29,9 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
   auto stopped = [attempt] { return attempt && attempt->getStopModemConnect(); };
   auto cancelled = [attempt] { return attempt && attempt->isCancelledModemConnect(); };
   if (stopped()) return false;
-  if (!m_serial) return m_linkOpen.load();
+  // From here the link is a modem's: its failures read "Modem Error" and it is never
+  // opened again by itself after a drop. A medium without a modem is not dialled.
+  if (!m_transport->setModemLink(true)) return m_linkOpen.load();
 
   auto fail = [this] {
     closeConnection();
@@ -64,12 +65,10 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
   auto timedOut = [&] { return clock.elapsed() >= timeoutMs; };
 
   setSerialErrorMsg(QStringLiteral(""));
-  try {
-    m_serial->openConnection();
-    m_serial->setConnectionParameters();
-  } catch (const SerialConnectionException& e) {
-    LOG4CXX_ERROR(modemLogger(), "Couldn't open the connection: " << e.message());
-    setSerialErrorMsg(modem::openFailedPrefix() + e.message());
+  QString failure;
+  if (!m_transport->openLink(this, &failure)) {
+    LOG4CXX_ERROR(modemLogger(), "Couldn't open the connection");
+    setSerialErrorMsg(failure);
     return fail();
   }
   LOG4CXX_DEBUG(modemLogger(), "Modem Connection opened");
@@ -78,14 +77,11 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
   setZVKModemError(0);
 
   auto writeCommand = [this](const QByteArray& command) {
-    try {
-      m_serial->sendMsg(command);
-      return true;
-    } catch (const SerialConnectionException& e) {
-      LOG4CXX_ERROR(modemLogger(), "Modem command not written: " << e.message());
-      setSerialErrorMsg(modem::failedWriteText());
-      return false;
-    }
+    QString reason;
+    if (m_transport->sendBytes(command, {}, &reason)) return true;
+    LOG4CXX_ERROR(modemLogger(), "Modem command not written: " << reason);
+    setSerialErrorMsg(modem::failedWriteText());
+    return false;
   };
   auto waitForOk = [&] {
     int count = 0;
@@ -138,7 +134,7 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
   LOG4CXX_DEBUG(modemLogger(), "isZVKModemConnected: " << (isZVKModemConnected() ? "true" : "false"));
   if (isZVKModemConnected()) {
     LOG4CXX_ERROR(modemLogger(), "Connected by Modem succeeded");
-    m_serial->setModemSerialPort(true);
+    m_dialled.store(true);
     if (!dialWritten) return fail();
     return m_linkOpen.load();
   }
@@ -149,7 +145,7 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
 
 void CommThread::closeModemConnection() {
   LOG4CXX_DEBUG(modemLogger(), "closeModemConnection");
-  if (!m_serial) return;
+  if (!m_dialled.load()) return;
   // The modem's answers come through the link parser thread: make sure one reads them.
   startParser(true);
   const Timing t = timing();
@@ -157,10 +153,8 @@ void CommThread::closeModemConnection() {
   // The modem takes "+++" as the escape only after a silent guard time...
   sleepMs(guardMs);
   setModemStatus(ZVKMODEM_WAITING_OK);  // before the write, so that a quick "OK" is not missed
-  try {
-    m_serial->sendMsg(QByteArrayLiteral("+++"));
-  } catch (const SerialConnectionException& e) {
-    LOG4CXX_ERROR(modemLogger(), "Modem command not written: " << e.message());
+  if (QString reason; !m_transport->sendBytes(QByteArrayLiteral("+++"), {}, &reason)) {
+    LOG4CXX_ERROR(modemLogger(), "Modem command not written: " << reason);
     m_linkOpen.store(false);
   }
   // ...and answers "OK" once the line has stayed silent for the guard time after it. A
@@ -181,11 +175,8 @@ void CommThread::closeModemConnection() {
     LOG4CXX_ERROR(modemLogger(), "CloseModemConnection failed:  synxtax error");
   } else {
     if (clock.elapsed() < guardMs) sleepMs(static_cast<int>(guardMs - clock.elapsed()));
-    try {
-      m_serial->sendMsg(QByteArrayLiteral("ATH\r"));
-    } catch (const SerialConnectionException&) {
-      // The line is going down anyway.
-    }
+    // A failure is not reported: the line is going down anyway.
+    m_transport->sendBytes(QByteArrayLiteral("ATH\r"), {}, nullptr);
   }
   setModemStatus(ZVKMODEM_NEUTRAL);
 }

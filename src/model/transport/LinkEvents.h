@@ -24,22 +24,12 @@ struct SerialPortEvent {
   friend bool operator==(const SerialPortEvent&, const SerialPortEvent&) = default;
 };
 
-// The serial connection's one event listener (the engine's serialEvent).
+// A transport's one event listener (the engine's serialEvent): the socket client reports
+// waiting input, the serial connection also its line changes.
 class SerialPortEventListener {
  public:
   virtual ~SerialPortEventListener() = default;
   virtual void serialEvent(const SerialPortEvent& event) = 0;
-};
-
-// What the TCP socket client uses of the engine it reports to.
-class ISocketClientEngine {
- public:
-  virtual ~ISocketClientEngine() = default;
-  // Stores a user-facing failure text (an open that failed).
-  virtual void setSerialErrorMsg(const QString& text) = 0;
-  // Input is waiting: start the link parser thread unless it already runs (returns at once
-  // then).
-  virtual void startL2MsgParserThread() = 0;
 };
 
 }  // namespace zvk

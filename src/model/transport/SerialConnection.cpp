@@ -473,6 +473,48 @@ void SerialConnection::sendMsg(const QByteArray& bytes, const SecretMask& secret
   if (!write(bytes, secret)) throw SerialConnectionException(kWriteFailed, getFailedWriteMsg());
 }
 
+bool SerialConnection::openLink(SerialPortEventListener* listener, QString* failure) {
+  setNextEventListener(listener);
+  try {
+    // Opening does not set speed, format and flow control; they are applied next.
+    openConnection();
+    setConnectionParameters();
+  } catch (const SerialConnectionException& e) {
+    LOG4CXX_ERROR(logger(), "Couldn't open the connection: " << e.message());
+    if (failure) {
+      *failure = (isModemSerialPort() ? QStringLiteral("Modem Error  -  ") : QStringLiteral("USB Error  -  ")) + e.message();
+    }
+    return false;
+  }
+  return true;
+}
+
+void SerialConnection::closeLink() {
+  try {
+    closeConnection();
+  } catch (const SerialConnectionException& e) {
+    LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
+  }
+}
+
+bool SerialConnection::sendBytes(const QByteArray& bytes, const SecretMask& secret, QString* reason) {
+  if (write(bytes, secret)) return true;
+  if (reason) *reason = errorString();
+  return false;
+}
+
+void SerialConnection::breakReceived() {
+  if (!isOpen()) return;
+  SerialParameters parameters = getParameters();
+  parameters.nextBaudRate();
+  setParameters(parameters);
+  try {
+    setConnectionParameters();
+  } catch (const SerialConnectionException&) {
+    closeLink();
+  }
+}
+
 void SerialConnection::eatData() { drainInput(kDrainPauseMs, logger()); }
 
 void SerialConnection::flush() {

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "model/transport/ILinkTransport.h"
 #include "model/transport/LinkDevice.h"
 #include "model/transport/SerialLineWatch.h"
 #include "model/transport/SerialParameters.h"
@@ -24,7 +25,7 @@
 
 namespace zvk {
 
-class SerialConnection : public LinkDevice {
+class SerialConnection : public LinkDevice, public ILinkTransport {
  public:
   // Writes longer than chunkSize go out in pieces of chunkSize with pauseMs between them.
   struct WritePacing {
@@ -89,6 +90,29 @@ class SerialConnection : public LinkDevice {
 
   // Reads wait at most the parameters' receive time-out.
   QByteArray read(qsizetype maxBytes, int timeoutMs) override;
+
+  // As the engine's transport. Opening installs the listener, opens the port and applies
+  // its parameters; a failure reads "USB Error  -  " (a modem link: "Modem Error  -  ")
+  // and the reason.
+  bool openLink(SerialPortEventListener* listener, QString* failure) override;
+  void startLink() override {}
+  void closeLink() override;
+  void abortLink() override { closeLink(); }
+  void forgetListener(SerialPortEventListener* listener) override { removeEventListener(listener); }
+  bool sendBytes(const QByteArray& bytes, const SecretMask& secret, QString* reason) override;
+  void discardInput() override { eatData(); }
+  bool isLinkOpen() const override { return isOpen(); }
+  bool isLinkUp() const override { return LinkDevice::isLinkUp(); }
+  ILinkDevice* linkDevice() const override { return const_cast<SerialConnection*>(this); }
+  QString failedWriteText() const override { return getFailedWriteMsg(); }
+  bool canReopen() const override { return !isModemSerialPort(); }
+  Medium medium() const override { return isModemSerialPort() ? Medium::Modem : Medium::Usb; }
+  bool setModemLink(bool modem) override {
+    setModemSerialPort(modem);
+    return true;
+  }
+  // Steps to the next speed; a port that refuses it is closed.
+  void breakReceived() override;
 
  protected:
   bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override;

@@ -116,25 +116,24 @@ ZVKSocketClient::~ZVKSocketClient() {
   shutdownThreads();
 }
 
-bool ZVKSocketClient::openConnection(ISocketClientEngine* engine) {
+bool ZVKSocketClient::openConnection(SerialPortEventListener* listener, QString* failure) {
   if (m_connected.load()) return true;
-  m_engine.set(engine);
+  m_listener.set(listener);
   m_stop.store(false);
 
   auto failed = [&](OpenFailure kind, const QString& message) {
+    QString text;
     if (kind == OpenFailure::Resolve) {
       LOG4CXX_ERROR(logger(), "Cannot find server " << message);
-      if (engine) engine->setSerialErrorMsg(QStringLiteral("Ethernet Error  -  Unable to Resolve \"") + m_host + u'"');
+      text = QStringLiteral("Ethernet Error  -  Unable to Resolve \"") + m_host + u'"';
     } else {
       LOG4CXX_ERROR(logger(), "Cannot connect to server " << message);
-      if (engine) {
-        engine->setSerialErrorMsg(
-            QStringLiteral("Ethernet Error  -  Unable to Connect, Check IP Address and Ethernet Connection"));
-      }
+      text = QStringLiteral("Ethernet Error  -  Unable to Connect, Check IP Address and Ethernet Connection");
     }
+    if (failure) *failure = text;
     stopIoThread();
     m_connected.store(false);
-    m_engine.clear(nullptr, timing().joinMs);
+    m_listener.clear(nullptr, timing().joinMs);
     return false;
   };
 
@@ -166,17 +165,19 @@ bool ZVKSocketClient::start() {
   return true;
 }
 
-void ZVKSocketClient::notifyEngine() {
+void ZVKSocketClient::notifyListener() {
   if (m_stop.load()) return;
-  m_engine.call([](ISocketClientEngine* engine) { engine->startL2MsgParserThread(); });
+  m_listener.call([](SerialPortEventListener* listener) {
+    listener->serialEvent({SerialPortEvent::DataAvailable, false, true});
+  });
 }
 
 void ZVKSocketClient::deliverEvent(const SerialPortEvent& event) {
-  if (event.type == SerialPortEvent::DataAvailable) notifyEngine();
+  if (event.type == SerialPortEvent::DataAvailable) notifyListener();
 }
 
 void ZVKSocketClient::idlePoll() {
-  if (available() > 0) notifyEngine();
+  if (available() > 0) notifyListener();
 }
 
 bool ZVKSocketClient::writeBytes(const QByteArray& bytes, const SecretMask&) {
@@ -203,12 +204,30 @@ void ZVKSocketClient::closeConnection() {
   const int joinMs = timing().joinMs;
   const bool eventsEnded = stopEventThread();
   const bool ioEnded = stopIoThread();
-  const bool engineFree = m_engine.clear(nullptr, joinMs);
+  const bool listenerFree = m_listener.clear(nullptr, joinMs);
   m_connected.store(false);
-  if (!eventsEnded || !ioEnded || !engineFree) {
+  if (!eventsEnded || !ioEnded || !listenerFree) {
     throw SerialConnectionException(QStringLiteral("Unable to close Ethernet Socket ") +
                                     QStringLiteral("a link thread did not end within %1 ms").arg(joinMs));
   }
+}
+
+void ZVKSocketClient::closeLink() {
+  try {
+    closeConnection();
+  } catch (const SerialConnectionException& e) {
+    LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
+  }
+}
+
+void ZVKSocketClient::forgetListener(SerialPortEventListener* listener) {
+  if (!m_listener.clear(listener, timing().joinMs)) LOG4CXX_ERROR(logger(), "A link event call did not end in time");
+}
+
+bool ZVKSocketClient::sendBytes(const QByteArray& bytes, const SecretMask& secret, QString* reason) {
+  if (write(bytes, secret)) return true;
+  if (reason) *reason = errorString();
+  return false;
 }
 
 }  // namespace zvk

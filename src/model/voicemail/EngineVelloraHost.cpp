@@ -1,17 +1,9 @@
 #include "model/voicemail/EngineVelloraHost.h"
 
-#include <chrono>
-#include <thread>
-
 #include "model/session/CommThread.h"
-#include "model/transport/SerialConnection.h"
-#include "model/transport/ZVKSocketClient.h"
-#include "utils/ILinkDevice.h"
-#include "utils/Log.h"
+#include "model/transport/ILinkTransport.h"
 
 namespace zvk {
-
-ZVK_DEFINE_LOGGER(logger, "CommThread")
 
 bool EngineVelloraHost::sendTarMsg(int code) {
   CommThread* engine = getCommThread();
@@ -27,25 +19,7 @@ void EngineVelloraHost::stopHeartbeatTimer() {
 }
 
 void EngineVelloraHost::eatData() {
-  CommThread* engine = getCommThread();
-  if (!engine) return;
-  if (SerialConnection* serial = engine->getSerialConnection()) {
-    serial->eatData();
-    return;
-  }
-  if (ZVKSocketClient* socket = engine->getSocketClient()) {
-    socket->eatData();
-    return;
-  }
-  ILinkDevice* link = engine->getInputStream();
-  qint64 total = 0;
-  while (link && link->available() > 0) {
-    const qint64 n = link->read(8096, 0).size();
-    total += n;
-    LOG4CXX_ERROR(logger(), "Eat bytes: " << n);
-    if (link->available() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  LOG4CXX_ERROR(logger(), "Eat bytes total: " << total);
+  if (CommThread* engine = getCommThread()) engine->getTransport()->discardInput();
 }
 
 ILinkDevice* EngineVelloraHost::getInputStream() {
@@ -75,8 +49,12 @@ void EngineVelloraHost::setSerialErrorMsg(const QString& text) {
 int EngineVelloraHost::getConnectionType() const {
   CommThread* engine = getCommThread();
   if (!engine) return -1;
-  if (engine->getSocketClient()) return 2;
-  if (SerialConnection* serial = engine->getSerialConnection()) return serial->isModemSerialPort() ? 3 : 1;
+  switch (engine->getTransport()->medium()) {
+    case ILinkTransport::Medium::Usb: return CONNECTION_USB;
+    case ILinkTransport::Medium::Modem: return 3;
+    case ILinkTransport::Medium::Ethernet:
+    case ILinkTransport::Medium::Device: return 2;
+  }
   return 2;
 }
 

@@ -278,9 +278,9 @@ TEST(ZVKL2MsgParserThreadPeerTest, AnswersFromThePeerOverTcp) {
             {"text": "ZVKUpdaterReady"}]}]})").arg(zeros);
   ASSERT_TRUE(peer.startTcp(scenario)) << peer.output().toStdString();
 
-  zvk::test::RecordingEngine socketEngine;
+  zvk::test::RecordingListener socketListener;
   zvk::ZVKSocketClient client(QStringLiteral("127.0.0.1"), QString::number(peer.port()));
-  ASSERT_TRUE(client.openConnection(&socketEngine));
+  ASSERT_TRUE(client.openConnection(&socketListener));
   FakeL2Engine engine(client);
   ZVKL2MsgParserThread thread(QStringLiteral("L2MsgParserThread"), client.getInputStream(), &engine);
   engine.setParserThread(&thread);

@@ -24,6 +24,7 @@
 #include "model/session/ModemConnectionThread.h"
 #include "model/transport/SerialConnection.h"
 #include "model/transport/ZVKSocketClient.h"
+#include "model/transport/PlainLinkTransport.h"
 #include "support/LogCapture.h"
 #include "support/L2TestDoubles.h"
 #include "utils/Latin1.h"
@@ -579,7 +580,7 @@ TEST(CommThreadSessionPeerTest, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
                                     kTerminate})));
   ASSERT_TRUE(s.connect());
   s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
-  ZVKSocketClient* socket = s.engine->getSocketClient();
+  ILinkTransport* socket = s.engine->getTransport();
   ASSERT_TRUE(waitFor([&] { return !socket->isLinkUp(); }));
   const bool accepted = s.data->receiveData(QStringList{QStringLiteral("System Speed Dial")});
   ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("login")) == 2 && s.engine->isConnected(); }));
@@ -806,7 +807,7 @@ TEST(CommThreadSerialPeerTest, UsbSessionOverAPtyPair) {
   if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
   ASSERT_TRUE(s.startSerialPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
   ASSERT_TRUE(s.engine->openConnection());
-  EXPECT_TRUE(s.engine->isUSBConnectionType());
+  EXPECT_EQ(s.engine->getTransport()->medium(), ILinkTransport::Medium::Usb);
   ASSERT_TRUE(s.login());
   ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
   ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
@@ -1061,7 +1062,7 @@ class LinkEngine {
     data->setAppState(&appState);
     data->setSessionId(QStringLiteral("3a"));
     link = std::make_shared<test::ScriptedLink>();
-    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), std::make_shared<PlainLinkTransport>(link));
     EXPECT_TRUE(engine->openConnection());
   }
   ~LinkEngine() { engine->closeConnection(); }
@@ -1233,7 +1234,7 @@ TEST(CommThreadLinkPeerTest, StalledParserNeverOutlivesTheEngine) {
     auto data = std::make_unique<ZVKData>(&controller);
     data->setAppState(&appState);
     auto link = std::make_shared<StallingLink>(honours);
-    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    auto engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), std::make_shared<PlainLinkTransport>(link));
     CommThread::Timing t = engine->timing();
     t.parserJoinMs = 100;
     t.parserJoinStepMs = 10;

@@ -1,6 +1,6 @@
 // The Ethernet transport: port texts, the open failures and their texts, and a session
 // against the scripted peer on loopback (hand-shake bytes both ways, the reader thread's
-// reports, draining, a dropped link, a close from inside the engine's call).
+// reports, draining, a dropped link, a close from inside the listener's call).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 using zvk::SerialConnectionException;
+using zvk::SerialPortEvent;
 using zvk::ZVKSocketClient;
 using namespace zvk::test;
 
@@ -54,11 +55,11 @@ TEST(ZVKSocketClientTest, PortTextGivesThePort) {
   EXPECT_EQ(ZVKSocketClient(QStringLiteral("10.0.0.1")).getPort(), 8000);
 }
 
-TEST(ZVKSocketClientTest, FailedOpenGivesTheEngineItsTextAndLeavesNothingOpen) {
+TEST(ZVKSocketClientTest, FailedOpenGivesItsTextAndLeavesNothingOpen) {
   const struct {
     QString host;
     QString port;
-    QString engineText;
+    QString failureText;
     QString logStart;
   } cases[] = {
       {QStringLiteral("no-such-host.invalid"), QString(), kResolveText, QStringLiteral("Cannot find server ")},
@@ -69,13 +70,15 @@ TEST(ZVKSocketClientTest, FailedOpenGivesTheEngineItsTextAndLeavesNothingOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE((c.host + u':' + c.port).toStdString());
     LogCapture log;
-    RecordingEngine engine;
+    RecordingListener listener;
     ZVKSocketClient client(c.host, c.port);
     client.setConnectTimeout(5000);
-    EXPECT_FALSE(client.openConnection(&engine));
+    QString failure;
+    EXPECT_FALSE(client.openConnection(&listener, &failure));
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(client.getInputStream(), nullptr);
-    EXPECT_EQ(engine.errors(), QStringList{c.engineText});
+    EXPECT_EQ(failure, c.failureText);
+    EXPECT_TRUE(listener.events().isEmpty());
     EXPECT_TRUE(log.contains(c.logStart)) << log.all().toStdString();
     EXPECT_FALSE(client.start());
     EXPECT_NO_THROW(client.closeConnection());
@@ -111,9 +114,10 @@ TEST_F(ZVKSocketClientPeerTest, ExchangesBytesAndReportsWaitingInput) {
           "steps": [{"name": "request", "match": {"op": 11}, "then": [{"garbage": 100}]}]})");
   ASSERT_TRUE(peer.startTcp(scenario)) << peer.output().toStdString();
 
-  RecordingEngine engine;
+  RecordingListener listener;
   ZVKSocketClient client(QStringLiteral("127.0.0.1"), QString::number(peer.port()));
-  ASSERT_TRUE(client.openConnection(&engine)) << engine.errors().join(u'\n').toStdString();
+  QString failure;
+  ASSERT_TRUE(client.openConnection(&listener, &failure)) << failure.toStdString();
   ASSERT_TRUE(client.isConnected());
   ASSERT_EQ(client.getInputStream(), &client);
   ASSERT_TRUE(client.start());
@@ -129,12 +133,14 @@ TEST_F(ZVKSocketClientPeerTest, ExchangesBytesAndReportsWaitingInput) {
   // The peer's 100 bytes arrive; the reader thread reports them at once and keeps
   // reporting every 200 ms while they wait unread.
   ASSERT_TRUE(waitUntil([&] { return client.available() >= 100; }));
-  ASSERT_TRUE(waitUntil([&] { return engine.dataCalls() >= 1; }));
-  const int before = engine.dataCalls();
+  const auto dataCalls = [&] { return listener.count(SerialPortEvent::DataAvailable); };
+  ASSERT_TRUE(waitUntil([&] { return dataCalls() >= 1; }));
+  const int before = dataCalls();
   QThread::msleep(650);
-  EXPECT_GE(engine.dataCalls() - before, 2);
-  EXPECT_LE(engine.dataCalls() - before, 6);  // a poll, not a spin
-  EXPECT_EQ(engine.callingThreads().first(), QStringLiteral("ZVKSocketClient"));
+  EXPECT_GE(dataCalls() - before, 2);
+  EXPECT_LE(dataCalls() - before, 6);  // a poll, not a spin
+  EXPECT_EQ(listener.callingThreads().first(), QStringLiteral("ZVKSocketClient"));
+  EXPECT_EQ(dataCalls(), listener.events().size());  // a socket has no line events
 
   {
     LogCapture log;
@@ -146,21 +152,21 @@ TEST_F(ZVKSocketClientPeerTest, ExchangesBytesAndReportsWaitingInput) {
   EXPECT_NO_THROW(client.closeConnection());
   EXPECT_FALSE(client.isConnected());
   EXPECT_EQ(client.getInputStream(), nullptr);
-  const int reportsAtClose = engine.dataCalls();
+  const int reportsAtClose = dataCalls();
 
   EXPECT_EQ(peer.finish(), 0) << peer.output().toStdString();
   EXPECT_EQ(peer.received(), kEnq + frame + kEot);
   QThread::msleep(300);
-  EXPECT_EQ(engine.dataCalls(), reportsAtClose);  // a closed client reports nothing
+  EXPECT_EQ(dataCalls(), reportsAtClose);  // a closed client reports nothing
 }
 
 TEST_F(ZVKSocketClientPeerTest, WriteAfterTheLinkDroppedFailsWithTheSocketText) {
   PeerProcess peer(dir.path());
   ASSERT_TRUE(peer.startTcp(QStringLiteral(R"({"options": {"idle": 3, "linger": 1}, "steps": [{"enq": "drop"}]})")))
       << peer.output().toStdString();
-  RecordingEngine engine;
+  RecordingListener listener;
   ZVKSocketClient client(QStringLiteral("127.0.0.1"), QString::number(peer.port()));
-  ASSERT_TRUE(client.openConnection(&engine));
+  ASSERT_TRUE(client.openConnection(&listener));
   client.sendMsg(kEnq);
   ASSERT_TRUE(waitUntil([&] { return !client.isLinkUp(); })) << "the dropped link was never noticed";
   try {
@@ -180,22 +186,22 @@ TEST_F(ZVKSocketClientPeerTest, WriteAfterTheLinkDroppedFailsWithTheSocketText) 
   EXPECT_EQ(peer.finish(), 0) << peer.output().toStdString();
 }
 
-TEST_F(ZVKSocketClientPeerTest, EngineMayCloseTheClientFromInsideItsReport) {
+TEST_F(ZVKSocketClientPeerTest, ListenerMayCloseTheClientFromInsideItsReport) {
   PeerProcess peer(dir.path());
   ASSERT_TRUE(peer.startTcp(QStringLiteral(R"({"options": {"idle": 3, "linger": 1}, "steps": [{"enq": "ack"}]})")))
       << peer.output().toStdString();
-  RecordingEngine engine;
+  RecordingListener listener;
   ZVKSocketClient client(QStringLiteral("127.0.0.1"), QString::number(peer.port()));
   std::atomic<bool> closed{false};
-  engine.onData = [&] {
+  listener.onEvent = [&](const SerialPortEvent&) {
     client.closeConnection();
     closed = true;
   };
-  ASSERT_TRUE(client.openConnection(&engine));
+  ASSERT_TRUE(client.openConnection(&listener));
   ASSERT_TRUE(client.start());
   client.sendMsg(kEnq);
   ASSERT_TRUE(waitUntil([&] { return closed.load(); })) << "the close inside the report did not return";
   EXPECT_FALSE(client.isConnected());
-  EXPECT_EQ(engine.dataCalls(), 1);
+  EXPECT_EQ(listener.count(SerialPortEvent::DataAvailable), 1);
   EXPECT_EQ(peer.finish(), 0) << peer.output().toStdString();
 }

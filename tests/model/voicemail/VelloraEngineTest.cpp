@@ -8,6 +8,7 @@
 #include "model/session/CommThread.h"
 #include "model/ZVKData.h"
 #include "model/voicemail/EngineVelloraHost.h"
+#include "model/transport/PlainLinkTransport.h"
 #include "support/SessionDoubles.h"
 #include "support/TempDir.h"
 #include "VoicemailPeers.h"
@@ -51,7 +52,7 @@ class VelloraEngineTest : public ::testing::Test {
     data->setAppState(&appState);
     data->setSessionId(QStringLiteral("3a"));
     link = std::make_shared<test::ScriptedLink>();
-    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), link);
+    engine = std::make_shared<CommThread>(QStringLiteral("ZVKCommThread"), data.get(), std::make_shared<PlainLinkTransport>(link));
     ASSERT_TRUE(engine->openConnection());
     host.engine = engine.get();
     host.state = &appState;
