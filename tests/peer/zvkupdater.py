@@ -121,6 +121,11 @@ class Updater:
         self.event("reply")
         time.sleep(0.3)
         for k in range(self.args.entries):
+            if k:
+                # The updater stores each entry before it asks for the next one. Starting
+                # the next receiver at once would put its first 'C' among the bytes that
+                # the sender discards right after its EOT is acknowledged.
+                time.sleep(self.args.entry_gap)
             if not self.receive("s%d_%d.bin" % (stage_no, k)):
                 return False
         return True
@@ -158,6 +163,7 @@ def main():
     ap.add_argument("--linger", type=float, default=1.0)
     ap.add_argument("--reply-limit", type=float, default=20.0)
     ap.add_argument("--rx-limit", type=float, default=60.0)
+    ap.add_argument("--entry-gap", type=float, default=0.5)
     args = ap.parse_args()
     u = Updater(args)
     print("OPEN " + args.port, flush=True)

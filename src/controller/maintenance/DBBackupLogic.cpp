@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "utils/Log.h"
 
@@ -196,6 +198,7 @@ void DBBackupLogic::start() {
   }
   setStatus(QStringLiteral("In Progress"));
   m_fileSave = false;
+  m_groupReceived.clear();
   m_totalItemsRetrieveCnt = m_ports.retrieveRemaining ? m_ports.retrieveRemaining() : 0;
   resetTotalProgressBar();
   setInputsEnabled(false);
@@ -262,9 +265,27 @@ void DBBackupLogic::retrieveProgress(int weightReceived) {
   notify();
 }
 
+void DBBackupLogic::groupProgress(const QString& groupName, int loadedWeight, int groupWeight) {
+  if (m_restore || m_fileSave || m_totalItemsRetrieveCnt <= 0) return;
+  int& reached = m_groupReceived[groupName];
+  const int now = std::clamp(loadedWeight, 0, std::max(groupWeight, 0));
+  if (now <= reached) return;
+  reached = now;
+  int total = 0;
+  for (int w : std::as_const(m_groupReceived)) total += w;
+  retrieveProgress(total);
+}
+
 void DBBackupLogic::sendProgress(int queued, int sent) {
   if (!m_restore) return;
-  m_totalMsgCnt = queued;
+  if (queued <= 0 && sent <= 0 && m_totalMsgCnt > 0 && m_msgSentCnt >= m_totalMsgCnt - 1) {
+    // The status bar clears both counts as soon as the last message has gone, before this
+    // screen hears of it: a clear right after the last but one means every one was sent.
+    sent = queued = m_totalMsgCnt;
+  }
+  // A count cleared by a stop or a lost link keeps the total this screen last saw, so the
+  // end still compares it with what was sent.
+  if (queued > 0) m_totalMsgCnt = queued;
   if (queued <= 0 || sent == m_msgSentCnt) return;
   m_msgSentCnt = sent;
   setBar(sent, queued, QString::number(static_cast<int>(static_cast<double>(sent) / queued * 100)) + QStringLiteral("%"));

@@ -3,6 +3,7 @@
 // not yet held retrieved, then saves the whole configuration to a ".zvk" file (the save
 // writes beside the target and renames on success, so a failed backup leaves the previous
 // file whole). A restore opens such a file and sends all of it, counting the messages.
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -40,6 +41,9 @@ class DBBackupLogic : public MaintScreenLogic {
   bool isRestore() const { return m_restore; }
   const QString& fieldText() const { return m_fileName; }
   const QString& folder() const { return m_folder; }
+  // The restore's messages: queued for the system, and sent as last counted.
+  int messagesQueued() const { return m_totalMsgCnt; }
+  int messagesSent() const { return m_msgSentCnt; }
 
   // folder: the last folder used, else the documents folder.
   void create(const QString& folder, int totalLoadCount);
@@ -56,6 +60,9 @@ class DBBackupLogic : public MaintScreenLogic {
   void stateEvent(int state, bool allData);
   // Retrieval progress: weight received so far of the total to retrieve.
   void retrieveProgress(int weightReceived);
+  // A group being retrieved has loaded this much of its weight (the count may restart at 0
+  // when another listener resets it, so each group keeps the most it reached).
+  void groupProgress(const QString& groupName, int loadedWeight, int groupWeight);
   // Restore progress: messages queued and sent.
   void sendProgress(int queued, int sent);
 
@@ -83,6 +90,7 @@ class DBBackupLogic : public MaintScreenLogic {
   int m_totalItemsRetrieveCnt = 0;
   int m_totalMsgCnt = 0;
   int m_msgSentCnt = 0;
+  QHash<QString, int> m_groupReceived;
 };
 
 }  // namespace zvk

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <vector>
 
 #include "controller/maintenance/DBBackupLogic.h"
 #include "controller/maintenance/ScriptedMaintenanceRequests.h"
@@ -137,7 +138,20 @@ TEST_F(DBBackupLogicTest, DeclinedOverwriteKeepsTheOldFile) {
 
 TEST_F(DBBackupLogicTest, RestoreCompleteOnlyWhenEveryMessageWasSent) {
   dir.write("conf.zvk", "<x/>");
-  for (int sent : {10, 9}) {
+  // The counts the data model shows, in order; (0, 0) is the status bar clearing them as
+  // soon as the last message went.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> counts;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"all sent", {{10, 9}, {10, 10}}, "Complete"},
+      {"one short", {{10, 8}, {10, 9}}, "Failed"},
+      {"cleared after the last but one", {{10, 8}, {10, 9}, {0, 0}}, "Complete"},
+      {"cleared half way", {{10, 5}, {0, 0}}, "Failed"},
+  };
+  for (const Case& c : cases) {
     DBBackupLogic logic(app, true, ports());
     logic.create(dir.path(), 10);
     logic.typed("conf.zvk");
@@ -145,11 +159,33 @@ TEST_F(DBBackupLogicTest, RestoreCompleteOnlyWhenEveryMessageWasSent) {
     EXPECT_EQ(app.calls.last(), "closeZVKDataOnly");
     EXPECT_EQ(logic.view().buttonText, "Cancel");
     logic.stateEvent(DBBackupLogic::APP_ONLINE_SENDING, false);
-    logic.sendProgress(10, sent);
-    EXPECT_EQ(logic.view().barValue, sent);
+    for (const auto& [queued, sent] : c.counts) logic.sendProgress(queued, sent);
+    EXPECT_EQ(logic.view().barValue, logic.messagesSent()) << c.what;
     logic.stateEvent(DBBackupLogic::APP_ONLINE_ALLDATA, true);
-    EXPECT_EQ(logic.view().status, sent == 10 ? "Complete" : "Failed");
+    EXPECT_EQ(logic.view().status, c.status) << c.what;
   }
+}
+
+TEST_F(DBBackupLogicTest, RetrievalProgressSumsEachGroupsFurthestCount) {
+  remaining = 200;
+  DBBackupLogic logic(app, false, ports());
+  logic.create(dir.path(), 200);
+  logic.typed("progress");
+  logic.start();
+  logic.groupProgress("System Config", 40, 100);
+  EXPECT_EQ(logic.view().barText, "20%");
+  // Another listener restarted the group's count: what was reached stays counted.
+  logic.groupProgress("System Config", 10, 100);
+  EXPECT_EQ(logic.view().barValue, 40);
+  logic.groupProgress("System Config", 500, 100);  // never beyond the group's weight
+  logic.groupProgress("Line Config", 50, 100);
+  EXPECT_EQ(logic.view().barValue, 150);
+  EXPECT_EQ(logic.view().barText, "75%");
+  logic.stateEvent(DBBackupLogic::APP_ONLINE_ALLDATA, true);
+  EXPECT_EQ(saves.size(), 1);
+  // After the save no late event moves the bar.
+  logic.groupProgress("Station Config", 10, 100);
+  EXPECT_EQ(logic.view().barText, "100%");
 }
 
 TEST_F(DBBackupLogicTest, RefusedRestoreFileLeavesTheScreenUsable) {

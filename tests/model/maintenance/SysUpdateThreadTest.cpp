@@ -2,14 +2,12 @@
 // The updater prints its prompt, receives every entry through lrzsz rx (so each XMODEM
 // block is checked by a real receiver) and then reports its check points.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include "model/ZVKData.h"
@@ -18,10 +16,12 @@
 #include "model/session/QueueItems.h"
 #include "model/session/SyncQueue.h"
 #include "model/transport/SerialConnection.h"
+#include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/SessionDoubles.h"
 #include "support/SocatPty.h"
 #include "support/TempDir.h"
+#include "support/UpdatePackageWriter.h"
 
 using zvk::ChangeEvent;
 using zvk::ChangeListener;
@@ -37,34 +37,10 @@ using zvk::test::SessionAppState;
 using zvk::test::SessionController;
 using zvk::test::SocatPty;
 using zvk::test::TempDir;
+using zvk::test::randomData;
+using zvk::test::writePackage;
 
 namespace {
-
-QByteArray randomData(qsizetype n, quint32 seed) {
-  QRandomGenerator gen(seed);
-  QByteArray b(n, Qt::Uninitialized);
-  for (auto& c : b) c = static_cast<char>(gen.bounded(256));
-  return b;
-}
-
-// Writes a ZIP file whose entries are stored uncompressed, so a test can damage one entry's
-// bytes in place.
-bool writePackage(const QString& path, const QList<QPair<QString, QByteArray>>& entries) {
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!z) return false;
-  for (const auto& [name, data] : entries) {
-    zip_source_t* src = zip_source_buffer(z, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-    const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(src);
-      zip_discard(z);
-      return false;
-    }
-    zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-  }
-  return zip_close(z) == 0;
-}
 
 // Flips one byte inside the stored data of an entry (found by its contents).
 bool damage(const QString& path, const QByteArray& entryData) {
@@ -170,13 +146,7 @@ class SysUpdateThreadPeerTest : public testing::Test {
   }
   QString updaterOutput() { return QString::fromLocal8Bit(updater.readAll()); }
 
-  // The bytes rx wrote: the entry followed by the 1A-and-zeros padding of its last block.
-  static QByteArray padded(const QByteArray& entry) {
-    QByteArray b = entry;
-    b.append('\x1A');
-    b.append((1024 - b.size() % 1024) % 1024, '\0');
-    return b;
-  }
+  static QByteArray padded(const QByteArray& entry) { return zvk::test::rxPadded(entry); }
 
   TempDir dir;
   SessionAppState appState;
@@ -269,9 +239,7 @@ TEST_F(SysUpdateThreadPeerTest, DamagedOrForeignPackageIsRefusedBeforeAnyBlock) 
   EXPECT_LE(files[0].value("size").toInt(), 0);
 }
 
-// Disabled: here the thread is still running 60 s after the stop asked for in the second entry;
-// the cause (thread or scripted updater) is still to be found.
-TEST_F(SysUpdateThreadPeerTest, DISABLED_StopInTheMiddleOfAnEntryCancelsIt) {
+TEST_F(SysUpdateThreadPeerTest, StopInTheMiddleOfAnEntryCancelsIt) {
   const QByteArray prog = randomData(2000, 8);
   const QByteArray image = randomData(200 * 1024, 9);
   const QString pkg = dir.file("big.zip");
@@ -281,12 +249,23 @@ TEST_F(SysUpdateThreadPeerTest, DISABLED_StopInTheMiddleOfAnEntryCancelsIt) {
   startThread();
   ASSERT_TRUE(waitFor([&] { return thread->isConnected(); }, 20000)) << updaterOutput().toStdString();
 
+  zvk::test::LogCapture log;
   ProgressRecorder progress;
+  QElapsedTimer sinceStop;
   progress.onBlock = [&](const UpdateProgress& p) {
-    if (p.getFileEntry() == QLatin1String("2 of 2") && p.getBlocksXferred() == 6) thread->requestStop();
+    if (p.getFileEntry() == QLatin1String("2 of 2") && p.getBlocksXferred() == 6) {
+      sinceStop.start();
+      thread->requestStop();
+    }
   };
   ASSERT_TRUE(data.getXferQ()->push(std::make_shared<XferQData>(pkg, false, &progress)));
-  ASSERT_TRUE(waitFor([&] { return !thread->isRunning(); }, 60000)) << updaterOutput().toStdString();
+  const bool ended = waitFor([&] { return !thread->isRunning(); }, 30000);
+  const QStringList lines = log.lines();
+  ASSERT_TRUE(ended) << updaterOutput().toStdString() << lines.mid(std::max<qsizetype>(0, lines.size() - 60)).join("\n").toStdString();
+  ASSERT_TRUE(sinceStop.isValid());
+  // The stop ends the thread within the XMODEM answer of the block under way, not after
+  // the receiver has given up.
+  EXPECT_LT(sinceStop.elapsed(), 5000);
   updater.waitForFinished(20000);
 
   EXPECT_FALSE(thread->isUpdateComplete());
