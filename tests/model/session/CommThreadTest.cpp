@@ -613,7 +613,8 @@ TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
   ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 15000));
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
-  EXPECT_FALSE(s.engine->isConnected());
+  // The failure is raised first, then the session is ended.
+  EXPECT_TRUE(waitFor([&] { return !s.engine->isConnected(); }));
   s.end();
   EXPECT_TRUE(s.peerDone());
 }
