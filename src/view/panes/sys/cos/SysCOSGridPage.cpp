@@ -54,12 +54,6 @@ class SysCOSRowEdit : public RecordedEdit {
   std::vector<bool> m_before, m_after;
 };
 
-const SysCOSGridSpec& gridOf(const char* program) {
-  const SysCOSGridSpec* grid = cos::findGrid(QLatin1String(program));
-  Q_ASSERT(grid);
-  return *grid;
-}
-
 }  // namespace
 
 SysCOSGridPage::SysCOSGridPage(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
@@ -109,7 +103,9 @@ void SysCOSGridPage::buildControls() {
   for (int row = 0; row < rowCount(); ++row) {
     const SysCOSOption& option = m_grid.options[static_cast<size_t>(m_rowFields[row] - 1)];
     auto* label = new QLabel(QLatin1String(option.label), panel);
-    label->setFixedSize(kLabelWidth, kRowHeight);
+    // At least the label column's width, and wider where a font needs it to show the text whole.
+    label->setMinimumWidth(kLabelWidth);
+    label->setFixedHeight(kRowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(label, row + 1, 0, Qt::AlignLeft | Qt::AlignTop);
     for (int column = 1; column < cos::kColumns; ++column) {
@@ -224,26 +220,5 @@ std::vector<cos::ClassValues> SysCOSGridPage::values() const {
 }
 
 void SysCOSGridPage::writeValues(PageFragment& out) { cos::encode(out, m_grid, m_rowFields, values()); }
-
-// ---------------------------------------------------------------- the nine pages
-
-SysCOSFeaturesPage::SysCOSFeaturesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1401"), area, tabSet) {}
-SysCOSStationsPage::SysCOSStationsPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1402"), area, tabSet) {}
-SysCOSSLTsPage::SysCOSSLTsPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1403"), area, tabSet) {}
-SysCOSCallerIDPage::SysCOSCallerIDPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1404"), area, tabSet) {}
-SysCOSDistinctiveRingPage::SysCOSDistinctiveRingPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1405"), area, tabSet) {}
-SysCOSCallForwardPage::SysCOSCallForwardPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1406"), area, tabSet) {}
-SysCOSPagingPage::SysCOSPagingPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1407"), area, tabSet) {}
-SysCOSLinesPage::SysCOSLinesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1411"), area, tabSet) {}
-SysCOSTollRestrictionPage::SysCOSTollRestrictionPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysCOSGridPage(gridOf("1412"), area, tabSet) {}
 
 }  // namespace zvk

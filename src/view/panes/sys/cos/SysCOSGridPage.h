@@ -64,59 +64,59 @@ class SysCOSGridPage : public ZVKPage {
   QGroupBox* m_cmpBdr = nullptr;
 };
 
-// The nine pages, in tab order. Each is its row of the grid table.
+// The nine pages, in tab order, each made by its row of the grid table with that row.
 class SysCOSFeaturesPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSFeaturesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSStationsPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSStationsPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSSLTsPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSSLTsPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSCallerIDPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSCallerIDPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSDistinctiveRingPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSDistinctiveRingPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSCallForwardPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSCallForwardPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSPagingPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSPagingPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSLinesPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSLinesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 class SysCOSTollRestrictionPage : public SysCOSGridPage {
   Q_OBJECT
  public:
-  SysCOSTollRestrictionPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  using SysCOSGridPage::SysCOSGridPage;
 };
 
 }  // namespace zvk

@@ -11,8 +11,8 @@ namespace zvk {
 
 namespace {
 template <class P>
-ZVKPage* makePage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) {
-  return new P(area, tabSet);
+ZVKPage* makePage(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) {
+  return new P(grid, area, tabSet);
 }
 }  // namespace
 

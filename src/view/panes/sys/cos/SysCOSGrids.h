@@ -38,7 +38,8 @@ struct SysCOSGridSpec {
   bool followsSoftware = false;
   // How the page names a failed load in the log.
   const char* loadFailureText = "loadValues exception: ";
-  ZVKPage* (*make)(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) = nullptr;
+  // Makes the page of its own class for this grid.
+  ZVKPage* (*make)(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) = nullptr;
 
   int fieldCount() const { return static_cast<int>(options.size()); }
   // " Features (1401) ": the tab title and program, one blank either side.

@@ -17,7 +17,7 @@ void SysCOSTabbedPane::createPages() {
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
   m_sysType = app ? app->getSystemType() : QString();
   for (const SysCOSGridSpec& grid : cos::grids()) {
-    ZVKPage* page = grid.make(area(), this);
+    ZVKPage* page = grid.make(grid, area(), this);
     if (auto* gridPage = qobject_cast<SysCOSFeaturesPage*>(page)) m_featuresPage = gridPage;
     if (auto* gridPage = qobject_cast<SysCOSSLTsPage*>(page)) m_sltsPage = gridPage;
     addPage(page, QLatin1String(grid.tabTitle));

@@ -172,14 +172,21 @@ TEST_F(SysCOSGridPageTest, TheNineTabsShowTheirGridsInOrder) {
   for (int i = 0; i < tabs.size(); ++i) {
     SCOPED_TRACE(tabs[i].title);
     EXPECT_EQ(set->tabText(i), tabs[i].title);
+    PageTestBench::selectTab(set, i);
+    ASSERT_EQ(set->currentIndex(), i);
     auto* page = dynamic_cast<SysCOSGridPage*>(set->pageAt(i));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->className(), tabs[i].className);
     EXPECT_EQ(page->findChild<QGroupBox*>("GridFrame")->title(), tabs[i].frame);
     ASSERT_EQ(page->rowCount(), tabs[i].labels.size());
     QStringList shown;
-    for (QLabel* label : page->findChild<QWidget*>("GridPanel")->findChildren<QLabel*>())
-      if (tabs[i].labels.contains(label->text())) shown << label->text();
+    for (QLabel* label : page->findChild<QWidget*>("GridPanel")->findChildren<QLabel*>()) {
+      if (!tabs[i].labels.contains(label->text())) continue;
+      shown << label->text();
+      // Each option shows whole.
+      EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+          << label->text().toStdString();
+    }
     EXPECT_EQ(shown, tabs[i].labels);
     EXPECT_EQ(page->findChild<QWidget*>("GridPanel")->height(), 26 * page->rowCount() + 26);
     EXPECT_TRUE(page->box(0, 1)->isEnabled());
@@ -249,6 +256,7 @@ TEST_F(SysCOSGridPageTest, EachGridSavesItsClicksAsTheWholeProgram) {
     EXPECT_FALSE(page->isModified());
     for (const Click& k : c.clicks) click(page, k.row, k.column);
     EXPECT_TRUE(page->isModified());
+    shoot(page, QStringLiteral("syscos-%1-%2").arg(QLatin1String(c.prog), c.type == k40 ? "40" : "80"));
     test::LogCapture log;
     leave(page);
     ASSERT_FALSE(bench->fragments().isEmpty());
