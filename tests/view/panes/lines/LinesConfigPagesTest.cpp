@@ -16,6 +16,7 @@
 #include "model/tree/ZVKProgItem.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
+#include "view/panes/lines/LinesPageTestSupport.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/lines/config/LinesConfigOptionsPage.h"
 #include "view/panes/lines/config/LinesConfigSetupPage.h"
@@ -25,44 +26,12 @@ namespace {
 
 using test::PageTestBench;
 
-// Puts bytes into a field of the loaded configuration (as a retrieve would).
-void setField(PageTestBench& bench, const QString& prog, const QString& entry, const QString& field, const QString& hex) {
-  ZVKProgItemPtr item = bench.app().getProgItem(prog);
-  ASSERT_TRUE(item) << prog.toStdString();
-  ZVKProgEntryPtr e = item->getProgEntry(entry);
-  ASSERT_TRUE(e) << prog.toStdString() << " " << entry.toStdString();
-  ZVKDataFieldPtr f = e->getDataField(field);
-  if (!f) {
-    f = ZVKDataField::create(field, QString::number(hex.size() / 2, 16));
-    e->addDataField(f);
-  }
-  f->clearData();
-  f->addData(hex);
-}
-
-using FieldList = std::vector<std::array<const char*, 3>>;  // prog, field, hex
-
-void setFields(PageTestBench& bench, const FieldList& fields, const char* entry = "0000") {
-  for (const auto& f : fields) setField(bench, f[0], entry, f[1], f[2]);
-}
-
-// The Prog-item element of one program in a fragment, or "" when it holds none.
-QString itemOf(const QByteArray& fragment, const QString& prog) {
-  const QString text = QString::fromUtf8(fragment);
-  const int start = text.indexOf(QStringLiteral("<Prog-item name=\"%1\"").arg(prog));
-  if (start < 0) return {};
-  const int end = text.indexOf(QStringLiteral("</Prog-item>"), start);
-  return text.mid(start, end + 12 - start);
-}
-
-QString zeros(int bytes) { return QString(bytes * 2, u'0'); }
-
-template <class W>
-W* child(QWidget* page, const char* name) {
-  W* w = page->findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
+using test::child;
+using test::FieldList;
+using test::itemOf;
+using test::setField;
+using test::setFields;
+using test::zeros;
 
 // Reloads the page's line from the configuration, as the record selector does.
 void reload(ZVKPage* page, int line = 0) { page->changeEntryIndex(line); }
@@ -264,6 +233,7 @@ TEST_F(LinesConfigSetupPageEdges, DigitCountOutsideOneToSixteenRefusesTheSave) {
 }
 
 TEST_F(LinesConfigSetupPageEdges, UnchangedPageSavesNothing) {
+  test::shoot(page, "LinesConfigSetupPage");
   EXPECT_TRUE(page->saveValues());
   EXPECT_TRUE(bench.fragments().isEmpty());
 }
@@ -365,6 +335,7 @@ TEST_F(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheCo
 }
 
 TEST_F(LinesConfigOptionsPageEdges, VelloraDestinationTakesTheOverflowAway) {
+  test::shoot(page, "LinesConfigOptionsPage");
   setFields(bench, routing({{"3112", "03", "ffffffff"}}));
   reload(page);
   auto* over = child<QComboBox>(page, "DayOverflowDest");

@@ -1,6 +1,7 @@
 #include "view/panes/lines/config/LinePageSupport.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include "utils/Log.h"
@@ -64,6 +65,13 @@ void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry
     LOG4CXX_DEBUG(log, text);
   else
     LOG4CXX_ERROR(log, text);
+}
+
+QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name.isEmpty() ? text : name);
+  box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  return box;
 }
 
 QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& name, int width, int rows) {

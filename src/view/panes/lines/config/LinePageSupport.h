@@ -14,6 +14,7 @@
 #include "model/tree/ZVKFwd.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QBoxLayout;
 class QLineEdit;
 
@@ -40,6 +41,9 @@ bool selectIndex(QComboBox* box, long long index);
 // Logs at error level when an entry holds fewer fields than its program needs.
 void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel = false);
 
+// A check box named `name` (its text when empty) that keeps the width of its text, as a
+// check box in a row of the line pages does: a click on its free width would do nothing.
+QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name = QString());
 QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& name, int width, int rows = 0);
 // A titled block named after its program, with a box layout of the given direction.
 QGroupBox* makeBlock(QWidget* parent, const QString& title, QBoxLayout::Direction direction);

@@ -19,6 +19,7 @@
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/lines/config/LinePageSupport.h"
+#include "view/panes/lines/config/LinesRouteCodec.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -103,12 +104,12 @@ void LinesConfigOptionsPage::buildControls() {
   auto* features = makeBlock(this, QStringLiteral(" Features (3111) "), QBoxLayout::LeftToRight);
   for (const char* text : {"Disable Forced Account Codes", "Override Toll Restriction", "Dialtone Detect",
                            "Store & Forward", "SMDR"}) {
-    auto* chk = new QCheckBox(QString::fromLatin1(text), features);
-    chk->setObjectName(QString::fromLatin1(text));
+    auto* chk = makeCheck(features, QString::fromLatin1(text));
     features->layout()->addWidget(chk);
     static_cast<QBoxLayout*>(features->layout())->addSpacing(5);
     m_featureChks << chk;
   }
+  static_cast<QBoxLayout*>(features->layout())->addStretch();
   box->addWidget(features);
 
   auto* routing = makeBlock(this, QStringLiteral(" Call Routing (3112) "), QBoxLayout::TopToBottom);
@@ -262,50 +263,57 @@ void LinesConfigOptionsPage::actionPerformed(QComboBox* source) {
 // ---------------------------------------------------------------- loading
 
 void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex) {
-  if (hex.size() < 8) {
+  const std::optional<RouteValue> value = decodeRoute(hex);
+  if (!value) {
     LOG4CXX_ERROR(logger(), "3112 field " << d.field << " not enough bytes");
     return;
   }
-  const QString type = hex.left(4).toUpper();
-  const QString port = hex.mid(4, 4).toLower();
   d.keptBytes.clear();
-  auto selectChoice = [&](const QString& text) {
-    d.box->setCurrentIndex(d.box->findText(text));
+  auto selectChoice = [&](RouteKind kind) {
+    d.box->setCurrentIndex(d.box->findText(routeChoice(kind)));
     if (d.overflow)
       enableOverflow(d);
     else
       enableDestination(d);
   };
-  if (type == QLatin1String("FFFC")) {
-    if (d.overflow)
-      selectChoice(QStringLiteral("None"));
-    else
-      LOG4CXX_ERROR(logger(), "Invalid TermType = None");
-    d.number->clear();
-  } else if (type == QLatin1String("FFFF")) {
-    selectChoice(QStringLiteral("Key Ring"));
-    d.number->clear();
-  } else if (type == QLatin1String("FFFE") || type == QLatin1String("FFFA")) {
-    LOG4CXX_ERROR(logger(), "Invalid TermType = " << (type == QLatin1String("FFFE") ? "DIL1" : "DIL2"));
-    d.number->clear();
-    // Kept so that a save which does not touch this choice leaves the system's setting.
-    d.keptBytes = hex.left(8).toLower();
-  } else if (type == QLatin1String("FFFB") || type == QLatin1String("FFFD")) {
-    const bool mailbox = type == QLatin1String("FFFD");
-    d.number->clear();
-    selectChoice(mailbox ? kVellora : kExtension);
-    std::optional<QString> ext;
-    if (StationMappingTable* table = mapping()) ext = table->getExtByLogicalPort(port, mailbox ? mailboxProgs() : extensionProgs());
-    if (ext) {
-      d.port = port;
-      d.number->setText(*ext);
-    } else {
-      d.port.clear();
-      LOG4CXX_ERROR(logger(), "Item 3112 Default port not found " << port);
+  switch (value->kind) {
+    case RouteKind::None:
+      if (d.overflow)
+        selectChoice(RouteKind::None);
+      else
+        LOG4CXX_ERROR(logger(), "Invalid TermType = None");
       d.number->clear();
+      break;
+    case RouteKind::KeyRing:
+      selectChoice(RouteKind::KeyRing);
+      d.number->clear();
+      break;
+    case RouteKind::Dil1:
+    case RouteKind::Dil2:
+      LOG4CXX_ERROR(logger(), "Invalid TermType = " << (value->kind == RouteKind::Dil1 ? "DIL1" : "DIL2"));
+      d.number->clear();
+      // Kept so that a save which does not touch this choice leaves the system's setting.
+      d.keptBytes = encodeRoute(value->kind, value->port).toLower();
+      break;
+    case RouteKind::Extension:
+    case RouteKind::Mailbox: {
+      const bool mailbox = value->kind == RouteKind::Mailbox;
+      d.number->clear();
+      selectChoice(value->kind);
+      std::optional<QString> ext;
+      if (StationMappingTable* table = mapping())
+        ext = table->getExtByLogicalPort(value->port, mailbox ? mailboxProgs() : extensionProgs());
+      if (ext) {
+        d.port = value->port;
+        d.number->setText(*ext);
+      } else {
+        d.port.clear();
+        LOG4CXX_ERROR(logger(), "Item 3112 Default port not found " << value->port);
+        d.number->clear();
+      }
+      break;
     }
-  } else {
-    d.number->clear();
+    case RouteKind::Unknown: d.number->clear(); break;
   }
 }
 
@@ -460,29 +468,21 @@ void LinesConfigOptionsPage::enableProgControls(bool enable, const QString& prog
 
 QString LinesConfigOptionsPage::destinationHex(Destination& d) {
   if (!d.keptBytes.isEmpty()) return d.keptBytes;
+  if (d.box->currentIndex() < 0) return encodeRoute(RouteKind::Unknown);
   QString choice = d.box->currentText();
-  if (d.box->currentIndex() < 0) return QStringLiteral("FFFFFFFF");
   const int colon = choice.lastIndexOf(u':');
   if (colon >= 0) choice = choice.left(colon);
-  const QString number = (choice == kExtension || choice == kVellora) ? d.number->text().trimmed() : QString();
-  if (choice == QLatin1String("None")) {
-    d.port = kNone;
-    return QStringLiteral("FFFC") + kNone;
+  const RouteKind kind = routeKindOf(choice);
+  std::optional<QString> port;
+  if (kind == RouteKind::Extension || kind == RouteKind::Mailbox) {
+    const QString number = d.number->text().trimmed();
+    if (StationMappingTable* table = mapping())
+      port = table->getPortForExtension(number, kind == RouteKind::Mailbox ? mailboxProgs() : extensionProgs());
+    if (!port) LOG4CXX_ERROR(logger(), "default term port not found");
   }
-  if (choice == kExtension || choice == kVellora) {
-    const bool mailbox = choice == kVellora;
-    std::optional<QString> port;
-    if (StationMappingTable* table = mapping()) port = table->getPortForExtension(number, mailbox ? mailboxProgs() : extensionProgs());
-    if (port) {
-      d.port = port->toLower();
-      return (mailbox ? QStringLiteral("FFFD") : QStringLiteral("FFFB")) + d.port;
-    }
-    LOG4CXX_ERROR(logger(), "default term port not found");
-    d.port = kNone;
-    return (mailbox ? QStringLiteral("FFFD") : QStringLiteral("FFFC")) + kNone;
-  }
-  d.port = kNone;
-  return kNone + kNone;
+  const QString hex = encodeRoute(kind, port);
+  d.port = hex.mid(4, 4);
+  return hex;
 }
 
 bool LinesConfigOptionsPage::saveValues() {

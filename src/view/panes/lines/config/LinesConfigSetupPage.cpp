@@ -112,10 +112,8 @@ void LinesConfigSetupPage::buildControls() {
   m_typeBox = makeCombo(typeBlock, big ? typeList80() : typeList40(), QStringLiteral("Type"), 130);
   m_nameFld = makeField(typeBlock, QStringLiteral("Name"), 200);
   m_phoneFld = makeField(typeBlock, QStringLiteral("PhoneNumber"), 200);
-  m_dtmfChk = new QCheckBox(QStringLiteral("DTMF Dialing"), typeBlock);
-  m_pbxChk = new QCheckBox(QStringLiteral("PBX Line"), typeBlock);
-  m_dtmfChk->setObjectName(m_dtmfChk->text());
-  m_pbxChk->setObjectName(m_pbxChk->text());
+  m_dtmfChk = makeCheck(typeBlock, QStringLiteral("DTMF Dialing"));
+  m_pbxChk = makeCheck(typeBlock, QStringLiteral("PBX Line"));
   typeGrid->addWidget(new QLabel(QStringLiteral("Type "), typeBlock), 0, 0);
   typeGrid->addWidget(m_typeBox, 0, 1);
   typeGrid->addWidget(new QLabel(QStringLiteral("Name "), typeBlock), 0, 2);
@@ -146,8 +144,7 @@ void LinesConfigSetupPage::buildControls() {
   m_currValueFld = makeField(settings, QStringLiteral("CurrentValue"), 32);
   m_currValueFld->setReadOnly(true);
   m_mohBox = makeCombo(settings, mohList(), QStringLiteral("MusicOnHoldSource"), 120, 10);
-  m_tandemChk = new QCheckBox(QStringLiteral("Tandem Calls"), settings);
-  m_tandemChk->setObjectName(m_tandemChk->text());
+  m_tandemChk = makeCheck(settings, QStringLiteral("Tandem Calls"));
   setGrid->addWidget(new QLabel(QStringLiteral("Transmit Gain "), settings), 0, 0);
   setGrid->addWidget(m_txGainBox, 0, 1);
   setGrid->addWidget(new QLabel(QStringLiteral("Receive Gain "), settings), 0, 2);
@@ -188,8 +185,7 @@ void LinesConfigSetupPage::buildControls() {
   auto* groups = makeBlock(this, QStringLiteral(" Caller ID Groups (3122) "), QBoxLayout::LeftToRight);
   auto* groupRow = static_cast<QBoxLayout*>(groups->layout());
   for (int g = 1; g <= 8; ++g) {
-    auto* chk = new QCheckBox(QStringLiteral("Group %1").arg(g), groups);
-    chk->setObjectName(QStringLiteral("Group%1").arg(g));
+    auto* chk = makeCheck(groups, QStringLiteral("Group %1").arg(g), QStringLiteral("Group%1").arg(g));
     groupRow->addWidget(chk);
     groupRow->addSpacing(5);
     m_groupChks << chk;
