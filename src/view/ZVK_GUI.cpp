@@ -27,6 +27,7 @@
 #include "view/menus/ZVKMenu.h"
 #include "view/undo/UndoMediator.h"
 #include "view/panes/ConfigAreaInstall.h"
+#include "view/undo/UndoMediator.h"
 
 namespace zvk {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The "Access Codes" tab set: the pages of that program group, one tab each.
+// The "Access Codes" tab set: the PBX codes (3401) and the account codes (3601).
 #include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
@@ -11,6 +11,7 @@ class LinesAccessCodesTabbedPane : public ZVKTabbedPane {
 
  protected:
   void createPages() override;
+  void runCommand(const QString& command, ZVKPage* page) override;
 };
 
 }  // namespace zvk

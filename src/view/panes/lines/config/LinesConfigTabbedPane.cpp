@@ -1,5 +1,11 @@
 #include "view/panes/lines/config/LinesConfigTabbedPane.h"
 
+#include "view/dialogs/CopyDlg.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKPage.h"
+#include "view/panes/lines/config/LinesConfigOptionsPage.h"
+#include "view/panes/lines/config/LinesConfigSetupPage.h"
+
 namespace zvk {
 
 LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -10,7 +16,40 @@ LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTa
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void LinesConfigTabbedPane::createPages() {}
+void LinesConfigTabbedPane::createPages() {
+  addPage(new LinesConfigSetupPage(area(), this), QStringLiteral("Setup"));
+  addPage(new LinesConfigOptionsPage(area(), this), QStringLiteral("Options"));
+}
+
+void LinesConfigTabbedPane::releaseTabs() {
+  ZVKTabbedPane::releaseTabs();
+  if (m_copyDlg) {
+    m_copyDlg->close();
+    m_copyDlg->deleteLater();
+  }
+  m_copyDlg.clear();
+}
+
+void LinesConfigTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command.compare(QLatin1String("CopyBtn"), Qt::CaseInsensitive) != 0) {
+    ZVKTabbedPane::runCommand(command, page);
+    return;
+  }
+  // The copy reads the configuration, so the shown line's edits go in first; the dialog
+  // opens even when they are refused, as the user asked for it.
+  page->saveValues();
+  showCopyDialog(selectedRecord() + 1);
+}
+
+void LinesConfigTabbedPane::showCopyDialog(int lineNumber) {
+  ZVKConfigurationArea* configArea = area();
+  if (!configArea) return;
+  QWidget* owner = window();
+  m_copyDlg = new CopyDlg(2, owner, QStringLiteral("Copy Line Data"), configArea->getZVKAdminApp(), lineNumber,
+                          configArea->getStationMapping());
+  m_copyDlg->setAttribute(Qt::WA_DeleteOnClose);
+  m_copyDlg->exec();
+  m_copyDlg.clear();
+}
 
 }  // namespace zvk

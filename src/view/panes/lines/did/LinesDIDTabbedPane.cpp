@@ -1,5 +1,7 @@
 #include "view/panes/lines/did/LinesDIDTabbedPane.h"
 
+#include "view/panes/lines/did/LinesDIDSetupPage.h"
+
 namespace zvk {
 
 LinesDIDTabbedPane::LinesDIDTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +11,7 @@ LinesDIDTabbedPane::LinesDIDTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPa
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void LinesDIDTabbedPane::createPages() {}
+// Pack here can be undone, so the base runs it without asking.
+void LinesDIDTabbedPane::createPages() { addPage(new LinesDIDSetupPage(area(), this), QStringLiteral("Setup")); }
 
 }  // namespace zvk

@@ -1,5 +1,7 @@
 #include "view/panes/lines/groups/LinesGroupsTabbedPane.h"
 
+#include "view/panes/lines/groups/LinesGroupsGroupPage.h"
+
 namespace zvk {
 
 LinesGroupsTabbedPane::LinesGroupsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +11,24 @@ LinesGroupsTabbedPane::LinesGroupsTabbedPane(ZVKConfigurationArea* area) : ZVKTa
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void LinesGroupsTabbedPane::createPages() {}
+// One page for each line group, 90 to 98, in both system types.
+void LinesGroupsTabbedPane::createPages() {
+  for (int group = 90; group <= 98; ++group) {
+    const QString title = QStringLiteral("Group %1").arg(group);
+    addPage(new LinesGroupsGroupPage(area(), this, title), title);
+  }
+}
+
+void LinesGroupsTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command == QLatin1String("PackBtn")) {
+    // Pack here cannot be undone, so it asks first; the packed list is checked at once.
+    if (confirmNotUndoable()) {
+      page->packTable();
+      page->checkDuplicates();
+    }
+    return;
+  }
+  ZVKTabbedPane::runCommand(command, page);
+}
 
 }  // namespace zvk

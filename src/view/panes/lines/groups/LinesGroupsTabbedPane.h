@@ -1,5 +1,5 @@
 #pragma once
-// The "Line Groups" tab set: the pages of that program group, one tab each.
+// The "Line Groups" tab set: one page for each line group 90 to 98 (program 3201).
 #include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
@@ -11,6 +11,7 @@ class LinesGroupsTabbedPane : public ZVKTabbedPane {
 
  protected:
   void createPages() override;
+  void runCommand(const QString& command, ZVKPage* page) override;
 };
 
 }  // namespace zvk

@@ -1,0 +1,34 @@
+#include "view/panes/lines/LinesListSupport.h"
+
+#include <QHash>
+
+namespace zvk::lines {
+
+void packRows(int count, const std::function<bool(int)>& isGap, const std::function<void(int, int)>& copyRow,
+              const std::function<void(int)>& clearRow) {
+  for (int i = 0; i < count; ++i) {
+    if (!isGap(i)) continue;
+    int j = i + 1;
+    while (j < count && isGap(j)) ++j;
+    if (j >= count) return;
+    int to = i;
+    for (int from = j; from < count; ++from, ++to) copyRow(from, to);
+    for (; to < count; ++to) clearRow(to);
+  }
+}
+
+std::optional<std::pair<int, int>> firstDuplicate(const QStringList& keys, const std::function<bool(const QString&)>& skip) {
+  QHash<QString, int> seen;
+  for (int i = 0; i < keys.size(); ++i) {
+    const QString& key = keys.at(i);
+    if (skip && skip(key)) continue;
+    const auto it = seen.constFind(key);
+    if (it != seen.constEnd()) return std::make_pair(i, it.value());
+    seen.insert(key, i);
+  }
+  return std::nullopt;
+}
+
+bool isEmptyPlace(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }
+
+}  // namespace zvk::lines

@@ -1,0 +1,26 @@
+#pragma once
+// The two list operations the line table pages share, over rows of any kind (text fields of
+// a grid, rows of a table model): Pack, which closes the gaps and keeps the order, and the
+// duplicate check, which finds the first entry that repeats an earlier one.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace zvk::lines {
+
+// Walks the rows from the first; at a gap i, the rows from the first later non-gap j to the
+// end move up to i, i + 1, ... and the rows left at the end are cleared; then the walk goes on
+// after i. Stops when no non-gap follows a gap (a trailing gap such as "0" stays as it is).
+void packRows(int count, const std::function<bool(int row)>& isGap, const std::function<void(int from, int to)>& copyRow,
+              const std::function<void(int row)>& clearRow);
+
+// The first row whose key an earlier row already holds, as {that row, the earlier row};
+// keys that `skip` answers true for are not compared. Keys are compared as they stand.
+std::optional<std::pair<int, int>> firstDuplicate(const QStringList& keys, const std::function<bool(const QString&)>& skip);
+
+// "" and "0": what the line pages count as an empty place.
+bool isEmptyPlace(const QString& text);
+
+}  // namespace zvk::lines

@@ -1,0 +1,108 @@
+#include "view/panes/lines/config/LinePageSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "utils/Log.h"
+
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+
+namespace zvk::lines {
+
+namespace {
+ZVK_DEFINE_LOGGER(logger, "LinePageSupport")
+
+std::optional<long long> bytesNumber(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const long long value = QString::fromLatin1(bytes.toHex()).toLongLong(&ok, 16);
+  return ok ? std::optional<long long>(value) : std::nullopt;
+}
+}  // namespace
+
+std::optional<long long> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field) {
+  if (!entry) return std::nullopt;
+  ZVKDataFieldPtr f = entry->getDataField(field);
+  return f ? bytesNumber(f->getData()) : std::nullopt;
+}
+
+std::optional<long long> fieldTailNumber(const ZVKProgEntryPtr& entry, const QString& field) {
+  if (!entry) return std::nullopt;
+  ZVKDataFieldPtr f = entry->getDataField(field);
+  return f ? bytesNumber(f->getData().mid(1)) : std::nullopt;
+}
+
+std::optional<QString> fieldText(const ZVKProgEntryPtr& entry, const QString& field) {
+  if (!entry) return std::nullopt;
+  ZVKDataFieldPtr f = entry->getDataField(field);
+  return f ? std::optional<QString>(f->getDataAsString()) : std::nullopt;
+}
+
+void loadFlag(const ZVKProgEntryPtr& entry, const QString& field, QAbstractButton* box) {
+  if (!entry) return;
+  if (ZVKDataFieldPtr f = entry->getDataField(field)) box->setChecked(f->getData() == QByteArray(1, '\x01'));
+}
+
+QString flagHex(const QAbstractButton* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); }
+
+bool selectIndex(QComboBox* box, long long index) {
+  if (index < 0 || index >= box->count()) {
+    LOG4CXX_ERROR(logger(), "No choice " << index << " in " << box->objectName());
+    return false;
+  }
+  box->setCurrentIndex(static_cast<int>(index));
+  return true;
+}
+
+void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel) {
+  if (!entry || entry->getNumDataFields() >= needed) return;
+  const std::string text = "ProgItem " + prog.toStdString() + ":  not enough data fields";
+  if (debugLevel)
+    LOG4CXX_DEBUG(log, text);
+  else
+    LOG4CXX_ERROR(log, text);
+}
+
+QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name.isEmpty() ? text : name);
+  box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  return box;
+}
+
+QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& name, int width, int rows) {
+  auto* box = new QComboBox(parent);
+  box->addItems(items);
+  box->setObjectName(name);
+  box->setMinimumWidth(width);
+  if (rows > 0) box->setMaxVisibleItems(rows);
+  return box;
+}
+
+QGroupBox* makeBlock(QWidget* parent, const QString& title, QBoxLayout::Direction direction) {
+  auto* block = new QGroupBox(title, parent);
+  new QBoxLayout(direction, block);
+  return block;
+}
+
+void replaceFieldRule(QLineEdit* field, TextFieldDocument* document) {
+  field->setValidator(nullptr);
+  for (auto* old : field->findChildren<TextFieldInputVerifier*>(Qt::FindDirectChildrenOnly)) delete old;
+  for (auto* old : field->findChildren<TextFieldDocument*>(Qt::FindDirectChildrenOnly))
+    if (old != document) delete old;
+  installFieldRule(field, document);
+}
+
+void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int gapAfter) {
+  auto* text = new QLabel(label, control->parentWidget());
+  text->setBuddy(control);
+  row->addWidget(text);
+  row->addWidget(control);
+  if (gapAfter > 0) row->addSpacing(gapAfter);
+}
+
+}  // namespace zvk::lines

@@ -1,0 +1,55 @@
+#pragma once
+// Small pieces the line pages share: reading numbers, flags and texts out of an entry,
+// choosing list entries by code without falling off the list, and the titled blocks and
+// labelled rows the pages are laid out with.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+#include <log4cxx/logger.h>
+#include <optional>
+
+#include "model/tree/ZVKFwd.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QBoxLayout;
+class QLineEdit;
+
+namespace zvk {
+class TextFieldDocument;
+}
+
+namespace zvk::lines {
+
+// The field's bytes read as one unsigned number (high byte first); nothing when the entry
+// lacks the field or the field holds no bytes.
+std::optional<long long> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field);
+// The field's bytes after the first, read as one number; nothing when there are none.
+std::optional<long long> fieldTailNumber(const ZVKProgEntryPtr& entry, const QString& field);
+// The field as text (blanks and zero bytes dropped at both ends); nothing when absent.
+std::optional<QString> fieldText(const ZVKProgEntryPtr& entry, const QString& field);
+// Sets the check box from a flag field ("01" checks it); an absent field leaves it.
+void loadFlag(const ZVKProgEntryPtr& entry, const QString& field, QAbstractButton* box);
+// "01" or "00".
+QString flagHex(const QAbstractButton* box);
+// Selects the list entry at the index when the list has one; otherwise keeps the selection
+// and answers false so the caller can log the code.
+bool selectIndex(QComboBox* box, long long index);
+// Logs at error level when an entry holds fewer fields than its program needs.
+void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel = false);
+
+// A check box named `name` (its text when empty) that keeps the width of its text, as a
+// check box in a row of the line pages does: a click on its free width would do nothing.
+QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name = QString());
+QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& name, int width, int rows = 0);
+// A titled block named after its program, with a box layout of the given direction.
+QGroupBox* makeBlock(QWidget* parent, const QString& title, QBoxLayout::Direction direction);
+// Gives the field a new document (and verifier), dropping the ones it had.
+void replaceFieldRule(QLineEdit* field, TextFieldDocument* document);
+// Adds a label and the control beside it to a row.
+void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int gapAfter = 0);
+
+}  // namespace zvk::lines

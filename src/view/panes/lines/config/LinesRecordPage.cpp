@@ -1,0 +1,50 @@
+#include "view/panes/lines/config/LinesRecordPage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "utils/Log.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "LinesRecordPage")
+
+bool LinesRecordPage::saveLinePrograms(const QString& groupLength, const QStringList& programs) {
+  return savePrograms(QStringLiteral("Line Config"), groupLength, programs);
+}
+
+bool LinesRecordPage::verifyFocusedField() {
+  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (!field || !field->isEnabled() || !isAncestorOf(field)) return true;
+  auto* verifier = field->findChild<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly);
+  return !verifier || verifier->shouldYieldFocus(field);
+}
+
+bool LinesRecordPage::savePrograms(const QString& group, const QString& groupLength, const QStringList& programs,
+                                   const QString& logName, bool verify) {
+  const QString name = logName.isEmpty() ? className() : logName;
+  bool taken = true;
+  if (wantsSave()) {
+    taken = !verify || verifyFocusedField();
+    if (taken) {
+      PageFragment fragment(group, groupLength);
+      writeValues(fragment);
+      LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
+      taken = configArea() && configArea()->updateProgItem(programs, fragment.toBytes());
+      if (taken) {
+        LOG4CXX_DEBUG(logger(), "Saved values on " << name);
+        setModified(false);
+      } else {
+        LOG4CXX_DEBUG(logger(), "Values did not get saved from " << name);
+      }
+    }
+  }
+  if (undoMediator()) undoMediator()->discardAllEdits();
+  return taken;
+}
+
+}  // namespace zvk

@@ -1,0 +1,31 @@
+#pragma once
+// What the line pages share around the frame's page: their save, which writes the group
+// with the page's own length text, names only the programs the fragment holds and logs under
+// the name the page is known by.
+#include <QStringList>
+
+#include "view/panes/ZVKPage.h"
+
+namespace zvk {
+
+class LinesRecordPage : public ZVKPage {
+  Q_OBJECT
+ public:
+  using ZVKPage::ZVKPage;
+
+ protected:
+  // Verifies the fields, writes the fragment under "Line Config" with that length text and
+  // hands it over for the programs; the undo history is dropped whatever the outcome.
+  bool saveLinePrograms(const QString& groupLength, const QStringList& programs);
+  // Runs the verifier of the field that holds the keyboard focus, when it is one of this
+  // page's checked fields (a refusal shows its box and keeps the focus there); the other
+  // fields were checked when the focus left them, and a field the page filled itself is
+  // never refused unseen.
+  bool verifyFocusedField();
+  // The same for any group; the save log lines name the page as logName (class name when
+  // empty). verify: whether the focused field is checked first.
+  bool savePrograms(const QString& group, const QString& groupLength, const QStringList& programs,
+                    const QString& logName = QString(), bool verify = true);
+};
+
+}  // namespace zvk

@@ -1,0 +1,43 @@
+#pragma once
+// The "Setup" tab of the DID tab set: how many digits of an incoming DID number the system
+// uses and which name a DID call shows (3301), and the table of 100 DID translations (3302):
+// incoming digits, day and night translation, name and schedule.
+#include <QStringList>
+
+#include "view/panes/lines/LinesTablePage.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace zvk {
+
+class TextFieldCellEditor;
+
+class LinesDIDSetupPage : public LinesTablePage {
+  Q_OBJECT
+ public:
+  LinesDIDSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+
+  static const QStringList& scheduleChoices();
+  bool saveValues() override;
+  void packTable() override;
+  void loadDefaults() override;
+  void enableProgControls(bool enable, const QString& progNumber) override;
+  // The most characters the Incoming Digits editor takes now.
+  int incomingDigitsLimit() const;
+
+ protected:
+  void buildControls() override;
+  void loadValues(const ZVKProgItemPtr& item) override;
+  void writeValues(PageFragment& out) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void digitsFieldLeft();
+
+  QLineEdit* m_digitsFld = nullptr;
+  QComboBox* m_nameDisplayBox = nullptr;
+  TextFieldCellEditor* m_incomingEditor = nullptr;
+};
+
+}  // namespace zvk
