@@ -216,7 +216,8 @@ void SysTimersPage::buildControls() {
   boxLayout()->addSpacing(5);
   for (const TimerProgramSpec& program : m_spec.programs) {
     auto* box = new QGroupBox(QLatin1String(program.title), this);
-    box->setMaximumSize(800, program.timers.size() > 9 ? 130 : program.timers.size() > 6 ? 110 : 90);
+    // Rows of three long captions need more than 800 pixels: only the height is bounded.
+    box->setMaximumHeight(program.timers.size() > 9 ? 130 : program.timers.size() > 6 ? 110 : 90);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(2, 1, 2, 2);
     QList<QLineEdit*> fields;
@@ -239,9 +240,12 @@ void SysTimersPage::buildControls() {
       const int row = pos / program.perRow, col = (pos % program.perRow) * 3;
       auto* label = new QLabel(QLatin1String(timer.label), box);
       if (col > 0) label->setContentsMargins(25, 0, 0, 0);
+      label->setMinimumWidth(label->sizeHint().width());
       grid->addWidget(label, row, col, Qt::AlignLeft);
       grid->addWidget(fields[order[pos]], row, col + 1, Qt::AlignLeft);
-      grid->addWidget(new QLabel(QLatin1String(timer.unit), box), row, col + 2, Qt::AlignLeft);
+      auto* unit = new QLabel(QLatin1String(timer.unit), box);
+      unit->setMinimumWidth(unit->sizeHint().width());
+      grid->addWidget(unit, row, col + 2, Qt::AlignLeft);
     }
     grid->setColumnStretch(program.perRow * 3 - 1, 1);
     m_fields << fields;
