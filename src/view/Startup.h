@@ -51,6 +51,8 @@ class AppUi : public IAppUi {
   int getStationMappingByExtProgItem(int extension, const QString& progNumber) override;
   int getNextStationByExtProgItem(int index, const QString& progNumber) override;
   int getMappingNumber(int index) override;
+  // The slots tab set's port swap (defined with the tab set, in panes/sys/slots/).
+  int swapPorts(int mode, int sourcePort, int destinationPort) override;
 
   // The configuration area's hooks (defined with the area, in panes/ConfigAreaInstall.cpp).
   bool hasConfigArea() const override;

@@ -1,15 +1,226 @@
 #include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKEventRegistration.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/Startup.h"
+#include "view/ZVK_GUI.h"
+#include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/slots/SysSlotsPage.h"
+
 namespace zvk {
 
+ZVK_DEFINE_LOGGER(logger, "SysSlotsTabbedPane")
+
+const QString& SysSlotsTabbedPane::groupName() {
+  static const QString name = QStringLiteral("System Slots");
+  return name;
+}
+
+const QString& SysSlotsTabbedPane::autoIdGroupName() {
+  static const QString name = QStringLiteral("Slots1200only");
+  return name;
+}
+
+const QString& SysSlotsTabbedPane::swapNotSavedText() {
+  static const QString text = QStringLiteral("The port swap could not be saved.  No port was changed.");
+  return text;
+}
+
+const QString& SysSlotsTabbedPane::swapRefusedText() {
+  static const QString text =
+      QStringLiteral("Only ports of station and line cards can be swapped.  No port was changed.");
+  return text;
+}
+
 SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
+  m_app = area ? area->getZVKAdminApp() : nullptr;
   setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("System Slots"));
+  setGroupName(groupName());
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void SysSlotsTabbedPane::createPages() {}
+SysSlotsTabbedPane::~SysSlotsTabbedPane() { watchAutoIdAnswers(false); }
+
+SysSlotsTabbedPane* slotsTabSetOf(ZVKConfigurationArea* area) {
+  ConfigTabbedPanel* panel = area ? area->getTabbedPanel() : nullptr;
+  return panel ? qobject_cast<SysSlotsTabbedPane*>(panel->getTabSet(SysSlotsTabbedPane::groupName())) : nullptr;
+}
+
+// ---------------------------------------------------------------- pages
+
+void SysSlotsTabbedPane::createPages() {
+  m_systemType = m_app ? m_app->getSystemType() : QString();
+  if (m_systemType == QLatin1String("ZVK-80/160")) {
+    m_slotCount = 8;
+    for (int slot = 1; slot <= 8; ++slot)
+      addPage(new SysSlotsPage(slot, area(), this), QStringLiteral("Slot %1").arg(slot));
+  } else {
+    m_slotCount = 3;
+  }
+  watchAutoIdAnswers(true);
+  // Software up to 3.2.FFF knows no SIP lines; an unknown version (0) may.
+  const int version = m_app ? m_app->getSystemVersionInt() : 0;
+  m_sipLines = version <= 0 || version > 0x32FFF;
+}
+
+QList<ISlotsCardPage*> SysSlotsTabbedPane::cardPages() const {
+  QList<ISlotsCardPage*> cards;
+  for (ZVKPage* page : pages())
+    if (auto* card = dynamic_cast<ISlotsCardPage*>(page)) cards << card;
+  return cards;
+}
+
+void SysSlotsTabbedPane::enablePages(bool enable) {
+  ZVKTabbedPane::enablePages(enable);
+  const int sip = sipLinesTab();
+  if (!m_sipLines && sip < count()) {
+    setTabEnabled(sip, false);
+    if (ZVKPage* page = pageAt(sip)) page->enablePage(false);
+  }
+}
+
+void SysSlotsTabbedPane::clearPages() {
+  watchAutoIdAnswers(false);
+  ZVKTabbedPane::clearPages();
+  m_registry.clear();
+}
+
+void SysSlotsTabbedPane::releaseTabs() {
+  ZVKTabbedPane::releaseTabs();
+  m_systemType.clear();
+  m_slotCount = -1;
+  m_registry = SysSlotsPortRegistry();
+}
+
+// ---------------------------------------------------------------- port documents
+
+QString SysSlotsTabbedPane::findStationPortOfField(const QString& fieldLabel) const {
+  return m_registry.getStationPortByField(fieldLabel).value_or(QString());
+}
+void SysSlotsTabbedPane::releaseStationPort(const QString& port) { m_registry.releaseStnPort(port); }
+QString SysSlotsTabbedPane::assignStationPort(const QString& port, const QString& fieldLabel) {
+  return m_registry.assignStationPortToField(port, fieldLabel);
+}
+QString SysSlotsTabbedPane::findLinePortOfField(const QString& fieldLabel) const {
+  return m_registry.getLinePortByField(fieldLabel).value_or(QString());
+}
+void SysSlotsTabbedPane::releaseLinePort(const QString& port) { m_registry.releaseLinePort(port); }
+QString SysSlotsTabbedPane::assignLinePort(const QString& port, const QString& fieldLabel) {
+  return m_registry.assignLinePortToField(port, fieldLabel);
+}
+
+// ---------------------------------------------------------------- commands
+
+void SysSlotsTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command == QLatin1String("DefaultBtn")) {
+    if (confirmLoadDefaults()) {
+      page->stopTableEditing();
+      page->loadDefaults();
+    }
+  } else if (command == QLatin1String("AutoIdBtn")) {
+    autoIDSlots();
+  } else if (command == QLatin1String("InitBtn")) {
+    initSlots();
+  } else {
+    ZVKTabbedPane::runCommand(command, page);
+  }
+}
+
+void SysSlotsTabbedPane::releaseAllPortAssignments() {
+  LOG4CXX_DEBUG(logger(), "Slots - releaseAllPortAssignments");
+  m_registry.clear();
+  for (ISlotsCardPage* card : cardPages()) card->clearPortFields();
+}
+
+void SysSlotsTabbedPane::autoIDSlots() {
+  if (!m_app) return;
+  m_app->setCheckCount(m_slotCount);
+  m_app->clearEntriesInGroup(autoIdGroupName());
+  if (!m_app->retrieveGroupNext(autoIdGroupName(), false)) {
+    LOG4CXX_ERROR(logger(), "retrieve failed: prog 1200");
+    // No answer will come: a later load of 1200 must not change card types unasked.
+    m_app->setCheckCount(0);
+  }
+}
+
+bool SysSlotsTabbedPane::autoIdPending() const {
+  if (!m_app || m_app->getCheckCount() <= 0) return false;
+  if (!m_app->isConnected()) {
+    // The session ended before the answer: the count is stale.
+    m_app->setCheckCount(0);
+    return false;
+  }
+  return true;
+}
+
+void SysSlotsTabbedPane::autoIdEntryExamined() {
+  if (m_app && m_app->getCheckCount() > 0) m_app->setCheckCount(m_app->getCheckCount() - 1);
+}
+
+void SysSlotsTabbedPane::watchAutoIdAnswers(bool watch) {
+  ZVKEventRegistration* registry = m_app ? m_app->getEventRegistration() : nullptr;
+  if (!registry || watch == m_watching) return;
+  if (watch)
+    registry->registerPageEvents(&m_autoIdWatch, QStringLiteral("1200"));
+  else
+    registry->unregisterEvents(&m_autoIdWatch, QStringLiteral("1200"));
+  m_watching = watch;
+}
+
+void SysSlotsTabbedPane::AutoIdWatch::stateChanged(const ChangeEvent& event) {
+  auto* item = dynamic_cast<ZVKProgItem*>(event.getSource());
+  if (!item || item->getNumProgEntries() == 0 || !m_set) return;
+  // Queued twice: the pages' own loads of this item, queued or run at once, come first.
+  QPointer<SysSlotsTabbedPane> set = m_set;
+  QMetaObject::invokeMethod(
+      set,
+      [set]() {
+        QMetaObject::invokeMethod(
+            set, [set]() { if (set) set->autoIdAnswerDelivered(); }, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+void SysSlotsTabbedPane::autoIdAnswerDelivered() {
+  if (!m_app || m_app->getCheckCount() <= 0) return;
+  LOG4CXX_DEBUG(logger(), "Auto-Id answer delivered; count reset from " << m_app->getCheckCount());
+  m_app->setCheckCount(0);
+}
+
+void SysSlotsTabbedPane::initSlots() {
+  releaseAllPortAssignments();
+  for (ISlotsCardPage* card : cardPages()) card->initPagePorts();
+  if (m_app && m_app->isConnected()) autoIDSlots();
+}
+
+int SysSlotsTabbedPane::swapPorts(int kind, int sourcePort, int destinationPort) {
+  const int result = m_registry.swapPorts(
+      kind, sourcePort, destinationPort, isSmallSystem(),
+      [this](const QStringList& programs, const QByteArray& fragment) {
+        return area() && area()->updateProgItem(programs, fragment);
+      });
+  if (result == SysSlotsPortRegistry::SWAP_NOT_SAVED)
+    DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Error"), swapNotSavedText());
+  else if (result == SysSlotsPortRegistry::SWAP_NOT_SWAPPABLE)
+    DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Error"), swapRefusedText());
+  return result;
+}
+
+}  // namespace zvk
+
+// ---------------------------------------------------------------- the controller's hook
+
+namespace zvk {
+
+int AppUi::swapPorts(int mode, int sourcePort, int destinationPort) {
+  auto* gui = qobject_cast<ZVK_GUI*>(mainFrame());
+  SysSlotsTabbedPane* slotSet = gui ? slotsTabSetOf(gui->getConfigArea()) : nullptr;
+  return slotSet ? slotSet->swapPorts(mode, sourcePort, destinationPort) : SysSlotsPortRegistry::SWAP_STATIONS_UNMAPPED;
+}
 
 }  // namespace zvk

@@ -1,0 +1,715 @@
+#include "view/panes/sys/slots/SysSlotsPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/OwnerThread.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/sys/slots/SysSlotsFieldValues.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "SysSlotsPage")
+
+namespace {
+constexpr int kStationCircuits = 16;
+constexpr int kLineCircuits = 30;
+const QString kStatus = QStringLiteral("1200");
+const QString kStnCard = QStringLiteral("1201");
+const QString kPrimary = QStringLiteral("1202");
+const QString kSecondary = QStringLiteral("1203");
+const QString kLineCard = QStringLiteral("1211");
+const QString kLinePorts = QStringLiteral("1212");
+const QString kT1 = QStringLiteral("1213");
+const QString kOffline = QStringLiteral("Offline");
+constexpr int kT1Index = 4;
+constexpr int kT1PriIndex = 5;
+
+QString field2(int n) { return ZVKMsg::int2hex2(n); }
+
+QLineEdit* readOnlyField(QWidget* parent, const QString& name) {
+  auto* f = new QLineEdit(parent);
+  f->setObjectName(name);
+  f->setReadOnly(true);
+  f->setFixedSize(80, 22);
+  return f;
+}
+
+void setFieldActive(QLineEdit* field, bool active) {
+  field->setEnabled(active);
+  field->setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
+  if (!active) field->clear();
+}
+
+TextFieldDocument* documentOf(QLineEdit* field) {
+  return qobject_cast<TextFieldDocument*>(const_cast<QValidator*>(field->validator()));
+}
+}  // namespace
+
+const QStringList& SysSlotsPage::stationCardTypes() {
+  static const QStringList types{"Unassigned",     "8 KSPB",         "16 KSPB",        "8 TGPB",
+                                 "16 TGPB",        "4 ANPB",         "8 ANPB",         "16 ANPB",
+                                 "Mirelta 2 Port", "Mirelta 4 Port", "Mirelta 6 Port", "Mirelta 8 Port",
+                                 "2 ANPB",         "2 QXPB"};
+  return types;
+}
+
+const QStringList& SysSlotsPage::lineCardTypes() {
+  static const QStringList types{"Unassigned", "4 LNCB", "8 LNCB", "16 LNCB", "T1", "T1/PRI"};
+  return types;
+}
+
+int SysSlotsPage::stationCircuits(int index) {
+  static const int circuits[] = {0, 8, 16, 8, 16, 4, 8, 16, 2, 4, 6, 8};
+  return index >= 0 && index < 12 ? circuits[index] : 0;
+}
+
+int SysSlotsPage::lineCircuits(int index) {
+  static const int circuits[] = {0, 4, 8, 16, 24, 24};
+  return index >= 0 && index < 6 ? circuits[index] : 0;
+}
+
+SysSlotsPage::SysSlotsPage(int slot, ZVKConfigurationArea* area, SysSlotsTabbedPane* tabSet)
+    : ZVKPage(1, slot - 1, area, tabSet), m_slots(tabSet), m_slot(slot) {
+  setObjectName(QStringLiteral("SysSlotsPage %1").arg(slot));
+  for (const QString& prog : {kStatus, kStnCard, kPrimary, kSecondary}) addProgNum(prog);
+  if (m_slot != 1)
+    for (const QString& prog : {kLineCard, kLinePorts, kT1}) addProgNum(prog);
+}
+
+SysSlotsPage::~SysSlotsPage() { releasePage(); }
+
+// ---------------------------------------------------------------- building
+
+QLineEdit* SysSlotsPage::portField(QWidget* parent, const QString& name, bool line) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setFixedSize(40, 22);
+  const FieldRule rule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), name);
+  TextFieldDocument* doc = line ? static_cast<TextFieldDocument*>(new LinePortFieldDocument(rule, field, m_slots,
+                                                                                             nullptr, 1, 64))
+                                : new StationPortFieldDocument(rule, field, m_slots);
+  installFieldRule(field, doc);
+  if (undoMediator()) undoMediator()->registerDocument(field, this);
+  return field;
+}
+
+void SysSlotsPage::buildControls() {
+  const QString s = QString::number(m_slot);
+  boxLayout()->addSpacing(5);
+
+  auto* status = new QGroupBox(QStringLiteral(" Slot Status (1200) "), this);
+  status->setFixedSize(800, 60);
+  auto* sRow = new QHBoxLayout(status);
+  m_cardTypeFld = readOnlyField(status, QStringLiteral("Card Type"));
+  m_firmwareFld = readOnlyField(status, QStringLiteral("Firmware Version"));
+  m_cardIdFld = readOnlyField(status, QStringLiteral("Card ID"));
+  m_statusFld = readOnlyField(status, QStringLiteral("Status"));
+  m_statusFld->setText(kOffline);
+  const QList<std::pair<QString, QLineEdit*>> statusRow{{"Card Type  ", m_cardTypeFld},
+                                                        {"Firmware Version  ", m_firmwareFld},
+                                                        {"Card ID  ", m_cardIdFld},
+                                                        {"Status  ", m_statusFld}};
+  for (const auto& [label, field] : statusRow) {
+    if (field != m_cardTypeFld) sRow->addSpacing(15);
+    sRow->addWidget(new QLabel(label, status));
+    sRow->addWidget(field);
+  }
+  sRow->addStretch();
+  boxLayout()->addWidget(status);
+
+  auto* stations = new QGroupBox(QStringLiteral(" Station Port Configuration (1201/1202/1203) "), this);
+  stations->setFixedSize(800, 190);
+  auto* stBox = new QVBoxLayout(stations);
+  auto* typeRow = new QHBoxLayout;
+  auto* typeLabel = new QLabel(QStringLiteral("Card Type "), stations);
+  typeLabel->setFixedSize(80, 22);
+  typeRow->addWidget(typeLabel);
+  typeRow->addSpacing(2);
+  m_stnCardBox = new QComboBox(stations);
+  m_stnCardBox->setObjectName(QStringLiteral("CardTypeOps"));
+  m_stnCardBox->addItems(stationCardTypes());
+  m_stnCardBox->setMaxVisibleItems(14);
+  m_stnCardBox->setFixedSize(120, 22);
+  typeRow->addWidget(m_stnCardBox);
+  typeRow->addStretch();
+  stBox->addLayout(typeRow);
+  auto* stGrid = new QGridLayout;
+  for (int group = 0; group < 4; ++group) {
+    stGrid->addWidget(new QLabel(QStringLiteral("Primary"), stations), 0, group * 3 + 1);
+    stGrid->addWidget(new QLabel(QStringLiteral("Secondary"), stations), 0, group * 3 + 2);
+  }
+  for (int n = 1; n <= kStationCircuits; ++n) {
+    const int group = (n - 1) / 4, row = (n - 1) % 4 + 1;
+    stGrid->addWidget(new QLabel(QStringLiteral("Port %1 ").arg(n), stations), row, group * 3);
+    m_primary << portField(stations, "Primary Port " + QString::number(n) + " in slot " + s, false);
+    m_secondary << portField(stations, "Secondary Port " + QString::number(n) + " in slot " + s, false);
+    stGrid->addWidget(m_primary.last(), row, group * 3 + 1);
+    stGrid->addWidget(m_secondary.last(), row, group * 3 + 2);
+  }
+  stBox->addLayout(stGrid);
+  boxLayout()->addWidget(stations);
+  if (undoMediator()) undoMediator()->registerComboBoxForUndoableSelects(m_stnCardBox, this);
+  connect(m_stnCardBox, &QComboBox::activated, this, &SysSlotsPage::stationCardChosen);
+
+  if (m_slot == 1) {
+    boxLayout()->addSpacing(188);
+  } else {
+    auto* lines = new QGroupBox(QStringLiteral(" Line Card Configuration (1211/1212) "), this);
+    lines->setFixedSize(800, 190);
+    auto* lnBox = new QVBoxLayout(lines);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(new QLabel(QStringLiteral("Card Type "), lines));
+    m_lineCardBox = new QComboBox(lines);
+    m_lineCardBox->setObjectName(QStringLiteral("LineTypeOps"));
+    m_lineCardBox->addItems(lineCardTypes());
+    m_lineCardBox->setFixedSize(120, 22);
+    lineRow->addWidget(m_lineCardBox);
+    lineRow->addStretch();
+    lnBox->addLayout(lineRow);
+    auto* lnGrid = new QGridLayout;
+    for (int group = 0; group < 8; ++group) {
+      auto* header = new QLabel(QStringLiteral("Line"), lines);
+      header->setAlignment(Qt::AlignCenter);
+      lnGrid->addWidget(header, 0, group * 2 + 1);
+    }
+    for (int n = 1; n <= kLineCircuits; ++n) {
+      const int group = (n - 1) / 4, row = (n - 1) % 4 + 1;
+      lnGrid->addWidget(new QLabel(QStringLiteral("Port %1 ").arg(n), lines), row, group * 2);
+      m_linePorts << portField(lines, "Line Port " + QString::number(n) + " in slot " + s, true);
+      lnGrid->addWidget(m_linePorts.last(), row, group * 2 + 1);
+    }
+    lnBox->addLayout(lnGrid);
+    boxLayout()->addWidget(lines);
+    if (undoMediator()) undoMediator()->registerComboBoxForUndoableSelects(m_lineCardBox, this);
+    connect(m_lineCardBox, &QComboBox::activated, this, &SysSlotsPage::lineCardChosen);
+  }
+
+  m_t1Filler = new QWidget(this);
+  m_t1Filler->setFixedHeight(88);
+  boxLayout()->addWidget(m_t1Filler);
+  if (m_slot != 1) buildT1Panel(this);
+  boxLayout()->addStretch();
+
+  PageTraversalPolicy* policy = newPolicy();
+  policy->addComponent(m_stnCardBox);
+  for (int i = 0; i < kStationCircuits; ++i) {
+    policy->addComponent(m_primary[i]);
+    policy->addComponent(m_secondary[i]);
+  }
+  if (m_lineCardBox) {
+    policy->addComponent(m_lineCardBox);
+    for (QLineEdit* f : m_linePorts) policy->addComponent(f);
+    // Hidden while no T1 card is chosen, so the order passes over them.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_channelsFld, m_signalBox, m_loopbackBox, m_overlapBox, m_esfBox,
+                                                      m_b8zsBox, m_clockBox, m_buildOutBox, m_inbandBox})
+      policy->addComponent(w);
+  }
+  updateStnCardType(0, false);
+  if (m_lineCardBox) updateLineCardType(0, false);
+
+  if (app() && app()->getZVKAppState()) {
+    app()->getZVKAppState()->addChangeListener(this);
+    m_listening = true;
+  }
+}
+
+void SysSlotsPage::buildT1Panel(QWidget* parent) {
+  m_t1Panel = new QGroupBox(QStringLiteral(" T1/PRI Slot Configuration (1213) "), parent);
+  m_t1Panel->setFixedSize(800, 90);
+  auto* grid = new QGridLayout(m_t1Panel);
+  m_channelsFld = new QLineEdit(QStringLiteral("0"), m_t1Panel);
+  m_channelsFld->setObjectName(QStringLiteral("Channels"));
+  m_channelsFld->setFixedSize(30, 22);
+  installFieldRule(m_channelsFld,
+                   new NumericFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
+                                                      QStringLiteral("Channels "), true),
+                                            m_channelsFld, 0, 30));
+  auto box = [this](const char* name, const QStringList& items, int width) {
+    auto* b = new QComboBox(m_t1Panel);
+    b->setObjectName(QLatin1String(name));
+    b->addItems(items);
+    b->setFixedWidth(width);
+    if (undoMediator()) undoMediator()->registerComboBoxForUndoableSelects(b, this);
+    return b;
+  };
+  auto check = [this](const char* text) {
+    auto* c = new QCheckBox(QLatin1String(text), m_t1Panel);
+    c->setObjectName(QLatin1String(text));
+    if (undoMediator()) undoMediator()->registerCheckBoxForUndoableSelects(c, this);
+    return c;
+  };
+  m_signalBox = box("Signaling Type", {"T1", "ISDN NI-2", "ISDN DMS-100"}, 100);
+  m_loopbackBox = box("Loopback", {"None", "Metallic", "Digital", "Remote", "PCM", "Payload"}, 75);
+  m_clockBox = box("Clock", {"Master", "Slave"}, 75);
+  m_buildOutBox = box("Line Build Out",
+                      {"0 - 133 FT", "133 - 266 FT", "266 - 399 FT", "399 - 533 FT", "533 - 655 FT", "-7.5 dB",
+                       "-15 dB", "-22.5 dB"},
+                      100);
+  m_overlapBox = check("Overlap Dialing");
+  m_esfBox = check("ESF");
+  m_b8zsBox = check("B8ZS");
+  m_inbandBox = check("Force In-band Signaling");
+  if (undoMediator()) undoMediator()->registerDocument(m_channelsFld, this);
+  grid->addWidget(new QLabel(QStringLiteral("Channels  "), m_t1Panel), 0, 0);
+  grid->addWidget(m_channelsFld, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Signaling Type  "), m_t1Panel), 0, 2);
+  grid->addWidget(m_signalBox, 0, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Loopback  "), m_t1Panel), 0, 4);
+  grid->addWidget(m_loopbackBox, 0, 5);
+  grid->addWidget(m_overlapBox, 0, 6);
+  grid->addWidget(m_esfBox, 0, 7);
+  grid->addWidget(m_b8zsBox, 0, 8);
+  grid->addWidget(new QLabel(QStringLiteral("Clock  "), m_t1Panel), 1, 0);
+  grid->addWidget(m_clockBox, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Line Build Out  "), m_t1Panel), 1, 2);
+  grid->addWidget(m_buildOutBox, 1, 3);
+  grid->addWidget(m_inbandBox, 1, 6, 1, 3);
+  boxLayout()->addWidget(m_t1Panel);
+  m_t1Panel->hide();
+}
+
+// ---------------------------------------------------------------- card types
+
+void SysSlotsPage::stationCardChosen(int index) { updateStnCardType(index, true); }
+
+void SysSlotsPage::lineCardChosen(int index) { updateLineCardType(index, true); }
+
+void SysSlotsPage::updateStnCardType(int index, bool autoAssign) {
+  const int count = stationCircuits(index);
+  if (autoAssign) autoAssignStnPorts(count);
+  m_stnPortCount = count;
+  for (int i = 0; i < m_primary.size(); ++i) {
+    setFieldActive(m_primary[i], i < count);
+    setFieldActive(m_secondary[i], i < count);
+  }
+}
+
+void SysSlotsPage::updateLineCardType(int index, bool autoAssign) {
+  if (!m_t1Panel) return;
+  const bool t1 = index == kT1Index || index == kT1PriIndex;
+  if (t1 != m_t1Shown) {
+    m_t1Shown = t1;
+    m_t1Filler->setVisible(!t1);
+    m_t1Panel->setVisible(t1);
+    if (t1 && app()) {
+      if (ZVKProgItemPtr item = app()->getProgItem(kT1)) {
+        setLoading(true);
+        loadT1(item);
+        setLoading(false);
+      }
+    }
+  }
+  updateLinePorts(index, autoAssign);
+  update();
+}
+
+void SysSlotsPage::updateLinePorts(int index, bool autoAssign) {
+  if (m_t1Shown) {
+    // Overlap dialling, in-band signalling and the signalling type belong to T1/PRI only.
+    const bool pri = index == kT1PriIndex;
+    m_overlapBox->setEnabled(pri);
+    m_inbandBox->setEnabled(pri);
+    m_signalBox->setEnabled(pri);
+  }
+  const int count = lineCircuits(index);
+  if (autoAssign) autoAssignLinePorts(count);
+  m_linePortCount = count;
+  for (int i = 0; i < m_linePorts.size(); ++i) setFieldActive(m_linePorts[i], i < count);
+}
+
+// ---------------------------------------------------------------- automatic ports
+
+void SysSlotsPage::releaseFields(const QList<QLineEdit*>& fields, int from, int to, bool line) {
+  for (int i = from; i < to && i < fields.size(); ++i) {
+    const QString text = fields[i]->text();
+    if (text.isEmpty()) continue;
+    const QString port = StationPortFieldDocument::stripLeadingZeros(text);
+    const bool released = line ? m_slots->registry().releaseLinePort(port) : m_slots->registry().releaseStnPort(port);
+    if (released) fields[i]->clear();
+  }
+}
+
+void SysSlotsPage::fillFields(const QList<QLineEdit*>& fields, int from, int to, bool line) {
+  QStringList ports;
+  const auto kind = line ? SysSlotsPortRegistry::PortKind::Line : SysSlotsPortRegistry::PortKind::Station;
+  if (!m_slots->registry().getNextPortsInBlocks(kind, to - from, 4, ports))
+    LOG4CXX_DEBUG(logger(), (line ? "Couldn't get enough line ports" : "Couldn't get enough station ports"));
+  for (int i = from; i < to && i < fields.size() && !ports.isEmpty(); ++i) {
+    QLineEdit* field = fields[i];
+    if (!field->text().isEmpty()) {
+      LOG4CXX_DEBUG(logger(), "Field: " << i << " already has a port: " << field->text());
+      continue;
+    }
+    const QString port = ports.takeFirst();
+    if (TextFieldDocument* doc = documentOf(field); doc && doc->validateInput(port)) field->setText(port);
+  }
+}
+
+void SysSlotsPage::autoAssignStnPorts(int newCount) {
+  if (newCount > m_stnPortCount) {
+    fillFields(m_primary, m_stnPortCount, newCount, false);
+  } else if (newCount < m_stnPortCount) {
+    for (int i = newCount; i < m_stnPortCount; ++i) {
+      releaseFields(m_primary, i, i + 1, false);
+      releaseFields(m_secondary, i, i + 1, false);
+    }
+  }
+}
+
+void SysSlotsPage::autoAssignLinePorts(int newCount) {
+  if (newCount > m_linePortCount)
+    fillFields(m_linePorts, m_linePortCount, newCount, true);
+  else if (newCount < m_linePortCount)
+    releaseFields(m_linePorts, newCount, m_linePortCount, true);
+}
+
+void SysSlotsPage::clearPortFields() {
+  m_stnPortCount = 0;
+  m_linePortCount = 0;
+}
+
+void SysSlotsPage::initPagePorts() {
+  if (!isBuilt()) return;
+  m_stnCardBox->setCurrentIndex(0);
+  updateStnCardType(0, true);
+  if (m_lineCardBox) {
+    m_lineCardBox->setCurrentIndex(0);
+    updateLineCardType(0, true);
+  }
+  setModified(true);
+  saveValues();
+}
+
+// ---------------------------------------------------------------- loading
+
+void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item) return;
+  const QString prog = item->getProgItemNumber();
+  LOG4CXX_DEBUG(logger(), "Loading Item: " << prog << " for Slot: " << m_slot);
+  if (isModified()) return;
+  const QString entryNo = entryNumber();
+  if (m_slot <= 2) LOG4CXX_DEBUG(logger(), "On slot: " << m_slot);
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
+  if (!entry) return;
+  if (prog == kStatus) {
+    loadStatus(item);
+  } else if (prog == kStnCard) {
+    if (fieldvalues::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 1201:  not enough data fields");
+    const qint64 index = fieldvalues::number(entry, QStringLiteral("01"));
+    if (index < 0) return;
+    // Every type the list offers (0-13) loads, so a saved "2 ANPB" or "2 QXPB" survives.
+    if (index >= stationCardTypes().size()) {
+      LOG4CXX_ERROR(logger(), "Station Card index out of bounds: " << index << " entry: " << entryNo);
+      m_stnCardBox->setCurrentIndex(0);
+      updateStnCardType(0, false);
+    } else {
+      m_stnCardBox->setCurrentIndex(static_cast<int>(index));
+      updateStnCardType(static_cast<int>(index), false);
+    }
+  } else if (prog == kPrimary || prog == kSecondary) {
+    loadPorts(item, prog == kPrimary ? m_primary : m_secondary, kStationCircuits, false);
+  } else if (prog == kLineCard && m_lineCardBox) {
+    if (fieldvalues::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 1211:  not enough data fields");
+    const qint64 value = fieldvalues::number(entry, QStringLiteral("01"));
+    if (value < 0) return;
+    if (value > 6) {
+      LOG4CXX_ERROR(logger(), "Line Card index out of bounds entry: " << entryNo);
+      m_lineCardBox->setCurrentIndex(0);
+      updateLineCardType(0, false);
+    } else {
+      const int index = value == 6 ? kT1PriIndex : static_cast<int>(value);
+      m_lineCardBox->setCurrentIndex(index);
+      updateLineCardType(index, false);
+    }
+  } else if (prog == kLinePorts && m_lineCardBox) {
+    loadPorts(item, m_linePorts, kLineCircuits, true);
+  } else if (prog == kT1 && m_t1Shown) {
+    loadT1(item);
+  }
+  if (undoMediator()) undoMediator()->discardAllEdits();
+  if (m_autoIdChanged) {
+    // The card the system reports replaced the planned one: keep it at once.
+    setLoading(false);
+    setModified(true);
+    saveValues();
+    setLoading(true);
+  }
+}
+
+void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
+  if (m_appState >= 4 && m_appState <= 7) return;
+  const QString entryNo = entryNumber();
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
+  if (fieldvalues::fieldCount(entry) < 5)
+    LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields entry: " << entryNo);
+  const qint64 category = fieldvalues::number(entry, QStringLiteral("01"));
+  int reported = -1;
+  QString cardType, cardId, firmware, status;
+  if (category == 0) {
+    status = QStringLiteral("Not Installed");
+  } else {
+    const qint64 index = fieldvalues::number(entry, QStringLiteral("02"));
+    if (category == 1 && index >= 0) {
+      if (index <= 11) reported = static_cast<int>(index);
+      else LOG4CXX_ERROR(logger(), "Station Card index out of bounds entry: " << entryNo);
+    } else if (category == 2 && index >= 0) {
+      if (index <= 6) reported = index == 6 ? kT1PriIndex : static_cast<int>(index);
+      else LOG4CXX_ERROR(logger(), "Line Card index out of bounds entry: " << entryNo);
+    }
+    if (reported >= 0) cardType = (category == 1 ? stationCardTypes() : lineCardTypes()).at(reported);
+    if (fieldvalues::byteCount(entry, QStringLiteral("03")) == 1)
+      cardId = ZVKMsg::byte2hexNoLeadingZero(static_cast<int>(fieldvalues::number(entry, QStringLiteral("03"))));
+    if (fieldvalues::byteCount(entry, QStringLiteral("04")) == 1) {
+      const int fw = static_cast<int>(fieldvalues::number(entry, QStringLiteral("04")));
+      firmware = u'v' + QString::number(fw >> 4, 16) + u'.' + QString::number(fw & 0xF, 16);
+    }
+    status = kOffline;
+    if (fieldvalues::byteCount(entry, QStringLiteral("05")) == 1) {
+      const qint64 s = fieldvalues::number(entry, QStringLiteral("05"));
+      status = s == 0 ? QStringLiteral("Idle") : s == 1 ? QStringLiteral("Busy")
+                                               : s == 255 ? QStringLiteral("Not Installed") : kOffline;
+    }
+  }
+  m_cardTypeFld->setText(cardType);
+  m_cardIdFld->setText(cardId);
+  m_firmwareFld->setText(firmware);
+  m_statusFld->setText(status);
+
+  const bool online = m_appState == ZVKAppState::APP_ONLINE_ALLDATA || m_appState == ZVKAppState::APP_ONLINE_PARTDATA;
+  if (!online || !m_slots->autoIdPending()) return;
+  QComboBox* box = category == 1 ? m_stnCardBox : category == 2 ? m_lineCardBox : nullptr;
+  if (box && reported >= 0 && reported != box->currentIndex()) {
+    box->setCurrentIndex(reported);
+    // As a user's choice: ports follow the new card.
+    setLoading(false);
+    if (box == m_stnCardBox) updateStnCardType(reported, true);
+    else updateLineCardType(reported, true);
+    setLoading(true);
+    m_autoIdChanged = true;
+  }
+  m_slots->autoIdEntryExamined();
+}
+
+void SysSlotsPage::loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line) {
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  if (fieldvalues::fieldCount(entry) < needed)
+    LOG4CXX_ERROR(logger(), "ProgItem " << item->getProgItemNumber() << ":  not enough data fields");
+  // The page's own ports go back first: a load that permutes them (Default, import,
+  // retrieve) is no duplicate.
+  for (int n = 1; n <= fields.size(); ++n) {
+    if (fieldvalues::number(entry, field2(n)) < 0) continue;
+    auto& reg = m_slots->registry();
+    line ? reg.releaseLinePortByFieldNum(fields[n - 1]->objectName())
+         : reg.releaseStnPortByFieldNum(fields[n - 1]->objectName());
+  }
+  for (int n = 1; n <= fields.size(); ++n) {
+    const qint64 value = fieldvalues::number(entry, field2(n));
+    if (value < 0) continue;
+    QLineEdit* field = fields[n - 1];
+    const QString text = value == 0 ? QString() : QString::number(value);
+    TextFieldDocument* doc = documentOf(field);
+    if (!doc || doc->validateInput(text)) {
+      field->setText(text);
+    } else {
+      // Another field of the group holds it in the data itself: say so, and show no port
+      // this field does not hold.
+      LOG4CXX_ERROR(logger(), "Port " << text << " of " << field->objectName() << " not loaded: " << doc->getErrorMsg());
+      field->clear();
+    }
+  }
+}
+
+void SysSlotsPage::loadT1(const ZVKProgItemPtr& item) {
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  if (!entry) return;
+  if (fieldvalues::fieldCount(entry) < 8) LOG4CXX_ERROR(logger(), "ProgItem 1213:  not enough data fields");
+  auto value = [&](int n) { return fieldvalues::number(entry, field2(n)); };
+  auto pick = [&](QComboBox* box, int n, int offset, const char* message) {
+    const qint64 v = value(n);
+    if (v < 0) return;
+    if (v - offset >= 0 && v - offset < box->count()) {
+      box->setCurrentIndex(static_cast<int>(v - offset));
+    } else {
+      LOG4CXX_ERROR(logger(), message);
+      box->setCurrentIndex(0);
+    }
+  };
+  if (value(1) >= 0) m_channelsFld->setText(QString::number(value(1)));
+  pick(m_clockBox, 2, 1, "Clock index out of bounds");
+  pick(m_buildOutBox, 3, 1, "Line Buildout index out of bounds");
+  if (value(4) >= 0) m_esfBox->setChecked(value(4) == 1);
+  if (value(5) >= 0) m_b8zsBox->setChecked(value(5) == 1);
+  pick(m_loopbackBox, 6, 0, "Loopback Mode index out of bounds");
+  pick(m_signalBox, 7, 0, "Signal Type index out of bounds");
+  if (value(8) >= 0) m_overlapBox->setChecked(value(8) == 1);
+  if (value(9) >= 0) m_inbandBox->setChecked(value(9) == 1);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool SysSlotsPage::saveValues() {
+  if (!isModified()) {
+    if (undoMediator()) undoMediator()->discardAllEdits();
+    return true;
+  }
+  m_autoIdChanged = false;
+  // The focused port or channels field is checked here; the others were when left.
+  if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()); focused && isAncestorOf(focused)) {
+    auto* verifier = focused->findChild<TextFieldInputVerifier*>();
+    if (verifier && focused->isEnabled() && !verifier->shouldYieldFocus(focused)) {
+      if (undoMediator()) undoMediator()->discardAllEdits();
+      return false;
+    }
+  }
+  const int items = m_slot == 1 ? 3 : m_t1Shown ? 6 : 5;
+  PageFragment fragment(m_slots->getGroupName(), ZVKMsg::int2hex4(items));
+  writeValues(fragment);
+  QStringList programs{kStnCard, kPrimary, kSecondary};
+  if (m_slot != 1) programs << kLineCard << kLinePorts;
+  if (m_t1Shown) programs << kT1;
+  LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
+  const bool taken = configArea() && configArea()->updateProgItem(programs, fragment.toBytes());
+  if (taken) {
+    LOG4CXX_DEBUG(logger(), "Saved values on SysSlotsPage");
+    setModified(false);
+  } else {
+    LOG4CXX_DEBUG(logger(), "Values did not get saved from SysSlotsPage");
+  }
+  if (undoMediator()) undoMediator()->discardAllEdits();
+  return taken;
+}
+
+void SysSlotsPage::writeValues(PageFragment& out) {
+  const QString entry = entryNumber();
+  const QString one = QStringLiteral("1");
+  auto ports = [&](const QString& prog, const QList<QLineEdit*>& fields, const QString& length) {
+    out.item(prog, one).entry(entry, length);
+    for (int n = 1; n <= fields.size(); ++n) {
+      const QString text = fields[n - 1]->text();
+      out.hexData(field2(n), ZVKMsg::int2hex4(text.isEmpty() ? 0 : text.toInt()), QStringLiteral("2"));
+    }
+  };
+  out.item(kStnCard, one).entry(entry, one).hexData("01", ZVKMsg::int2hex2(m_stnCardBox->currentIndex()), one);
+  ports(kPrimary, m_primary, QStringLiteral("10"));
+  ports(kSecondary, m_secondary, QStringLiteral("10"));
+  if (m_slot == 1) return;
+  const int line = m_lineCardBox->currentIndex();
+  out.item(kLineCard, one).entry(entry, one).hexData("01", ZVKMsg::int2hex2(line == kT1PriIndex ? 6 : line), one);
+  ports(kLinePorts, m_linePorts, QStringLiteral("1E"));
+  if (!m_t1Shown) return;
+  auto flag = [](const QCheckBox* box) { return QString::fromLatin1(box->isChecked() ? "01" : "00"); };
+  out.item(kT1, one).entry(entry, QStringLiteral("9"));
+  out.hexData("01", ZVKMsg::int2hex2(m_channelsFld->text().toInt()), QStringLiteral("2"));
+  out.hexData("02", ZVKMsg::int2hex2(m_clockBox->currentIndex() + 1), one);
+  out.hexData("03", ZVKMsg::int2hex2(m_buildOutBox->currentIndex() + 1), one);
+  out.hexData("04", flag(m_esfBox), one);
+  out.hexData("05", flag(m_b8zsBox), one);
+  out.hexData("06", ZVKMsg::int2hex2(m_loopbackBox->currentIndex()), one);
+  out.hexData("07", ZVKMsg::int2hex2(m_signalBox->currentIndex()), one);
+  out.hexData("08", flag(m_overlapBox), one);
+  out.hexData("09", flag(m_inbandBox), one);
+}
+
+// ---------------------------------------------------------------- enabling and states
+
+void SysSlotsPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (!isBuilt() || !m_stnCardBox) return;
+  setLoading(true);
+  if (progNumber == kStatus) {
+    m_cardTypeFld->setEnabled(enable);
+    m_firmwareFld->setEnabled(enable);
+    m_statusFld->setEnabled(enable);
+  } else if (progNumber == kStnCard) {
+    m_stnCardBox->setEnabled(enable);
+    // Greyed ports keep their text: emptied, the next save would write every port as none.
+    if (enable) updateStnCardType(m_stnCardBox->currentIndex(), false);
+    for (QList<QLineEdit*>* fields : {&m_primary, &m_secondary})
+      for (QLineEdit* f : *fields)
+        if (!enable) f->setEnabled(false);
+  } else if (progNumber == kLineCard && m_lineCardBox) {
+    m_lineCardBox->setEnabled(enable);
+    if (enable) updateLinePorts(m_lineCardBox->currentIndex(), false);
+    for (QLineEdit* f : m_linePorts)
+      if (!enable) f->setEnabled(false);
+  } else if (progNumber == kT1 && m_t1Panel) {
+    m_t1Panel->setEnabled(enable);
+  }
+  setLoading(false);
+}
+
+void SysSlotsPage::stateChanged(const ChangeEvent& event) {
+  if (auto* state = dynamic_cast<ZVKAppState*>(event.getSource())) {
+    const int newState = state->getAppState();
+    runOnOwnerThread(this, [this, newState]() { appStateChanged(newState); });
+    return;
+  }
+  ZVKPage::stateChanged(event);
+}
+
+void SysSlotsPage::showOffline() {
+  m_cardTypeFld->clear();
+  m_firmwareFld->clear();
+  m_cardIdFld->clear();
+  m_statusFld->setText(kOffline);
+}
+
+void SysSlotsPage::appStateChanged(int state) {
+  LOG4CXX_DEBUG(logger(), "AppState changed from " << m_appState << " to new appState " << state);
+  m_appState = state;
+  if (!isBuilt() || !m_statusFld) return;
+  switch (state) {
+    case 3:
+      LOG4CXX_DEBUG(logger(), "Entered Start State. Should never see this.");
+      break;
+    case 4: case 5: case 6: case 7: case 13: case 14: case 15: case 20:
+      showOffline();
+      break;
+    case 8: case 12:
+      break;
+    case 9: case 10: case 11: case 19:
+      LOG4CXX_DEBUG(logger(), "AppState changed load #1200");
+      if (ZVKProgItemPtr item = app() ? app()->getProgItem(kStatus) : nullptr) invokeLoadValues(item);
+      break;
+    default:
+      LOG4CXX_ERROR(logger(), "SysSlotsPage:  unknown appstate");
+  }
+}
+
+void SysSlotsPage::releasePage() {
+  if (m_listening && app() && app()->getZVKAppState()) app()->getZVKAppState()->removeChangeListener(this);
+  m_listening = false;
+}
+
+void SysSlotsPage::clearPage() {
+  m_autoIdChanged = false;
+  m_t1Shown = false;
+  m_appState = 4;
+  m_stnPortCount = 0;
+  m_linePortCount = 0;
+  ZVKPage::clearPage();
+  m_cardTypeFld = m_firmwareFld = m_cardIdFld = m_statusFld = m_channelsFld = nullptr;
+  m_stnCardBox = m_lineCardBox = m_signalBox = m_loopbackBox = m_clockBox = m_buildOutBox = nullptr;
+  m_overlapBox = m_esfBox = m_b8zsBox = m_inbandBox = nullptr;
+  m_t1Panel = nullptr;
+  m_t1Filler = nullptr;
+  m_primary.clear();
+  m_secondary.clear();
+  m_linePorts.clear();
+}
+
+}  // namespace zvk
