@@ -13,6 +13,7 @@
 #include "model/ZVKData.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
+#include "view/panes/sys/SysConfigTestSupport.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -25,33 +26,10 @@ namespace {
 
 using test::PageTestBench;
 
-// The text's bytes as hex, then zero bytes up to the width.
-QString padded(const QByteArray& text, int width) {
-  QByteArray bytes = text;
-  bytes.append(QByteArray(width - text.size(), '\0'));
-  return QString::fromLatin1(bytes.toHex());
-}
-
-// Puts program values into the configuration before a page shows them.
-void putConfig(PageTestBench& bench, const QStringList& progs, const QByteArray& items) {
-  const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Config">)" +
-                         items + "</Prog-group></Data-file>";
-  ASSERT_TRUE(bench.app().updateProgItem(progs, xml));
-  bench.settle();
-}
-
-// With ZVK_PAGE_SHOTS set to a folder, the page is saved there as a picture for a look.
-void shoot(QWidget* page, const char* name) {
-  const QByteArray dir = qgetenv("ZVK_PAGE_SHOTS");
-  if (!dir.isEmpty()) page->window()->grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + ".png");
-}
-
-template <class W>
-W* child(QWidget* page, const char* name) {
-  W* w = page->findChild<W*>(QLatin1String(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
+using test::child;
+using test::padded;
+using test::putConfig;
+using test::shoot;
 
 // ---------------------------------------------------------------- set-up page
 
