@@ -18,6 +18,7 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/sys/config/SysConfigPasswordPage.h"
+#include "view/panes/sys/config/SysConfigTabbedPane.h"
 #include "view/panes/sys/config/SysConfigSetupPage.h"
 #include "view/panes/sys/config/SysConfigTonesPage.h"
 
@@ -30,6 +31,23 @@ using test::child;
 using test::padded;
 using test::putConfig;
 using test::shoot;
+
+// ---------------------------------------------------------------- tab set
+
+TEST(SysConfigTabbedPaneTest, TabsInOrderWithTitlesShownAsWritten) {
+  // An ampersand is doubled so the tab bar shows it instead of taking it for a mnemonic.
+  EXPECT_EQ(SysConfigTabbedPane::literalTitle("Date & Time"), "Date && Time");
+  EXPECT_EQ(SysConfigTabbedPane::literalTitle("A&&B"), "A&&&&B");
+  EXPECT_EQ(SysConfigTabbedPane::literalTitle("Setup"), "Setup");
+  PageTestBench bench;
+  ZVKPage* page = bench.navigate("System Config", "Setup");
+  ASSERT_NE(page, nullptr);
+  QTabWidget* tabs = page->tabSet();
+  const QStringList titles{"Setup", "Communication", "Email", "Password", "Tones"};
+  ASSERT_EQ(tabs->count(), titles.size());
+  for (int i = 0; i < titles.size(); ++i) EXPECT_EQ(tabs->tabText(i), titles[i]);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
 
 // ---------------------------------------------------------------- set-up page
 
@@ -392,8 +410,8 @@ TEST_F(SysConfigTonesPageTest, BelowLevelFourOnlyDtmfAndChimesAreShownAndWritten
       R"(</Prog-entry></Prog-item></Prog-group></Data-file>)"));
 }
 
-// Left failing at hand-over: the DTMF fields stay empty after this load; to be looked into.
-TEST_F(SysConfigTonesPageTest, DISABLED_LevelFourLoadsAndWritesRingTonesAndSets) {
+// Times the page refuses on load leave the starting value, so the page can still be saved.
+TEST_F(SysConfigTonesPageTest, LevelFourLoadsAndWritesRingTonesAndSets) {
   bench.app().getZVKData()->setPwdLevel("03");
   putConfig(bench, {"1111", "1112", "1113"},
             R"(<Prog-item name="1111"><Prog-entry name="0000"><Prog-data name="01">0064</Prog-data>)"
