@@ -48,19 +48,10 @@ const QByteArray kOtherValues =
     item("1104", {"c0a8010a", "ffff0000", "c0a80101", "08080808", "04040404", "0400", "1f90", "001122aabbcc",
                   "01020304"});
 
-class SysConfigCommPageTest : public ::testing::Test {
+class SysConfigCommPageTest : public test::SysConfigPageFixture<SysConfigCommPage> {
  protected:
   ~SysConfigCommPageTest() override { engine->connected = false; }
-  SysConfigCommPage* show() {
-    auto* page = bench.showPage<SysConfigCommPage>("System Config", "Communication");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-  void leave(ZVKPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 0);
-    bench.settle();
-  }
-  PageTestBench bench;
+  SysConfigCommPage* show() { return showTab("Communication"); }
   test::SysConfigRecordingUi ui;
   std::shared_ptr<test::SysConfigEngine> engine = std::make_shared<test::SysConfigEngine>();
 };

@@ -115,14 +115,10 @@ TEST(SysConfigEmailPageGoldenTest, EditsAreSavedAsTheWholeFragment) {
   }
 }
 
-class SysConfigEmailPageTest : public ::testing::Test {
+class SysConfigEmailPageTest : public test::SysConfigPageFixture<SysConfigEmailPage> {
  protected:
   ~SysConfigEmailPageTest() override { engine->connected = false; }
-  SysConfigEmailPage* show() {
-    auto* page = bench.showPage<SysConfigEmailPage>("System Config", "Email");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
+  SysConfigEmailPage* show() { return showTab("Email"); }
   // What the test needs: mail on, server, port and sender.
   void fillSmtp(QWidget* page) {
     if (!child<QCheckBox>(page, "SMTPEnable")->isChecked()) PageTestBench::click(child<QCheckBox>(page, "SMTPEnable"));
@@ -131,7 +127,6 @@ class SysConfigEmailPageTest : public ::testing::Test {
     PageTestBench::typeInto(child<QLineEdit>(page, "Sender"), "pbx@example.com");
     PageTestBench::pressEnter(child<QLineEdit>(page, "Sender"));
   }
-  PageTestBench bench;
   test::SysConfigRecordingUi ui;
   std::shared_ptr<test::SysConfigEngine> engine = std::make_shared<test::SysConfigEngine>();
 };

@@ -73,19 +73,10 @@ TEST(SysConfigSetupPageRulesTest, LeapYearsMonthLengthsAndByteTexts) {
   EXPECT_EQ(SysConfigSetupPage::getMonthStrings().size(), 12);
 }
 
-class SysConfigSetupPageTest : public ::testing::Test {
+class SysConfigSetupPageTest : public test::SysConfigPageFixture<SysConfigSetupPage> {
  protected:
-  SysConfigSetupPage* show() {
-    auto* page = bench.showPage<SysConfigSetupPage>("System Config", "Setup");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-  // Leaves the tab, which saves the page.
-  void leave(SysConfigSetupPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 1);
-    bench.settle();
-  }
-  PageTestBench bench;
+  SysConfigSetupPage* show() { return showTab("Setup"); }
+  void leave(ZVKPage* page) { SysConfigPageFixture::leave(page, 1); }
 };
 
 TEST_F(SysConfigSetupPageTest, ShowsTheTemplateAndSavesTheWholeFragment) {
@@ -259,13 +250,9 @@ TEST_F(SysConfigSetupPageTest, TimeCommandsAreOffLineDisabled) {
 
 // ---------------------------------------------------------------- password page
 
-class SysConfigPasswordPageTest : public ::testing::Test {
+class SysConfigPasswordPageTest : public test::SysConfigPageFixture<SysConfigPasswordPage> {
  protected:
-  SysConfigPasswordPage* show() {
-    auto* page = bench.showPage<SysConfigPasswordPage>("System Config", "Password");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
+  SysConfigPasswordPage* show() { return showTab("Password"); }
   void putPasswords() {
     putConfig(bench, {"1031"},
               R"(<Prog-item name="1031"><Prog-entry name="0000"><Prog-data name="01">)" + padded("1111", 8).toUtf8() +
@@ -284,11 +271,6 @@ class SysConfigPasswordPageTest : public ::testing::Test {
            QByteArray::number(entries.count("<Prog-entry")) + R"(">)" + entries +
            "</Prog-item></Prog-group></Data-file>";
   }
-  void leave(ZVKPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 0);
-    bench.settle();
-  }
-  PageTestBench bench;
 };
 
 TEST_F(SysConfigPasswordPageTest, LevelsAreSavedAsEightBytesAndNeverLogged) {
@@ -374,18 +356,9 @@ TEST_F(SysConfigPasswordPageTest, DefaultRestoresTheTemplate) {
 
 // ---------------------------------------------------------------- tones page
 
-class SysConfigTonesPageTest : public ::testing::Test {
+class SysConfigTonesPageTest : public test::SysConfigPageFixture<SysConfigTonesPage> {
  protected:
-  SysConfigTonesPage* show() {
-    auto* page = bench.showPage<SysConfigTonesPage>("System Config", "Tones");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-  void leave(ZVKPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 0);
-    bench.settle();
-  }
-  PageTestBench bench;
+  SysConfigTonesPage* show() { return showTab("Tones"); }
 };
 
 TEST_F(SysConfigTonesPageTest, BelowLevelFourOnlyDtmfAndChimesAreShownAndWritten) {

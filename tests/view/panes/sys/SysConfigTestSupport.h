@@ -117,6 +117,23 @@ class SysConfigRecordingUi : public SysConfigCommandUi {
   std::function<void()> duringWait;
 };
 
+// A fixture that shows one page of the group on its own bench.
+template <class P>
+class SysConfigPageFixture : public ::testing::Test {
+ protected:
+  P* showTab(const char* tab) {
+    auto* page = bench.showPage<P>(QStringLiteral("System Config"), QLatin1String(tab));
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  // Leaves the page's tab for another one, which saves the page.
+  void leave(ZVKPage* page, int toTab = 0) {
+    PageTestBench::selectTab(page->tabSet(), toTab);
+    bench.settle();
+  }
+  PageTestBench bench;
+};
+
 // Opens a session on the stand-in engine and brings the application to "on line with all
 // data" (state 11).
 inline void goOnline(PageTestBench& bench, const std::shared_ptr<SysConfigEngine>& engine) {

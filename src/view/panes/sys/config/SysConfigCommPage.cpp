@@ -189,7 +189,7 @@ void SysConfigCommPage::buildControls() {
   m_phMgrPortFld = portField(QStringLiteral("WebPort"), QStringLiteral("Web Services Port "), 1);
   m_macFld = new QLineEdit(this);
   m_macFld->setObjectName(QStringLiteral("MACAddress"));
-  m_macFld->setFixedSize(110, 22);
+  m_macFld->setFixedSize(130, 22);  // wide enough for the whole address in this font
   m_macFld->setEnabled(false);
   auto button = [this](const QString& text) {
     auto* b = new QPushButton(text, this);
