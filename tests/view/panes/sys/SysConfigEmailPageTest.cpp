@@ -360,13 +360,7 @@ TEST_F(SysConfigEmailPageTest, SmtpTestOutcomes) {
   ASSERT_TRUE(child<QPushButton>(page, "TestSettings")->isEnabled());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine->connected = true;
-    engine->answer(c.script);
-    ui.boxes.clear();
-    ui.waits.clear();
-    ui.pauses.clear();
-    ui.closeWaits = false;
-    ui.duringWait = c.during ? std::function<void()>([&] { c.during(ui, *engine); }) : std::function<void()>();
+    test::prepareCommand(ui, *engine, c.script, c.during);
     test::LogCapture log;
     PageTestBench::click(child<QPushButton>(page, "TestSettings"));
     EXPECT_TRUE(log.contains("Send 1105 request succeeded"));

@@ -134,8 +134,7 @@ TEST_F(SysConfigSetupCommandsTest, ToPcTimeOutcomes) {
     putDateTimeBack();
     engine->setConnectResultCode(QLatin1String(c.connectCode));
     engine->script({c.code});
-    ui.waits.clear();
-    ui.boxes.clear();
+    ui.reset();
     test::LogCapture log;
     PageTestBench::click(child<QPushButton>(page, "ToPCTime"));
     EXPECT_TRUE(log.contains("Time: 1767225600"));
@@ -195,12 +194,7 @@ TEST_F(SysConfigSetupCommandsTest, ToTimeServerOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     putDateTimeBack();
-    engine->connected = true;
-    engine->answer(c.script);
-    ui.waits.clear();
-    ui.boxes.clear();
-    ui.closeWaits = false;
-    ui.duringWait = c.during ? std::function<void()>([&] { c.during(ui, *engine); }) : std::function<void()>();
+    test::prepareCommand(ui, *engine, c.script, c.during);
     test::LogCapture log;
     PageTestBench::click(child<QPushButton>(page, "ToTimeServer"));
     EXPECT_EQ(ui.waits, c.wait.isEmpty() ? QStringList() : QStringList{c.wait});

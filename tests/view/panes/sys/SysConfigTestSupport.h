@@ -105,6 +105,15 @@ class SysConfigRecordingUi : public SysConfigCommandUi {
     return SysConfigCommandUi::runWait(dialog);
   }
   void pause(int ms) override { pauses << ms; }
+  // Forgets what was shown and asked, for the next case.
+  void reset() {
+    boxes.clear();
+    waits.clear();
+    pauses.clear();
+    urls.clear();
+    closeWaits = false;
+    duringWait = {};
+  }
   void openUrl(const QUrl& url) override { urls << url; }
   QDateTime now() const override { return clock; }
 
@@ -133,6 +142,17 @@ class SysConfigPageFixture : public ::testing::Test {
   }
   PageTestBench bench;
 };
+
+// One case of a live command: the link up, the system's scripted answers, the command UI
+// fresh, and what the case does while the command waits.
+template <class During>
+void prepareCommand(SysConfigRecordingUi& ui, SysConfigEngine& engine, const std::vector<std::optional<QString>>& answers,
+                    const During& during) {
+  engine.connected = true;
+  engine.answer(answers);
+  ui.reset();
+  if (during) ui.duringWait = [&ui, &engine, &during] { during(ui, engine); };
+}
 
 // Opens a session on the stand-in engine and brings the application to "on line with all
 // data" (state 11).
