@@ -30,9 +30,10 @@ TEST(SmtpTestOutcomeTest, EachResultHasItsMessageAndBox) {
       {13, "SMTP Send Failed: \nCould not connect to POP3 Server. \nCheck Server name and port.", true},
       {14, "SMTP Send Failed: \nNo response from POP3 Server. \nCheck port and encryption.", true},
       {15, "SMTP Send Failed: \nPOP3 Authentication failed.  \nCheck user name and password.", true},
-      {16, "SMTP Send Failed: \nCheck SMTP and POP3 settings.", true},
-      {-7, "SMTP Send Failed: \nCheck SMTP and POP3 settings.", true},
-      {1000, "SMTP Send Failed: \nCheck SMTP and POP3 settings.", true},
+      // Results the table does not list show no message.
+      {16, "", true},
+      {-7, "", true},
+      {1000, "", true},
   };
   for (const Case& c : cases) {
     const SmtpTestOutcome outcome = smtpTestOutcome(c.result);

@@ -13,10 +13,12 @@
 #include "model/ZVKData.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
+#include "view/panes/sys/SysConfigTestSupport.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/sys/config/SysConfigPasswordPage.h"
+#include "view/panes/sys/config/SysConfigTabbedPane.h"
 #include "view/panes/sys/config/SysConfigSetupPage.h"
 #include "view/panes/sys/config/SysConfigTonesPage.h"
 
@@ -25,32 +27,26 @@ namespace {
 
 using test::PageTestBench;
 
-// The text's bytes as hex, then zero bytes up to the width.
-QString padded(const QByteArray& text, int width) {
-  QByteArray bytes = text;
-  bytes.append(QByteArray(width - text.size(), '\0'));
-  return QString::fromLatin1(bytes.toHex());
-}
+using test::child;
+using test::padded;
+using test::putConfig;
+using test::shoot;
 
-// Puts program values into the configuration before a page shows them.
-void putConfig(PageTestBench& bench, const QStringList& progs, const QByteArray& items) {
-  const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Config">)" +
-                         items + "</Prog-group></Data-file>";
-  ASSERT_TRUE(bench.app().updateProgItem(progs, xml));
-  bench.settle();
-}
+// ---------------------------------------------------------------- tab set
 
-// With ZVK_PAGE_SHOTS set to a folder, the page is saved there as a picture for a look.
-void shoot(QWidget* page, const char* name) {
-  const QByteArray dir = qgetenv("ZVK_PAGE_SHOTS");
-  if (!dir.isEmpty()) page->window()->grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + ".png");
-}
-
-template <class W>
-W* child(QWidget* page, const char* name) {
-  W* w = page->findChild<W*>(QLatin1String(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
+TEST(SysConfigTabbedPaneTest, TabsInOrderWithTitlesShownAsWritten) {
+  // An ampersand is doubled so the tab bar shows it instead of taking it for a mnemonic.
+  EXPECT_EQ(SysConfigTabbedPane::literalTitle("Date & Time"), "Date && Time");
+  EXPECT_EQ(SysConfigTabbedPane::literalTitle("A&&B"), "A&&&&B");
+  EXPECT_EQ(SysConfigTabbedPane::literalTitle("Setup"), "Setup");
+  PageTestBench bench;
+  ZVKPage* page = bench.navigate("System Config", "Setup");
+  ASSERT_NE(page, nullptr);
+  QTabWidget* tabs = page->tabSet();
+  const QStringList titles{"Setup", "Communication", "Email", "Password", "Tones"};
+  ASSERT_EQ(tabs->count(), titles.size());
+  for (int i = 0; i < titles.size(); ++i) EXPECT_EQ(tabs->tabText(i), titles[i]);
+  EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 // ---------------------------------------------------------------- set-up page
@@ -77,19 +73,10 @@ TEST(SysConfigSetupPageRulesTest, LeapYearsMonthLengthsAndByteTexts) {
   EXPECT_EQ(SysConfigSetupPage::getMonthStrings().size(), 12);
 }
 
-class SysConfigSetupPageTest : public ::testing::Test {
+class SysConfigSetupPageTest : public test::SysConfigPageFixture<SysConfigSetupPage> {
  protected:
-  SysConfigSetupPage* show() {
-    auto* page = bench.showPage<SysConfigSetupPage>("System Config", "Setup");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-  // Leaves the tab, which saves the page.
-  void leave(SysConfigSetupPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 1);
-    bench.settle();
-  }
-  PageTestBench bench;
+  SysConfigSetupPage* show() { return showTab("Setup"); }
+  void leave(ZVKPage* page) { SysConfigPageFixture::leave(page, 1); }
 };
 
 TEST_F(SysConfigSetupPageTest, ShowsTheTemplateAndSavesTheWholeFragment) {
@@ -263,13 +250,9 @@ TEST_F(SysConfigSetupPageTest, TimeCommandsAreOffLineDisabled) {
 
 // ---------------------------------------------------------------- password page
 
-class SysConfigPasswordPageTest : public ::testing::Test {
+class SysConfigPasswordPageTest : public test::SysConfigPageFixture<SysConfigPasswordPage> {
  protected:
-  SysConfigPasswordPage* show() {
-    auto* page = bench.showPage<SysConfigPasswordPage>("System Config", "Password");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
+  SysConfigPasswordPage* show() { return showTab("Password"); }
   void putPasswords() {
     putConfig(bench, {"1031"},
               R"(<Prog-item name="1031"><Prog-entry name="0000"><Prog-data name="01">)" + padded("1111", 8).toUtf8() +
@@ -288,11 +271,6 @@ class SysConfigPasswordPageTest : public ::testing::Test {
            QByteArray::number(entries.count("<Prog-entry")) + R"(">)" + entries +
            "</Prog-item></Prog-group></Data-file>";
   }
-  void leave(ZVKPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 0);
-    bench.settle();
-  }
-  PageTestBench bench;
 };
 
 TEST_F(SysConfigPasswordPageTest, LevelsAreSavedAsEightBytesAndNeverLogged) {
@@ -378,18 +356,9 @@ TEST_F(SysConfigPasswordPageTest, DefaultRestoresTheTemplate) {
 
 // ---------------------------------------------------------------- tones page
 
-class SysConfigTonesPageTest : public ::testing::Test {
+class SysConfigTonesPageTest : public test::SysConfigPageFixture<SysConfigTonesPage> {
  protected:
-  SysConfigTonesPage* show() {
-    auto* page = bench.showPage<SysConfigTonesPage>("System Config", "Tones");
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-  void leave(ZVKPage* page) {
-    PageTestBench::selectTab(page->tabSet(), 0);
-    bench.settle();
-  }
-  PageTestBench bench;
+  SysConfigTonesPage* show() { return showTab("Tones"); }
 };
 
 TEST_F(SysConfigTonesPageTest, BelowLevelFourOnlyDtmfAndChimesAreShownAndWritten) {
@@ -414,8 +383,8 @@ TEST_F(SysConfigTonesPageTest, BelowLevelFourOnlyDtmfAndChimesAreShownAndWritten
       R"(</Prog-entry></Prog-item></Prog-group></Data-file>)"));
 }
 
-// Left failing at hand-over: the DTMF fields stay empty after this load; to be looked into.
-TEST_F(SysConfigTonesPageTest, DISABLED_LevelFourLoadsAndWritesRingTonesAndSets) {
+// Times the page refuses on load leave the starting value, so the page can still be saved.
+TEST_F(SysConfigTonesPageTest, LevelFourLoadsAndWritesRingTonesAndSets) {
   bench.app().getZVKData()->setPwdLevel("03");
   putConfig(bench, {"1111", "1112", "1113"},
             R"(<Prog-item name="1111"><Prog-entry name="0000"><Prog-data name="01">0064</Prog-data>)"

@@ -38,9 +38,9 @@ SmtpTestOutcome smtpTestOutcome(int result) {
       break;
   }
   const int index = result - kFirstFailure;
-  // Results outside the table are read as the general failure, never used as an index.
-  const bool known = index >= 0 && index < static_cast<int>(kFailures.size());
-  return {QString::fromLatin1(kFailures[known ? index : 0]), true, false};
+  // A result outside the table has no message (and is never used as an index).
+  if (index < 0 || index >= static_cast<int>(kFailures.size())) return {QString(), true, false};
+  return {QString::fromLatin1(kFailures[index]), true, false};
 }
 
 int smtpTestResultForCode(const QString& code) {

@@ -12,7 +12,7 @@ struct SmtpTestOutcome {
 };
 
 // Results: -1 cancelled by the user, 0 passed, 1 no answer in time, 2 link lost, 3 to 15 the
-// system's failure codes; any other result reads as 3.
+// system's failure codes; any other result has no message (empty).
 SmtpTestOutcome smtpTestOutcome(int result);
 
 // The result for the system's answer code: "FF" passed, "03" to "0f" (either case) their

@@ -1,6 +1,7 @@
 #include "view/panes/sys/config/SysConfigSetupPage.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -10,17 +11,22 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QUrl>
 
 #include "controller/ZVKAdminApp.h"
 #include "model/IZVKAppState.h"
 #include "model/ProgramLayout.h"
+#include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/dialogs/TimeoutDlg.h"
+#include "view/panes/sys/config/SysConfigCommandUi.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -54,13 +60,12 @@ QString paddedText(const QString& prog, const char* field, const QString& text) 
 }
 int byteAt(const QByteArray& bytes, int i) { return static_cast<unsigned char>(bytes.at(i)); }
 
-// Online states in which the clock may be set, and those in which the time server may be used.
+// Online states in which the clock may be set.
 bool isOnlineState(int state) { return state == 8 || state == 9 || state == 10 || state == 11 || state == 19; }
-bool isSyncState(int state) { return state == 8 || state == 11 || state == 19; }
 }  // namespace
 
 SysConfigSetupPage::SysConfigSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : ZVKPage(1, 0, area, tabSet), m_monthStrings(getMonthStrings()) {
+    : SysConfigLivePage(area, tabSet), m_monthStrings(getMonthStrings()), m_icon(createImageIcon("/checkicon.gif")) {
   addProgNum(kIdent);
   addProgNum(kDateTime);
   addProgNum(kZone);
@@ -256,6 +261,13 @@ void SysConfigSetupPage::buildControls() {
   sRow->addWidget(m_bTSEnable);
   sRow->addWidget(label(QStringLiteral("Name ")));
   sRow->addWidget(m_serverNameFld, 1);
+  m_serverBtn = new QPushButton(QStringLiteral("Time Servers..."), this);
+  m_serverBtn->setObjectName(QStringLiteral("TimeServerInfo"));
+  m_serverBtn->setToolTip(QStringLiteral("A public list of network time servers"));
+  m_serverBtn->setFlat(true);
+  m_serverBtn->setFocusPolicy(Qt::NoFocus);
+  m_serverBtn->setFixedSize(120, 22);
+  sRow->addWidget(m_serverBtn);
   zoneRow->addWidget(zoneBox);
   zoneRow->addWidget(serverBox, 1);
 
@@ -296,6 +308,11 @@ void SysConfigSetupPage::buildControls() {
   connect(m_bTSEnable, &QCheckBox::clicked, this, follow1023);
   connect(m_serverNameFld, &QLineEdit::editingFinished, this, follow1023);
   connect(m_setBtn, &QPushButton::clicked, this, [this] { applySetCommand(); });
+  connect(m_syncTimeBtn, &QPushButton::clicked, this, [this] { syncToPcTime(); });
+  connect(m_syncServerTimeBtn, &QPushButton::clicked, this, [this] { syncToTimeServer(); });
+  connect(m_serverBtn, &QPushButton::clicked, this,
+          [this] { commandUi().openUrl(QUrl(QString::fromLatin1(TIMESERVERINFO_URI))); });
+  followAppState();
 
   PageTraversalPolicy* policy = newPolicy();
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -413,42 +430,188 @@ void SysConfigSetupPage::writeValues(PageFragment& out) {
 
 // ---------------------------------------------------------------- commands and enabling
 
-void SysConfigSetupPage::applySetCommand() {
-  m_bSet = true;
-  saveValues();
-  m_bSet = false;
+QByteArray SysConfigSetupPage::pcTimeBytes(qint64 seconds) {
+  QByteArray bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((seconds >> (24 - 8 * i)) & 0xff);
+  return bytes;
+}
+
+QString SysConfigSetupPage::timeServerPort(int systemVersion) {
+  // Software 03 42 04 and later ask the time server over NTP, earlier ones over TIME.
+  return systemVersion >= 0x34204 ? QStringLiteral("123 (NTP)") : QStringLiteral("37 (TIME)");
+}
+
+void SysConfigSetupPage::sendDateTime() {
   if (!app()) return;
+  // A save keeps the clock program unchanged (group sends never write the system's own clock
+  // back), and the send takes changed programs only: this command means to send it.
+  if (ZVKProgItemPtr clock = app()->getProgItem(kDateTime)) clock->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
   if (app()->sendProgItem(kDateTime, QStringLiteral("FFFF")))
     LOG4CXX_DEBUG(logger(), "Send 1021 request succeeded");
   else
     LOG4CXX_DEBUG(logger(), "Send 1021 request failed");
 }
 
+void SysConfigSetupPage::applySetCommand() {
+  m_bSet = true;
+  saveValues();
+  m_bSet = false;
+  sendDateTime();
+}
+
+void SysConfigSetupPage::fetchDateTimeAgain() { fetchAgain(kDateTime, "SysConfigSetupPage"); }
+
+void SysConfigSetupPage::syncToPcTime() {
+  if (!app()) return;
+  const QDateTime now = commandUi().now();
+  if (progNotSupported(kServer)) {
+    // Software without the time server takes the PC's date and time as typed values.
+    const QDate date = now.date();
+    const int month = std::max(0, date.month() - 1);
+    LOG4CXX_DEBUG(logger(), "Date: " << m_monthStrings.value(month) << ":" << date.day() << ":" << date.year());
+    m_date.day->setText(QString::number(date.day()));
+    m_date.month->setCurrentIndex(month);
+    m_date.year->setText(QString::number(date.year()));
+    updateDayFld();
+    const QString time = now.time().toString(QStringLiteral("HH:mm"));
+    LOG4CXX_DEBUG(logger(), "Time: " << time);
+    m_timeFld->setText(time);
+    m_bSet = true;
+    saveValues();
+    m_bSet = false;
+    if (m_setBtn->isEnabled()) sendDateTime();
+    return;
+  }
+  const qint64 seconds = now.toMSecsSinceEpoch() / 1000;
+  LOG4CXX_DEBUG(logger(), "Time: " << seconds);
+  if (app()->getZVKData()->syncPCTime(pcTimeBytes(seconds))) {
+    LOG4CXX_DEBUG(logger(), "Send SyncPCTime succeeded");
+    TimeoutDlg wait(frame(), QStringLiteral("Please wait for ZVK to synchronize the time..."), app(),
+                    app()->getSyncTimeServerTimeout());
+    commandUi().runWait(wait);
+    fetchDateTimeAgain();
+    return;
+  }
+  // A lost link is reported by the link's own error path.
+  if (app()->getConnectResCode().compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) return;
+  LOG4CXX_DEBUG(logger(), "Send SyncPCTime failed");
+  const QString code = app()->getOperationResultCode();
+  if (code.isEmpty()) return;
+  if (code == QLatin1String("00")) {
+    LOG4CXX_ERROR(logger(), "SyncPCTime error:  No ethernet connection.");
+    commandUi().showBox(frame(), QStringLiteral("SyncTimeServer Error"),
+                        QStringLiteral("SyncTimeServer error:  No ethernet connection."),
+                        SysConfigCommandUi::Box::Error, QIcon());
+  } else if (code == QLatin1String("01")) {
+    LOG4CXX_ERROR(logger(), "SyncPCTime error:  Network Time Settings not configured.");
+  } else {
+    LOG4CXX_ERROR(logger(), "SyncPCTime error:  unknown return code " << code);
+  }
+}
+
+void SysConfigSetupPage::syncToTimeServer() {
+  if (!app()) return;
+  const QString title = QStringLiteral("Synchronize to Network Time Server");
+  using Box = SysConfigCommandUi::Box;
+  if (app()->getZVKData()->syncTimeServer()) {
+    if (!app()->getOperationResultCode().isEmpty()) {
+      TimeoutDlg wait(frame(), QStringLiteral("Please wait for ZVK to synchronize the time..."), app(),
+                      app()->getSyncTimeServerTimeout());
+      commandUi().runWait(wait);
+      fetchDateTimeAgain();
+      return;
+    }
+    NetworkTimeSyncDlg wait(frame(), app(), 60);
+    int result = commandUi().runWait(wait);
+    if (!isConnected()) result = 2;
+    LOG4CXX_ERROR(logger(), "NetworkTimeSync result: " << result);
+    switch (result) {
+      case 0:
+        commandUi().showBox(frame(), title, QStringLiteral("Network Time Sync Succeeded."), Box::Passed, m_icon);
+        fetchDateTimeAgain();
+        break;
+      case 1:
+        commandUi().showBox(frame(), title, QStringLiteral("Network Time Sync Failed: \nNo response in allotted time."),
+                            Box::Error, QIcon());
+        break;
+      case 2:
+        commandUi().showBox(frame(), title, QStringLiteral("Network Time Sync Failed: \nLost Connection"),
+                            Box::Information, QIcon());
+        break;
+      case 3:
+        commandUi().showBox(frame(), title,
+                            QStringLiteral("Network Time Sync Failed: \nCheck for possible problems:\n"
+                                           "1. Invalid Time Server\n2. UDP Port ") +
+                                timeServerPort(app()->getSystemVersionInt()) +
+                                QStringLiteral(" Blocked by Firewall\n3. Incorrect Ethernet Settings (1104)"),
+                            Box::Error, QIcon());
+        break;
+      default:  // closed by the user: the clock may have been set all the same
+        fetchDateTimeAgain();
+        break;
+    }
+    return;
+  }
+  if (isConnected()) {
+    if (app()->getConnectResCode().compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) return;
+    commandUi().showBox(frame(), title, QStringLiteral("Network Time Sync Failed: \nNo Ethernet Connection."),
+                        Box::Error, QIcon());
+    return;
+  }
+  const QString error = app()->getSerialErrorMsg();
+  if (!error.isEmpty()) commandUi().showBox(frame(), title, error, Box::Error, QIcon());
+  app()->disconnectZVK(false);
+}
+
+void SysConfigSetupPage::appStateChanged(int state) {
+  if (!m_setBtn) return;
+  if (isOnlineState(state)) {
+    m_setBtn->setEnabled(true);
+    enableProgControls(pagesEnabled(), kServer);
+  } else if (state >= 3 && state <= 20 && !isUnknownState(state)) {
+    m_setBtn->setEnabled(false);
+    m_syncServerTimeBtn->setEnabled(false);
+  } else {
+    LOG4CXX_ERROR(logger(), "SysConfigSetupPage:  unknown appstate");
+  }
+}
+
+void SysConfigSetupPage::enableByRecord(bool allowed, const QString& prog,
+                                        std::initializer_list<std::pair<QWidget*, const char*>> controls) {
+  const std::optional<ModProgInfo> mod = allowed ? modRecord(prog) : std::nullopt;
+  for (const auto& [control, field] : controls) control->setEnabled(allowed && byMod(mod, field));
+}
+
 void SysConfigSetupPage::enableProgControls(bool enable, const QString& progNumber) {
   if (!m_sysNameFld) return;
-  const int state = (app() && app()->getAppState()) ? app()->getAppState()->getAppState() : 0;
   m_syncTimeBtn->setEnabled(enable);
-  const bool allowed = enable && !(app() && app()->isProgNotSupported(progNumber));
+  const bool allowed = enable && !progNotSupported(progNumber);
   if (progNumber == kIdent) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_sysNameFld, m_sysPhoneFld, m_install.month, m_install.day,
-                                                      m_install.year, m_sysZipCodeFld})
-      w->setEnabled(allowed);
+    enableByRecord(allowed, kIdent,
+                   {{m_sysNameFld, "01"}, {m_sysPhoneFld, "02"}, {m_install.month, "03"}, {m_install.day, "03"},
+                    {m_install.year, "03"}, {m_sysZipCodeFld, "04"}});
   } else if (progNumber == kDateTime) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_timeFld, m_date.month, m_date.day, m_date.year})
       w->setEnabled(allowed);
-    m_setBtn->setEnabled(allowed && isOnlineState(state));
+    m_setBtn->setEnabled(allowed && isOnlineState(currentAppState()));
   } else if (progNumber == kZone) {
-    m_bAutoDST->setEnabled(allowed);
-    m_timeZoneComboBox->setEnabled(allowed);
+    enableByRecord(allowed, kZone, {{m_bAutoDST, "01"}, {m_timeZoneComboBox, "02"}});
   } else if (progNumber == kServer) {
-    m_bTSEnable->setEnabled(allowed);
-    m_serverNameFld->setEnabled(allowed);
+    enableByRecord(allowed, kServer, {{m_bTSEnable, "01"}, {m_serverNameFld, "02"}});
     if (!allowed) {
       m_syncServerTimeBtn->setEnabled(false);
-    } else if (isSyncState(state)) {
+      return;
+    }
+    // With a record of missing fields the buttons stay as they are.
+    if (modRecord(kServer)) return;
+    const int state = currentAppState();
+    if (isCommandState(state)) {
       const bool zoned = m_timeZoneComboBox->currentIndex() > 0;
-      m_syncServerTimeBtn->setEnabled(m_bTSEnable->isChecked() && !m_serverNameFld->text().isEmpty() && zoned);
+      m_syncServerTimeBtn->setEnabled(m_bTSEnable->isEnabled() && m_bTSEnable->isChecked() &&
+                                      m_serverNameFld->isEnabled() && !m_serverNameFld->text().isEmpty() && zoned);
       m_syncTimeBtn->setEnabled(zoned);
+    } else if (isUnknownState(state)) {
+      LOG4CXX_ERROR(logger(), "SysConfigSetupPage:  unknown appstate");
     } else {
       m_syncTimeBtn->setEnabled(false);
       m_syncServerTimeBtn->setEnabled(false);
@@ -462,8 +625,8 @@ void SysConfigSetupPage::clearPage() {
   m_date = DateControls{};
   m_bAutoDST = m_bTSEnable = nullptr;
   m_timeZoneComboBox = nullptr;
-  m_setBtn = m_syncTimeBtn = m_syncServerTimeBtn = nullptr;
-  ZVKPage::clearPage();
+  m_setBtn = m_syncTimeBtn = m_syncServerTimeBtn = m_serverBtn = nullptr;
+  SysConfigLivePage::clearPage();
 }
 
 }  // namespace zvk

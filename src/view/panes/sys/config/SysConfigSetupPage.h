@@ -3,8 +3,10 @@
 // time (1021), time zone (1022) and network time server (1023).
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 
-#include "view/panes/ZVKPage.h"
+#include "view/panes/sys/config/SysConfigLivePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,13 +17,15 @@ namespace zvk {
 
 class NumericFieldDocument;
 
-class SysConfigSetupPage : public ZVKPage {
+class SysConfigSetupPage : public SysConfigLivePage {
   Q_OBJECT
  public:
   static constexpr const char* SET_BTN_CMD = "SetDateTime";
   static constexpr const char* SYNCPCDATETIME_BTN_CMD = "SyncPCDateTime";
   static constexpr const char* SYNCSERVERTIME_BTN_CMD = "SyncServerTime";
   static constexpr const char* TIMESERVERINFO_BTN_CMD = "GetTimeInfo";
+  // The public list of network time servers the information button opens.
+  static constexpr const char* TIMESERVERINFO_URI = "https://www.ntppool.org/zone/@";
 
   SysConfigSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
 
@@ -36,6 +40,11 @@ class SysConfigSetupPage : public ZVKPage {
   // Hour and minute as "9:05"; "09:05" as the bytes 09 05 00.
   static QString timeText(int hour, int minute);
   static QString timeHex(const QString& text);
+  // Seconds since 1 January 1970 UTC as the four bytes of "To PC Time", most significant
+  // first.
+  static QByteArray pcTimeBytes(qint64 seconds);
+  // The firewall hint of a failed time-server synchronisation: the port the software uses.
+  static QString timeServerPort(int systemVersion);
 
   void enableProgControls(bool enable, const QString& progNumber) override;
   void clearPage() override;
@@ -48,6 +57,7 @@ class SysConfigSetupPage : public ZVKPage {
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
   bool wantsSave() const override;
+  void appStateChanged(int state) override;
 
  private:
   struct DateControls {
@@ -65,6 +75,12 @@ class SysConfigSetupPage : public ZVKPage {
   void updateInstallDayFld();
   void readDate(const QByteArray& bytes, DateControls& date, bool zeroDayIsOne);
   void applySetCommand();
+  void sendDateTime();
+  void syncToPcTime();
+  void syncToTimeServer();
+  void fetchDateTimeAgain();
+  // The controls of a program with fields "01", "02" ..., enabled as the record allows.
+  void enableByRecord(bool allowed, const QString& prog, std::initializer_list<std::pair<QWidget*, const char*>> controls);
 
   QLineEdit* m_sysNameFld = nullptr;
   QLineEdit* m_sysPhoneFld = nullptr;
@@ -79,7 +95,9 @@ class SysConfigSetupPage : public ZVKPage {
   QPushButton* m_setBtn = nullptr;
   QPushButton* m_syncTimeBtn = nullptr;
   QPushButton* m_syncServerTimeBtn = nullptr;
+  QPushButton* m_serverBtn = nullptr;
   QStringList m_monthStrings;
+  QIcon m_icon;
   int m_dayMax = 31;
   int m_installDayMax = 31;
   bool m_bSet = false;

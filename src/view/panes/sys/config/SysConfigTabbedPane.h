@@ -8,6 +8,8 @@ class SysConfigTabbedPane : public ZVKTabbedPane {
   Q_OBJECT
  public:
   explicit SysConfigTabbedPane(ZVKConfigurationArea* area);
+  // The tab text that shows the title as it is written.
+  static QString literalTitle(const QString& title);
 
  protected:
   void createPages() override;

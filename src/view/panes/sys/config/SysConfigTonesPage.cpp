@@ -103,6 +103,9 @@ QLineEdit* SysConfigTonesPage::dtmfField(const QString& name, const QString& lab
                                                              QStringLiteral(" numeric characters"), label.trimmed(),
                                                              true),
                                                    field, kDtmfMin, kDtmfMax));
+  // A loaded time outside 10-2550 leaves the field as it was: it starts with the value an
+  // empty field stands for, never empty (a required field left empty would block every save).
+  field->setText(QString::number(kDtmfEmpty));
   if (undoMediator()) undoMediator()->registerDocument(field, this);
   return field;
 }

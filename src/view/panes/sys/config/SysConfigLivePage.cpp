@@ -1,0 +1,87 @@
+#include "view/panes/sys/config/SysConfigLivePage.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
+#include "utils/Log.h"
+#include "view/panes/OwnerThread.h"
+#include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/sys/config/SysConfigCommandUi.h"
+
+namespace zvk {
+
+namespace {
+const QString kGroup = QStringLiteral("System Config");
+}
+
+SysConfigLivePage::SysConfigLivePage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet) {}
+
+SysConfigLivePage::~SysConfigLivePage() { leaveAppState(); }
+
+void SysConfigLivePage::followAppState() {
+  if (m_following || !app() || !app()->getZVKAppState()) return;
+  app()->getZVKAppState()->addChangeListener(this);
+  m_following = true;
+}
+
+void SysConfigLivePage::leaveAppState() {
+  if (!m_following) return;
+  if (app() && app()->getZVKAppState()) app()->getZVKAppState()->removeAppStateListener(this);
+  m_following = false;
+}
+
+void SysConfigLivePage::clearPage() {
+  leaveAppState();
+  ZVKPage::clearPage();
+}
+
+void SysConfigLivePage::stateChanged(const ChangeEvent& event) {
+  if (auto* state = dynamic_cast<ZVKAppState*>(event.getSource())) {
+    // The state machine calls on the thread that raised the action; widgets are touched on
+    // their own thread only.
+    const int now = state->getAppState();
+    runOnOwnerThread(this, [this, now] {
+      if (isBuilt()) appStateChanged(now);
+    });
+    return;
+  }
+  ZVKPage::stateChanged(event);
+}
+
+QIcon SysConfigLivePage::createImageIcon(const QString& path) {
+  const QString name = QFileInfo(path).completeBaseName() + QStringLiteral(".png");
+  const QString resource = QStringLiteral(":/pictures/") + name;
+  if (!QFileInfo::exists(resource)) {
+    std::fprintf(stderr, "Couldn't find file: %s\n", path.toLocal8Bit().constData());
+    return QIcon();
+  }
+  return QIcon(resource);
+}
+
+int SysConfigLivePage::currentAppState() const {
+  return (app() && app()->getAppState()) ? app()->getAppState()->getAppState() : 0;
+}
+
+bool SysConfigLivePage::pagesEnabled() const { return tabSet() ? tabSet()->isPagesEnabled() : true; }
+
+bool SysConfigLivePage::isConnected() const { return app() && app()->isConnected(); }
+
+SysConfigCommandUi& SysConfigLivePage::commandUi() const { return SysConfigCommandUi::instance(); }
+
+bool SysConfigLivePage::progNotSupported(const QString& prog) const { return app() && app()->isProgNotSupported(prog); }
+
+std::optional<ModProgInfo> SysConfigLivePage::modRecord(const QString& prog) const {
+  return app() ? app()->getModProgNotSupported(prog) : std::nullopt;
+}
+
+void SysConfigLivePage::fetchAgain(const QString& prog, const char* loggerName) {
+  if (!app()) return;
+  app()->clearEntriesProgItems({prog}, kGroup);
+  if (!app()->retrieveDataNext(kGroup, prog, -1, -1, -1))
+    LOG4CXX_ERROR(log::get(loggerName), "Retrieve of " << prog << " data failed.");
+}
+
+}  // namespace zvk
