@@ -336,6 +336,8 @@ TEST_F(LinesConfigOptionsPageEdges, BadCodesAndShortFieldsAreLoggedAndLeaveTheCo
 
 TEST_F(LinesConfigOptionsPageEdges, VelloraDestinationTakesTheOverflowAway) {
   test::shoot(page, "LinesConfigOptionsPage");
+  // The ampersand is shown, not taken as a mnemonic.
+  EXPECT_EQ(child<QCheckBox>(page, "Store & Forward")->text(), "Store && Forward");
   setFields(bench, routing({{"3112", "03", "ffffffff"}}));
   reload(page);
   auto* over = child<QComboBox>(page, "DayOverflowDest");

@@ -35,7 +35,7 @@ void LinesAccessCodesAccountCodesPage::buildControls() {
   LinesTable* t = table();
   t->setParent(codes);
   t->setObjectName(QStringLiteral("AccountCodes"));
-  t->setMaximumSize(170, 501);
+  t->setFixedSize(170, 501);
   t->setColumnEditor(1, new TextFieldCellEditor(2, 10, QStringLiteral("[0-9*#]*"), QStringLiteral("Code "), this, this, t));
   t->fixColumns({65, 85});
   codes->layout()->addWidget(t);

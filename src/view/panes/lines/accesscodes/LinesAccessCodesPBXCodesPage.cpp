@@ -36,7 +36,7 @@ void LinesAccessCodesPBXCodesPage::buildControls() {
   auto* digits = lines::makeBlock(this, QStringLiteral(" Digits (3401) "), QBoxLayout::LeftToRight);
   digits->setMaximumSize(800, 90);
   auto* panel = new QWidget(digits);
-  panel->setMaximumSize(480, 80);
+  panel->setMaximumSize(560, 80);
   auto* grid = new QGridLayout(panel);
   for (int n = 1; n <= kCodes; ++n) {
     const int pair = (n - 1) / 2;
@@ -45,6 +45,7 @@ void LinesAccessCodesPBXCodesPage::buildControls() {
     label->setContentsMargins(pair == 0 ? 1 : 15, 2, 2, 2);
     auto* field = new QLineEdit(panel);
     field->setObjectName(QStringLiteral("Code%1").arg(n));
+    field->setFixedSize(32, 22);
     installFieldRule(field, new TextFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9*]*"), QStringLiteral(" Numeric Characters"),
                                                             QString(), false),
                                                   field));

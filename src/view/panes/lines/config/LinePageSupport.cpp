@@ -68,7 +68,8 @@ void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry
 }
 
 QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name) {
-  auto* box = new QCheckBox(text, parent);
+  // "&" is shown as written ("Store & Forward"), not taken as a mnemonic.
+  auto* box = new QCheckBox(QString(text).replace(QLatin1String("&"), QLatin1String("&&")), parent);
   box->setObjectName(name.isEmpty() ? text : name);
   box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   return box;

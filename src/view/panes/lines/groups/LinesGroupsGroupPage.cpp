@@ -56,7 +56,7 @@ void LinesGroupsGroupPage::buildControls() {
   auto* order = lines::makeBlock(this, QStringLiteral(" Order (3201) "), QBoxLayout::LeftToRight);
   order->setMaximumSize(800, 490);
   auto* gridPanel = new QWidget(order);
-  gridPanel->setMaximumSize(m_lineCount == 64 ? 460 : 97, 470);
+  gridPanel->setMaximumSize(m_lineCount == 64 ? 560 : 140, 470);
   auto* grid = new QGridLayout(gridPanel);
   grid->setContentsMargins(0, 0, 0, 0);
   for (int c = 0; c < pairs; ++c) {
@@ -73,7 +73,7 @@ void LinesGroupsGroupPage::buildControls() {
     grid->addWidget(label, row, 2 * c);
     auto* field = new QLineEdit(gridPanel);
     field->setObjectName(QStringLiteral("Position%1").arg(p));
-    field->setFixedSize(100, 22);
+    field->setFixedSize(40, 22);
     installFieldRule(field, new NumericFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9]*"), QStringLiteral(" Numeric Characters"),
                                                                QString::number(p), false),
                                                      field, 0, m_lineCount));
