@@ -15,6 +15,7 @@
 #include "support/Screenshot.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/slots/SysSlotsPick.h"
 #include "view/panes/sys/slots/SysSlotsPage.h"
 #include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
@@ -22,17 +23,10 @@ namespace zvk {
 namespace {
 
 using test::PageTestBench;
+using test::pick;
 
 const char* const kGroup = "System Slots";
 
-// Picks the card from the list as a mouse does: one choice, whatever lies between.
-bool pick(QComboBox* box, const char* text) {
-  const int index = box ? box->findText(QLatin1String(text)) : -1;
-  if (index < 0) return false;
-  box->setCurrentIndex(index);
-  emit box->activated(index);
-  return true;
-}
 
 QString ports(int first, int count, int total) {
   QString hex;
