@@ -280,11 +280,25 @@ TEST_F(SysSlotsPageTest, InitEmptiesEverySlot) {
   EXPECT_EQ(bench.area().getActionArea()->getCommand(), "None");
 }
 
-TEST_F(SysSlotsPageTest, AutoIdOutsideASessionLeavesNoCountBehind) {
+// A count left pending would let a later 1200 load change card types nobody asked for.
+TEST_F(SysSlotsPageTest, TheIdentificationCountNeverOutlivesItsAnswer) {
   test::LogCapture log;
   slotSet->autoIDSlots();
   EXPECT_TRUE(log.contains("retrieve failed: prog 1200"));
   EXPECT_EQ(bench.app().getCheckCount(), 0);
+
+  // Off line (a session that ended) a pending count is dropped at its first use.
+  bench.app().setCheckCount(3);
+  EXPECT_FALSE(slotSet->autoIdPending());
+  EXPECT_EQ(bench.app().getCheckCount(), 0);
+
+  // Once a 1200 answer has reached every page, what is left of the count goes.
+  bench.app().setCheckCount(8);
+  put({"1200"}, R"(<Prog-item name="1200"><Prog-entry name="0000"><Prog-data name="01">01</Prog-data>)"
+                R"(<Prog-data name="02">01</Prog-data></Prog-entry></Prog-item>)");
+  EXPECT_TRUE(bench.waitFor([&] { return bench.app().getCheckCount() == 0; }, 2000));
+  // Off line no card type was taken from the report.
+  EXPECT_EQ(stationCard(slot(1))->currentText(), "Unassigned");
 }
 
 }  // namespace
