@@ -215,14 +215,18 @@ void SysVoIPProviderPage::providerChanged() {
   regTypeChanged();
 }
 
+void SysVoIPProviderPage::showCredentials(Provider& p, bool common) {
+  // Only a "Common" registration uses them; the remembered texts stay either way.
+  p.user->setText(common ? p.user_ : QString());
+  p.password->setText(common ? p.password_ : QString());
+  p.user->setReadOnly(!common);
+  p.password->setReadOnly(!common);
+}
+
 void SysVoIPProviderPage::regTypeChanged() {
   for (Provider& p : m_p) {
     if (!p.regType) return;
-    const bool common = p.regType->currentText() == kCommon;
-    p.user->setText(common ? p.user_ : QString());
-    p.password->setText(common ? p.password_ : QString());
-    p.user->setReadOnly(!common);
-    p.password->setReadOnly(!common);
+    showCredentials(p, p.regType->currentText() == kCommon);
   }
   update();
 }
@@ -298,11 +302,7 @@ void SysVoIPProviderPage::loadValues(const ZVKProgItemPtr& item) {
       }
       p.user_ = textOf(entry, "03");
       p.password_ = textOf(entry, "04");
-      const bool common = type == 1;
-      p.user->setText(common ? p.user_ : QString());
-      p.password->setText(common ? p.password_ : QString());
-      p.user->setReadOnly(!common);
-      p.password->setReadOnly(!common);
+      showCredentials(p, type == 1);
       if (entry->getDataField(QStringLiteral("05"))) p.domain->setText(textOf(entry, "05"));
       if (entry->getDataField(QStringLiteral("08"))) p.proxy->setText(textOf(entry, "08"));
     }

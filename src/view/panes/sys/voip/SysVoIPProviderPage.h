@@ -62,6 +62,7 @@ class SysVoIPProviderPage : public ZVKPage {
   void buildProvider(int p);
   void providerChanged();
   void regTypeChanged();
+  void showCredentials(Provider& p, bool common);
   void updateProfileNames();
   void loadProviderTable(const ZVKProgItemPtr& item);
   // Whether 1104 field 09 is written: only when it was loaded or typed, and supported.

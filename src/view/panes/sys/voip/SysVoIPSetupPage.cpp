@@ -44,7 +44,8 @@ void SysVoIPSetupPage::buildControls() {
   QFont rangeFont(QStringLiteral("Arial"), 9);
   auto section = [this](const char* title) {
     auto* box = new QGroupBox(QLatin1String(title), this);
-    box->setFixedSize(800, 70);
+    box->setFixedHeight(70);
+    box->setMinimumWidth(800);
     auto* grid = new QGridLayout(box);
     boxLayout()->addWidget(box);
     return std::pair{box, grid};
@@ -53,6 +54,7 @@ void SysVoIPSetupPage::buildControls() {
     auto* l = new QLabel(text, box);
     if (range) l->setFont(rangeFont);
     l->setContentsMargins(inset, 0, 0, 0);
+    l->setMinimumWidth(l->sizeHint().width());
     grid->addWidget(l, 0, col, Qt::AlignLeft);
   };
   auto numeric = [this](QGroupBox* box, QGridLayout* grid, int col, const char* name, int minLen, int maxLen, int low,

@@ -3,6 +3,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
+#include "view/panes/sys/voip/SysVoIPProfilePage.h"
 #include "view/panes/sys/voip/SysVoIPProviderPage.h"
 #include "view/panes/sys/voip/SysVoIPSetupPage.h"
 
@@ -17,6 +18,8 @@ SysVoIPTabbedPane::SysVoIPTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane
 
 void SysVoIPTabbedPane::createPages() {
   addPage(new SysVoIPSetupPage(area(), this), QStringLiteral("Setup"));
+  for (const char* n : {"1", "2", "3", "4"})
+    addPage(new SysVoIPProfilePage(area(), this, QLatin1String(n)), QStringLiteral("Profile ") + QLatin1String(n));
   addPage(new SysVoIPProviderPage(area(), this), QStringLiteral("Providers"));
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
   m_providers = providersAllowedFor(app ? app->getSystemVersionInt() : 0);

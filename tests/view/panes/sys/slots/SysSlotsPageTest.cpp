@@ -15,6 +15,7 @@
 #include "support/Screenshot.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/slots/SysSlotsPick.h"
 #include "view/panes/sys/slots/SysSlotsPage.h"
 #include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
@@ -22,17 +23,10 @@ namespace zvk {
 namespace {
 
 using test::PageTestBench;
+using test::pick;
 
 const char* const kGroup = "System Slots";
 
-// Picks the card from the list as a mouse does: one choice, whatever lies between.
-bool pick(QComboBox* box, const char* text) {
-  const int index = box ? box->findText(QLatin1String(text)) : -1;
-  if (index < 0) return false;
-  box->setCurrentIndex(index);
-  emit box->activated(index);
-  return true;
-}
 
 QString ports(int first, int count, int total) {
   QString hex;
@@ -286,11 +280,25 @@ TEST_F(SysSlotsPageTest, InitEmptiesEverySlot) {
   EXPECT_EQ(bench.area().getActionArea()->getCommand(), "None");
 }
 
-TEST_F(SysSlotsPageTest, AutoIdOutsideASessionLeavesNoCountBehind) {
+// A count left pending would let a later 1200 load change card types nobody asked for.
+TEST_F(SysSlotsPageTest, TheIdentificationCountNeverOutlivesItsAnswer) {
   test::LogCapture log;
   slotSet->autoIDSlots();
   EXPECT_TRUE(log.contains("retrieve failed: prog 1200"));
   EXPECT_EQ(bench.app().getCheckCount(), 0);
+
+  // Off line (a session that ended) a pending count is dropped at its first use.
+  bench.app().setCheckCount(3);
+  EXPECT_FALSE(slotSet->autoIdPending());
+  EXPECT_EQ(bench.app().getCheckCount(), 0);
+
+  // Once a 1200 answer has reached every page, what is left of the count goes.
+  bench.app().setCheckCount(8);
+  put({"1200"}, R"(<Prog-item name="1200"><Prog-entry name="0000"><Prog-data name="01">01</Prog-data>)"
+                R"(<Prog-data name="02">01</Prog-data></Prog-entry></Prog-item>)");
+  EXPECT_TRUE(bench.waitFor([&] { return bench.app().getCheckCount() == 0; }, 2000));
+  // Off line no card type was taken from the report.
+  EXPECT_EQ(stationCard(slot(1))->currentText(), "Unassigned");
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "support/PageTestBench.h"
 #include "support/Screenshot.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/slots/SysSlotsPick.h"
 #include "view/panes/sys/voip/SysVoIPProviderPage.h"
 
 namespace zvk {
 namespace {
 
 using test::PageTestBench;
+using test::pick;
 
 QByteArray padded(const QByteArray& text, int width) {
   QByteArray bytes = text;
@@ -26,13 +28,6 @@ QByteArray padded(const QByteArray& text, int width) {
   return bytes.toHex();
 }
 
-bool pick(QComboBox* box, const char* text) {
-  const int index = box ? box->findText(QLatin1String(text)) : -1;
-  if (index < 0) return false;
-  box->setCurrentIndex(index);
-  emit box->activated(index);
-  return true;
-}
 
 const QByteArray kProviderTable =
     R"(<Prog-item name="1830">)"
