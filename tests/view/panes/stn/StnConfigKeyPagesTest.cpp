@@ -145,5 +145,22 @@ TEST(StnConfigKeyRingPageTest, RingTypesOnlyForKeysThatRingAndAllKeysSaved) {
       keyFragment("2122", "0000", fields24({{1, "01"}, {2, "02"}, {5, "03"}, {6, "07"}}, "1", "00"))));
 }
 
+TEST(StnConfigKeyRingPageTest, AStationWithoutItsEntryShowsNoneOfThePreviousStationsRingTypes) {
+  PageTestBench bench;
+  putConfig(bench, "Station Config", {"2121", "2122"},
+            stationItem("2121", "0000", {{"01", "030001"}}) + stationItem("2122", "0000", {{"01", "03"}}));
+  auto* page = bench.showPage<StnConfigKeyRingPage>("Station Config", "Key Ring");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->keyGrid()->ringKey(1)->getRingTypeCobox()->currentText(), "Type-C");
+  ASSERT_TRUE(bench.app().getProgItem(QStringLiteral("2122"))->removeProgEntry(QStringLiteral("0001")));
+  chooseStation(bench, 2);
+  EXPECT_FALSE(page->isEnabled());
+  EXPECT_EQ(page->keyGrid()->ringKey(1)->getRingTypeCobox()->currentText(), "Normal");
+  EXPECT_EQ(page->keyGrid()->keyText(1), "");
+  bench.clearFragments();
+  leaveTab(bench, page);
+  EXPECT_TRUE(bench.fragments().isEmpty());
+}
+
 }  // namespace
 }  // namespace zvk
