@@ -1,0 +1,67 @@
+#include "view/panes/stn/config/StnLineChoiceGrid.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKPage.h"
+#include "view/panes/stn/config/StnPageSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+int StnLineChoiceGrid::lineCount(const QString& systemType) {
+  return systemType.compare(QLatin1String("ZVK-40"), Qt::CaseInsensitive) == 0 ? 16 : 64;
+}
+
+StnLineChoiceGrid::StnLineChoiceGrid(const QString& title, const QString& heading, const QStringList& choices,
+                                     int lines, const QString& namePrefix, ZVKPage* page)
+    : QGroupBox(title, page) {
+  auto* grid = new QGridLayout(this);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+  const int columns = (lines + LINES_PER_COLUMN - 1) / LINES_PER_COLUMN;
+  for (int c = 0; c < columns; ++c) {
+    grid->addWidget(new QLabel(QStringLiteral("Line"), this), 0, c * 3);
+    grid->addWidget(new QLabel(heading, this), 0, c * 3 + 1);
+    if (c + 1 < columns) grid->setColumnMinimumWidth(c * 3 + 2, 12);
+  }
+  for (int line = 1; line <= lines; ++line) {
+    const int c = (line - 1) / LINES_PER_COLUMN, r = (line - 1) % LINES_PER_COLUMN + 1;
+    auto* label = new QLabel(QString::number(line), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new QComboBox(this);
+    box->setObjectName(namePrefix + QString::number(line));
+    box->addItems(choices);
+    label->setBuddy(box);
+    grid->addWidget(label, r, c * 3);
+    grid->addWidget(box, r, c * 3 + 1);
+    if (page->undoMediator()) page->undoMediator()->registerComboBoxForUndoableSelects(box, page);
+    m_boxes << box;
+  }
+  grid->setColumnStretch(columns * 3, 1);
+}
+
+void StnLineChoiceGrid::load(const ZVKProgEntryPtr& entry, const QString& prog, const log4cxx::LoggerPtr& log) {
+  if (!entry) return;
+  stn::checkFieldCount(entry, lines(), prog, log);
+  for (int line = 1; line <= lines(); ++line) {
+    const int row = stn::fieldValue(entry, stn::fieldNumber(line));
+    if (row >= 0 && row < m_boxes[line - 1]->count()) m_boxes[line - 1]->setCurrentIndex(row);
+  }
+}
+
+void StnLineChoiceGrid::write(PageFragment& out, const QString& prog, const QString& entryNumber) const {
+  out.item(prog).entry(entryNumber, ZVKMsg::int2hex2(lines()));
+  for (int line = 1; line <= lines(); ++line)
+    out.hexData(stn::fieldNumber(line), ZVKMsg::int2hex2(std::max(0, m_boxes[line - 1]->currentIndex())));
+}
+
+void StnLineChoiceGrid::setChoicesEnabled(bool enable) {
+  for (QComboBox* box : m_boxes) box->setEnabled(enable);
+}
+
+}  // namespace zvk
