@@ -19,6 +19,7 @@
 #include "view/dialogs/AboutDlg.h"
 #include "view/dialogs/EditPrefsDlg.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
+#include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
@@ -100,6 +101,7 @@ void ZVK_GUI::createMenuBar() {
   m_fileState->addChangeListener(m_zvkMenu);
   m_app.addDataChangeListener(m_zvkMenu);
   m_zvkMenu->createMenus();
+  installUpdateUtilityMenu(*m_zvkMenu, m_app);
   m_exitHandler = [this]() { m_zvkMenu->handlerFileExit(); };
 }
 

@@ -65,8 +65,12 @@ void UpdateUtilityLogic::stateEvent(int state) {
       m_polls = 0;
       set(QStringLiteral("Installing Update"));
       return;
-    case APP_XFER_FAILED:
     case APP_XFER_PARTIAL:
+      // The first stage of a two-stage package is in: the system restarts into its second
+      // stage and prompts again, and the update thread sends the package once more.
+      set(QStringLiteral("Waiting for the Second Stage"));
+      return;
+    case APP_XFER_FAILED:
       m_polling = false;
       m_running = false;
       if (m_ports.disconnect) m_ports.disconnect();

@@ -15,6 +15,10 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "utils/Log.h"
+#include "view/Startup.h"
+#include "view/ZVK_GUI.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "view/panes/ZVKConfigurationArea.h"
 
 namespace zvk {
 
@@ -26,6 +30,16 @@ bool allDataHeld(ZVKAdminApp* app) {
   if (ZVKAppState* s = app->getZVKAppState(); s && s->isAllDataState()) return true;
   IAppUi* ui = app->getGUI();
   return ui && ui->isAllGroupsRetrieved();
+}
+
+// The main window's configuration area, which knows the groups and queues their retrieval.
+ZVKConfigurationArea* configArea(const QWidget* screen, ZVKAdminApp* app) {
+  auto* gui = qobject_cast<ZVK_GUI*>(screen->window());
+  if (!gui) {
+    auto* ui = app ? dynamic_cast<AppUi*>(app->getGUI()) : nullptr;
+    gui = ui ? qobject_cast<ZVK_GUI*>(ui->mainFrame()) : nullptr;
+  }
+  return gui ? gui->getConfigArea() : nullptr;
 }
 
 std::pair<QString, bool> runFileChooser(QWidget* parent, bool restore, const QString& folder) {
@@ -65,7 +79,11 @@ DBBackupLogic::Ports ZVKDBBackupCanvas::completePorts(DBBackupLogic::Ports p) {
   if (!p.isAllData) p.isAllData = [app] { return allDataHeld(app); };
   // Groups still missing are queued by the configuration area; without one nothing can be
   // queued, so a backup proceeds only when every group is held.
-  if (!p.retrieveRemaining) p.retrieveRemaining = [app] { return allDataHeld(app) ? 0 : -1; };
+  if (!p.retrieveRemaining)
+    p.retrieveRemaining = [this, app] {
+      if (ZVKConfigurationArea* area = configArea(this, app)) return area->retrieveRemainingData();
+      return allDataHeld(app) ? 0 : -1;
+    };
   if (!p.fileSave) p.fileSave = [app](const QString& f) { return app && app->fileSave(f); };
   if (!p.fileSystemType) p.fileSystemType = [app] { return app ? app->getFileSystemType() : QString(); };
   if (!p.connectedSystemType) p.connectedSystemType = [app] { return app ? app->getSystemType() : QString(); };
@@ -196,7 +214,8 @@ void ZVKDBBackupCanvas::create() {
     if (!stored.empty() && stored.front() && !stored.front()->isEmpty()) folder = *stored.front();
   }
   listen(true);
-  m_logic.create(folder, 0);
+  const ZVKConfigurationArea* area = configArea(this, app);
+  m_logic.create(folder, area ? area->getTotalItemLoadWeight() : 0);
   if (m_fileFld) m_fileFld->setFocus();
 }
 
@@ -227,8 +246,21 @@ void ZVKDBBackupCanvas::stateChanged(const ChangeEvent& event) {
     return;
   }
   ZVKData* data = app->getZVKData();
-  if (!data || event.getSource() != static_cast<ChangeNotifier*>(data) || !m_logic.isRestore()) return;
-  if (data->getReceiveGroup() || app->getZVKAppState()->getAppState() != DBBackupLogic::APP_ONLINE_SENDING) return;
+  if (!data || event.getSource() != static_cast<ChangeNotifier*>(data)) return;
+  const int state = app->getZVKAppState()->getAppState();
+  const ZVKProgGroupPtr group = data->getReceiveGroup();
+  if (!m_logic.isRestore()) {
+    // The retrieval a backup asked for: each group's loaded weight.
+    if (!group || (state != DBBackupLogic::APP_ONLINE_WAITING_PART && state != DBBackupLogic::APP_ONLINE_WAITING_ALL))
+      return;
+    const QString name = group->getGroupName();
+    const int loaded = group->getProgLoadedCnt();
+    const int weight = ZVKConfigurationArea::getGroupItemLoadWeight(name);
+    QMetaObject::invokeMethod(
+        this, [this, name, loaded, weight] { m_logic.groupProgress(name, loaded, weight); }, Qt::QueuedConnection);
+    return;
+  }
+  if (group || state != DBBackupLogic::APP_ONLINE_SENDING) return;
   const int queued = data->getSendMsgCount();
   const int sent = data->getMsgSentCount().value_or(0);
   QMetaObject::invokeMethod(this, [this, queued, sent] { m_logic.sendProgress(queued, sent); }, Qt::QueuedConnection);

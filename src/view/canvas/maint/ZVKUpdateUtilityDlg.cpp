@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,8 +15,12 @@
 #include "model/ZVKData.h"
 #include "model/maintenance/SysUpdateThread.h"
 #include "model/maintenance/UpdatePackage.h"
+#include "utils/Log.h"
+#include "view/menus/ZVKMenu.h"
 
 namespace zvk {
+
+ZVK_DEFINE_LOGGER(dlgLogger, "ZVKUpdateUtilityDlg")
 
 namespace {
 UpdateUtilityLogic::PackageKind classifyPackage(const QString& path, QString* why) {
@@ -97,7 +102,12 @@ ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::P
 ZVKUpdateUtilityDlg::~ZVKUpdateUtilityDlg() {
   listen(false);
   m_logic.changed = nullptr;
-  if (m_connectThread) m_connectThread->wait();
+  if (m_connectThread) {
+    m_connectThread->stopThread();
+    // An attempt under way ends within its own bounded wait; the thread keeps itself alive
+    // until then, so the dialogue need not outwait it.
+    m_connectThread->waitForEnd(2000);
+  }
 }
 
 UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic::Ports p) {
@@ -105,21 +115,15 @@ UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic:
   if (!p.classify) p.classify = &classifyPackage;
   if (!p.connectForUpdate)
     p.connectForUpdate = [this, app] {
-      if (!app || !app->getZVKData() || m_connectThread) return false;
-      // The connection waits for the updater: off the user-interface thread. A failure is
-      // reported through the state machine like any failed update connection.
-      QThread* t = QThread::create([app] {
-        const bool ok = app->getZVKData()->openConnection(true) && app->connectZVKUpdate();
-        if (!ok) app->getZVKAppState()->updateState(ZVKAppState::ACTION_UPDATE_CONNECT_FAILED);
-      });
-      connect(t, &QThread::finished, t, &QObject::deleteLater);
-      m_connectThread = t;
-      t->start();
-      return true;
+      if (!app || !app->getZVKData() || (m_connectThread && m_connectThread->isRunning())) return false;
+      // The connection waits for the updater: off the user-interface thread. A system
+      // without an ordinary session is taken to wait in its updater already.
+      m_connectThread = ZVKUpdateConnectThread::create(app, !app->isConnected(), connectTiming);
+      return m_connectThread->start();
     };
   if (!p.stopConnect)
-    p.stopConnect = [app] {
-      if (ZVKData* d = app ? app->getZVKData() : nullptr) d->disconnectZVKNoTerminate();
+    p.stopConnect = [this] {
+      if (m_connectThread) m_connectThread->stopThread();
     };
   if (!p.xferZip)
     p.xferZip = [this, app](const QString& path, bool twoStage) { return app && app->xferZip(path, twoStage, this); };
@@ -184,6 +188,34 @@ void ZVKUpdateUtilityDlg::render() {
     m_pollTimer->start();
   else if (!m_logic.polling())
     m_pollTimer->stop();
+}
+
+QAction* installUpdateUtilityMenu(ZVKMenu& menu, ZVKAdminApp& app) {
+  QMenu* tools = nullptr;
+  for (QAction* a : menu.actions())
+    if (a->menu() && a->text() == QLatin1String("Tools")) tools = a->menu();
+  if (!tools) {
+    LOG4CXX_ERROR(dlgLogger(), "No Tools menu for the update utility");
+    return nullptr;
+  }
+  tools->addSeparator();
+  QAction* item = tools->addAction(QStringLiteral("USB Software Update"));
+  item->setObjectName(QStringLiteral("UsbSoftwareUpdate"));
+  item->setStatusTip(QStringLiteral("Update ZVK System Software over USB"));
+  QWidget* frame = menu.window();
+  QObject::connect(item, &QAction::triggered, &menu, [&app, frame] {
+    LOG4CXX_DEBUG(dlgLogger(), "UsbSoftwareUpdate option selected");
+    // One dialogue at a time: a second choice brings the open one forward.
+    if (auto* open = frame ? frame->findChild<ZVKUpdateUtilityDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr) {
+      open->raise();
+      open->activateWindow();
+      return;
+    }
+    auto* dlg = new ZVKUpdateUtilityDlg(&app, {}, frame);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->open();
+  });
+  return item;
 }
 
 }  // namespace zvk

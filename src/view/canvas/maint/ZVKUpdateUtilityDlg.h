@@ -4,13 +4,14 @@
 // sent when the connection stands, the sender's progress is shown per entry, and the end of
 // the installation is polled until the updater reports it or the upgrade time-out passes.
 #include <QDialog>
-#include <QThread>
 #include <QPointer>
 #include <memory>
 
 #include "controller/maintenance/UpdateUtilityLogic.h"
+#include "controller/maintenance/ZVKUpdateConnectThread.h"
 #include "model/tree/ChangeListener.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -37,6 +38,9 @@ class ZVKUpdateUtilityDlg : public QDialog, public ChangeListener {
   bool isPolling() const;
   // The package chooser; a test replaces it (empty: cancelled).
   std::function<QString()> choosePackage;
+  // The waits of the connect thread; a test shrinks them.
+  ZVKUpdateConnectThread::Timing connectTiming;
+  ZVKUpdateConnectThread* connectThread() const { return m_connectThread.get(); }
 
  private:
   UpdateUtilityLogic::Ports completePorts(UpdateUtilityLogic::Ports ports);
@@ -51,8 +55,14 @@ class ZVKUpdateUtilityDlg : public QDialog, public ChangeListener {
   QLabel* m_statusLbl = nullptr;
   QProgressBar* m_bar = nullptr;
   QTimer* m_pollTimer = nullptr;
-  QPointer<QThread> m_connectThread;
+  std::shared_ptr<ZVKUpdateConnectThread> m_connectThread;
   bool m_listening = false;
 };
+
+class ZVKMenu;
+
+// Adds Tools > "USB Software Update" to the menu bar: it opens the update dialogue (one at a
+// time) over the main window.
+QAction* installUpdateUtilityMenu(ZVKMenu& menu, ZVKAdminApp& app);
 
 }  // namespace zvk

@@ -8,7 +8,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <QAction>
+#include <QMenu>
+
 #include "controller/ControllerFixture.h"
+#include "support/ScopedEnv.h"
+#include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
 
 namespace zvk {
@@ -89,6 +94,23 @@ TEST_F(ZVKUpdateUtilityDlgTest, PackageSentOnceConnectedThenCompletionPolled) {
   EXPECT_FALSE(dlg.isPolling());
 }
 
+TEST_F(ZVKUpdateUtilityDlgTest, FirstStageOfATwoStagePackageKeepsTheUpdateGoing) {
+  UpdateUtilityLogic logic(ports(), 6);
+  logic.choose("/pkg/two.zip");
+  logic.start();
+  logic.stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
+  logic.stateEvent(UpdateUtilityLogic::APP_XFER_PARTIAL);
+  EXPECT_EQ(logic.status(), "Waiting for the Second Stage");
+  EXPECT_TRUE(logic.running());
+  EXPECT_FALSE(asked.contains("disconnect"));
+  logic.stateEvent(UpdateUtilityLogic::APP_XFER_COMPLETE);
+  EXPECT_TRUE(logic.polling());
+  complete = true;
+  logic.poll();
+  EXPECT_EQ(logic.status(), "Update Complete");
+  EXPECT_EQ(asked, (QStringList{"connect", "xfer two.zip 1"}));
+}
+
 TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
   struct Case {
     const char* what;
@@ -102,11 +124,19 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
       {"connect failed later",
        [](auto&, auto& l) { l.start(); l.stateEvent(UpdateUtilityLogic::APP_UPDATE_CONNECT_FAILED); },
        "Update Failure: No Connection", "stopConnect"},
-      {"partial transfer",
+      {"failed transfer",
+       [](auto&, auto& l) {
+         l.start();
+         l.stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
+         l.stateEvent(UpdateUtilityLogic::APP_XFER_FAILED);
+       },
+       "Update Failure: Transfer Incomplete", "disconnect"},
+      {"failed second stage",
        [](auto&, auto& l) {
          l.start();
          l.stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
          l.stateEvent(UpdateUtilityLogic::APP_XFER_PARTIAL);
+         l.stateEvent(UpdateUtilityLogic::APP_XFER_FAILED);
        },
        "Update Failure: Transfer Incomplete", "disconnect"},
       {"updater failure",
@@ -136,6 +166,57 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
     EXPECT_EQ(asked.isEmpty() ? QString() : asked.back(), c.lastAsk) << c.what;
     EXPECT_TRUE(logic.startEnabled()) << c.what << ": a new start is offered";
   }
+}
+
+TEST_F(ZVKUpdateUtilityDlgTest, UpdateConnectionThatNeverStandsEndsInNoConnection) {
+  // No USB port to open: every attempt of the connect thread fails at once.
+  test::ScopedEnv port("ZVK_USB_PORT", work.file("no-such-port"));
+  makeApp();
+  UpdateUtilityLogic::Ports p = ports();
+  p.connectForUpdate = nullptr;  // the dialogue's own connect thread
+  p.stopConnect = nullptr;
+  ZVKUpdateUtilityDlg dlg(app.get(), p);
+  dlg.connectTiming.beforeOpenMs = 1;
+  dlg.connectTiming.retryMs = 1;
+  dlg.connectTiming.maxAttempts = 3;
+  choose(dlg, "/pkg/one.zip");
+  dlg.startButton()->click();
+  EXPECT_EQ(dlg.statusLabel()->text(), "Connecting");
+  ASSERT_NE(dlg.connectThread(), nullptr);
+  EXPECT_FALSE(dlg.connectThread()->isUpdaterReadyMode() && app->isConnected());
+  ASSERT_TRUE(waitFor([&] { return dlg.statusLabel()->text() == "Update Failure: No Connection"; }, 20000))
+      << dlg.statusLabel()->text().toStdString();
+  EXPECT_TRUE(dlg.connectThread()->waitForEnd(5000));
+  EXPECT_EQ(dlg.connectThread()->attempts(), 3);
+  EXPECT_FALSE(dlg.connectThread()->isConnectionMade());
+  EXPECT_TRUE(dlg.startButton()->isEnabled());
+  EXPECT_FALSE(asked.contains("xfer one.zip 0"));
+}
+
+class ZVKUpdateUtilityMenuTest : public test::MainWindowFixture {};
+
+TEST_F(ZVKUpdateUtilityMenuTest, ToolsItemOpensOneDialogueAtATime) {
+  ZVK_GUI& gui = makeWindow();
+  auto* item = gui.findChild<QAction*>(QStringLiteral("UsbSoftwareUpdate"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "USB Software Update");
+  auto* tools = qobject_cast<QMenu*>(item->parent());
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->title(), "Tools");
+  EXPECT_TRUE(item->isEnabled());
+
+  item->trigger();
+  item->trigger();  // the open dialogue comes forward; no second one
+  QList<ZVKUpdateUtilityDlg*> open = gui.findChildren<ZVKUpdateUtilityDlg*>();
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_TRUE(open.front()->isVisible());
+  EXPECT_EQ(open.front()->statusLabel()->text(), "Select an update package");
+  EXPECT_FALSE(open.front()->startButton()->isEnabled());
+
+  open.front()->reject();
+  ASSERT_TRUE(waitFor([&] { return gui.findChildren<ZVKUpdateUtilityDlg*>().isEmpty(); }, 5000));
+  item->trigger();
+  EXPECT_EQ(gui.findChildren<ZVKUpdateUtilityDlg*>().size(), 1);
 }
 
 }  // namespace
