@@ -5,6 +5,8 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -82,6 +84,17 @@ void SysConfigLivePage::fetchAgain(const QString& prog, const char* loggerName) 
   app()->clearEntriesProgItems({prog}, kGroup);
   if (!app()->retrieveDataNext(kGroup, prog, -1, -1, -1))
     LOG4CXX_ERROR(log::get(loggerName), "Retrieve of " << prog << " data failed.");
+}
+
+bool SysConfigLivePage::sendNow(const QString& prog, const char* loggerName) {
+  if (!app()) return false;
+  if (ZVKProgItemPtr item = app()->getProgItem(prog)) item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+  const bool sent = app()->sendProgItem(prog, QStringLiteral("FFFF"));
+  if (sent)
+    LOG4CXX_DEBUG(log::get(loggerName), "Send " << prog << " request succeeded");
+  else
+    LOG4CXX_DEBUG(log::get(loggerName), "Send " << prog << " request failed");
+  return sent;
 }
 
 }  // namespace zvk

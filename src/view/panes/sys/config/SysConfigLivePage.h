@@ -53,6 +53,11 @@ class SysConfigLivePage : public ZVKPage {
   // Reads the program from the system again: its entries dropped, a read queued at the head
   // of the receive queue; a refused read is logged with the page's logger.
   void fetchAgain(const QString& prog, const char* loggerName);
+  // Sends all entries of the program to the system now, with the "Send <prog> request
+  // succeeded" / "... failed" log lines. The controller's single-program send takes changed
+  // programs only, and a save leaves the clock program unchanged: the program is marked
+  // changed first, since this command means to send it whatever it holds.
+  bool sendNow(const QString& prog, const char* loggerName);
 
  private:
   void leaveAppState();
