@@ -5,8 +5,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
-#include "model/tree/ZVKDataState.h"
-#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -88,7 +86,6 @@ void SysConfigLivePage::fetchAgain(const QString& prog, const char* loggerName) 
 
 bool SysConfigLivePage::sendNow(const QString& prog, const char* loggerName) {
   if (!app()) return false;
-  if (ZVKProgItemPtr item = app()->getProgItem(prog)) item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
   const bool sent = app()->sendProgItem(prog, QStringLiteral("FFFF"));
   if (sent)
     LOG4CXX_DEBUG(log::get(loggerName), "Send " << prog << " request succeeded");

@@ -54,9 +54,7 @@ class SysConfigLivePage : public ZVKPage {
   // of the receive queue; a refused read is logged with the page's logger.
   void fetchAgain(const QString& prog, const char* loggerName);
   // Sends all entries of the program to the system now, with the "Send <prog> request
-  // succeeded" / "... failed" log lines. The controller's single-program send takes changed
-  // programs only, and a save leaves the clock program unchanged: the program is marked
-  // changed first, since this command means to send it whatever it holds.
+  // succeeded" / "... failed" log lines (edited or not: the controller marks it changed).
   bool sendNow(const QString& prog, const char* loggerName);
 
  private:
