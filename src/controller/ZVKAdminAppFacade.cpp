@@ -162,7 +162,12 @@ void ZVKAdminApp::removeL2ChangeListener(ChangeListener* l) { m_zvkData->removeL
 bool ZVKAdminApp::subscribeMsgs(const QString& code) { return m_zvkData->subscribeMsgs(code); }
 
 bool ZVKAdminApp::sendProgItem(const QString& progNumber, const QString& entrySelector) {
-  if (!m_zvkData->isConnected() || !m_zvkData->getProgItem(progNumber)) return false;
+  if (!m_zvkData->isConnected()) return false;
+  const ZVKProgItemPtr item = m_zvkData->getProgItem(progNumber);
+  if (!item) return false;
+  // The caller means "send what the program holds now", whether or not it was edited: the
+  // model's write takes changed programs only, so the program is marked changed first.
+  item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
   return m_zvkData->sendWriteMsg(progNumber, entrySelector);
 }
 

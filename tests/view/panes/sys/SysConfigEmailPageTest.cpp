@@ -377,6 +377,25 @@ TEST_F(SysConfigEmailPageTest, SmtpTestOutcomes) {
   }
 }
 
+TEST_F(SysConfigEmailPageTest, UnchangedPageStillSendsItsSettingsAndRunsTheTest) {
+  test::putConfig(bench, {"1105", "1106", "1108"}, kOtherValues);
+  SysConfigEmailPage* page = show();
+  ASSERT_NE(page, nullptr);
+  test::goOnline(bench, engine);
+  ASSERT_FALSE(page->isModified());
+  bench.clearFragments();
+  engine->answer({QStringLiteral("F0"), QStringLiteral("09")});
+  test::LogCapture log;
+  page->testSettings();
+  EXPECT_TRUE(bench.fragments().isEmpty());
+  // The stored settings go to the system, the POP3 account too with the POP3 log-in.
+  EXPECT_TRUE(log.contains("Send 1105 request succeeded"));
+  EXPECT_TRUE(log.contains("Send 1106 request succeeded"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "SMTP Send Failed: \nAuthentication required.");
+  EXPECT_TRUE(log.contains("TestSMTP result: 9"));
+}
+
 TEST_F(SysConfigEmailPageTest, RefusedTestOnALostLinkShowsNoBox) {
   SysConfigEmailPage* page = show();
   ASSERT_NE(page, nullptr);

@@ -413,19 +413,10 @@ bool SysConfigEmailPage::saveSmtpValues() {
 
 // ---------------------------------------------------------------- the test
 
-bool SysConfigEmailPage::sendNow(const char* prog) {
-  const bool sent = app()->sendProgItem(QLatin1String(prog), kNoPort);
-  if (sent)
-    LOG4CXX_DEBUG(logger(), "Send " << prog << " request succeeded");
-  else
-    LOG4CXX_DEBUG(logger(), "Send " << prog << " request failed");
-  return sent;
-}
-
 void SysConfigEmailPage::testSettings() {
   if (!app() || !saveSmtpValues()) return;
-  if (!sendNow("1105")) return;
-  if (isOn(m_bPop3Chkbox) && !sendNow("1106")) return;
+  if (!sendNow(kSmtp, "SysConfigEmailPage")) return;
+  if (isOn(m_bPop3Chkbox) && !sendNow(kPop3, "SysConfigEmailPage")) return;
   commandUi().pause(TEST_PAUSE_MS);
   const QString title = QStringLiteral("SMTP Test");
   using Box = SysConfigCommandUi::Box;

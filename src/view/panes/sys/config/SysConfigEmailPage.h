@@ -47,7 +47,6 @@ class SysConfigEmailPage : public SysConfigLivePage {
   bool checkPop3Password();
   void writeSmtp(PageFragment& out) const;
   void writePop3(PageFragment& out) const;
-  bool sendNow(const char* prog);
   // "On": enabled and ticked.
   static bool isOn(const QCheckBox* box);
 

@@ -84,4 +84,14 @@ void SysConfigLivePage::fetchAgain(const QString& prog, const char* loggerName) 
     LOG4CXX_ERROR(log::get(loggerName), "Retrieve of " << prog << " data failed.");
 }
 
+bool SysConfigLivePage::sendNow(const QString& prog, const char* loggerName) {
+  if (!app()) return false;
+  const bool sent = app()->sendProgItem(prog, QStringLiteral("FFFF"));
+  if (sent)
+    LOG4CXX_DEBUG(log::get(loggerName), "Send " << prog << " request succeeded");
+  else
+    LOG4CXX_DEBUG(log::get(loggerName), "Send " << prog << " request failed");
+  return sent;
+}
+
 }  // namespace zvk

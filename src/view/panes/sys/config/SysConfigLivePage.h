@@ -53,6 +53,9 @@ class SysConfigLivePage : public ZVKPage {
   // Reads the program from the system again: its entries dropped, a read queued at the head
   // of the receive queue; a refused read is logged with the page's logger.
   void fetchAgain(const QString& prog, const char* loggerName);
+  // Sends all entries of the program to the system now, with the "Send <prog> request
+  // succeeded" / "... failed" log lines (edited or not: the controller marks it changed).
+  bool sendNow(const QString& prog, const char* loggerName);
 
  private:
   void leaveAppState();

@@ -19,7 +19,6 @@
 #include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -441,16 +440,7 @@ QString SysConfigSetupPage::timeServerPort(int systemVersion) {
   return systemVersion >= 0x34204 ? QStringLiteral("123 (NTP)") : QStringLiteral("37 (TIME)");
 }
 
-void SysConfigSetupPage::sendDateTime() {
-  if (!app()) return;
-  // A save keeps the clock program unchanged (group sends never write the system's own clock
-  // back), and the send takes changed programs only: this command means to send it.
-  if (ZVKProgItemPtr clock = app()->getProgItem(kDateTime)) clock->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
-  if (app()->sendProgItem(kDateTime, QStringLiteral("FFFF")))
-    LOG4CXX_DEBUG(logger(), "Send 1021 request succeeded");
-  else
-    LOG4CXX_DEBUG(logger(), "Send 1021 request failed");
-}
+void SysConfigSetupPage::sendDateTime() { sendNow(kDateTime, "SysConfigSetupPage"); }
 
 void SysConfigSetupPage::applySetCommand() {
   m_bSet = true;
