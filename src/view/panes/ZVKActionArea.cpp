@@ -961,11 +961,11 @@ void ZVKActionArea::updateButtonDisplay(ZVKTabbedPane* tabSet, ZVKPage* page) {
     enable({"ClearBtn", "SortBtn", "PackBtn"}, !setup);
     enable({"DefaultBtn"}, setup);
   } else if (group == QLatin1String("Access Codes")) {
-    const bool account = pageName == QLatin1String("LinesAccountCodesPage");
+    const bool account = pageName == QLatin1String("LinesAccessCodesAccountCodesPage");
     enable({"ClearBtn", "SortBtn", "PackBtn"}, account);
     enable({"DefaultBtn"}, !account);
   } else if (group == kToll) {
-    enable({"PackBtn", "ClearBtn", "SortBtn"}, pageName != QLatin1String("LinesTollRestrictionOptionsPage"));
+    enable({"PackBtn", "ClearBtn", "SortBtn"}, pageName != QLatin1String("LinesTollRestrictOptionsPage"));
   } else if (group == kSlots) {
     if (pageName == QLatin1String("SysSlotsVoIPPage"))
       enable({"InitBtn", "AutoIdBtn"}, false);

@@ -108,6 +108,17 @@ TEST_F(LinesAccessCodesAccountCodesPageTest, SavePacksAndWritesAllThousandEntrie
   EXPECT_FALSE(page->isModified());
 }
 
+// The action bar offers Clear, Pack and Sort on this tab only, and Default on the other.
+TEST_F(LinesAccessCodesAccountCodesPageTest, ActionBarOffersTheTableCommandsHereOnly) {
+  ZVKActionArea* bar = bench.area().getActionArea();
+  bar->setPage(page->tabSet(), page);
+  for (const char* command : {"ClearBtn", "PackBtn", "SortBtn"}) EXPECT_TRUE(bar->button(command)->isEnabled()) << command;
+  EXPECT_FALSE(bar->button("DefaultBtn")->isEnabled());
+  bar->setPage(page->tabSet(), page->tabSet()->pageAt(0));
+  EXPECT_FALSE(bar->button("PackBtn")->isEnabled());
+  EXPECT_TRUE(bar->button("DefaultBtn")->isEnabled());
+}
+
 TEST_F(LinesAccessCodesAccountCodesPageTest, CommandsAreOneUndoableStepEach) {
   struct Case {
     const char* command;
