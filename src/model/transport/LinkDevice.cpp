@@ -276,10 +276,16 @@ bool LinkDevice::startIoThread() {
   thread->setObjectName(m_ioThreadName);
   auto* context = new IoContext;
   context->moveToThread(thread);
+  // Set on the I/O thread once its loop has ended. QThread::wait joins inside Qt, out of
+  // the sanitizers' sight; reading this after the wait orders everything the thread did
+  // before whatever the closer does next (deleting the thread object among it).
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  QObject::connect(thread, &QThread::finished, [ended] { ended->store(true, std::memory_order_release); });
   thread->start();
   std::lock_guard lock(m_threadMutex);
   m_closing.store(false);
   m_ioThread = thread;
+  m_ioThreadEnded = std::move(ended);
   m_context = context;
   return true;
 }
@@ -404,9 +410,11 @@ void LinkDevice::closeOnIoThread() {
 
 bool LinkDevice::stopIoThread() {
   QThread* thread = nullptr;
+  std::shared_ptr<std::atomic<bool>> threadEnded;
   {
     std::unique_lock lock(m_threadMutex);
     thread = m_ioThread;
+    threadEnded = m_ioThreadEnded;
     if (!thread) return true;
     m_closing.store(true);
     if (QThread::currentThread() == thread) {
@@ -427,8 +435,11 @@ bool LinkDevice::stopIoThread() {
   }
   const int joinMs = timing().joinMs;
   const bool ended = thread->wait(QDeadlineTimer(joinMs));
+  // Read for the ordering only: the thread has set it by the time the wait returns.
+  if (ended && threadEnded) [[maybe_unused]] const bool seen = threadEnded->load(std::memory_order_acquire);
   std::lock_guard lock(m_threadMutex);
   m_ioThread = nullptr;
+  m_ioThreadEnded.reset();
   m_context = nullptr;
   if (ended) {
     delete thread;

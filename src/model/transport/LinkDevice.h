@@ -192,6 +192,7 @@ class LinkDevice : public ILinkDevice {
   // posted steps and goes away when the thread ends).
   mutable std::mutex m_threadMutex;
   QThread* m_ioThread = nullptr;
+  std::shared_ptr<std::atomic<bool>> m_ioThreadEnded;  // set by the thread as it ends
   IoContext* m_context = nullptr;
   QIODevice* m_device = nullptr;  // I/O thread only
   std::atomic<bool> m_linkUp{false};

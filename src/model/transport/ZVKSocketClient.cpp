@@ -1,5 +1,6 @@
 #include "model/transport/ZVKSocketClient.h"
 
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
 #include <QTimer>
@@ -46,6 +47,16 @@ class ZVKSocketClient::Connector : public QObject {
       m_lastError = m_socket->errorString();
       tryNext();
     });
+    // An address needs no lookup (nor the lookup's thread pool): try it straight away.
+    if (QHostAddress address; address.setAddress(host)) {
+      m_addresses = {address};
+      QMetaObject::invokeMethod(
+          this, [this] {
+            if (!m_done) tryNext();
+          },
+          Qt::QueuedConnection);
+      return;
+    }
     QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
       if (m_done) return;
       if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
