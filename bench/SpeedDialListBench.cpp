@@ -4,12 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "model/messages/ZVKMsg.h"
+#include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
 #include "view/panes/sys/speeddial/SysSpeedDialSetupPage.h"
@@ -80,8 +82,19 @@ BENCHMARK(BM_SpeedDialSave999)->Unit(benchmark::kMillisecond);
 void BM_SpeedDialImport999(benchmark::State& state) {
   application();
   BenchPage page;
+  // A message box would wait for a user: none here.
+  DisplayMessage::setPresenter([](QWidget*, const QString&, const QString&) {});
+  // The source path as the compiler saw it: relative paths start in the build folder, the
+  // parent of the executable's folder.
+  QString source = QStringLiteral(__FILE__);
+  if (QFileInfo(source).isRelative())
+    source = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source);
   const QString workbook =
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/fixtures/speeddial/speeddials-full.xls");
+      QFileInfo(source).absolutePath() + QStringLiteral("/../tests/fixtures/speeddial/speeddials-full.xls");
+  if (!QFileInfo::exists(workbook)) {
+    state.SkipWithError("workbook fixture not found");
+    return;
+  }
   for (auto _ : state) {
     if (!page.importWorkbook(workbook)) state.SkipWithError("workbook not read");
   }
