@@ -267,6 +267,8 @@ TEST_F(SysNumberingPagesTest, TablePagesLoadTheirProgramsAndSaveEveryRow) {
     local.settle();
     auto* page = qobject_cast<SysNumberingTablePage*>(set->currentWidget());
     ASSERT_NE(page, nullptr);
+    if (const QByteArray dir = qgetenv("ZVK_PAGE_SHOTS"); !dir.isEmpty())
+      page->window()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/numbering-%1.png").arg(c.tab));
     for (const auto& [table, row, column, text] : c.edits)
       ASSERT_NE(typeInCell(page->table(table), row, column, text), nullptr) << row << "/" << column;
     EXPECT_EQ(local.errorBoxes(), QStringList());

@@ -127,6 +127,9 @@ TEST_F(SysSpeedDialSetupPageTest, LoadsRecordsIntoTheirRowsAndSavesEveryRecord) 
       R"(<Prog-entry name="0031" length="1"><Prog-data name="13" length="04">03000000</Prog-data></Prog-entry>)"));
   SysSpeedDialSetupPage* page = show();
   ASSERT_NE(page, nullptr);
+  // With ZVK_PAGE_SHOTS set to a folder, the page is saved there as a picture for a look.
+  if (const QByteArray dir = qgetenv("ZVK_PAGE_SHOTS"); !dir.isEmpty())
+    page->window()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/sys-speeddial.png"));
   EXPECT_EQ(page->formatBox()->currentText(), "99");
   struct Shown {
     int row;
