@@ -1,5 +1,10 @@
 #include "view/panes/sys/homeauto/SysHomeAutoTabbedPane.h"
 
+#include "controller/ZVKAdminApp.h"
+#include "model/ZVKData.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/homeauto/SysHomeAutoSetupPage.h"
+
 namespace zvk {
 
 SysHomeAutoTabbedPane::SysHomeAutoTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +14,18 @@ SysHomeAutoTabbedPane::SysHomeAutoTabbedPane(ZVKConfigurationArea* area) : ZVKTa
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void SysHomeAutoTabbedPane::createPages() {}
+void SysHomeAutoTabbedPane::createPages() {
+  addPage(new SysHomeAutoSetupPage(area(), this), QStringLiteral("Setup"));
+}
+
+void SysHomeAutoTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command == QLatin1String("DataRefreshBtn")) {
+    ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
+    // Only queues the request; its answer is not awaited.
+    if (app && app->getZVKData()) app->getZVKData()->refreshHomeAutomationData();
+    return;
+  }
+  ZVKTabbedPane::runCommand(command, page);
+}
 
 }  // namespace zvk

@@ -1,5 +1,7 @@
 #pragma once
-// The "Automation" tab set: the pages of that program group, one tab each.
+// The "Automation" tab set: the controller set-up and (to come) the key definitions.
+// "DataRefreshBtn" asks the connected system to fetch the automation data again, whatever
+// page is shown; the new data arrives later as item changes.
 #include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
@@ -11,6 +13,7 @@ class SysHomeAutoTabbedPane : public ZVKTabbedPane {
 
  protected:
   void createPages() override;
+  void runCommand(const QString& command, ZVKPage* page) override;
 };
 
 }  // namespace zvk

@@ -1,5 +1,8 @@
 #include "view/panes/sys/options/SysOptionsTabbedPane.h"
 
+#include "view/panes/sys/options/SysOptionsRingOverPage.h"
+#include "view/panes/sys/options/SysOptionsSetupPage.h"
+
 namespace zvk {
 
 SysOptionsTabbedPane::SysOptionsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +12,9 @@ SysOptionsTabbedPane::SysOptionsTabbedPane(ZVKConfigurationArea* area) : ZVKTabb
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void SysOptionsTabbedPane::createPages() {}
+void SysOptionsTabbedPane::createPages() {
+  addPage(new SysOptionsSetupPage(area(), this), QStringLiteral("Setup"));
+  addPage(new SysOptionsRingOverPage(area(), this), QStringLiteral("Ring Over Page"));
+}
 
 }  // namespace zvk

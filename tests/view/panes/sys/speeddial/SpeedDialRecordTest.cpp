@@ -62,7 +62,9 @@ TEST(SpeedDialRecordTest, FixtureRecordsReadAndWriteBack) {
     EXPECT_EQ(got.name, r.expected.name);
     EXPECT_EQ(problems.badNumber, r.problem == QLatin1String("number"));
     EXPECT_EQ(problems.noName, r.problem == QLatin1String("name"));
-    if (r.roundTrip) EXPECT_EQ(got.encode().toHex(), r.bytes.toHex());
+    if (r.roundTrip) {
+      EXPECT_EQ(got.encode().toHex(), r.bytes.toHex());
+    }
   }
 }
 

@@ -1,0 +1,225 @@
+#include "view/panes/sys/homeauto/SysHomeAutoSetupPage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/FormattedTextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+namespace {
+
+ZVK_DEFINE_LOGGER(logger, "SysHomeAutoSetupPage")
+
+const QStringList kStatus{QStringLiteral("Disconnected"), QStringLiteral("Connecting..."),
+                          QStringLiteral("Authenticating..."), QStringLiteral("Connected"),
+                          QStringLiteral("Disconnecting...")};
+const QStringList kLoading{QString(), QStringLiteral("...Loading Data"), QString()};
+constexpr int kKeyBytes = 16;
+
+int byteAt(const ZVKProgEntryPtr& entry, const char* field) {
+  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(field));
+  const QByteArray data = f ? f->getData() : QByteArray();
+  return data.isEmpty() ? 0 : static_cast<unsigned char>(data[0]);
+}
+
+QString revisionText(int r) {
+  if (r >= 1 && r <= 26) return QString(QChar(u'a' + (r - 1)));
+  if (r < 0) return QStringLiteral("X") + QChar(48 - r);
+  return {};
+}
+
+}  // namespace
+
+SysHomeAutoSetupPage::SysHomeAutoSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet) {
+  addProgNum(QStringLiteral("1900"));
+  addProgNum(QStringLiteral("1901"));
+  addProgNum(QStringLiteral("1902"));
+}
+
+QString SysHomeAutoSetupPage::modelText(int model) {
+  switch (model) {
+    case 16: return QStringLiteral("OmniPro II");
+    case 30: return QStringLiteral("Omni IIe");
+    case 36: return QStringLiteral("Lumina");
+    case 37: return QStringLiteral("Lumina Pro");
+    default: return QStringLiteral("unknown");
+  }
+}
+
+QString SysHomeAutoSetupPage::versionText(const QByteArray& version) {
+  if (version.size() < 3) return {};
+  return QStringLiteral(" (%1.%2%3)")
+      .arg(static_cast<unsigned char>(version[0]))
+      .arg(static_cast<unsigned char>(version[1]))
+      .arg(revisionText(static_cast<signed char>(version[2])));
+}
+
+QLineEdit* SysHomeAutoSetupPage::keyField(const QString& name) {
+  auto* field = new QLineEdit(this);
+  field->setObjectName(name);
+  field->setInputMask(QStringLiteral("HH-HH-HH-HH-HH-HH-HH-HH; "));
+  field->setEchoMode(QLineEdit::Password);
+  field->setFixedWidth(200);
+  if (undoMediator()) undoMediator()->registerDocument(field, this);
+  return field;
+}
+
+void SysHomeAutoSetupPage::buildControls() {
+  auto* system = new QGroupBox(QStringLiteral(" System (1901) "), this);
+  auto* sGrid = new QGridLayout(system);
+  m_enable = new QCheckBox(QStringLiteral("Enable"), system);
+  m_enable->setObjectName(QStringLiteral("Enable"));
+  if (undoMediator()) undoMediator()->registerCheckBoxForUndoableSelects(m_enable, this);
+  m_statusFld = new QLineEdit(system);
+  m_statusFld->setObjectName(QStringLiteral("Status"));
+  m_statusFld->setReadOnly(true);
+  m_statusFld->setFocusPolicy(Qt::NoFocus);
+  m_controller = new QLabel(QStringLiteral("Controller: "), system);
+  m_controller->setObjectName(QStringLiteral("Controller"));
+  m_controller->setTextFormat(Qt::PlainText);
+  sGrid->addWidget(m_enable, 0, 0);
+  sGrid->addWidget(new QLabel(QStringLiteral("Status: "), system), 1, 0);
+  sGrid->addWidget(m_statusFld, 1, 1);
+  sGrid->addWidget(m_controller, 2, 0, 1, 2);
+  sGrid->setColumnStretch(2, 1);
+  boxLayout()->addWidget(system);
+
+  auto* connection = new QGroupBox(QStringLiteral(" Connection (1902) "), this);
+  auto* cGrid = new QGridLayout(connection);
+  m_ipAddress = new QLineEdit(connection);
+  m_ipAddress->setObjectName(QStringLiteral("IPAddress"));
+  installFieldRule(m_ipAddress,
+                   new FormattedTextFieldDocument(FieldRule(0, 15, QStringLiteral("[0-9.]*"), QStringLiteral(" ip characters"),
+                                                            QStringLiteral("ip address")),
+                                                  m_ipAddress, FormattedTextFieldDocument::Kind::PartFormat,
+                                                  QStringLiteral("{0,number,integer}.{1,number,integer}."
+                                                                 "{2,number,integer}.{3,number,integer}")));
+  if (undoMediator()) undoMediator()->registerDocument(m_ipAddress, this);
+  m_tcpPort = new QLineEdit(connection);
+  m_tcpPort->setObjectName(QStringLiteral("TCPPort"));
+  installFieldRule(m_tcpPort, new NumericFieldDocument(FieldRule(0, 5, QStringLiteral("[0-9]*"),
+                                                                 QStringLiteral(" Numeric Characters"),
+                                                                 QStringLiteral("TCP Port ")),
+                                                       m_tcpPort, 0, 65535));
+  if (undoMediator()) undoMediator()->registerDocument(m_tcpPort, this);
+  m_encryptKey1Fld = keyField(QStringLiteral("EncryptKey1"));
+  m_encryptKey2Fld = keyField(QStringLiteral("EncryptKey2"));
+  m_showKey = new QCheckBox(QStringLiteral("Show Key"), connection);
+  m_showKey->setObjectName(QStringLiteral("ShowKey"));
+  connect(m_showKey, &QCheckBox::toggled, this, [this](bool show) {
+    const auto mode = show ? QLineEdit::Normal : QLineEdit::Password;
+    m_encryptKey1Fld->setEchoMode(mode);
+    m_encryptKey2Fld->setEchoMode(mode);
+  });
+  m_ipAddress->setFixedWidth(200);
+  m_tcpPort->setFixedWidth(200);
+  cGrid->addWidget(new QLabel(QStringLiteral("IP Address "), connection), 0, 0);
+  cGrid->addWidget(m_ipAddress, 0, 1);
+  cGrid->addWidget(new QLabel(QStringLiteral("TCP Port "), connection), 1, 0);
+  cGrid->addWidget(m_tcpPort, 1, 1);
+  cGrid->addWidget(new QLabel(QStringLiteral("(0-65535)"), connection), 1, 2);
+  cGrid->addWidget(new QLabel(QStringLiteral("Encryption Key Part 1 "), connection), 2, 0);
+  cGrid->addWidget(m_encryptKey1Fld, 2, 1);
+  cGrid->addWidget(new QLabel(QStringLiteral("Encryption Key Part 2 "), connection), 3, 0);
+  cGrid->addWidget(m_encryptKey2Fld, 3, 1);
+  cGrid->addWidget(m_showKey, 3, 2);
+  cGrid->setColumnStretch(3, 1);
+  boxLayout()->addWidget(connection);
+  boxLayout()->addStretch(1);
+}
+
+void SysHomeAutoSetupPage::clearPage() {
+  m_enable = nullptr;
+  m_statusFld = m_ipAddress = m_tcpPort = m_encryptKey1Fld = m_encryptKey2Fld = nullptr;
+  m_controller = nullptr;
+  m_showKey = nullptr;
+  ZVKPage::clearPage();
+}
+
+void SysHomeAutoSetupPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (progNumber == QLatin1String("1901") && m_enable) m_enable->setEnabled(enable);
+}
+
+void SysHomeAutoSetupPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified() || !m_enable) return;
+  setLoading(true);
+  const QString prog = item->getProgItemNumber();
+  if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
+    const int fields = entry->getNumDataFields();
+    if (prog == QLatin1String("1900")) {
+      if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1900:  not enough data fields");
+      const int status = byteAt(entry, "01");
+      const int loading = byteAt(entry, "02");
+      // Codes past the lists show nothing for their part.
+      m_statusFld->setText(kStatus.value(status) + kLoading.value(loading));
+      QString controller = QStringLiteral("Controller: ");
+      if (status == 3) {
+        if (entry->getDataField(QStringLiteral("03"))) controller += modelText(byteAt(entry, "03"));
+        if (ZVKDataFieldPtr version = entry->getDataField(QStringLiteral("04")))
+          controller += versionText(version->getData());
+      }
+      m_controller->setText(controller);
+    } else if (prog == QLatin1String("1901")) {
+      if (fields != 1) LOG4CXX_ERROR(logger(), "ProgItem 1901:  not enough data fields");
+      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01")))
+        m_enable->setChecked(ZVKMsg::bytes2hex(f->getData()) == QLatin1String("01"));
+    } else if (prog == QLatin1String("1902")) {
+      if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 1902:  not enough data fields - " << fields);
+      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01"))) {
+        QStringList parts;
+        for (char b : f->getData()) parts << QString::number(static_cast<unsigned char>(b));
+        m_ipAddress->setText(parts.join(u'.'));
+        LOG4CXX_DEBUG(logger(), "IPAddress: " << m_ipAddress->text());
+      }
+      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02"))) {
+        int port = 0;
+        for (char b : f->getData()) port = port * 256 + static_cast<unsigned char>(b);
+        m_tcpPort->setText(QString::number(port));
+      }
+      // The key halves are never logged.
+      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("03")))
+        m_encryptKey1Fld->setText(QString::fromLatin1(f->getData().left(kKeyBytes)));
+      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("04")))
+        m_encryptKey2Fld->setText(QString::fromLatin1(f->getData().left(kKeyBytes)));
+    }
+  }
+  if (undoMediator()) undoMediator()->discardAllEdits();
+  setLoading(false);
+}
+
+void SysHomeAutoSetupPage::writeValues(PageFragment& fragment) {
+  fragment.item(QStringLiteral("1901"), QStringLiteral("1"));
+  fragment.entry(QStringLiteral("0000"), QStringLiteral("1"));
+  fragment.hexData(QStringLiteral("01"), m_enable->isChecked() ? QStringLiteral("01") : QStringLiteral("00"),
+                   QStringLiteral("1"));
+  fragment.item(QStringLiteral("1902"), QStringLiteral("1"));
+  fragment.entry(QStringLiteral("0000"), QStringLiteral("4"));
+  const QString ip = m_ipAddress->text().isEmpty() ? QStringLiteral("0.0.0.0") : m_ipAddress->text();
+  QString ipHex;
+  for (const QString& part : ip.split(u'.')) ipHex += ZVKMsg::int2hex2(part.toInt() & 0xff);
+  fragment.hexData(QStringLiteral("01"), ipHex, QStringLiteral("4"));
+  fragment.hexData(QStringLiteral("02"),
+                   m_tcpPort->text().isEmpty() ? QStringLiteral("FFFF") : ZVKMsg::int2hex4(m_tcpPort->text().toInt()),
+                   QStringLiteral("2"));
+  for (const auto& [name, field] : {std::pair{"03", m_encryptKey1Fld}, std::pair{"04", m_encryptKey2Fld}}) {
+    const QString key = field->text().remove(u'-').trimmed().left(kKeyBytes);
+    // A secret field: the logged copy of the save writes its bytes as "**".
+    fragment.hexData(QLatin1String(name), ZVKMsg::ascii2hex(key, kKeyBytes), QStringLiteral("10"));
+  }
+}
+
+}  // namespace zvk
