@@ -69,7 +69,7 @@ class SysConfigCommandsPeerTest : public ::testing::Test {
 
   // Connects to a peer that logs in, subscribes, then answers the steps in order; reads,
   // writes and heartbeats are answered whenever they come.
-  void connect(const QStringList& steps) {
+  void connect(const QStringList& steps, bool terminated = true) {
     ZVKAdminApp& app = bench->app();
     app.getZVKData()->setCommThreadSetup([](CommThread& engine) {
       CommThread::Timing t = engine.timing();
@@ -80,7 +80,8 @@ class SysConfigCommandsPeerTest : public ::testing::Test {
     QStringList all{
         QStringLiteral(R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]})"),
         QStringLiteral(R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})")};
-    all << steps << QStringLiteral(R"({"name": "terminate", "match": "terminate"})");
+    all << steps;
+    if (terminated) all << QStringLiteral(R"({"name": "terminate", "match": "terminate"})");
     const QString scenario =
         QStringLiteral(R"({"options": {"idle": 15, "linger": 1}, "steps": [%1], "always": [)"
                        R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]},)"
@@ -113,6 +114,19 @@ class SysConfigCommandsPeerTest : public ::testing::Test {
           << bench->fieldHex(QLatin1String(prog), "0000", "01").toStdString();
     else
       EXPECT_EQ(bench->fieldHex(QLatin1String(prog), "0000", "01"), before);
+  }
+
+  // The e-mail page with what the SMTP test needs: mail on, server, port and sender.
+  SysConfigEmailPage* showSmtpReady() {
+    auto* page = bench->showPage<SysConfigEmailPage>("System Config", "Email");
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    if (!child<QCheckBox>(page, "SMTPEnable")->isChecked()) PageTestBench::click(child<QCheckBox>(page, "SMTPEnable"));
+    PageTestBench::typeInto(child<QLineEdit>(page, "SMTPServer"), "smtp.example.com");
+    PageTestBench::typeInto(child<QLineEdit>(page, "SMTPPort"), "25");
+    PageTestBench::typeInto(child<QLineEdit>(page, "Sender"), "pbx@example.com");
+    PageTestBench::pressEnter(child<QLineEdit>(page, "Sender"));
+    return page;
   }
 
   test::TempDir dir;
@@ -269,8 +283,27 @@ TEST_F(SysConfigCommandsPeerTest, SmtpTestShowsEachAnswersMessage) {
        "SMTP Send Failed: \nAuthentication failed.  \nCheck user name and password.", Box::Error, true},
       {"POP3 authentication failed", {pending, QStringLiteral("0f")},
        "SMTP Send Failed: \nPOP3 Authentication failed.  \nCheck user name and password.", Box::Error, true},
+      {"settings", {pending, QStringLiteral("03")}, "SMTP Send Failed: \nCheck SMTP and POP3 settings.", Box::Error,
+       true},
+      {"address", {pending, QStringLiteral("04")}, "SMTP Send Failed: \nInvalid Email address", Box::Error, true},
+      {"no server", {pending, QStringLiteral("05")},
+       "SMTP Send Failed: \nCould not connect to Server. \nCheck Server name and port.", Box::Error, true},
+      {"server silent", {pending, QStringLiteral("06")},
+       "SMTP Send Failed: \nNo response from Server. \nCheck port and encryption.", Box::Error, true},
+      {"encryption required", {pending, QStringLiteral("07")}, "SMTP Send Failed: \nEncryption required.",
+       Box::Error, true},
+      {"encryption unsupported", {pending, QStringLiteral("08")},
+       "SMTP Send Failed: \nEncryption not supported by Server.", Box::Error, true},
+      {"authentication required", {pending, QStringLiteral("09")}, "SMTP Send Failed: \nAuthentication required.",
+       Box::Error, true},
+      {"mail from rejected", {pending, QStringLiteral("0B")},
+       "SMTP Send Failed: \nMail From rejected. \nCheck email address.", Box::Error, true},
       {"mail to rejected", {pending, QStringLiteral("0c")},
        "SMTP Send Failed: \nMail To rejected. \nCheck email address.", Box::Error, true},
+      {"no POP3 server", {pending, QStringLiteral("0d")},
+       "SMTP Send Failed: \nCould not connect to POP3 Server. \nCheck Server name and port.", Box::Error, true},
+      {"POP3 server silent", {pending, QStringLiteral("0E")},
+       "SMTP Send Failed: \nNo response from POP3 Server. \nCheck port and encryption.", Box::Error, true},
       {"unlisted code", {pending, QStringLiteral("10")}, "SMTP Send Failed: \nNo response in allotted time.",
        Box::Error, true},
       {"refused", {QStringLiteral("00"), {}}, "SMTP Send Failed: \nNo Ethernet Connection.", Box::Error, false},
@@ -280,13 +313,9 @@ TEST_F(SysConfigCommandsPeerTest, SmtpTestShowsEachAnswersMessage) {
   for (const Case& c : cases) steps << commandStep(10, c.answer);
   ASSERT_NO_FATAL_FAILURE(connect(steps));
 
-  auto* page = bench->showPage<SysConfigEmailPage>("System Config", "Email");
+  SysConfigEmailPage* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(page = showSmtpReady());
   ASSERT_NE(page, nullptr);
-  if (!child<QCheckBox>(page, "SMTPEnable")->isChecked()) PageTestBench::click(child<QCheckBox>(page, "SMTPEnable"));
-  PageTestBench::typeInto(child<QLineEdit>(page, "SMTPServer"), "smtp.example.com");
-  PageTestBench::typeInto(child<QLineEdit>(page, "SMTPPort"), "25");
-  PageTestBench::typeInto(child<QLineEdit>(page, "Sender"), "pbx@example.com");
-  PageTestBench::pressEnter(child<QLineEdit>(page, "Sender"));
   ASSERT_TRUE(child<QPushButton>(page, "TestSettings")->isEnabled());
   int writesBefore = 0;
   for (const Case& c : cases) {
@@ -307,6 +336,26 @@ TEST_F(SysConfigCommandsPeerTest, SmtpTestShowsEachAnswersMessage) {
     writesBefore = writes();
   }
   finish();
+}
+
+TEST_F(SysConfigCommandsPeerTest, SmtpTestLosingTheLinkSaysSo) {
+  // The system takes the test on, then the link goes.
+  ASSERT_NO_FATAL_FAILURE(connect({QStringLiteral(
+      R"({"name": "test then drop", "match": {"op": 10}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.2}, {"drop": true}]})")},
+                                  false));
+  SysConfigEmailPage* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(page = showSmtpReady());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(bench->waitFor([&] { return child<QPushButton>(page, "TestSettings")->isEnabled(); }));
+  test::LogCapture log;
+  PageTestBench::click(child<QPushButton>(page, "TestSettings"));
+  EXPECT_EQ(ui.waits, QStringList{TestSMTPDlg::TITLE});
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].title, "SMTP Test");
+  EXPECT_EQ(ui.boxes[0].text, "Email Test failed:  connection lost.");
+  EXPECT_EQ(ui.boxes[0].kind, Box::Error);
+  EXPECT_TRUE(log.contains("TestSMTP result: 2"));
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
 }
 
 }  // namespace
