@@ -99,7 +99,7 @@ class SysConfigRecordingUi : public SysConfigCommandUi {
   }
   int runWait(TimeoutDlg& dialog) override {
     waits << dialog.windowTitle();
-    dialog.setTickInterval(5);
+    dialog.setTickInterval(tickMs);
     if (duringWait) duringWait();
     if (closeWaits) QTimer::singleShot(20, &dialog, [&dialog] { dialog.reject(); });
     return SysConfigCommandUi::runWait(dialog);
@@ -124,6 +124,8 @@ class SysConfigRecordingUi : public SysConfigCommandUi {
   QDateTime clock = QDateTime::currentDateTime();
   bool closeWaits = false;
   std::function<void()> duringWait;
+  // One "second" of a wait; against a real peer it must leave time for the answer to travel.
+  int tickMs = 5;
 };
 
 // A fixture that shows one page of the group on its own bench.
