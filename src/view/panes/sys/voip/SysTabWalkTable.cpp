@@ -1,4 +1,4 @@
-#include "view/panes/sys/voip/SysVoIPCodecTable.h"
+#include "view/panes/sys/voip/SysTabWalkTable.h"
 
 #include <QLineEdit>
 
@@ -8,22 +8,21 @@ namespace zvk {
 
 namespace {
 constexpr int kFirstColumn = 1;
-constexpr int kLastColumn = 6;
 }  // namespace
 
-QModelIndex SysVoIPCodecTable::nextEditable(int row, int column, bool forward) const {
+QModelIndex SysTabWalkTable::nextEditable(int row, int column, bool forward) const {
   QAbstractItemModel* m = model();
   const int rows = m ? m->rowCount() : 0;
   if (rows == 0) return {};
   int r = std::max(0, row), c = column;
   // Column 1 is editable in every row, so one pass round the table ends the search.
-  for (int step = 0; step <= rows * kLastColumn; ++step) {
+  for (int step = 0; step <= rows * m_lastColumn; ++step) {
     if (forward) {
-      if (c >= kLastColumn) r = (r + 1) % rows, c = kFirstColumn;
+      if (c >= m_lastColumn) r = (r + 1) % rows, c = kFirstColumn;
       else ++c;
-      if (c > kLastColumn) c = kFirstColumn;
+      if (c > m_lastColumn) c = kFirstColumn;
     } else {
-      if (c <= kFirstColumn) r = (r + rows - 1) % rows, c = kLastColumn;
+      if (c <= kFirstColumn) r = (r + rows - 1) % rows, c = m_lastColumn;
       else --c;
     }
     const QModelIndex at = m->index(r, c);
@@ -32,7 +31,7 @@ QModelIndex SysVoIPCodecTable::nextEditable(int row, int column, bool forward) c
   return {};
 }
 
-QModelIndex SysVoIPCodecTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex SysTabWalkTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   if (action == MoveNext || action == MovePrevious) {
     const QModelIndex current = currentIndex();
     const QModelIndex next = nextEditable(current.isValid() ? current.row() : 0,
@@ -42,7 +41,7 @@ QModelIndex SysVoIPCodecTable::moveCursor(CursorAction action, Qt::KeyboardModif
   return JTableX::moveCursor(action, modifiers);
 }
 
-bool SysVoIPCodecTable::stopEditing() {
+bool SysTabWalkTable::stopEditing() {
   if (state() != EditingState) return true;
   QWidget* editor = indexWidget(currentIndex());
   if (!editor) editor = viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

@@ -1,14 +1,15 @@
 #pragma once
-// The codec table of a VoIP profile: Tab and Shift+Tab walk the editable cells of columns 1
-// to 6 row by row (wrapping round the table), and an open edit can be ended with its check.
+// A page table whose Tab and Shift+Tab walk the editable cells of columns 1 to the last one
+// row by row (wrapping round the table; column 0 names the row and is never visited), and
+// whose open edit can be ended with its check.
 #include "view/panes/tables/JTableX.h"
 
 namespace zvk {
 
-class SysVoIPCodecTable : public JTableX {
+class SysTabWalkTable : public JTableX {
   Q_OBJECT
  public:
-  using JTableX::JTableX;
+  SysTabWalkTable(int lastColumn, QWidget* parent) : JTableX(parent), m_lastColumn(lastColumn) {}
   // Ends an open cell edit: false when the editor's check refuses its text (the edit stays).
   bool stopEditing();
   // The cell that Tab (forward) or Shift+Tab moves to from (row, column).
@@ -16,6 +17,9 @@ class SysVoIPCodecTable : public JTableX {
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+ private:
+  int m_lastColumn;
 };
 
 }  // namespace zvk
