@@ -32,4 +32,8 @@ bool TickCellEditor::editorEvent(QEvent* event, QAbstractItemModel* model, const
   return true;
 }
 
+QString MaskedPasswordCellEditor::displayText(const QVariant& value, const QLocale&) const {
+  return PasswordCellRenderer::masked(value.toString());
+}
+
 }  // namespace zvk

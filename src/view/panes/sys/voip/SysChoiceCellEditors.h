@@ -1,9 +1,10 @@
 #pragma once
-// Cell editors of the slot and VoIP page tables that are not typed into: a list of fixed
-// choices (drawn as the chosen entry) and a tick box that one click or the space bar turns
-// over (drawn as a check box). Both write only cells the model lets the user edit.
+// Cell editors of the slot and VoIP page tables: a list of fixed choices (drawn as the chosen
+// entry), a tick box that one click or the space bar turns over (drawn as a check box), both
+// writing only cells the model lets the user edit, and a password cell drawn masked.
 #include <QStringList>
 
+#include "view/panes/tables/CellEditors.h"
 #include "view/panes/tables/CellRenderers.h"
 
 namespace zvk {
@@ -31,6 +32,14 @@ class TickCellEditor : public CheckboxCellRenderer {
   QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+};
+
+// A password column: typed behind a mask and drawn as one, never as its text.
+class MaskedPasswordCellEditor : public PasswordCellEditor {
+  Q_OBJECT
+ public:
+  using PasswordCellEditor::PasswordCellEditor;
+  QString displayText(const QVariant& value, const QLocale& locale) const override;
 };
 
 }  // namespace zvk

@@ -12,6 +12,7 @@ class SysTabWalkTable : public JTableX {
   SysTabWalkTable(int lastColumn, QWidget* parent) : JTableX(parent), m_lastColumn(lastColumn) {}
   // Ends an open cell edit: false when the editor's check refuses its text (the edit stays).
   bool stopEditing();
+  bool isEditing() const { return state() == EditingState; }
   // The cell that Tab (forward) or Shift+Tab moves to from (row, column).
   QModelIndex nextEditable(int row, int column, bool forward) const;
 
