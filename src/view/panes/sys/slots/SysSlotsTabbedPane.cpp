@@ -11,6 +11,7 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/slots/SysSlotsIPLinesPage.h"
 #include "view/panes/sys/slots/SysSlotsPage.h"
+#include "view/panes/sys/slots/SysSlotsSmallPortsPage.h"
 #include "view/panes/sys/slots/SysSlotsVoIPPage.h"
 
 namespace zvk {
@@ -63,6 +64,9 @@ void SysSlotsTabbedPane::createPages() {
       addPage(new SysSlotsPage(slot, area(), this), QStringLiteral("Slot %1").arg(slot));
   } else {
     m_slotCount = 3;
+    addPage(new SysSlotsSmallPortsPage(SysSlotsSmallPortsPage::stationsLayout(), area(), this),
+            QStringLiteral("Stations"));
+    addPage(new SysSlotsSmallPortsPage(SysSlotsSmallPortsPage::linesLayout(), area(), this), QStringLiteral("Lines"));
   }
   addPage(new SysSlotsVoIPPage(area(), this), QStringLiteral("SIP Stations"));
   addPage(new SysSlotsIPLinesPage(area(), this), QStringLiteral("SIP Lines"));
