@@ -1,9 +1,7 @@
 #include "view/panes/sys/slots/SysSlotsSipTablePage.h"
 
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -51,18 +49,9 @@ void SysSlotsSipTablePage::buildTable(const QString& title, int boxHeight, const
   m_table = new SysTabWalkTable(static_cast<int>(columns.size()) - 1, box);
   m_table->setObjectName(QStringLiteral("Table"));
   m_table->setModel(m_model);
-  m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_table->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                           QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-  m_table->verticalHeader()->hide();
-  m_table->verticalHeader()->setDefaultSectionSize(23);
-  m_table->horizontalHeader()->setSectionsMovable(false);
-  m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_table->horizontalHeader()->setFixedHeight(23);
-  const QFontMetrics metrics(m_table->horizontalHeader()->font());
-  for (int c = 0; c < columns.size(); ++c)
-    m_table->setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(titles[c]) + 12));
+  QList<int> widths;
+  for (const Column& c : columns) widths << c.width;
+  m_table->setUpPageTable(widths);
   auto* row = new QHBoxLayout(box);
   row->addWidget(m_table);
   boxLayout()->addWidget(box);
@@ -95,14 +84,7 @@ bool SysSlotsSipTablePage::saveValues() {
   if (ok && isModified()) {
     PageFragment fragment(SysSlotsTabbedPane::groupName(), savedItemCount());
     writeValues(fragment);
-    LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
-    if (configArea() && configArea()->updateProgItem(savedProgNums(), fragment.toBytes())) {
-      LOG4CXX_DEBUG(logger(), "Saved values on " << className());
-      setModified(false);
-    } else {
-      LOG4CXX_DEBUG(logger(), "Values did not get saved from " << className());
-      saved = false;
-    }
+    saved = commitFragment(fragment);
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   return saved;

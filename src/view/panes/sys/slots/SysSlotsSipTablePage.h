@@ -43,8 +43,7 @@ class SysSlotsSipTablePage : public ZVKPage {
   // an import or a retrieve) are taken again; a port held elsewhere is a true duplicate in
   // the data and leaves the row without a port.
   void loadPorts(int column, const QMap<int, QString>& ports, const QList<DocumentCellEditor*>& editors);
-  // The programs handed to the controller with the fragment, and the fragment's item count.
-  virtual QStringList savedProgNums() const { return getProgNums(); }
+  // The fragment's item count.
   virtual QString savedItemCount() const = 0;
 
  private:

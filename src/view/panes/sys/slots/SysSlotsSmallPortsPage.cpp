@@ -14,22 +14,15 @@
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/sys/slots/SysSlotsFieldValues.h"
+#include "view/panes/sys/slots/SysSlotsPortFields.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "SysSlotsSmallPortsPage")
 
-namespace {
-TextFieldDocument* documentOf(QLineEdit* field) {
-  return qobject_cast<TextFieldDocument*>(const_cast<QValidator*>(field->validator()));
-}
-void setActive(QLineEdit* field, bool active) {
-  field->setEnabled(active);
-  field->setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
-  if (!active) field->clear();
-}
-}  // namespace
+using portfields::documentOf;
+using portfields::setActive;
 
 const SysSlotsSmallPortsPage::Layout& SysSlotsSmallPortsPage::stationsLayout() {
   static const Card kStationCard{nullptr, {"Unassigned", "8 KSPB", "8 ANPB"}, {0, 1, 6}, 8};
@@ -171,28 +164,12 @@ void SysSlotsSmallPortsPage::setPortCount(int s, int index, bool autoAssign) {
 }
 
 void SysSlotsSmallPortsPage::fill(const QList<QLineEdit*>& fields, int from, int to) {
-  QStringList ports;
-  const auto kind = m_layout.lines ? SysSlotsPortRegistry::PortKind::Line : SysSlotsPortRegistry::PortKind::Station;
-  if (!m_slots->registry().getNextPortsInBlocks(kind, to - from, 4, ports))
+  if (!portfields::fill(m_slots->registry(), m_layout.lines, fields, from, to))
     LOG4CXX_DEBUG(logger(), (m_layout.lines ? "Couldn't get enough line ports" : "Couldn't get enough station ports"));
-  for (int i = from; i < to && i < fields.size() && !ports.isEmpty(); ++i) {
-    if (!fields[i]->text().isEmpty()) {
-      LOG4CXX_DEBUG(logger(), "Field: " << i << " already has a port: " << fields[i]->text());
-      continue;
-    }
-    const QString port = ports.takeFirst();
-    if (TextFieldDocument* doc = documentOf(fields[i]); doc && doc->validateInput(port)) fields[i]->setText(port);
-  }
 }
 
 void SysSlotsSmallPortsPage::release(const QList<QLineEdit*>& fields, int from, int to) {
-  for (int i = from; i < to && i < fields.size(); ++i) {
-    const QString text = fields[i]->text();
-    if (text.isEmpty()) continue;
-    const QString port = StationPortFieldDocument::stripLeadingZeros(text);
-    if (m_layout.lines ? m_slots->registry().releaseLinePort(port) : m_slots->registry().releaseStnPort(port))
-      fields[i]->clear();
-  }
+  portfields::release(m_slots->registry(), m_layout.lines, fields, from, to);
 }
 
 void SysSlotsSmallPortsPage::clearPortFields() {
@@ -231,8 +208,6 @@ void SysSlotsSmallPortsPage::initPagePorts() {
 // ---------------------------------------------------------------- loading
 
 void SysSlotsSmallPortsPage::loadPorts(const ZVKProgItemPtr& item, bool primary) {
-  // Every field of the item goes back first: ports that moved between this page's fields
-  // (Default, import, retrieve) are no duplicates.
   QList<QPair<QLineEdit*, qint64>> values;
   for (int s = 0; s < m_sections.size(); ++s) {
     const QList<QLineEdit*>& fields = primary ? m_sections[s].primary : m_sections[s].secondary;
@@ -245,21 +220,10 @@ void SysSlotsSmallPortsPage::loadPorts(const ZVKProgItemPtr& item, bool primary)
       const qint64 v = fieldvalues::number(entry, ZVKMsg::int2hex2(n));
       if (v < 0) continue;
       values.append({fields[n - 1], v});
-      auto& reg = m_slots->registry();
-      m_layout.lines ? reg.releaseLinePortByFieldNum(fields[n - 1]->objectName())
-                     : reg.releaseStnPortByFieldNum(fields[n - 1]->objectName());
     }
   }
-  for (const auto& [field, v] : values) {
-    const QString text = v == 0 ? QString() : QString::number(v);
-    TextFieldDocument* doc = documentOf(field);
-    if (!doc || doc->validateInput(text)) {
-      field->setText(text);
-    } else {
-      LOG4CXX_ERROR(logger(), "Port " << text << " of " << field->objectName() << " not loaded: " << doc->getErrorMsg());
-      field->clear();
-    }
-  }
+  for (const QString& refusal : portfields::load(m_slots->registry(), m_layout.lines, values))
+    LOG4CXX_ERROR(logger(), refusal);
 }
 
 void SysSlotsSmallPortsPage::loadValues(const ZVKProgItemPtr& item) {

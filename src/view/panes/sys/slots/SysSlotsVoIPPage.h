@@ -21,7 +21,6 @@ class SysSlotsVoIPPage : public SysSlotsSipTablePage {
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
-  QStringList savedProgNums() const override { return {QStringLiteral("1221")}; }
   QString savedItemCount() const override { return QStringLiteral("1"); }
 
  private:

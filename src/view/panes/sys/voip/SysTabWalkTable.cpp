@@ -1,5 +1,7 @@
 #include "view/panes/sys/voip/SysTabWalkTable.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include "view/panes/tables/CellEditors.h"
@@ -39,6 +41,27 @@ QModelIndex SysTabWalkTable::moveCursor(CursorAction action, Qt::KeyboardModifie
     if (next.isValid()) return next;
   }
   return JTableX::moveCursor(action, modifiers);
+}
+
+int SysTabWalkTable::setUpPageTable(const QList<int>& widths) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(23);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setFixedHeight(23);
+  const QFontMetrics metrics(horizontalHeader()->font());
+  int total = 2 * frameWidth();
+  for (int c = 0; c < widths.size(); ++c) {
+    const QString title = model() ? model()->headerData(c, Qt::Horizontal).toString() : QString();
+    const int width = std::max(widths[c], metrics.horizontalAdvance(title) + 16);
+    setColumnWidth(c, width);
+    total += width;
+  }
+  return total;
 }
 
 bool SysTabWalkTable::stopEditing() {

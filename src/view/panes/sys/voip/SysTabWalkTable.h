@@ -13,6 +13,10 @@ class SysTabWalkTable : public JTableX {
   // Ends an open cell edit: false when the editor's check refuses its text (the edit stays).
   bool stopEditing();
   bool isEditing() const { return state() == EditingState; }
+  // The look and behaviour of the page tables: one cell selected, editing on a click or a
+  // key, no row header, fixed 23-pixel rows and header, columns of at least the widths given
+  // (wide enough for their titles). Answers the width of the columns with the frame.
+  int setUpPageTable(const QList<int>& widths);
   // The cell that Tab (forward) or Shift+Tab moves to from (row, column).
   QModelIndex nextEditable(int row, int column, bool forward) const;
 

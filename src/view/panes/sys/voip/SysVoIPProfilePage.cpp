@@ -5,8 +5,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -155,26 +153,7 @@ void SysVoIPProfilePage::buildControls() {
   m_table = new SysTabWalkTable(kSilenceColumn, codecs);
   m_table->setObjectName(QStringLiteral("Codecs"));
   m_table->setModel(m_model);
-  m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
-  m_table->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                           QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-  m_table->verticalHeader()->hide();
-  m_table->verticalHeader()->setDefaultSectionSize(23);
-  m_table->horizontalHeader()->setSectionsMovable(false);
-  m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_table->horizontalHeader()->setFixedHeight(23);
-  const int widths[] = {70, 65, 80, 100, 100, 100, 120};
-  const QFontMetrics metrics(m_table->horizontalHeader()->font());
-  int tableWidth = 2 * m_table->frameWidth();
-  for (int c = 0; c < 7; ++c) {
-    // Titles show whole in any font.
-    const int width =
-        std::max(widths[c], metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 16);
-    m_table->setColumnWidth(c, width);
-    tableWidth += width;
-  }
+  const int tableWidth = m_table->setUpPageTable({70, 65, 80, 100, 100, 100, 120});
   m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_table->setFixedSize(tableWidth, 23 + kRows * 23 + 2 * m_table->frameWidth());
