@@ -19,6 +19,7 @@
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/sys/slots/SysSlotsFieldValues.h"
+#include "view/panes/sys/slots/SysSlotsPortFields.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -49,15 +50,6 @@ QLineEdit* readOnlyField(QWidget* parent, const QString& name) {
   return f;
 }
 
-void setFieldActive(QLineEdit* field, bool active) {
-  field->setEnabled(active);
-  field->setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
-  if (!active) field->clear();
-}
-
-TextFieldDocument* documentOf(QLineEdit* field) {
-  return qobject_cast<TextFieldDocument*>(const_cast<QValidator*>(field->validator()));
-}
 }  // namespace
 
 const QStringList& SysSlotsPage::stationCardTypes() {
@@ -294,8 +286,8 @@ void SysSlotsPage::updateStnCardType(int index, bool autoAssign) {
   if (autoAssign) autoAssignStnPorts(count);
   m_stnPortCount = count;
   for (int i = 0; i < m_primary.size(); ++i) {
-    setFieldActive(m_primary[i], i < count);
-    setFieldActive(m_secondary[i], i < count);
+    portfields::setActive(m_primary[i], i < count);
+    portfields::setActive(m_secondary[i], i < count);
   }
 }
 
@@ -329,35 +321,18 @@ void SysSlotsPage::updateLinePorts(int index, bool autoAssign) {
   const int count = lineCircuits(index);
   if (autoAssign) autoAssignLinePorts(count);
   m_linePortCount = count;
-  for (int i = 0; i < m_linePorts.size(); ++i) setFieldActive(m_linePorts[i], i < count);
+  for (int i = 0; i < m_linePorts.size(); ++i) portfields::setActive(m_linePorts[i], i < count);
 }
 
 // ---------------------------------------------------------------- automatic ports
 
 void SysSlotsPage::releaseFields(const QList<QLineEdit*>& fields, int from, int to, bool line) {
-  for (int i = from; i < to && i < fields.size(); ++i) {
-    const QString text = fields[i]->text();
-    if (text.isEmpty()) continue;
-    const QString port = StationPortFieldDocument::stripLeadingZeros(text);
-    const bool released = line ? m_slots->registry().releaseLinePort(port) : m_slots->registry().releaseStnPort(port);
-    if (released) fields[i]->clear();
-  }
+  portfields::release(m_slots->registry(), line, fields, from, to);
 }
 
 void SysSlotsPage::fillFields(const QList<QLineEdit*>& fields, int from, int to, bool line) {
-  QStringList ports;
-  const auto kind = line ? SysSlotsPortRegistry::PortKind::Line : SysSlotsPortRegistry::PortKind::Station;
-  if (!m_slots->registry().getNextPortsInBlocks(kind, to - from, 4, ports))
+  if (!portfields::fill(m_slots->registry(), line, fields, from, to))
     LOG4CXX_DEBUG(logger(), (line ? "Couldn't get enough line ports" : "Couldn't get enough station ports"));
-  for (int i = from; i < to && i < fields.size() && !ports.isEmpty(); ++i) {
-    QLineEdit* field = fields[i];
-    if (!field->text().isEmpty()) {
-      LOG4CXX_DEBUG(logger(), "Field: " << i << " already has a port: " << field->text());
-      continue;
-    }
-    const QString port = ports.takeFirst();
-    if (TextFieldDocument* doc = documentOf(field); doc && doc->validateInput(port)) field->setText(port);
-  }
 }
 
 void SysSlotsPage::autoAssignStnPorts(int newCount) {
@@ -509,29 +484,14 @@ void SysSlotsPage::loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (fieldvalues::fieldCount(entry) < needed)
     LOG4CXX_ERROR(logger(), "ProgItem " << item->getProgItemNumber() << ":  not enough data fields");
-  // The page's own ports go back first: a load that permutes them (Default, import,
-  // retrieve) is no duplicate.
-  for (int n = 1; n <= fields.size(); ++n) {
-    if (fieldvalues::number(entry, field2(n)) < 0) continue;
-    auto& reg = m_slots->registry();
-    line ? reg.releaseLinePortByFieldNum(fields[n - 1]->objectName())
-         : reg.releaseStnPortByFieldNum(fields[n - 1]->objectName());
-  }
+  QList<QPair<QLineEdit*, qint64>> values;
   for (int n = 1; n <= fields.size(); ++n) {
     const qint64 value = fieldvalues::number(entry, field2(n));
-    if (value < 0) continue;
-    QLineEdit* field = fields[n - 1];
-    const QString text = value == 0 ? QString() : QString::number(value);
-    TextFieldDocument* doc = documentOf(field);
-    if (!doc || doc->validateInput(text)) {
-      field->setText(text);
-    } else {
-      // Another field of the group holds it in the data itself: say so, and show no port
-      // this field does not hold.
-      LOG4CXX_ERROR(logger(), "Port " << text << " of " << field->objectName() << " not loaded: " << doc->getErrorMsg());
-      field->clear();
-    }
+    if (value >= 0) values.append({fields[n - 1], value});
   }
+  // The page's own ports go back first: a load that permutes them (Default, import,
+  // retrieve) is no duplicate; a port another field holds in the data itself is.
+  for (const QString& refusal : portfields::load(m_slots->registry(), line, values)) LOG4CXX_ERROR(logger(), refusal);
 }
 
 void SysSlotsPage::loadT1(const ZVKProgItemPtr& item) {

@@ -9,7 +9,10 @@
 #include "view/ZVK_GUI.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/slots/SysSlotsIPLinesPage.h"
 #include "view/panes/sys/slots/SysSlotsPage.h"
+#include "view/panes/sys/slots/SysSlotsSmallPortsPage.h"
+#include "view/panes/sys/slots/SysSlotsVoIPPage.h"
 
 namespace zvk {
 
@@ -61,7 +64,12 @@ void SysSlotsTabbedPane::createPages() {
       addPage(new SysSlotsPage(slot, area(), this), QStringLiteral("Slot %1").arg(slot));
   } else {
     m_slotCount = 3;
+    addPage(new SysSlotsSmallPortsPage(SysSlotsSmallPortsPage::stationsLayout(), area(), this),
+            QStringLiteral("Stations"));
+    addPage(new SysSlotsSmallPortsPage(SysSlotsSmallPortsPage::linesLayout(), area(), this), QStringLiteral("Lines"));
   }
+  addPage(new SysSlotsVoIPPage(area(), this), QStringLiteral("SIP Stations"));
+  addPage(new SysSlotsIPLinesPage(area(), this), QStringLiteral("SIP Lines"));
   watchAutoIdAnswers(true);
   // Software up to 3.2.FFF knows no SIP lines; an unknown version (0) may.
   const int version = m_app ? m_app->getSystemVersionInt() : 0;

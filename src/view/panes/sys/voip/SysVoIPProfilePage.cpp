@@ -5,11 +5,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
@@ -18,8 +15,9 @@
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/sys/slots/SysSlotsFieldValues.h"
+#include "view/panes/sys/voip/SysChoiceCellEditors.h"
 #include "view/panes/sys/voip/SysVoIPCodecRules.h"
-#include "view/panes/sys/voip/SysVoIPCodecTable.h"
+#include "view/panes/sys/voip/SysTabWalkTable.h"
 #include "view/panes/tables/CellEditors.h"
 #include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/UndoableTableModel.h"
@@ -48,41 +46,6 @@ QStringList numbered(int from, int to, const char* unit, bool plus) {
     items << (plus && v > 0 ? "+" : "") + QString::number(v) + QLatin1String(unit);
   return items;
 }
-
-// The codec column: shown as the chosen entry, edited in a list of the codecs.
-class CodecCellEditor : public ComboBoxRenderer {
- public:
-  using ComboBoxRenderer::ComboBoxRenderer;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QStringLiteral("Codec"));
-    box->addItems(voipcodec::codecList());
-    return box;
-  }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentIndex(box->findText(index.data().toString()));
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    if (auto* box = qobject_cast<QComboBox*>(editor); box && box->currentIndex() >= 0)
-      model->setData(index, box->currentText(), Qt::EditRole);
-  }
-};
-
-// The silence column: a check box that one click turns over.
-class SilenceCellEditor : public CheckboxCellRenderer {
- public:
-  using CheckboxCellRenderer::CheckboxCellRenderer;
-  QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,
-                   const QModelIndex& index) override {
-    if (!(index.flags() & Qt::ItemIsEditable)) return false;
-    const bool click = event->type() == QEvent::MouseButtonRelease;
-    const bool key = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
-    if (!click && !key) return false;
-    model->setData(index, isTicked(index.data()) ? "false" : "true", Qt::EditRole);
-    return true;
-  }
-};
 
 // Reads "01" when the field holds exactly that byte.
 bool isOn(const ZVKProgEntryPtr& entry, const char* field) {
@@ -187,35 +150,16 @@ void SysVoIPProfilePage::buildControls() {
   m_model->enableCellEditing(-1, -1, false);
   m_model->enableCellEditing(-1, kCodecColumn, true);
   if (undoMediator()) m_model->addUndoableEditListener(undoMediator());
-  m_table = new SysVoIPCodecTable(codecs);
+  m_table = new SysTabWalkTable(kSilenceColumn, codecs);
   m_table->setObjectName(QStringLiteral("Codecs"));
   m_table->setModel(m_model);
-  m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
-  m_table->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                           QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-  m_table->verticalHeader()->hide();
-  m_table->verticalHeader()->setDefaultSectionSize(23);
-  m_table->horizontalHeader()->setSectionsMovable(false);
-  m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_table->horizontalHeader()->setFixedHeight(23);
-  const int widths[] = {70, 65, 80, 100, 100, 100, 120};
-  const QFontMetrics metrics(m_table->horizontalHeader()->font());
-  int tableWidth = 2 * m_table->frameWidth();
-  for (int c = 0; c < 7; ++c) {
-    // Titles show whole in any font.
-    const int width =
-        std::max(widths[c], metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 16);
-    m_table->setColumnWidth(c, width);
-    tableWidth += width;
-  }
+  const int tableWidth = m_table->setUpPageTable({70, 65, 80, 100, 100, 100, 120});
   m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_table->setFixedSize(tableWidth, 23 + kRows * 23 + 2 * m_table->frameWidth());
   m_table->setColumnEditor(0, new TextFieldRenderer(m_table));
-  m_table->setColumnEditor(kCodecColumn, new CodecCellEditor(m_table));
-  m_table->setColumnEditor(kSilenceColumn, new SilenceCellEditor(m_table));
+  m_table->setColumnEditor(kCodecColumn, new ChoiceCellEditor(voipcodec::codecList(), m_table));
+  m_table->setColumnEditor(kSilenceColumn, new TickCellEditor(m_table));
   const char* jitterLabels[] = {"Jitter Minimum ", "Jitter Standard ", "Jitter Maximum "};
   auto* frames = new RowEditorModel;
   m_table->addRowEditorModel(frames, QStringLiteral("2"));

@@ -13,7 +13,7 @@ class QLineEdit;
 
 namespace zvk {
 
-class SysVoIPCodecTable;
+class SysTabWalkTable;
 class UndoableTableModel;
 
 class SysVoIPProfilePage : public ZVKPage {
@@ -31,7 +31,7 @@ class SysVoIPProfilePage : public ZVKPage {
   void clearPage() override;
 
   UndoableTableModel* codecModel() const { return m_model; }
-  SysVoIPCodecTable* codecTable() const { return m_table; }
+  SysTabWalkTable* codecTable() const { return m_table; }
 
  protected:
   void buildControls() override;
@@ -46,7 +46,7 @@ class SysVoIPProfilePage : public ZVKPage {
   int m_profileIndex = 0;
   QLineEdit* m_profileNameFld = nullptr;
   UndoableTableModel* m_model = nullptr;
-  SysVoIPCodecTable* m_table = nullptr;
+  SysTabWalkTable* m_table = nullptr;
   QComboBox* m_jitterModeCobox = nullptr;
   QComboBox* m_silenceThresholdCobox = nullptr;
   QComboBox* m_idleNoiseCobox = nullptr;

@@ -14,7 +14,7 @@
 #include "support/PageTestBench.h"
 #include "support/Screenshot.h"
 #include "view/panes/sys/slots/SysSlotsPick.h"
-#include "view/panes/sys/voip/SysVoIPCodecTable.h"
+#include "view/panes/sys/voip/SysTabWalkTable.h"
 #include "view/panes/sys/voip/SysVoIPProfilePage.h"
 #include "view/panes/tables/UndoableTableModel.h"
 

@@ -1,5 +1,7 @@
-#include "view/panes/sys/voip/SysVoIPCodecTable.h"
+#include "view/panes/sys/voip/SysTabWalkTable.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include "view/panes/tables/CellEditors.h"
@@ -8,22 +10,21 @@ namespace zvk {
 
 namespace {
 constexpr int kFirstColumn = 1;
-constexpr int kLastColumn = 6;
 }  // namespace
 
-QModelIndex SysVoIPCodecTable::nextEditable(int row, int column, bool forward) const {
+QModelIndex SysTabWalkTable::nextEditable(int row, int column, bool forward) const {
   QAbstractItemModel* m = model();
   const int rows = m ? m->rowCount() : 0;
   if (rows == 0) return {};
   int r = std::max(0, row), c = column;
   // Column 1 is editable in every row, so one pass round the table ends the search.
-  for (int step = 0; step <= rows * kLastColumn; ++step) {
+  for (int step = 0; step <= rows * m_lastColumn; ++step) {
     if (forward) {
-      if (c >= kLastColumn) r = (r + 1) % rows, c = kFirstColumn;
+      if (c >= m_lastColumn) r = (r + 1) % rows, c = kFirstColumn;
       else ++c;
-      if (c > kLastColumn) c = kFirstColumn;
+      if (c > m_lastColumn) c = kFirstColumn;
     } else {
-      if (c <= kFirstColumn) r = (r + rows - 1) % rows, c = kLastColumn;
+      if (c <= kFirstColumn) r = (r + rows - 1) % rows, c = m_lastColumn;
       else --c;
     }
     const QModelIndex at = m->index(r, c);
@@ -32,7 +33,7 @@ QModelIndex SysVoIPCodecTable::nextEditable(int row, int column, bool forward) c
   return {};
 }
 
-QModelIndex SysVoIPCodecTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex SysTabWalkTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   if (action == MoveNext || action == MovePrevious) {
     const QModelIndex current = currentIndex();
     const QModelIndex next = nextEditable(current.isValid() ? current.row() : 0,
@@ -42,7 +43,28 @@ QModelIndex SysVoIPCodecTable::moveCursor(CursorAction action, Qt::KeyboardModif
   return JTableX::moveCursor(action, modifiers);
 }
 
-bool SysVoIPCodecTable::stopEditing() {
+int SysTabWalkTable::setUpPageTable(const QList<int>& widths) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(23);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setFixedHeight(23);
+  const QFontMetrics metrics(horizontalHeader()->font());
+  int total = 2 * frameWidth();
+  for (int c = 0; c < widths.size(); ++c) {
+    const QString title = model() ? model()->headerData(c, Qt::Horizontal).toString() : QString();
+    const int width = std::max(widths[c], metrics.horizontalAdvance(title) + 16);
+    setColumnWidth(c, width);
+    total += width;
+  }
+  return total;
+}
+
+bool SysTabWalkTable::stopEditing() {
   if (state() != EditingState) return true;
   QWidget* editor = indexWidget(currentIndex());
   if (!editor) editor = viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
