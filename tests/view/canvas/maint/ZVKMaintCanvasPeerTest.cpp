@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <map>
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/session/CommThread.h"
 #include "support/PeerProcess.h"
 #include "view/MainWindowFixture.h"
@@ -26,7 +30,7 @@ using test::PeerProcess;
 // entries. stationRead: what answers a read of program 2101 (the station group).
 QString scenario(const QString& stationRead) {
   return QStringLiteral(
-             R"({"options": {"idle": 15, "linger": 1, "time_limit": 120}, "steps": [)"
+             R"({"options": {"idle": 15, "linger": 5, "time_limit": 120}, "steps": [)"
              R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
              R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
              R"("always": [)"
@@ -37,6 +41,30 @@ QString scenario(const QString& stationRead) {
              R"({"match": "terminate"},)"
              R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
       .arg(stationRead);
+}
+
+struct Program {
+  int entries = 0;
+  QSet<QString> values;
+};
+
+// Each program of a saved configuration file: its entry count and the field values seen.
+std::map<QString, Program> programsIn(const QByteArray& xml) {
+  std::map<QString, Program> programs;
+  QXmlStreamReader reader(xml);
+  Program* current = nullptr;
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+    const QString name = reader.attributes().value(QStringLiteral("name")).toString();
+    if (reader.name() == QLatin1String("Prog-item"))
+      current = &programs[name];
+    else if (reader.name() == QLatin1String("Prog-entry") && current)
+      ++current->entries;
+    else if (reader.name() == QLatin1String("Prog-data") && current)
+      current->values.insert(reader.readElementText());
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  return programs;
 }
 
 class ZVKMaintCanvasPeerTest : public test::MainWindowPeerFixture {
@@ -118,6 +146,39 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupCutShortLeavesThePreviousFileWhole) {
   EXPECT_EQ(work.read("old.zvk"), "previous backup");
   // Nothing was left beside it either.
   EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.zvk"});
+}
+
+TEST_F(ZVKMaintCanvasPeerTest, BackupSavesThePeersConfiguration) {
+  // Station programs hold 128 entries, line programs 64, every other program one.
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})")));
+  ZVKDBBackupCanvas* backup = show(gui, false);
+  ASSERT_NE(backup, nullptr);
+  type(*backup, work.file("new.zvk"));
+  backup->actionButton()->click();
+  ASSERT_TRUE(waitForStatus(gui, *backup, "Database Backup:  Complete"))
+      << backup->statusText().toStdString() << " state " << state();
+  EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_ALLDATA);
+
+  // The file holds what the peer holds: every program of every group retrieved, each with
+  // the peer's entries and field value.
+  const std::map<QString, Program> saved = programsIn(work.read("new.zvk"));
+  QStringList missing;
+  for (const QString& group : ZVKData::getGroupCatalogue()) {
+    QStringList progs, titles;
+    PageCatalogue::getGroupPrograms(&progs, &titles, group);
+    for (const QString& prog : progs)
+      if (!saved.count(prog) && app->getZVKData()->getProgItem(prog)) missing << prog;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+  for (const QString& prog : {QStringLiteral("1011"), QStringLiteral("2101"), QStringLiteral("2151"),
+                              QStringLiteral("3101"), QStringLiteral("4231")})
+    EXPECT_TRUE(saved.count(prog)) << prog.toStdString();
+  for (const auto& [prog, p] : saved) {
+    SCOPED_TRACE(prog.toStdString());
+    const int entries = prog.startsWith(u'2') && prog.at(1) == u'1' ? 128 : prog.startsWith(QLatin1String("31")) ? 64 : 1;
+    EXPECT_EQ(p.entries, entries);
+    EXPECT_EQ(p.values, QSet<QString>{QStringLiteral("2a")});
+  }
 }
 
 }  // namespace
