@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "view/Startup.h"
 #include "view/ZVK_GUI.h"
+#include "view/panes/ZVKConfigurationArea.h"
 
 namespace zvk::test {
 
@@ -18,6 +19,11 @@ class WindowView : public RecordingView {
     app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
   }
   void applicationClosing() override { gui.reset(); }
+  // As the program's own view: the window's configuration area knows which groups are held.
+  bool isAllGroupsRetrieved() const override {
+    ZVKConfigurationArea* area = gui ? gui->getConfigArea() : nullptr;
+    return area && area->allGroupsRetrieved();
+  }
   std::unique_ptr<ZVK_GUI> gui;
 };
 

@@ -1567,6 +1567,9 @@ void CommThread::processReceiveQ() {
     }
   } else if (negotiateReceive(group, entry)) {
     LOG4CXX_ERROR(logger(), "Receive Group succeeded: " << groupName << " , " << entry);
+    // The group (or the entry asked for) is now held: whoever waits for every group to be
+    // retrieved (the all-data state, a database backup) sees it, and it is not queued again.
+    group->setEntryMark(entry, true);
     progress();
     readOperationResultCode();
   } else if (m_data->isOperationInProgress()) {

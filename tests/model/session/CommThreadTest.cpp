@@ -288,8 +288,12 @@ TEST(CommThreadRetrievePeerTest, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
   ASSERT_EQ(listened.items.size(), 2u);
 
   s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  group->setReceivePending(true);
   ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(groupName)));
   ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  // The group counts as retrieved, so the all-data check and later retrievals see it.
+  EXPECT_TRUE(group->isEntryMarked());
+  EXPECT_FALSE(group->isReceivePending());
 
   for (const auto& [item, listener] : listened.items) {
     SCOPED_TRACE(item->getProgItemNumber().toStdString());

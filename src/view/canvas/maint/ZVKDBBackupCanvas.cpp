@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
@@ -242,7 +244,22 @@ void ZVKDBBackupCanvas::stateChanged(const ChangeEvent& event) {
   if (event.getSource() == static_cast<ChangeNotifier*>(app->getZVKAppState())) {
     const int state = app->getZVKAppState()->getAppState();
     const bool allData = app->getZVKAppState()->isAllDataState();
-    QMetaObject::invokeMethod(this, [this, state, allData] { m_logic.stateEvent(state, allData); }, Qt::QueuedConnection);
+    // The last write is counted after the data event of its answer: the end of a sending
+    // brings the final counts, or none when the status bar has already cleared them.
+    std::optional<std::pair<int, int>> counts;
+    ZVKData* data = app->getZVKData();
+    if (state == DBBackupLogic::APP_ONLINE_SENDING) m_sending.store(true);
+    if (m_logic.isRestore() && data &&
+        (state == ZVKAppState::APP_ONLINE_ALLDATA || state == ZVKAppState::APP_ONLINE_PARTDATA) &&
+        m_sending.exchange(false))
+      counts = std::make_pair(data->getSendMsgCount(), data->getMsgSentCount().value_or(0));
+    QMetaObject::invokeMethod(
+        this,
+        [this, state, allData, counts] {
+          if (counts) m_logic.sendProgress(counts->first, counts->second);
+          m_logic.stateEvent(state, allData);
+        },
+        Qt::QueuedConnection);
     return;
   }
   ZVKData* data = app->getZVKData();

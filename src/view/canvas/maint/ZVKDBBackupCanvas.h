@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The database backup and restore screen: a "File Selection" box over the shared bottom
 // panel. One class serves both cards; the mode is fixed when the screen is made. The logic
 // reaches the controller through DBBackupLogic::Ports, made from the application unless a
@@ -47,6 +48,8 @@ class ZVKDBBackupCanvas : public ZVKMaintCanvas {
   QLineEdit* m_fileFld = nullptr;
   QPushButton* m_fileBrowseBtn = nullptr;
   bool m_listening = false;
+  // Set when the engine starts sending, taken by the state that ends the sending.
+  std::atomic<bool> m_sending{false};
 };
 
 }  // namespace zvk

@@ -4,15 +4,21 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <map>
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/session/CommThread.h"
 #include "support/PeerProcess.h"
+#include "support/PeerTranscript.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKDBBackupCanvas.h"
 #include "view/menus/ZVKMenu.h"
@@ -26,7 +32,7 @@ using test::PeerProcess;
 // entries. stationRead: what answers a read of program 2101 (the station group).
 QString scenario(const QString& stationRead) {
   return QStringLiteral(
-             R"({"options": {"idle": 15, "linger": 1, "time_limit": 120}, "steps": [)"
+             R"({"options": {"idle": 15, "linger": 5, "time_limit": 120}, "steps": [)"
              R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
              R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
              R"("always": [)"
@@ -37,6 +43,30 @@ QString scenario(const QString& stationRead) {
              R"({"match": "terminate"},)"
              R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
       .arg(stationRead);
+}
+
+struct Program {
+  int entries = 0;
+  QSet<QString> values;
+};
+
+// Each program of a saved configuration file: its entry count and the field values seen.
+std::map<QString, Program> programsIn(const QByteArray& xml) {
+  std::map<QString, Program> programs;
+  QXmlStreamReader reader(xml);
+  Program* current = nullptr;
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+    const QString name = reader.attributes().value(QStringLiteral("name")).toString();
+    if (reader.name() == QLatin1String("Prog-item"))
+      current = &programs[name];
+    else if (reader.name() == QLatin1String("Prog-entry") && current)
+      ++current->entries;
+    else if (reader.name() == QLatin1String("Prog-data") && current)
+      current->values.insert(reader.readElementText());
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  return programs;
 }
 
 class ZVKMaintCanvasPeerTest : public test::MainWindowPeerFixture {
@@ -78,6 +108,16 @@ class ZVKMaintCanvasPeerTest : public test::MainWindowPeerFixture {
     s.fileField()->setText(text);
     emit s.fileField()->textEdited(text);
   }
+  // A backup into the work folder's file, run to its end; true when it reports "Complete".
+  bool backUp(ZVK_GUI& gui, const QString& name) {
+    ZVKDBBackupCanvas* backup = show(gui, false);
+    if (!backup) return false;
+    type(*backup, work.file(name));
+    backup->actionButton()->click();
+    const bool done = waitForStatus(gui, *backup, "Database Backup:  Complete");
+    if (!done) ADD_FAILURE() << backup->statusText().toStdString() << " state " << state();
+    return done;
+  }
   bool waitForStatus(ZVK_GUI& gui, ZVKMaintCanvas& s, const QString& status, int ms = 60000) {
     return waitFor(
         [&] {
@@ -118,6 +158,82 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupCutShortLeavesThePreviousFileWhole) {
   EXPECT_EQ(work.read("old.zvk"), "previous backup");
   // Nothing was left beside it either.
   EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.zvk"});
+}
+
+TEST_F(ZVKMaintCanvasPeerTest, BackupSavesThePeersConfiguration) {
+  // Station programs hold 128 entries, line programs 64, every other program one.
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})")));
+  ASSERT_TRUE(backUp(gui, "new.zvk"));
+  EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_ALLDATA);
+
+  // The file holds what the peer holds: every program of every group retrieved, each with
+  // the peer's entries and field value.
+  const std::map<QString, Program> saved = programsIn(work.read("new.zvk"));
+  QStringList missing;
+  for (const QString& group : ZVKData::getGroupCatalogue()) {
+    QStringList progs, titles;
+    PageCatalogue::getGroupPrograms(&progs, &titles, group);
+    for (const QString& prog : progs)
+      if (!saved.count(prog) && app->getZVKData()->getProgItem(prog)) missing << prog;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+  for (const QString& prog : {QStringLiteral("1011"), QStringLiteral("2101"), QStringLiteral("2151"),
+                              QStringLiteral("3101"), QStringLiteral("4231")})
+    EXPECT_TRUE(saved.count(prog)) << prog.toStdString();
+  for (const auto& [prog, p] : saved) {
+    SCOPED_TRACE(prog.toStdString());
+    const int entries = prog.startsWith(u'2') && prog.at(1) == u'1' ? 128 : prog.startsWith(QLatin1String("31")) ? 64 : 1;
+    EXPECT_EQ(p.entries, entries);
+    EXPECT_EQ(p.values, QSet<QString>{QStringLiteral("2a")});
+  }
+}
+
+TEST_F(ZVKMaintCanvasPeerTest, RestoreWritesEveryEntryOfTheBackup) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})")));
+  ASSERT_TRUE(backUp(gui, "saved.zvk"));
+  const std::map<QString, Program> saved = programsIn(work.read("saved.zvk"));
+  ASSERT_FALSE(saved.empty());
+  const int writesBefore = test::peerRequests(dir.path(), QStringLiteral("write")).size();
+  EXPECT_EQ(writesBefore, 0);
+
+  ZVKDBBackupCanvas* restore = show(gui, true);
+  ASSERT_NE(restore, nullptr);
+  type(*restore, work.file("saved.zvk"));
+  restore->actionButton()->click();
+  // The sending ends back in the all-data state.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->statusText() != "Database Restore:  In Progress" && state() == ZVKAppState::APP_ONLINE_ALLDATA;
+      },
+      60000))
+      << restore->statusText().toStdString() << " state " << state();
+  EXPECT_EQ(restore->progressBar()->format(), "100%");
+
+  // Every program of the file went to the system once, in write packets ("W", session,
+  // program number).
+  std::map<QString, int> written;
+  for (const test::PeerRequestRecord& r : test::peerRequests(dir.path(), QStringLiteral("write"))) {
+    const QByteArray& m = r.message;
+    for (int at = 0; at + 4 <= m.size();) {
+      if (static_cast<quint8>(m[at]) == 0xFF && static_cast<quint8>(m[at + 1]) == 0xFF) break;
+      const int length = (static_cast<quint8>(m[at + 2]) << 8) | static_cast<quint8>(m[at + 3]);
+      const QByteArray payload = m.mid(at + 4, length);
+      if (payload.size() >= 4 && payload[0] == 'W') ++written[QString::fromLatin1(payload.mid(2, 2).toHex())];
+      at += 4 + length;
+    }
+  }
+  // Station and line programs go entry by entry; 1021, 1112 and 1113 are never written back.
+  const QSet<QString> excluded{QStringLiteral("1021"), QStringLiteral("1112"), QStringLiteral("1113")};
+  QStringList wrong;
+  for (const auto& [prog, p] : saved) {
+    const int expected = excluded.contains(prog) ? 0 : p.entries;
+    const int got = written.count(prog) ? written.at(prog) : 0;
+    if (got != expected) wrong << prog + u':' + QString::number(got);
+  }
+  for (const auto& [prog, n] : written)
+    if (!saved.count(prog)) wrong << prog + QStringLiteral(":unknown");
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u' ').toStdString();
 }
 
 }  // namespace
