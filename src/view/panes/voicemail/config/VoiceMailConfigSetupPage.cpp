@@ -108,7 +108,7 @@ void VoiceMailConfigSetupPage::buildControls() {
                                {"Night Toll Level ", m_nightTollLevelCoBox}}) {
     if (column > 0) grid->setColumnMinimumWidth(column++, 15);
     grid->addWidget(label(text), 0, column++);
-    if (control != m_nameFld) control->setFixedSize(37, 22);
+    if (control != m_nameFld) control->setFixedSize(50, 22);
     grid->addWidget(control, 0, column++);
   }
   grid->setColumnStretch(column, 1);
@@ -116,7 +116,7 @@ void VoiceMailConfigSetupPage::buildControls() {
   auto* offHookBox = box(" Off Hook (4112) ");
   auto* offHookRow = new QHBoxLayout(offHookBox);
   m_dial9GroupCoBox = makeCombo(this, numberItems(90, 98), QStringLiteral("Dial9Group"));
-  m_dial9GroupCoBox->setFixedSize(37, 22);
+  m_dial9GroupCoBox->setFixedSize(50, 22);
   m_operatorFld = extensionField(QStringLiteral("Operator Extension "), {kStations});
   offHookRow->addWidget(label("Dial 9 Group "));
   offHookRow->addWidget(m_dial9GroupCoBox);

@@ -83,7 +83,7 @@ void VoiceMailVelloraSetupPage::buildControls() {
   const int heights[] = {90, 140, 70};
   for (int b = 0; b < 3; ++b) {
     auto* box = new QGroupBox(QLatin1String(titles[b]), this);
-    box->setMaximumSize(800, heights[b]);
+    box->setMaximumSize(900, heights[b]);
     grids[b] = new QGridLayout(box);
     grids[b]->setVerticalSpacing(2);
     boxLayout()->addWidget(box);
@@ -130,8 +130,8 @@ void VoiceMailVelloraSetupPage::buildControls() {
   m_languageCoBox = vmpage::makeCombo(
       this, {QStringLiteral("English (US)"), QStringLiteral("French (CAN)"), QStringLiteral("Spanish (MEX)")},
       QStringLiteral("DefaultLanguage"));
-  m_interfaceCoBox->setFixedSize(120, 22);
-  m_languageCoBox->setFixedSize(120, 22);
+  m_interfaceCoBox->setFixedSize(150, 22);
+  m_languageCoBox->setFixedSize(150, 22);
   m_firstTimeSetupChkBox = vmpage::makeCheck(this, QStringLiteral("First Time Setup"), QStringLiteral("FirstTimeSetup"));
   grids[2]->addWidget(label("Default Interface "), 0, 0);
   grids[2]->addWidget(m_interfaceCoBox, 0, 1);
