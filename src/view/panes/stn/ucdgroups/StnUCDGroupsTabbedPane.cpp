@@ -1,5 +1,7 @@
 #include "view/panes/stn/ucdgroups/StnUCDGroupsTabbedPane.h"
 
+#include "view/panes/stn/ucdgroups/StnUCDGroupsSetupPage.h"
+
 namespace zvk {
 
 StnUCDGroupsTabbedPane::StnUCDGroupsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -10,7 +12,6 @@ StnUCDGroupsTabbedPane::StnUCDGroupsTabbedPane(ZVKConfigurationArea* area) : ZVK
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void StnUCDGroupsTabbedPane::createPages() {}
+void StnUCDGroupsTabbedPane::createPages() { addPage(new StnUCDGroupsSetupPage(area(), this), QStringLiteral("Setup")); }
 
 }  // namespace zvk

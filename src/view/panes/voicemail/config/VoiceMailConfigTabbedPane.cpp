@@ -1,5 +1,8 @@
 #include "view/panes/voicemail/config/VoiceMailConfigTabbedPane.h"
 
+#include "view/panes/voicemail/config/VoiceMailConfigAccessPage.h"
+#include "view/panes/voicemail/config/VoiceMailConfigSetupPage.h"
+
 namespace zvk {
 
 VoiceMailConfigTabbedPane::VoiceMailConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +12,9 @@ VoiceMailConfigTabbedPane::VoiceMailConfigTabbedPane(ZVKConfigurationArea* area)
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void VoiceMailConfigTabbedPane::createPages() {}
+void VoiceMailConfigTabbedPane::createPages() {
+  addPage(new VoiceMailConfigSetupPage(area(), this), QStringLiteral("Setup"));
+  addPage(new VoiceMailConfigAccessPage(area(), this), QStringLiteral("Access"));
+}
 
 }  // namespace zvk

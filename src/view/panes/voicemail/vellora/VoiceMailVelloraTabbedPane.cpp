@@ -1,5 +1,7 @@
 #include "view/panes/voicemail/vellora/VoiceMailVelloraTabbedPane.h"
 
+#include "view/panes/voicemail/vellora/VoiceMailVelloraSetupPage.h"
+
 namespace zvk {
 
 VoiceMailVelloraTabbedPane::VoiceMailVelloraTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +11,8 @@ VoiceMailVelloraTabbedPane::VoiceMailVelloraTabbedPane(ZVKConfigurationArea* are
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void VoiceMailVelloraTabbedPane::createPages() {}
+void VoiceMailVelloraTabbedPane::createPages() {
+  addPage(new VoiceMailVelloraSetupPage(area(), this), QStringLiteral("Setup"));
+}
 
 }  // namespace zvk

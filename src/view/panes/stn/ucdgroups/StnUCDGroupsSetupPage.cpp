@@ -1,0 +1,202 @@
+#include "view/panes/stn/ucdgroups/StnUCDGroupsSetupPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/mapping/StationMappingTable.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/voicemail/VoiceMailPageSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+namespace {
+ZVK_DEFINE_LOGGER(logger, "StnUCDGroupsSetupPage")
+const QStringList kExtensionProgs{QStringLiteral("1311"), QStringLiteral("1315"), QStringLiteral("1318")};
+const QString kNumbering = QStringLiteral("1315");
+const QString kIdent = QStringLiteral("2301");
+const QString kOptions = QStringLiteral("2302");
+const QString kNone = QStringLiteral("ffff");
+}  // namespace
+
+StnUCDGroupsSetupPage::StnUCDGroupsSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet) {
+  for (const char* prog : {"1311", "1315", "2301", "2302"}) addProgNum(QLatin1String(prog));
+}
+
+StationMappingTable* StnUCDGroupsSetupPage::mapping() const {
+  return configArea() ? configArea()->getStationMappingTable() : nullptr;
+}
+
+void StnUCDGroupsSetupPage::buildControls() {
+  auto* ident = new QGroupBox(QStringLiteral(" Identification (2301) "), this);
+  auto* grid = new QGridLayout(ident);
+  m_nameFld = new QLineEdit(this);
+  m_nameFld->setObjectName(QStringLiteral("Name"));
+  m_nameFld->setFixedSize(200, 22);
+  installFieldRule(m_nameFld, new TextFieldDocument(FieldRule(0, 18, QStringLiteral("\\p{ASCII}*"),
+                                                              QStringLiteral(" ASCII characters"), QStringLiteral("Name ")),
+                                                    m_nameFld));
+  m_ringTypeCoBox = vmpage::makeCombo(
+      this, {QStringLiteral("Normal"), QStringLiteral("Type A"), QStringLiteral("Type B"), QStringLiteral("Type C")},
+      QStringLiteral("RingType"));
+  m_groupTypeCoBox = vmpage::makeCombo(this, {QStringLiteral("None"), QStringLiteral("Ring"), QStringLiteral("UCD")},
+                                       QStringLiteral("GroupType"));
+  grid->addWidget(new QLabel(QStringLiteral("Name "), this), 0, 0);
+  grid->addWidget(m_nameFld, 0, 1);
+  grid->setColumnMinimumWidth(2, 15);
+  grid->addWidget(new QLabel(QStringLiteral("Ring Type "), this), 0, 3);
+  grid->addWidget(m_ringTypeCoBox, 0, 4);
+  grid->setColumnMinimumWidth(5, 15);
+  grid->addWidget(new QLabel(QStringLiteral("Group Type "), this), 0, 6);
+  grid->addWidget(m_groupTypeCoBox, 0, 7);
+  grid->setColumnStretch(8, 1);
+  ident->setMaximumSize(800, 70);
+  boxLayout()->addWidget(ident);
+
+  auto* options = new QGroupBox(QStringLiteral(" Options (2302) "), this);
+  auto* row = new QHBoxLayout(options);
+  m_overflowFld = new QLineEdit(this);
+  m_overflowFld->setObjectName(QStringLiteral("Overflow Destination"));
+  m_overflowFld->setFixedSize(32, 22);
+  installFieldRule(m_overflowFld,
+                   new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
+                                                          QStringLiteral("Overflow Destination ")),
+                                                m_overflowFld, kExtensionProgs, 0, 999,
+                                                configArea() ? configArea()->getStationMapping() : nullptr));
+  row->addWidget(new QLabel(QStringLiteral("Overflow Destination "), this));
+  row->addWidget(m_overflowFld);
+  row->addStretch();
+  options->setMaximumSize(800, 70);
+  boxLayout()->addWidget(options);
+  boxLayout()->addStretch();
+  if (UndoMediator* undo = undoMediator()) {
+    undo->registerDocument(m_nameFld, this);
+    undo->registerDocument(m_overflowFld, this);
+  }
+}
+
+QString StnUCDGroupsSetupPage::extensionOf(const QString& portHex) const {
+  const auto ext = mapping() ? mapping()->getExtByLogicalPort(portHex, kExtensionProgs) : std::nullopt;
+  return ext.value_or(QString());
+}
+
+void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified() || !m_nameFld) return;
+  const QString prog = item->getProgItemNumber();
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  const int fields = vmpage::fieldCount(entry);
+  if (kExtensionProgs.contains(prog)) {
+    // An extension changed: the stored port shows its new extension.
+    if (!m_overflowPort.isEmpty() && m_overflowPort != kNone) m_overflowFld->setText(extensionOf(m_overflowPort));
+    if (prog != kNumbering || !entry) return;
+    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1315:  not enough data fields");
+    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) m_nameFld->setText(name->getDataAsString());
+  } else if (prog == kIdent && entry) {
+    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 2301:  not enough data fields");
+    vmpage::selectPosition(m_ringTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("02")));
+    vmpage::selectPosition(m_groupTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("03")));
+  } else if (prog == kOptions && entry) {
+    if (fields < 1) LOG4CXX_ERROR(logger(), "ProgItem 2302:  not enough data fields");
+    if (const auto hex = vmpage::fieldHex(entry, QStringLiteral("01"))) {
+      QString text;
+      if (*hex != kNone) {
+        text = extensionOf(*hex);
+        if (text.isEmpty()) LOG4CXX_ERROR(logger(), "port not found");
+      }
+      m_overflowFld->setText(text);
+      m_overflowPort = *hex;
+    }
+  }
+}
+
+void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
+  QString port = kNone;
+  if (!m_overflowFld->text().isEmpty()) {
+    const auto found = mapping() ? mapping()->getPortForExtension(m_overflowFld->text(), kExtensionProgs) : std::nullopt;
+    if (found)
+      port = *found;
+    else
+      LOG4CXX_ERROR(logger(), "port not found");
+  }
+  out.item(kIdent, QStringLiteral("1"))
+      .entry(entryNumber(), QStringLiteral("2"))
+      .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_nameFld->text()), QStringLiteral("12"))
+      .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_ringTypeCoBox->currentIndex()), QStringLiteral("1"))
+      .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_groupTypeCoBox->currentIndex()), QStringLiteral("1"));
+  out.item(kOptions, QStringLiteral("1"))
+      .entry(entryNumber(), QStringLiteral("1"))
+      .hexData(QStringLiteral("01"), port, QStringLiteral("2"));
+}
+
+bool StnUCDGroupsSetupPage::saveValues() {
+  if (!wantsSave()) return true;
+  if (!verifyFields()) return false;
+  PageFragment numbering(QStringLiteral("System Numbering"), QStringLiteral("1"));
+  numbering.item(kNumbering, QStringLiteral("1"))
+      .entry(entryNumber(), QStringLiteral("2"))
+      .hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"));
+  PageFragment groups(QStringLiteral("Department Groups"), QStringLiteral("2"));
+  writeValues(groups);
+  // One document holding both program groups.
+  QByteArray text = numbering.toBytes();
+  const QByteArray second = groups.toBytes();
+  text.chop(static_cast<int>(qstrlen("</Data-file>")));
+  text += second.mid(second.indexOf("<Prog-group"));
+  LOG4CXX_DEBUG(logger(), "Save XML: " << text.toStdString());
+  const bool taken =
+      configArea() && configArea()->updateProgItem({kNumbering, kIdent, kOptions}, text);
+  if (taken) {
+    LOG4CXX_DEBUG(logger(), "Saved values on StnUCDGroupsSetupPage");
+    setModified(false);
+  } else {
+    LOG4CXX_DEBUG(logger(), "Values did not get saved from StnUCDGroupsSetupPage");
+  }
+  if (undoMediator()) undoMediator()->discardAllEdits();
+  return taken;
+}
+
+void StnUCDGroupsSetupPage::loadDefaults() {
+  setModified(false);
+  if (!app()) return;
+  const QString file = app()->getSystemType() == QLatin1String("ZVK-40") ? app()->getDef40TemplateFileName()
+                                                                        : app()->getDef180TemplateFileName();
+  const auto report = [](bool ok) {
+    if (ok)
+      LOG4CXX_DEBUG(logger(), "Default values loaded on StnUCDGroupsSetupPage");
+    else
+      LOG4CXX_ERROR(logger(), "Default values NOT loaded on StnUCDGroupsSetupPage");
+  };
+  report(app()->fileImport(file, {kIdent, kOptions}, entryNumber()));
+  // Only the name of the numbering table's entry: its extension stays.
+  report(app()->fileImport(file, {kNumbering}, entryNumber(), QStringLiteral("02")));
+}
+
+void StnUCDGroupsSetupPage::enablePage(bool enable) {
+  for (QWidget* w : {static_cast<QWidget*>(m_nameFld), static_cast<QWidget*>(m_ringTypeCoBox),
+                     static_cast<QWidget*>(m_groupTypeCoBox), static_cast<QWidget*>(m_overflowFld)})
+    if (w) w->setEnabled(enable);
+  update();
+}
+
+void StnUCDGroupsSetupPage::clearPage() {
+  m_nameFld = m_overflowFld = nullptr;
+  m_ringTypeCoBox = m_groupTypeCoBox = nullptr;
+  m_overflowPort.clear();
+  ZVKPage::clearPage();
+}
+
+}  // namespace zvk

@@ -1,0 +1,61 @@
+#include "view/panes/voicemail/VoiceMailPageSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "view/panes/ZVKPage.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk::vmpage {
+
+std::optional<int> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field) {
+  const std::optional<QString> hex = fieldHex(entry, field);
+  if (!hex || hex->isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qlonglong value = hex->toLongLong(&ok, 16);
+  if (!ok || value > 0x7fffffff) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& field) {
+  if (!entry) return std::nullopt;
+  ZVKDataFieldPtr f = entry->getDataField(field);
+  if (!f) return std::nullopt;
+  return ZVKMsg::bytes2hex(f->getData()).toLower();
+}
+
+int fieldCount(const ZVKProgEntryPtr& entry) { return entry ? static_cast<int>(entry->getDataFields().size()) : 0; }
+
+bool selectPosition(QComboBox* box, std::optional<int> position) {
+  if (!box || !position || *position < 0 || *position >= box->count()) return false;
+  box->setCurrentIndex(*position);
+  return true;
+}
+
+QComboBox* makeCombo(ZVKPage* page, const QStringList& items, const QString& name, int width) {
+  auto* box = new QComboBox(page);
+  box->setObjectName(name);
+  box->addItems(items);
+  box->setMaxVisibleItems(qMax(1, static_cast<int>(items.size())));
+  if (width > 0) box->setMinimumWidth(width);
+  if (UndoMediator* undo = page->undoMediator()) undo->registerComboBoxForUndoableSelects(box, page);
+  return box;
+}
+
+QStringList numberItems(int from, int to) {
+  QStringList items;
+  for (int i = from; i <= to; ++i) items << QString::number(i);
+  return items;
+}
+
+QCheckBox* makeCheck(ZVKPage* page, const QString& text, const QString& name) {
+  auto* box = new QCheckBox(text, page);
+  box->setObjectName(name);
+  if (UndoMediator* undo = page->undoMediator()) undo->registerCheckBoxForUndoableSelects(box, page);
+  return box;
+}
+
+}  // namespace zvk::vmpage

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers the voice-mail pages share: reading numbers out of entries tolerantly (a
+// missing or short field is "not present", never read past its end) and making the lists
+// and check boxes of a page with their undo registration.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "model/tree/ZVKFwd.h"
+
+class QCheckBox;
+class QComboBox;
+class QWidget;
+
+namespace zvk {
+
+class ZVKPage;
+
+namespace vmpage {
+
+// The field's bytes as one unsigned number, most significant byte first; none when the
+// entry lacks the field or the field holds no byte.
+std::optional<int> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field);
+// The field's bytes as lower-case hex; none when the entry lacks the field.
+std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& field);
+// How many data fields the entry holds (0 without an entry).
+int fieldCount(const ZVKProgEntryPtr& entry);
+// Shows the position when the list has one; true when shown.
+bool selectPosition(QComboBox* box, std::optional<int> position);
+
+// A list with the items, named for tests, registered for undoable selects on the page.
+QComboBox* makeCombo(ZVKPage* page, const QStringList& items, const QString& name, int width = -1);
+// The numbers from..to as list items.
+QStringList numberItems(int from, int to);
+// A check box registered for undoable selects on the page.
+QCheckBox* makeCheck(ZVKPage* page, const QString& text, const QString& name);
+
+}  // namespace vmpage
+}  // namespace zvk

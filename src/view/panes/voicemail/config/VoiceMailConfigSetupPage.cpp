@@ -1,0 +1,289 @@
+#include "view/panes/voicemail/config/VoiceMailConfigSetupPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/mapping/StationMappingTable.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/voicemail/VoiceMailPageSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+namespace {
+ZVK_DEFINE_LOGGER(logger, "VoiceMailConfigSetupPage")
+
+const QString kCards = QStringLiteral("1201");
+const QString kStations = QStringLiteral("1311");
+const QString kType = QStringLiteral("4101");
+const QString kOptions = QStringLiteral("4111");
+const QString kOffHook = QStringLiteral("4112");
+const QStringList kMasterProgs{QStringLiteral("1315"), QStringLiteral("1318")};
+const QString kNone = QStringLiteral("ffff");
+// The Mirelta 2- to 8-port station cards.
+bool isMireltaCard(int type) { return type >= 8 && type <= 11; }
+}  // namespace
+
+const int VoiceMailConfigSetupPage::NONE_TYPE = 0;
+const int VoiceMailConfigSetupPage::AUTOATTENDANT_TYPE = 1;
+const int VoiceMailConfigSetupPage::VELLORA_TYPE = 2;
+const int VoiceMailConfigSetupPage::MIRELTA_TYPE = 3;
+
+VoiceMailConfigSetupPage::VoiceMailConfigSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet) {
+  for (const char* prog : {"1201", "1311", "1315", "1318", "4101", "4111", "4112"}) addProgNum(QLatin1String(prog));
+}
+
+StationMappingTable* VoiceMailConfigSetupPage::mapping() const {
+  return configArea() ? configArea()->getStationMappingTable() : nullptr;
+}
+
+void VoiceMailConfigSetupPage::buildControls() {
+  using namespace vmpage;
+  m_systemType = app() ? app()->getSystemType() : QString();
+  QStringList types{QStringLiteral("None"), QStringLiteral("Auto-Attendant Only"), QStringLiteral("Vellora")};
+  if (!isZVK40()) types << QStringLiteral("Mirelta");
+  types << QStringLiteral("External");
+  IStationMapping* stations = configArea() ? configArea()->getStationMapping() : nullptr;
+  auto label = [this](const char* text) { return new QLabel(QLatin1String(text), this); };
+  auto extensionField = [&](const QString& name, const QStringList& progs) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(name.trimmed());
+    field->setFixedSize(32, 22);
+    installFieldRule(field, new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
+                                                                   QStringLiteral(" numeric characters"), name),
+                                                         field, progs, 0, 999, stations));
+    if (undoMediator()) undoMediator()->registerDocument(field, this);
+    return field;
+  };
+  auto box = [this](const char* title) {
+    auto* group = new QGroupBox(QLatin1String(title), this);
+    group->setMaximumSize(800, 70);
+    boxLayout()->addWidget(group);
+    return group;
+  };
+
+  auto* typeBox = box(" Type (4101) ");
+  auto* typeRow = new QHBoxLayout(typeBox);
+  m_typeCoBox = makeCombo(this, types, QStringLiteral("Type"));
+  m_typeCoBox->setFixedSize(130, 22);
+  m_masterFld = extensionField(QStringLiteral("Voice Mail Master Extension "), kMasterProgs);
+  typeRow->addWidget(label("Type "));
+  typeRow->addWidget(m_typeCoBox);
+  typeRow->addSpacing(15);
+  typeRow->addWidget(label("Voice Mail Master Extension "));
+  typeRow->addWidget(m_masterFld);
+  typeRow->addStretch();
+
+  auto* optionsBox = box(" Options (4111) ");
+  auto* grid = new QGridLayout(optionsBox);
+  m_nameFld = new QLineEdit(this);
+  m_nameFld->setObjectName(QStringLiteral("Name"));
+  m_nameFld->setFixedSize(200, 22);
+  installFieldRule(m_nameFld, new TextFieldDocument(FieldRule(0, 18, QStringLiteral("\\p{ASCII}*"),
+                                                              QStringLiteral(" ASCII characters")),
+                                                    m_nameFld));
+  if (undoMediator()) undoMediator()->registerDocument(m_nameFld, this);
+  m_cosCoBox = makeCombo(this, numberItems(1, 15), QStringLiteral("ClassOfService"));
+  m_dayTollLevelCoBox = makeCombo(this, numberItems(0, 7), QStringLiteral("DayTollLevel"));
+  m_nightTollLevelCoBox = makeCombo(this, numberItems(0, 7), QStringLiteral("NightTollLevel"));
+  int column = 0;
+  for (auto [text, control] : {std::pair<const char*, QWidget*>{"Name ", m_nameFld},
+                               {"Class of Service ", m_cosCoBox},
+                               {"Day Toll Level ", m_dayTollLevelCoBox},
+                               {"Night Toll Level ", m_nightTollLevelCoBox}}) {
+    if (column > 0) grid->setColumnMinimumWidth(column++, 15);
+    grid->addWidget(label(text), 0, column++);
+    if (control != m_nameFld) control->setFixedSize(50, 22);
+    grid->addWidget(control, 0, column++);
+  }
+  grid->setColumnStretch(column, 1);
+
+  auto* offHookBox = box(" Off Hook (4112) ");
+  auto* offHookRow = new QHBoxLayout(offHookBox);
+  m_dial9GroupCoBox = makeCombo(this, numberItems(90, 98), QStringLiteral("Dial9Group"));
+  m_dial9GroupCoBox->setFixedSize(50, 22);
+  m_operatorFld = extensionField(QStringLiteral("Operator Extension "), {kStations});
+  offHookRow->addWidget(label("Dial 9 Group "));
+  offHookRow->addWidget(m_dial9GroupCoBox);
+  offHookRow->addSpacing(15);
+  offHookRow->addWidget(label("Operator Extension "));
+  offHookRow->addWidget(m_operatorFld);
+  offHookRow->addStretch();
+  boxLayout()->addStretch();
+}
+
+void VoiceMailConfigSetupPage::showMasterPort() {
+  if (m_masterPort.isEmpty()) return;
+  if (m_masterPort.compare(kNone, Qt::CaseInsensitive) == 0) {
+    m_masterFld->clear();
+    return;
+  }
+  const std::optional<QString> ext = mapping() ? mapping()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
+  m_masterFld->setText(ext.value_or(QString()));
+  if (!ext) LOG4CXX_ERROR(logger(), "Item 1315, 1318: port not found " << m_masterPort);
+}
+
+void VoiceMailConfigSetupPage::showOperator() {
+  if (m_operatorPort < 0) return;
+  // The stored value is the operator station's logical port; it names the same station on
+  // the way back, so a save leaves an unchanged operator where it was.
+  const auto station = mapping() ? mapping()->getStationMappingByLogicalPortProgItem(m_operatorPort, kStations)
+                                 : std::nullopt;
+  if (!station) {
+    m_operatorFld->clear();
+    m_operatorPort = -1;
+    return;
+  }
+  m_operatorFld->setText(station->getStationExt() == -1 ? QString() : QString::number(station->getStationExt()));
+}
+
+void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
+  using namespace vmpage;
+  if (!item || isModified() || !m_typeCoBox) return;
+  const QString prog = item->getProgItemNumber();
+  if (prog == kCards) {
+    bool mirelta = false;
+    for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
+      if (fieldCount(entry) < 1) {
+        LOG4CXX_ERROR(logger(), "ProgItem 1201:  not enough data fields");
+        continue;
+      }
+      if (isMireltaCard(fieldNumber(entry, QStringLiteral("01")).value_or(0))) {
+        mirelta = true;
+        break;
+      }
+    }
+    if (mirelta) selectPosition(m_typeCoBox, MIRELTA_TYPE);
+    m_typeCoBox->setEnabled(!mirelta);
+    return;
+  }
+  if (prog == kStations) {
+    showOperator();
+    return;
+  }
+  if (kMasterProgs.contains(prog)) {
+    showMasterPort();
+    return;
+  }
+  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  if (!entry) return;
+  const int fields = fieldCount(entry);
+  const auto field = [&entry](const char* n) { return fieldNumber(entry, QLatin1String(n)); };
+  if (prog == kType) {
+    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4101:  not enough data fields");
+    std::optional<int> type = field("01");
+    if (type && isZVK40() && *type == 4) type = 3;
+    selectPosition(m_typeCoBox, type);
+    if (const auto port = fieldHex(entry, QStringLiteral("02"))) {
+      m_masterPort = *port;
+      if (m_masterPort.compare(kNone, Qt::CaseInsensitive) == 0) {
+        m_masterFld->clear();
+      } else {
+        const auto ext = mapping() ? mapping()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
+        m_masterFld->setText(ext.value_or(QString()));
+        if (!ext) LOG4CXX_ERROR(logger(), "port not found");
+      }
+    }
+  } else if (prog == kOptions) {
+    if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 4111:  not enough data fields");
+    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("01"))) m_nameFld->setText(name->getDataAsString());
+    if (const auto cos = field("02")) {
+      if (*cos > 0)
+        selectPosition(m_cosCoBox, *cos - 1);
+      else
+        LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);
+    }
+    selectPosition(m_dayTollLevelCoBox, field("03"));
+    selectPosition(m_nightTollLevelCoBox, field("04"));
+  } else if (prog == kOffHook) {
+    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4112:  not enough data fields");
+    if (const auto group = field("01")) {
+      if (*group < 90)
+        LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *group);
+      else
+        selectPosition(m_dial9GroupCoBox, *group - 90);
+    }
+    if (const auto port = fieldHex(entry, QStringLiteral("02"))) {
+      if (port->compare(kNone, Qt::CaseInsensitive) == 0) {
+        m_operatorFld->clear();
+        m_operatorPort = -1;
+      } else {
+        m_operatorPort = port->toInt(nullptr, 16);
+        showOperator();
+      }
+    }
+  }
+}
+
+void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
+  int type = m_typeCoBox->currentIndex();
+  if (isZVK40() && type == 3) type = 4;
+  QString master = kNone;
+  if (!m_masterFld->text().isEmpty()) {
+    const auto port = mapping() ? mapping()->getPortForExtension(m_masterFld->text(), kMasterProgs) : std::nullopt;
+    if (port)
+      master = *port;
+    else
+      LOG4CXX_ERROR(logger(), "port not found");
+  }
+  QString op = kNone;
+  if (!m_operatorFld->text().isEmpty()) {
+    const auto station =
+        mapping() ? mapping()->getStationMappingByExtProgItem(m_operatorFld->text().toInt(), kStations) : std::nullopt;
+    if (station) op = ZVKMsg::int2hex4(station->getLogicalPort());
+  }
+  out.item(kType, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("2"))
+      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(type), QStringLiteral("1"))
+      .hexData(QStringLiteral("02"), master, QStringLiteral("2"));
+  out.item(kOptions, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("4"))
+      .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"))
+      .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_cosCoBox->currentIndex() + 1), QStringLiteral("1"))
+      .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_dayTollLevelCoBox->currentIndex()), QStringLiteral("1"))
+      .hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_nightTollLevelCoBox->currentIndex()), QStringLiteral("1"));
+  out.item(kOffHook, QStringLiteral("1"))
+      .entry(QStringLiteral("0000"), QStringLiteral("2"))
+      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_dial9GroupCoBox->currentIndex() + 90), QStringLiteral("1"))
+      .hexData(QStringLiteral("02"), op, QStringLiteral("2"));
+}
+
+void VoiceMailConfigSetupPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (!m_typeCoBox) return;
+  if (progNumber == kType) {
+    m_typeCoBox->setEnabled(enable);
+    m_masterFld->setEnabled(false);
+  } else if (progNumber == kOptions) {
+    for (QWidget* w : {static_cast<QWidget*>(m_nameFld), static_cast<QWidget*>(m_cosCoBox),
+                       static_cast<QWidget*>(m_dayTollLevelCoBox), static_cast<QWidget*>(m_nightTollLevelCoBox)})
+      w->setEnabled(enable);
+  } else if (progNumber == kOffHook) {
+    m_dial9GroupCoBox->setEnabled(enable);
+    m_operatorFld->setEnabled(enable);
+  }
+}
+
+void VoiceMailConfigSetupPage::clearPage() {
+  m_typeCoBox = m_cosCoBox = m_dayTollLevelCoBox = m_nightTollLevelCoBox = m_dial9GroupCoBox = nullptr;
+  m_masterFld = m_nameFld = m_operatorFld = nullptr;
+  m_masterPort.clear();
+  m_operatorPort = -1;
+  ZVKPage::clearPage();
+}
+
+}  // namespace zvk

@@ -1,0 +1,239 @@
+#include "view/panes/voicemail/vellora/VoiceMailVelloraSetupPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ModProgInfo.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/voicemail/VoiceMailPageSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+namespace {
+ZVK_DEFINE_LOGGER(logger, "VoiceMailVelloraSetupPage")
+const QString kMessages = QStringLiteral("4201");
+const QString kNotify = QStringLiteral("4202");
+const QString kOptions = QStringLiteral("4203");
+
+// A numeric field of the page as laid out: box, grid cell, texts and limits.
+struct NumberSpec {
+  int box;  // 0 messages, 1 notification
+  int row;
+  int half;  // 0 left, 1 right
+  const char* label;
+  const char* unit;
+  const char* docName;
+  const char* prog;
+  const char* field;
+  int bytes;
+  int digits;
+  int min;
+  int max;
+  int emptyValue;
+};
+// In focus order: down the left half of each box, then the right half.
+const NumberSpec kNumbers[] = {
+    {0, 0, 0, "OGM Message Length ", "sec (1 - 4095)", "OGM  Message Length ", "4201", "01", 2, 4, 1, 4095, 1},
+    {0, 1, 0, "Backup/Advance Time Interval ", "sec (0 - 60)", "Backup/Advance Time Interval ", "4201", "03", 1, 2, 0,
+     60, 0},
+    {0, 0, 1, "ICM Message Length ", "sec (1 - 4095)", "ICM Message Length ", "4201", "02", 2, 4, 1, 4095, 1},
+    {1, 0, 0, "Notification Interval ", "min (1 - 255)", "Notification Interval ", "4202", "01", 1, 3, 1, 255, 1},
+    {1, 1, 0, "Busy Notification Interval ", "min (1 - 255)", "Busy Notification Interval ", "4202", "03", 1, 3, 1,
+     255, 1},
+    {1, 2, 0, "# of RNA Rings ", "rings (1 - 99)", "RNA # of Rings ", "4202", "05", 1, 2, 1, 99, 1},
+    {1, 3, 0, "Pager Dial Delay ", "sec (0 - 99)", "Pager Dial Delay ", "4202", "09", 1, 2, 0, 99, 0},
+    {1, 0, 1, "Pager Notification Interval ", "min (1 - 255)", "Pager Notification Interval ", "4202", "02", 1, 3, 1,
+     255, 1},
+    {1, 1, 1, "RNA Notification Interval ", "min (1 - 255)", "RNA Notification Interval ", "4202", "04", 1, 3, 1, 255,
+     1},
+    {1, 2, 1, "Maximum Attempts ", "attempts (1 - 64)", "Maximum Attempts ", "4202", "06", 1, 2, 1, 64, 1},
+};
+}  // namespace
+
+VoiceMailVelloraSetupPage::VoiceMailVelloraSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet) {
+  addProgNum(kMessages);
+  addProgNum(kNotify);
+  addProgNum(kOptions);
+}
+
+QLineEdit* VoiceMailVelloraSetupPage::numberField(const char* prog, const char* field) const {
+  for (const Number& n : m_numbers)
+    if (qstrcmp(n.prog, prog) == 0 && qstrcmp(n.field, field) == 0) return n.edit;
+  return nullptr;
+}
+
+void VoiceMailVelloraSetupPage::buildControls() {
+  PageTraversalPolicy* policy = newPolicy();
+  QGridLayout* grids[3];
+  const char* titles[] = {" Messages (4201) ", " Notification (4202) ", " Options (4203) "};
+  const int heights[] = {90, 140, 70};
+  for (int b = 0; b < 3; ++b) {
+    auto* box = new QGroupBox(QLatin1String(titles[b]), this);
+    box->setMaximumSize(900, heights[b]);
+    grids[b] = new QGridLayout(box);
+    grids[b]->setVerticalSpacing(2);
+    boxLayout()->addWidget(box);
+  }
+  boxLayout()->addStretch();
+  auto label = [this](const char* text) { return new QLabel(QLatin1String(text), this); };
+  // Columns: label, field, unit | 15-pixel gap | label, field, unit | extra.
+  for (QGridLayout* grid : grids) {
+    grid->setColumnMinimumWidth(3, 15);
+    grid->setColumnStretch(8, 1);
+  }
+  m_numbers.clear();
+  for (const NumberSpec& s : kNumbers) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(s.docName).trimmed());
+    edit->setFixedSize(40, 22);
+    installFieldRule(edit, new NumericFieldDocument(FieldRule(1, s.digits, QStringLiteral("[0-9]*"),
+                                                              QStringLiteral(" Numeric Characters"),
+                                                              QLatin1String(s.docName), true),
+                                                    edit, s.min, s.max));
+    if (undoMediator()) undoMediator()->registerDocument(edit, this);
+    const int col = s.half * 4;
+    grids[s.box]->addWidget(label(s.label), s.row, col);
+    grids[s.box]->addWidget(edit, s.row, col + 1);
+    grids[s.box]->addWidget(label(s.unit), s.row, col + 2);
+    m_numbers.append(Number{s.prog, s.field, s.bytes, s.emptyValue, edit});
+  }
+  m_pagerCallbackNumberFld = new QLineEdit(this);
+  m_pagerCallbackNumberFld->setObjectName(QStringLiteral("Pager Callback Number"));
+  m_pagerCallbackNumberFld->setFixedSize(120, 22);
+  installFieldRule(m_pagerCallbackNumberFld,
+                   new TextFieldDocument(FieldRule(0, 12, QStringLiteral("[0-9*#MX]*"), QStringLiteral(" Phone characters"),
+                                                   QStringLiteral("Pager Callback Number ")),
+                                         m_pagerCallbackNumberFld));
+  if (undoMediator()) undoMediator()->registerDocument(m_pagerCallbackNumberFld, this);
+  grids[1]->addWidget(label("Pager Callback Number "), 3, 4);
+  grids[1]->addWidget(m_pagerCallbackNumberFld, 3, 5, 1, 2);
+  m_pagerRetryUntilAckChkBox =
+      vmpage::makeCheck(this, QStringLiteral("Pager Retry Until Acknowledged"), QStringLiteral("PagerRetry"));
+  grids[1]->addWidget(m_pagerRetryUntilAckChkBox, 0, 7);
+
+  m_interfaceCoBox = vmpage::makeCombo(this, {QStringLiteral("Mnemonic Prompts"), QStringLiteral("Numeric Prompts")},
+                                       QStringLiteral("DefaultInterface"));
+  m_languageCoBox = vmpage::makeCombo(
+      this, {QStringLiteral("English (US)"), QStringLiteral("French (CAN)"), QStringLiteral("Spanish (MEX)")},
+      QStringLiteral("DefaultLanguage"));
+  m_interfaceCoBox->setFixedSize(150, 22);
+  m_languageCoBox->setFixedSize(150, 22);
+  m_firstTimeSetupChkBox = vmpage::makeCheck(this, QStringLiteral("First Time Setup"), QStringLiteral("FirstTimeSetup"));
+  grids[2]->addWidget(label("Default Interface "), 0, 0);
+  grids[2]->addWidget(m_interfaceCoBox, 0, 1);
+  grids[2]->addWidget(label("Default Language "), 0, 4);
+  grids[2]->addWidget(m_languageCoBox, 0, 5);
+  grids[2]->addWidget(m_firstTimeSetupChkBox, 0, 7);
+
+  for (const Number& n : m_numbers) {
+    policy->addComponent(n.edit);
+    if (n.edit == numberField("4202", "06")) {
+      policy->addComponent(m_pagerCallbackNumberFld);
+      policy->addComponent(m_pagerRetryUntilAckChkBox);
+    }
+  }
+  policy->addComponent(m_interfaceCoBox);
+  policy->addComponent(m_languageCoBox);
+  policy->addComponent(m_firstTimeSetupChkBox);
+}
+
+void VoiceMailVelloraSetupPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified() || m_numbers.isEmpty()) return;
+  const QString prog = item->getProgItemNumber();
+  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
+  if (!entry) return;
+  const int fields = vmpage::fieldCount(entry);
+  if ((prog == kMessages && fields < 3) || (prog == kNotify && fields < 9) || (prog == kOptions && fields < 1))
+    LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
+  for (const Number& n : m_numbers)
+    if (prog == QLatin1String(n.prog))
+      if (const auto value = vmpage::fieldNumber(entry, QLatin1String(n.field))) n.edit->setText(QString::number(*value));
+  const auto flag = [&entry](const char* field, QCheckBox* box) {
+    if (const auto hex = vmpage::fieldHex(entry, QLatin1String(field))) box->setChecked(*hex == QLatin1String("01"));
+  };
+  if (prog == kNotify) {
+    flag("07", m_pagerRetryUntilAckChkBox);
+    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("08"))) m_pagerCallbackNumberFld->setText(f->getDataAsString());
+  } else if (prog == kOptions) {
+    if (const auto lang = vmpage::fieldNumber(entry, QStringLiteral("01"))) {
+      if (*lang > 0)
+        vmpage::selectPosition(m_languageCoBox, *lang - 1);
+      else
+        LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *lang);
+    }
+    flag("02", m_firstTimeSetupChkBox);
+    if (const auto ui = vmpage::fieldNumber(entry, QStringLiteral("03"))) {
+      if (*ui > 0)
+        vmpage::selectPosition(m_interfaceCoBox, *ui - 1);
+      else
+        LOG4CXX_ERROR(logger(), "Invalid user interface choice: " << *ui);
+    }
+  }
+}
+
+void VoiceMailVelloraSetupPage::writeValues(PageFragment& out) {
+  const auto number = [this](const char* prog, const char* field) {
+    for (const Number& n : m_numbers) {
+      if (qstrcmp(n.prog, prog) != 0 || qstrcmp(n.field, field) != 0) continue;
+      const int value = n.edit->text().isEmpty() ? n.emptyValue : n.edit->text().toInt();
+      return n.bytes == 2 ? ZVKMsg::int2hex4(value) : ZVKMsg::int2hex2(value);
+    }
+    return QString();
+  };
+  const auto flag = [](const QCheckBox* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); };
+  const QString one = QStringLiteral("1");
+  out.item(kMessages, one)
+      .entry(QStringLiteral("0000"), QStringLiteral("3"))
+      .hexData(QStringLiteral("01"), number("4201", "01"), QStringLiteral("2"))
+      .hexData(QStringLiteral("02"), number("4201", "02"), QStringLiteral("2"))
+      .hexData(QStringLiteral("03"), number("4201", "03"), one);
+  out.item(kNotify, one).entry(QStringLiteral("0000"), QStringLiteral("9"));
+  for (const char* f : {"01", "02", "03", "04", "05", "06"}) out.hexData(QLatin1String(f), number("4202", f), one);
+  out.hexData(QStringLiteral("07"), flag(m_pagerRetryUntilAckChkBox), one)
+      .hexData(QStringLiteral("08"), ZVKMsg::ascii2hex(m_pagerCallbackNumberFld->text(), 12), QStringLiteral("0c"))
+      .hexData(QStringLiteral("09"), number("4202", "09"), one);
+  out.item(kOptions, one)
+      .entry(QStringLiteral("0000"), QStringLiteral("3"))
+      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_languageCoBox->currentIndex() + 1), one)
+      .hexData(QStringLiteral("02"), flag(m_firstTimeSetupChkBox), one)
+      .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_interfaceCoBox->currentIndex() + 1), one);
+}
+
+void VoiceMailVelloraSetupPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (m_numbers.isEmpty()) return;
+  for (const Number& n : m_numbers)
+    if (progNumber == QLatin1String(n.prog)) n.edit->setEnabled(enable);
+  if (progNumber == kNotify) {
+    m_pagerRetryUntilAckChkBox->setEnabled(enable);
+    m_pagerCallbackNumberFld->setEnabled(enable);
+  } else if (progNumber == kOptions) {
+    m_languageCoBox->setEnabled(enable);
+    const std::optional<ModProgInfo> mod = enable && app() ? app()->getModProgNotSupported(kOptions) : std::nullopt;
+    m_firstTimeSetupChkBox->setEnabled(enable && !(mod && mod->isFldNotSupported(QStringLiteral("02"))));
+    m_interfaceCoBox->setEnabled(enable && !(mod && mod->isFldNotSupported(QStringLiteral("03"))));
+  }
+}
+
+void VoiceMailVelloraSetupPage::clearPage() {
+  m_numbers.clear();
+  m_pagerRetryUntilAckChkBox = m_firstTimeSetupChkBox = nullptr;
+  m_pagerCallbackNumberFld = nullptr;
+  m_interfaceCoBox = m_languageCoBox = nullptr;
+  ZVKPage::clearPage();
+}
+
+}  // namespace zvk
