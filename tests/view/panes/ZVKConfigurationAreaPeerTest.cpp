@@ -6,6 +6,7 @@
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "support/PageTestBench.h"
 #include "support/PeerProcess.h"
 #include "support/TempDir.h"
@@ -85,6 +86,10 @@ TEST_F(ZVKConfigurationAreaPeerTest, OnLineWithAllDataOnlyTheStatusGroupIsReadAg
   ASSERT_EQ(bench->app().getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
   bench->navigate("Class of Service");
   EXPECT_TRUE(bench->retrieves().isEmpty());
+  // As after a full retrieve: the group counts as read. (Whether the forced status read has
+  // already moved the state on when the group's own read is considered is a matter of
+  // timing; a group already read is skipped either way.)
+  bench->app().getProgGroup(QStringLiteral("System Slots"))->setEntryMark(-1, true);
   ASSERT_EQ(connect(), ZVKAppState::APP_ONLINE_ALLDATA);
   bench->navigate("System Config");
   EXPECT_TRUE(bench->retrieves().isEmpty());
