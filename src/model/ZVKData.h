@@ -349,8 +349,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool hasGroup(const ZVKProgGroup* group) const;
   void notifyDataListeners();
   // The maintenance request pattern (ZVKDataRequests.cpp).
-  struct OperationSpec;
-  bool runOperation(const OperationSpec& op);
+  struct OperationDesc;
+  bool runOperation(const OperationDesc& op);
   bool pushSendItem(const std::shared_ptr<QueueItem>& item);
   void waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog);
   std::shared_ptr<CommThread> makeSerialEngine();

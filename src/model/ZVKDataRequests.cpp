@@ -52,7 +52,7 @@ class FlagScope {
 };
 }  // namespace
 
-struct ZVKData::OperationSpec {
+struct ZVKData::OperationDesc {
   enum class Rule { FF, Pending, TimeServer, AnyCode };
   enum class Form { Text, Vellora };
 
@@ -94,7 +94,7 @@ std::optional<QString> ZVKData::waitForOperationResultCode() {
   return code;
 }
 
-bool ZVKData::runOperation(const OperationSpec& op) {
+bool ZVKData::runOperation(const OperationDesc& op) {
   std::lock_guard requestLock(m_requestMutex);
   FlagScope flag(*this, op.flagged);
 
@@ -117,7 +117,7 @@ bool ZVKData::runOperation(const OperationSpec& op) {
   try {
     engine->setInitTollRestResultCode(std::nullopt);
     if (op.pushLog) LOG4CXX_ERROR(logger(), op.pushLog);
-    if (op.form == OperationSpec::Form::Vellora) {
+    if (op.form == OperationDesc::Form::Vellora) {
       auto item = std::make_shared<SendQData>();
       item->setGroupName(kVelloraGroup);
       item->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
@@ -135,11 +135,11 @@ bool ZVKData::runOperation(const OperationSpec& op) {
     };
 
     switch (op.rule) {
-      case OperationSpec::Rule::Pending:
+      case OperationDesc::Rule::Pending:
         result = isCode(code, kPending);
         if (result) queueProcessResponse();
         break;
-      case OperationSpec::Rule::TimeServer:
+      case OperationDesc::Rule::TimeServer:
         if (isCode(code, kPending)) {
           queueProcessResponse();
           result = true;
@@ -147,14 +147,14 @@ bool ZVKData::runOperation(const OperationSpec& op) {
           result = isCode(code, kSuccess);
         }
         break;
-      case OperationSpec::Rule::FF:
+      case OperationDesc::Rule::FF:
         result = isCode(code, kSuccess);
         if (op.logStationPortFailure && code && !result)
           LOG4CXX_ERROR(logger(), "Reset Station Port Failed: " << *code);
         if (op.pauseAfter) sleepMs(pause);
         if (result && op.sendingWait) waitWhileSending(engine, op.sendingWaitLog);
         break;
-      case OperationSpec::Rule::AnyCode:
+      case OperationDesc::Rule::AnyCode:
         result = code.has_value();
         sleepMs(pause);
         break;
@@ -191,14 +191,14 @@ void ZVKData::waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, co
 // ---------------------------------------------------------------- the operations
 
 bool ZVKData::initSystem(int resetMode) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in InitSystem";
   op.build = [=](ZVKMsg& m) { return m.buildInitSystemMsg(resetMode); };
   return runOperation(op);
 }
 
 bool ZVKData::resetSystemWithDate(const QString& dateTime, int resetMode) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in InitSystem with Date";
   op.build = [&](ZVKMsg& m) { return !dateTime.isNull() && m.buildInitSystemFutureMsg(dateTime, resetMode); };
   return runOperation(op);
@@ -212,7 +212,7 @@ bool ZVKData::resetSystemWithoutDate(const QString&) {
 }
 
 bool ZVKData::resetStationPort(const QString& port) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in ResetStnPort";
   op.flagged = false;
   op.logStationPortFailure = true;
@@ -221,7 +221,7 @@ bool ZVKData::resetStationPort(const QString& port) {
 }
 
 bool ZVKData::initTollRest() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in InitTollRest";
   op.flagged = false;
   op.pauseAfter = true;
@@ -230,7 +230,7 @@ bool ZVKData::initTollRest() {
 }
 
 bool ZVKData::initCIDLog() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in InitCIDLog";
   op.flagged = false;
   op.build = [](ZVKMsg& m) { return m.buildInitCIDLogMsg(); };
@@ -238,59 +238,59 @@ bool ZVKData::initCIDLog() {
 }
 
 bool ZVKData::backupSystem() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in BackupSystem";
-  op.rule = OperationSpec::Rule::Pending;
+  op.rule = OperationDesc::Rule::Pending;
   op.build = [](ZVKMsg& m) { return m.buildBackupSystemMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::restoreSystem() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in Restore";
   op.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getPwdLevel()); };
   return runOperation(op);
 }
 
 bool ZVKData::syncTimeServer() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in SyncTimeServer";
-  op.rule = OperationSpec::Rule::TimeServer;
+  op.rule = OperationDesc::Rule::TimeServer;
   op.build = [](ZVKMsg& m) { return m.buildSyncTimeServerMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::releaseDHCP() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in releaseDHCP";
   op.build = [](ZVKMsg& m) { return m.buildReleaseDHCPMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::renewDHCP() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in renewDHCP";
   op.build = [](ZVKMsg& m) { return m.buildRenewDHCPMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::syncPCTime(const std::optional<QByteArray>& time) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in syncPCTime";
   op.build = [&](ZVKMsg& m) { return m.buildSyncPCTimeMsg(time); };
   return runOperation(op);
 }
 
 bool ZVKData::testSMTPSettings() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in testSMTPSettings";
-  op.rule = OperationSpec::Rule::Pending;
+  op.rule = OperationDesc::Rule::Pending;
   op.build = [](ZVKMsg& m) { return m.buildTestSMTPMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::backupVellora(const QString& a, const QString& b, const QByteArray& array) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in BackupVellora";
   op.sendingWait = true;
   op.sendingWaitLog = "Waiting for backupVRB operation to change state from Sending";
@@ -299,9 +299,9 @@ bool ZVKData::backupVellora(const QString& a, const QString& b, const QByteArray
 }
 
 bool ZVKData::restoreVellora(const QString& a, const QString& b, const QByteArray& array) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in RestoreVellora";
-  op.form = OperationSpec::Form::Vellora;
+  op.form = OperationDesc::Form::Vellora;
   op.sendingWait = true;
   op.pushLog = "Pushed restore request on SendQ";
   op.build = [&](ZVKMsg& m) { return m.buildRestoreVelloraMsg(a, b, array); };
@@ -309,19 +309,19 @@ bool ZVKData::restoreVellora(const QString& a, const QString& b, const QByteArra
 }
 
 bool ZVKData::initVellora() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in InitVellora";
-  op.rule = OperationSpec::Rule::Pending;
-  op.form = OperationSpec::Form::Vellora;
+  op.rule = OperationDesc::Rule::Pending;
+  op.form = OperationDesc::Form::Vellora;
   op.build = [](ZVKMsg& m) { return m.buildInitVelloraMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::maintVellora(const QString& a, const QString& b, const QString& c, const QByteArray& array) {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in maintVellora";
-  op.rule = OperationSpec::Rule::Pending;
-  op.form = OperationSpec::Form::Vellora;
+  op.rule = OperationDesc::Rule::Pending;
+  op.form = OperationDesc::Form::Vellora;
   op.build = [&](ZVKMsg& m) { return m.buildMaintVelloraMsg(a, b, c, array); };
   return runOperation(op);
 }
@@ -329,17 +329,17 @@ bool ZVKData::maintVellora(const QString& a, const QString& b, const QString& c,
 bool ZVKData::updateSystemSoftware(const QString& first, const QString& second, const QString& third,
                                    const QString& fourth) {
   if (first.isNull() || second.isNull() || third.isNull() || fourth.isNull()) return false;
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in UpdateSystemSoftware";
-  op.rule = OperationSpec::Rule::Pending;
+  op.rule = OperationDesc::Rule::Pending;
   op.build = [&](ZVKMsg& m) { return m.buildUpdateSystemMsg(first, second, third, fourth); };
   return runOperation(op);
 }
 
 bool ZVKData::updateSystem() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in UpdateSystem";
-  op.rule = OperationSpec::Rule::Pending;
+  op.rule = OperationDesc::Rule::Pending;
   op.build = [](ZVKMsg& m) {
     const QString empty = QStringLiteral("");
     return m.buildUpdateSystemMsg(empty, empty, empty, empty);
@@ -348,16 +348,16 @@ bool ZVKData::updateSystem() {
 }
 
 bool ZVKData::refreshHomeAutomationData() {
-  OperationSpec op;
+  OperationDesc op;
   op.failureText = "Error in refreshHomeAutomationData";
   op.build = [](ZVKMsg& m) { return m.buildRefreshHomeAutomationDataMsg(); };
   return runOperation(op);
 }
 
 bool ZVKData::sendNOP() {
-  OperationSpec op;
+  OperationDesc op;
   op.flagged = false;
-  op.rule = OperationSpec::Rule::AnyCode;
+  op.rule = OperationDesc::Rule::AnyCode;
   op.build = [](ZVKMsg& m) { return m.buildNOPMsg(); };
   return runOperation(op);
 }

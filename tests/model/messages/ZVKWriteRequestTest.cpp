@@ -36,25 +36,25 @@ class MaskScope {
   quint32 m_old;
 };
 
-struct FieldSpec {
+struct FieldDesc {
   const char* number;
   const char* hex;  // "" for a field without bytes
 };
-struct EntrySpec {
+struct EntryDesc {
   const char* number;
-  std::initializer_list<FieldSpec> fields;
+  std::initializer_list<FieldDesc> fields;
   int state = ZVKDataState::DATA_CHANGED;
 };
 
 class WriteRequestTest : public ::testing::Test {
  protected:
   // An item of the group with the given entries, in the given state.
-  ZVKProgItemPtr item(const ZVKProgGroupPtr& group, const char* prog, std::initializer_list<EntrySpec> entries,
+  ZVKProgItemPtr item(const ZVKProgGroupPtr& group, const char* prog, std::initializer_list<EntryDesc> entries,
                       int state = ZVKDataState::DATA_CHANGED) {
     ZVKProgItemPtr item = ZVKProgItem::create(QString::fromLatin1(prog));
-    for (const EntrySpec& e : entries) {
+    for (const EntryDesc& e : entries) {
       ZVKProgEntryPtr entry = ZVKProgEntry::create(QString::fromLatin1(e.number));
-      for (const FieldSpec& f : e.fields) {
+      for (const FieldDesc& f : e.fields) {
         ZVKDataFieldPtr field = ZVKDataField::create(QString::fromLatin1(f.number), "01");
         field->addData(QString::fromLatin1(f.hex));
         entry->addDataField(field);

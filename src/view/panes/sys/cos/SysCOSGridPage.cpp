@@ -56,7 +56,7 @@ class SysCOSRowEdit : public RecordedEdit {
 
 }  // namespace
 
-SysCOSGridPage::SysCOSGridPage(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+SysCOSGridPage::SysCOSGridPage(const SysCOSGridDesc& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
     : ZVKPage(1, 0, area, tabSet), m_grid(grid) {
   addProgNum(QLatin1String(grid.program));
 }

@@ -24,9 +24,9 @@ namespace zvk {
 class SysCOSGridPage : public ZVKPage {
   Q_OBJECT
  public:
-  SysCOSGridPage(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  SysCOSGridPage(const SysCOSGridDesc& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
 
-  const SysCOSGridSpec& grid() const { return m_grid; }
+  const SysCOSGridDesc& grid() const { return m_grid; }
   // The system type the rows were built for (empty until built and after clearPage).
   QString systemType() const { return m_sysType; }
   // The field number (1-based) of each row.
@@ -56,7 +56,7 @@ class SysCOSGridPage : public ZVKPage {
   std::vector<bool> rowStates(int row) const;
   std::vector<cos::ClassValues> values() const;
 
-  const SysCOSGridSpec& m_grid;
+  const SysCOSGridDesc& m_grid;
   QString m_sysType;
   QList<int> m_rowFields;
   // Per row, the boxes of columns 0 to 17 (column 0 holds none).

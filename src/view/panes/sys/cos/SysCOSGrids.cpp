@@ -11,16 +11,16 @@ namespace zvk {
 
 namespace {
 template <class P>
-ZVKPage* makePage(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) {
+ZVKPage* makePage(const SysCOSGridDesc& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) {
   return new P(grid, area, tabSet);
 }
 }  // namespace
 
-QString SysCOSGridSpec::frameTitle() const {
+QString SysCOSGridDesc::frameTitle() const {
   return QStringLiteral(" %1 (%2) ").arg(QLatin1String(tabTitle), QLatin1String(program));
 }
 
-QList<int> SysCOSGridSpec::rowFields(SystemModel model) const {
+QList<int> SysCOSGridDesc::rowFields(SystemModel model) const {
   QList<int> fields;
   for (int i = 0; i < fieldCount(); ++i)
     if (!(options[static_cast<size_t>(i)].largeModelOnly && model == SystemModel::ZVK40)) fields << i + 1;
@@ -29,8 +29,8 @@ QList<int> SysCOSGridSpec::rowFields(SystemModel model) const {
 
 namespace cos {
 
-const std::vector<SysCOSGridSpec>& grids() {
-  static const std::vector<SysCOSGridSpec> table{
+const std::vector<SysCOSGridDesc>& grids() {
+  static const std::vector<SysCOSGridDesc> table{
       {"1401",
        "Features",
        {{"System Speed Dial Access"},
@@ -134,8 +134,8 @@ const std::vector<SysCOSGridSpec>& grids() {
   return table;
 }
 
-const SysCOSGridSpec* findGrid(const QString& program) {
-  for (const SysCOSGridSpec& grid : grids())
+const SysCOSGridDesc* findGrid(const QString& program) {
+  for (const SysCOSGridDesc& grid : grids())
     if (program == QLatin1String(grid.program)) return &grid;
   return nullptr;
 }
@@ -165,7 +165,7 @@ DecodedGrid decode(const ZVKProgItem& item, const QList<int>& rowFields, int fie
   return grid;
 }
 
-void encode(PageFragment& out, const SysCOSGridSpec& grid, const QList<int>& rowFields,
+void encode(PageFragment& out, const SysCOSGridDesc& grid, const QList<int>& rowFields,
             const std::vector<ClassValues>& rows) {
   const int fields = grid.fieldCount();
   out.item(QLatin1String(grid.program), ZVKMsg::int2hex2(kClasses));

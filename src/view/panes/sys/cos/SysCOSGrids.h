@@ -30,7 +30,7 @@ struct SysCOSOption {
   bool largeModelOnly = false;  // no row on the ZVK-40
 };
 
-struct SysCOSGridSpec {
+struct SysCOSGridDesc {
   const char* program;
   const char* tabTitle;
   std::vector<SysCOSOption> options;  // in field order: option i is field i + 1
@@ -39,7 +39,7 @@ struct SysCOSGridSpec {
   // How the page names a failed load in the log.
   const char* loadFailureText = "loadValues exception: ";
   // Makes the page of its own class for this grid.
-  ZVKPage* (*make)(const SysCOSGridSpec& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) = nullptr;
+  ZVKPage* (*make)(const SysCOSGridDesc& grid, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) = nullptr;
 
   int fieldCount() const { return static_cast<int>(options.size()); }
   // " Features (1401) ": the tab title and program, one blank either side.
@@ -57,8 +57,8 @@ constexpr int kNoneColumn = 17;
 constexpr int kColumns = 18;
 
 // The nine grids in tab order.
-const std::vector<SysCOSGridSpec>& grids();
-const SysCOSGridSpec* findGrid(const QString& program);
+const std::vector<SysCOSGridDesc>& grids();
+const SysCOSGridDesc* findGrid(const QString& program);
 // "Option", "1" ... "15", "All", "None".
 QStringList columnTitles();
 
@@ -79,7 +79,7 @@ struct DecodedGrid {
 // Reads the rows (field numbers from rowFields) out of the item.
 DecodedGrid decode(const ZVKProgItem& item, const QList<int>& rowFields, int fieldCount);
 // Writes the whole program: 15 entries, each with every field; fields without a row "00".
-void encode(PageFragment& out, const SysCOSGridSpec& grid, const QList<int>& rowFields,
+void encode(PageFragment& out, const SysCOSGridDesc& grid, const QList<int>& rowFields,
             const std::vector<ClassValues>& rows);
 
 }  // namespace cos

@@ -16,7 +16,7 @@ SysCOSTabbedPane::SysCOSTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(a
 void SysCOSTabbedPane::createPages() {
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
   m_sysType = app ? app->getSystemType() : QString();
-  for (const SysCOSGridSpec& grid : cos::grids()) {
+  for (const SysCOSGridDesc& grid : cos::grids()) {
     ZVKPage* page = grid.make(grid, area(), this);
     if (auto* gridPage = qobject_cast<SysCOSFeaturesPage*>(page)) m_featuresPage = gridPage;
     if (auto* gridPage = qobject_cast<SysCOSSLTsPage*>(page)) m_sltsPage = gridPage;

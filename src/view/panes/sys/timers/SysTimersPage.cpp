@@ -26,17 +26,17 @@ ZVK_DEFINE_LOGGER(logger, "SysTimersPage")
 
 namespace {
 const char* const kSec = "sec (0-9999)";
-TimerSpec sec(const char* label) { return {label, kSec, 0, 9999, 4, 0}; }
-TimerSpec ms(const char* label, const char* unit, int low, int high, int digits, int empty = -1) {
+TimerDesc sec(const char* label) { return {label, kSec, 0, 9999, 4, 0}; }
+TimerDesc ms(const char* label, const char* unit, int low, int high, int digits, int empty = -1) {
   return {label, unit, low, high, digits, empty < 0 ? low : empty};
 }
-TimerSpec ms4(const char* label) { return ms(label, "mS (4-1020)", 4, 1020, 4); }
-TimerSpec ms8(const char* label) { return ms(label, "mS (8-2040)", 8, 2040, 4); }
-TimerSpec ms16(const char* label) { return ms(label, "mS (16-4080)", 16, 4080, 4); }
-TimerSpec ms64(const char* label, int empty = -1) { return ms(label, "mS (64-16320)", 64, 16320, 5, empty); }
-TimerSpec mfc(const char* label) { return ms(label, "mS (1-32)", 1, 32, 2); }
+TimerDesc ms4(const char* label) { return ms(label, "mS (4-1020)", 4, 1020, 4); }
+TimerDesc ms8(const char* label) { return ms(label, "mS (8-2040)", 8, 2040, 4); }
+TimerDesc ms16(const char* label) { return ms(label, "mS (16-4080)", 16, 4080, 4); }
+TimerDesc ms64(const char* label, int empty = -1) { return ms(label, "mS (64-16320)", 64, 16320, 5, empty); }
+TimerDesc mfc(const char* label) { return ms(label, "mS (1-32)", 1, 32, 2); }
 
-TimerProgramSpec t1Incoming() {
+TimerProgramDesc t1Incoming() {
   return {"1631",
           " Incoming (1631) ",
           3,
@@ -44,7 +44,7 @@ TimerProgramSpec t1Incoming() {
            ms4("Rx Max Make "), ms16("Rx Min Flash "), ms16("Rx Max Flash "), ms16("Rx Min Clear ")},
           {}};
 }
-TimerProgramSpec t1Outgoing() {
+TimerProgramDesc t1Outgoing() {
   return {"1632",
           " Outgoing (1632) ",
           3,
@@ -65,8 +65,8 @@ TextFieldInputVerifier* verifierOf(QLineEdit* field) { return field->findChild<T
 
 // ---------------------------------------------------------------- the tables
 
-const TimerPageSpec& SysTimersPage::featureSpec() {
-  static const TimerPageSpec spec{{
+const TimerPageDesc& SysTimersPage::featureDesc() {
+  static const TimerPageDesc desc{{
       {"1601",
        " Incoming (1601) ",
        2,
@@ -98,11 +98,11 @@ const TimerPageSpec& SysTimersPage::featureSpec() {
         {"Backlight Idle ", "sec (01-99)", 1, 99, 2, 1}, sec("Door Alerting ")},
        {0, 1, 5, 3, 4, 2}},
   }};
-  return spec;
+  return desc;
 }
 
-const TimerPageSpec& SysTimersPage::coiSpec() {
-  static const TimerPageSpec spec{{
+const TimerPageDesc& SysTimersPage::coiDesc() {
+  static const TimerPageDesc desc{{
       {"1611",
        " Incoming (1611) ",
        3,
@@ -121,28 +121,28 @@ const TimerPageSpec& SysTimersPage::coiSpec() {
        {ms4("Loop Current Detect "), ms4("Far End Disconnect "), ms64("Loop Recovery ")},
        {}},
   }};
-  return spec;
+  return desc;
 }
 
-const TimerPageSpec& SysTimersPage::singleLineSpec() {
-  static const TimerPageSpec spec = [] {
-    TimerProgramSpec incoming{"1621", " Incoming (1621) ", 3, {}, {}};
+const TimerPageDesc& SysTimersPage::singleLineDesc() {
+  static const TimerPageDesc desc = [] {
+    TimerProgramDesc incoming{"1621", " Incoming (1621) ", 3, {}, {}};
     for (const char* label : {"Minimum Break ", "Maximum Break ", "Minimum Make ", "Maximum Make ", "Minimum Flash ",
                               "Maximum Flash ", "Minimum Off Hook ", "Dial Pulse Guard ", "Off Hook Guard "})
       incoming.timers.push_back(ms(label, "mS (5-1275)", 5, 1275, 4));
-    TimerProgramSpec outgoing{"1622",
+    TimerProgramDesc outgoing{"1622",
                               " Outgoing (1622) ",
                               3,
                               {ms("Loop Disconnect ", "mS (50-12750)", 50, 12750, 5),
                                ms("Ringer Offset ", "mS (0-12750)", 0, 12750, 5, 50)},
                               {}};
-    return TimerPageSpec{{incoming, outgoing}};
+    return TimerPageDesc{{incoming, outgoing}};
   }();
-  return spec;
+  return desc;
 }
 
-const TimerPageSpec& SysTimersPage::t1CardSpec() {
-  static const TimerPageSpec spec{{
+const TimerPageDesc& SysTimersPage::t1CardDesc() {
+  static const TimerPageDesc desc{{
       t1Incoming(),
       t1Outgoing(),
       {"1641",
@@ -158,11 +158,11 @@ const TimerPageSpec& SysTimersPage::t1CardSpec() {
         {"GS Remove Ring ", "mS (0,4-1020)", 4, 1020, 4, 4, 0}},
        {}},
   }};
-  return spec;
+  return desc;
 }
 
-const TimerPageSpec& SysTimersPage::e1CardSpec() {
-  static const TimerPageSpec spec{{
+const TimerPageDesc& SysTimersPage::e1CardDesc() {
+  static const TimerPageDesc desc{{
       {"1651",
        " Transmit (1651) ",
        3,
@@ -190,38 +190,38 @@ const TimerPageSpec& SysTimersPage::e1CardSpec() {
         mfc("GC Response "), mfc("GC Tone Complete ")},
        {}},
   }};
-  return spec;
+  return desc;
 }
 
-const TimerPageSpec& SysTimersPage::t1e1Spec() {
-  static const TimerPageSpec spec{{t1Incoming(), t1Outgoing()}};
-  return spec;
+const TimerPageDesc& SysTimersPage::t1e1Desc() {
+  static const TimerPageDesc desc{{t1Incoming(), t1Outgoing()}};
+  return desc;
 }
 
 // ---------------------------------------------------------------- the page
 
-SysTimersPage::SysTimersPage(const TimerPageSpec& spec, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : ZVKPage(1, 0, area, tabSet), m_spec(spec) {
-  for (const TimerProgramSpec& program : m_spec.programs) addProgNum(QLatin1String(program.program));
+SysTimersPage::SysTimersPage(const TimerPageDesc& desc, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
+    : ZVKPage(1, 0, area, tabSet), m_desc(desc) {
+  for (const TimerProgramDesc& program : m_desc.programs) addProgNum(QLatin1String(program.program));
 }
 
 QLineEdit* SysTimersPage::timerField(const QString& program, int index) const {
   for (int p = 0; p < m_fields.size(); ++p)
-    if (program == QLatin1String(m_spec.programs[p].program))
+    if (program == QLatin1String(m_desc.programs[p].program))
       return index >= 0 && index < m_fields[p].size() ? m_fields[p][index] : nullptr;
   return nullptr;
 }
 
 void SysTimersPage::buildControls() {
   boxLayout()->addSpacing(5);
-  for (const TimerProgramSpec& program : m_spec.programs) {
+  for (const TimerProgramDesc& program : m_desc.programs) {
     auto* box = new QGroupBox(QLatin1String(program.title), this);
     // Rows of three long captions need more than 800 pixels: only the height is bounded.
     box->setMaximumHeight(program.timers.size() > 9 ? 130 : program.timers.size() > 6 ? 110 : 90);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(2, 1, 2, 2);
     QList<QLineEdit*> fields;
-    for (const TimerSpec& timer : program.timers) {
+    for (const TimerDesc& timer : program.timers) {
       auto* field = new QLineEdit(box);
       field->setObjectName(QLatin1String(timer.label));
       field->setFixedSize(80, 22);
@@ -236,7 +236,7 @@ void SysTimersPage::buildControls() {
     if (order.empty())
       for (int i = 0; i < static_cast<int>(program.timers.size()); ++i) order.push_back(i);
     for (int pos = 0; pos < static_cast<int>(order.size()); ++pos) {
-      const TimerSpec& timer = program.timers[order[pos]];
+      const TimerDesc& timer = program.timers[order[pos]];
       const int row = pos / program.perRow, col = (pos % program.perRow) * 3;
       auto* label = new QLabel(QLatin1String(timer.label), box);
       if (col > 0) label->setContentsMargins(25, 0, 0, 0);
@@ -258,7 +258,7 @@ void SysTimersPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
   for (int p = 0; p < m_fields.size(); ++p) {
-    if (prog != QLatin1String(m_spec.programs[p].program)) continue;
+    if (prog != QLatin1String(m_desc.programs[p].program)) continue;
     ZVKProgEntryPtr entry = timerEntry(item);
     if (!entry) return;
     if (fieldvalues::fieldCount(entry) < m_fields[p].size())
@@ -273,7 +273,7 @@ void SysTimersPage::loadValues(const ZVKProgItemPtr& item) {
 
 bool SysTimersPage::valuesFit() {
   for (int p = 0; p < m_fields.size(); ++p) {
-    const ProgramLayout* layout = ProgramLayouts::find(QLatin1String(m_spec.programs[p].program));
+    const ProgramLayout* layout = ProgramLayouts::find(QLatin1String(m_desc.programs[p].program));
     for (int i = 0; i < m_fields[p].size(); ++i) {
       const int bytes = layout ? layout->fieldLength(fieldNumber(i)) : 2;
       const QString text = m_fields[p][i]->text();
@@ -284,8 +284,8 @@ bool SysTimersPage::valuesFit() {
       LOG4CXX_ERROR(logger(), "Timer value too large for its field: " << field->objectName());
       DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Error"),
                                 field->objectName() + "Invalid value: " + text + ".  Range is " +
-                                    QString::number(m_spec.programs[p].timers[i].low) + " - " +
-                                    QString::number(m_spec.programs[p].timers[i].high));
+                                    QString::number(m_desc.programs[p].timers[i].low) + " - " +
+                                    QString::number(m_desc.programs[p].timers[i].high));
       field->setFocus();
       return false;
     }
@@ -323,7 +323,7 @@ bool SysTimersPage::saveValues() {
 
 void SysTimersPage::writeValues(PageFragment& out) {
   for (int p = 0; p < m_fields.size(); ++p) {
-    const TimerProgramSpec& program = m_spec.programs[p];
+    const TimerProgramDesc& program = m_desc.programs[p];
     out.item(QLatin1String(program.program), QStringLiteral("1")).entry(QStringLiteral("0000"));
     for (int i = 0; i < m_fields[p].size(); ++i) {
       const QString text = m_fields[p][i]->text();
@@ -335,7 +335,7 @@ void SysTimersPage::writeValues(PageFragment& out) {
 
 void SysTimersPage::enableProgControls(bool enable, const QString& progNumber) {
   for (int p = 0; p < m_fields.size(); ++p)
-    if (progNumber == QLatin1String(m_spec.programs[p].program))
+    if (progNumber == QLatin1String(m_desc.programs[p].program))
       for (QLineEdit* field : m_fields[p]) field->setEnabled(enable);
 }
 
@@ -347,7 +347,7 @@ void SysTimersPage::clearPage() {
 // ---------------------------------------------------------------- feature page
 
 SysTimersFeaturePage::SysTimersFeaturePage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : SysTimersPage(featureSpec(), area, tabSet) {}
+    : SysTimersPage(featureDesc(), area, tabSet) {}
 
 void SysTimersFeaturePage::enableProgControls(bool enable, const QString& progNumber) {
   SysTimersPage::enableProgControls(enable, progNumber);

@@ -13,7 +13,7 @@ class QLineEdit;
 
 namespace zvk {
 
-struct TimerSpec {
+struct TimerDesc {
   const char* label;  // caption and document name, trailing blank included
   const char* unit;   // unit text beside the field
   int low;
@@ -23,32 +23,32 @@ struct TimerSpec {
   int altValue = -1;  // one accepted value outside low-high (-1: none)
 };
 
-struct TimerProgramSpec {
+struct TimerProgramDesc {
   const char* program;
   const char* title;
   int perRow;                    // timers side by side in a grid row
-  std::vector<TimerSpec> timers;  // in field order: "01", "02", ...
+  std::vector<TimerDesc> timers;  // in field order: "01", "02", ...
   std::vector<int> screenOrder;   // field indexes in screen order (empty: field order)
 };
 
-struct TimerPageSpec {
-  std::vector<TimerProgramSpec> programs;
+struct TimerPageDesc {
+  std::vector<TimerProgramDesc> programs;
 };
 
 class SysTimersPage : public ZVKPage {
   Q_OBJECT
  public:
-  SysTimersPage(const TimerPageSpec& spec, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  SysTimersPage(const TimerPageDesc& desc, ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
 
   // The timer tables of the six pages.
-  static const TimerPageSpec& featureSpec();
-  static const TimerPageSpec& coiSpec();
-  static const TimerPageSpec& singleLineSpec();
-  static const TimerPageSpec& t1CardSpec();
-  static const TimerPageSpec& e1CardSpec();
-  static const TimerPageSpec& t1e1Spec();
+  static const TimerPageDesc& featureDesc();
+  static const TimerPageDesc& coiDesc();
+  static const TimerPageDesc& singleLineDesc();
+  static const TimerPageDesc& t1CardDesc();
+  static const TimerPageDesc& e1CardDesc();
+  static const TimerPageDesc& t1e1Desc();
 
-  const TimerPageSpec& spec() const { return m_spec; }
+  const TimerPageDesc& desc() const { return m_desc; }
   // The field of a program's timer (field index from 0), or null.
   QLineEdit* timerField(const QString& program, int index) const;
 
@@ -65,7 +65,7 @@ class SysTimersPage : public ZVKPage {
   // A value that its two bytes cannot hold would be written wider than its field.
   bool valuesFit();
 
-  const TimerPageSpec& m_spec;
+  const TimerPageDesc& m_desc;
   QList<QList<QLineEdit*>> m_fields;  // per program, in field order
 };
 
@@ -79,21 +79,21 @@ class SysTimersFeaturePage : public SysTimersPage {
 class SysTimersCOIPage : public SysTimersPage {
   Q_OBJECT
  public:
-  SysTimersCOIPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) : SysTimersPage(coiSpec(), area, tabSet) {}
+  SysTimersCOIPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) : SysTimersPage(coiDesc(), area, tabSet) {}
 };
 
 class SysTimersSingleLineInterfaceCardPage : public SysTimersPage {
   Q_OBJECT
  public:
   SysTimersSingleLineInterfaceCardPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-      : SysTimersPage(singleLineSpec(), area, tabSet) {}
+      : SysTimersPage(singleLineDesc(), area, tabSet) {}
 };
 
 class SysTimersT1CardPage : public SysTimersPage {
   Q_OBJECT
  public:
   SysTimersT1CardPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-      : SysTimersPage(t1CardSpec(), area, tabSet) {}
+      : SysTimersPage(t1CardDesc(), area, tabSet) {}
 };
 
 // Complete pages that no tab set shows (no card of the systems served has them).
@@ -101,13 +101,13 @@ class SysTimersE1CardPage : public SysTimersPage {
   Q_OBJECT
  public:
   SysTimersE1CardPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-      : SysTimersPage(e1CardSpec(), area, tabSet) {}
+      : SysTimersPage(e1CardDesc(), area, tabSet) {}
 };
 
 class SysTimersT1E1Page : public SysTimersPage {
   Q_OBJECT
  public:
-  SysTimersT1E1Page(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) : SysTimersPage(t1e1Spec(), area, tabSet) {}
+  SysTimersT1E1Page(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet) : SysTimersPage(t1e1Desc(), area, tabSet) {}
 };
 
 }  // namespace zvk

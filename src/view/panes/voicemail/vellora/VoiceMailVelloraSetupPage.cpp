@@ -29,7 +29,7 @@ const QString kNotify = QStringLiteral("4202");
 const QString kOptions = QStringLiteral("4203");
 
 // A numeric field of the page as laid out: box, grid cell, texts and limits.
-struct NumberSpec {
+struct NumberDesc {
   int box;  // 0 messages, 1 notification
   int row;
   int half;  // 0 left, 1 right
@@ -45,7 +45,7 @@ struct NumberSpec {
   int emptyValue;
 };
 // In focus order: down the left half of each box, then the right half.
-const NumberSpec kNumbers[] = {
+const NumberDesc kNumbers[] = {
     {0, 0, 0, "OGM Message Length ", "sec (1 - 4095)", "OGM  Message Length ", "4201", "01", 2, 4, 1, 4095, 1},
     {0, 1, 0, "Backup/Advance Time Interval ", "sec (0 - 60)", "Backup/Advance Time Interval ", "4201", "03", 1, 2, 0,
      60, 0},
@@ -96,7 +96,7 @@ void VoiceMailVelloraSetupPage::buildControls() {
     grid->setColumnStretch(8, 1);
   }
   m_numbers.clear();
-  for (const NumberSpec& s : kNumbers) {
+  for (const NumberDesc& s : kNumbers) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QLatin1String(s.docName).trimmed());
     edit->setFixedSize(40, 22);

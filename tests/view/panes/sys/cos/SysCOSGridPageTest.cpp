@@ -547,7 +547,7 @@ TEST(SysCOSGridCodecTest, EncodedValuesDecodeToThemselves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prog);
-    const SysCOSGridSpec* grid = cos::findGrid(QLatin1String(c.prog));
+    const SysCOSGridDesc* grid = cos::findGrid(QLatin1String(c.prog));
     ASSERT_NE(grid, nullptr);
     const QList<int> rows = grid->rowFields(c.model);
     std::vector<cos::ClassValues> values(static_cast<size_t>(rows.size()));
