@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "controller/ControllerFixture.h"
+#include "model/ZVKData.h"
+#include "model/session/CommThread.h"
 #include "support/PeerProcess.h"
 #include "support/TempDir.h"
 #include "view/Startup.h"
@@ -51,6 +53,27 @@ class MainWindowPeerFixture : public MainWindowFixture {
     if (app) app->disconnectZVKNoTerminate();
   }
   int retryCount() const override { return 1000; }
+  // No heartbeat to script and a short settle after the terminate message.
+  void quietEngine() {
+    app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
+      CommThread::Timing t = engine.timing();
+      t.heartbeatPeriodMs = 60000;
+      t.terminateSettleMs = 10;
+      engine.setTiming(t);
+    });
+  }
+  // Starts the peer on the scenario and logs the window's session in to it over loopback TCP.
+  ::testing::AssertionResult startPeerAndConnect(const QString& scenario) {
+    quietEngine();
+    peer = std::make_unique<PeerProcess>(dir.path());
+    if (!peer->startTcp(scenario)) return ::testing::AssertionFailure() << peer->output().toStdString();
+    if (!app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN))
+      return ::testing::AssertionFailure() << "the connect state was refused";
+    if (!app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) ||
+        !app->connectZVK(QStringLiteral("1234"), QString()))
+      return ::testing::AssertionFailure() << app->getZVKData()->getSerialErrorMsg().toStdString();
+    return ::testing::AssertionSuccess();
+  }
   TempDir dir;
   std::unique_ptr<PeerProcess> peer;
 };

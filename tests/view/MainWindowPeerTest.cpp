@@ -23,29 +23,22 @@ namespace {
 
 using test::PeerProcess;
 
-class MainWindowPeerTest : public test::MainWindowPeerFixture {};
-
-TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion) {
-  ZVK_GUI& gui = makeWindow();
-  app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
-    CommThread::Timing t = engine.timing();
-    t.heartbeatPeriodMs = 60000;
-    t.terminateSettleMs = 10;
-    engine.setTiming(t);
-  });
-  peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startTcp(QStringLiteral(
+// Logs in, subscribes and answers every read with one short entry; the status screen shown
+// on line asks for its groups.
+QString onlineScenario() {
+  return QStringLiteral(
       R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
       R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
       R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
       R"({"name": "terminate", "match": "terminate"}],)"
-      // The status screen shown on line asks for its groups.
-      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})")))
-      << peer->output().toStdString();
-  ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
-  ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
-              app->connectZVK(QStringLiteral("1234"), QString()))
-      << app->getZVKData()->getSerialErrorMsg().toStdString();
+      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})");
+}
+
+class MainWindowPeerTest : public test::MainWindowPeerFixture {};
+
+TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion) {
+  ZVK_GUI& gui = makeWindow();
+  ASSERT_TRUE(startPeerAndConnect(onlineScenario()));
   ASSERT_TRUE(waitFor([&] {
     gui.drainForTest();
     return gui.getStatusBar()->stateLabel()->text() == u"Online";
@@ -75,24 +68,7 @@ TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion
 // yet read is asked for, and its tab set knows it.
 TEST_F(MainWindowPeerTest, MenuRetrieveAsksForEveryGroupNotYetRead) {
   ZVK_GUI& gui = makeWindow();
-  app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
-    CommThread::Timing t = engine.timing();
-    t.heartbeatPeriodMs = 60000;
-    t.terminateSettleMs = 10;
-    engine.setTiming(t);
-  });
-  peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startTcp(QStringLiteral(
-      R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
-      R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
-      R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
-      R"({"name": "terminate", "match": "terminate"}],)"
-      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})")))
-      << peer->output().toStdString();
-  ASSERT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
-  ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
-              app->connectZVK(QStringLiteral("1234"), QString()))
-      << app->getZVKData()->getSerialErrorMsg().toStdString();
+  ASSERT_TRUE(startPeerAndConnect(onlineScenario()));
   ASSERT_TRUE(waitFor([&] {
     gui.drainForTest();
     return gui.getStatusBar()->stateLabel()->text() == u"Online";

@@ -73,18 +73,7 @@ class ZVKMaintCanvasPeerTest : public test::MainWindowPeerFixture {
  protected:
   ZVK_GUI& connectTo(const QString& scenarioText) {
     ZVK_GUI& gui = makeWindow();
-    app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
-      CommThread::Timing t = engine.timing();
-      t.heartbeatPeriodMs = 60000;
-      t.terminateSettleMs = 10;
-      engine.setTiming(t);
-    });
-    peer = std::make_unique<PeerProcess>(dir.path());
-    EXPECT_TRUE(peer->startTcp(scenarioText)) << peer->output().toStdString();
-    EXPECT_TRUE(app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN));
-    EXPECT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) &&
-                app->connectZVK(QStringLiteral("1234"), QString()))
-        << app->getZVKData()->getSerialErrorMsg().toStdString();
+    EXPECT_TRUE(startPeerAndConnect(scenarioText));
     // The status screen shown on line reads its groups first.
     EXPECT_TRUE(waitFor(
         [&] {

@@ -32,12 +32,7 @@ QString readRule(const char* prog, const QStringList& entries) {
 
 TEST_F(ZVKSystemStatusCanvasPeerTest, FilledFromTheSystemsAnswers) {
   ZVK_GUI& gui = makeWindow();
-  app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
-    CommThread::Timing t = engine.timing();
-    t.heartbeatPeriodMs = 60000;
-    t.terminateSettleMs = 10;
-    engine.setTiming(t);
-  });
+  quietEngine();
   const QString name = QString::fromLatin1(QByteArray("Head Office").toHex());
   const QString phone = QString::fromLatin1(QByteArray("555-0100").toHex());
   QStringList vm(13, QStringLiteral("00"));
