@@ -33,7 +33,13 @@ class Client : public zvk::IUpdateMsgClient {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  zvk::fuzz::quietLogging((data[0] & 1) ? log4cxx::Level::getDebug() : log4cxx::Level::getError());
+  // Set only when the mode changes: replacing the appender for every input costs more than
+  // the parse.
+  static int debug = -1;
+  if (debug != (data[0] & 1)) {
+    debug = data[0] & 1;
+    zvk::fuzz::quietLogging(debug ? log4cxx::Level::getDebug() : log4cxx::Level::getError());
+  }
   const QByteArray text(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
   zvk::fuzz::BytesLink link(text);
   Client client;
