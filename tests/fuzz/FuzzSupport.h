@@ -1,15 +1,20 @@
 #pragma once
 // What the libFuzzer harnesses share: logging that formats every line and keeps none, a
-// scratch folder for the files a harness writes and reads back, and the way a harness
-// reports a broken property (abort, so libFuzzer keeps the input as a crash).
+// scratch folder for the files a harness writes and reads back, a link device over the
+// input's bytes, and the way a harness reports a broken property (abort, so libFuzzer keeps
+// the input as a crash).
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/logger.h>
+
+#include "utils/ILinkDevice.h"
 
 namespace zvk::fuzz {
 
@@ -48,6 +53,43 @@ inline const QTemporaryDir& scratch() {
 inline void initWithScratchKey() {
   quietLogging();
   qputenv("XDG_CONFIG_HOME", scratch().path().toLocal8Bit());
+}
+
+// A link whose input is the whole stream at once; reads never wait, writes are kept.
+class BytesLink : public ILinkDevice {
+ public:
+  explicit BytesLink(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+  qsizetype available() const override { return m_bytes.size() - m_pos; }
+  QByteArray read(qsizetype maxBytes, int) override {
+    const QByteArray out = m_bytes.mid(m_pos, maxBytes);
+    m_pos += out.size();
+    return out;
+  }
+  QString errorString() const override { return QString(); }
+  QByteArray written;
+
+ protected:
+  bool writeBytes(const QByteArray& bytes, const SecretMask&) override {
+    written += bytes;
+    return true;
+  }
+
+ private:
+  QByteArray m_bytes;
+  qsizetype m_pos = 0;
+};
+
+// Writes the input to a file of the scratch folder (named for the harness) and gives its
+// path; aborts when the file cannot be written.
+inline QString inputFile(const char* name, const uint8_t* data, size_t size) {
+  const QString path = scratch().filePath(QString::fromLatin1(name));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::abort();
+  }
+  return path;
 }
 
 // A broken property: says which, and aborts so that libFuzzer keeps the input.

@@ -30,30 +30,6 @@
 
 namespace {
 
-// The whole stream at once; reads never wait.
-class BytesLink : public zvk::ILinkDevice {
- public:
-  explicit BytesLink(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-  qsizetype available() const override { return m_bytes.size() - m_pos; }
-  QByteArray read(qsizetype maxBytes, int) override {
-    const QByteArray out = m_bytes.mid(m_pos, maxBytes);
-    m_pos += out.size();
-    return out;
-  }
-  QString errorString() const override { return QString(); }
-  QByteArray written;
-
- protected:
-  bool writeBytes(const QByteArray& bytes, const zvk::SecretMask&) override {
-    written += bytes;
-    return true;
-  }
-
- private:
-  QByteArray m_bytes;
-  qsizetype m_pos = 0;
-};
-
 class Transfer : public zvk::IVelloraProcessing {
  public:
   void setStarted(bool) override {}
@@ -70,7 +46,7 @@ class Listener : public zvk::ChangeListener {
 
 class Engine : public zvk::L2LinkFlags {
  public:
-  explicit Engine(BytesLink& link, qsizetype inputSize) : m_link(link), m_inputSize(inputSize) {}
+  explicit Engine(zvk::fuzz::BytesLink& link, qsizetype inputSize) : m_link(link), m_inputSize(inputSize) {}
   bool sendACK() override { return m_link.write(zvk::ZVKL2Msg::buildACKMsg()); }
   bool sendNAK() override {
     ++naks;
@@ -93,7 +69,7 @@ class Engine : public zvk::L2LinkFlags {
       if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) std::abort();
     return true;
   }
-  BytesLink& m_link;
+  zvk::fuzz::BytesLink& m_link;
   qsizetype m_inputSize;
   std::shared_ptr<zvk::IVelloraProcessing> m_transfer = std::make_shared<Transfer>();
 };
@@ -111,7 +87,7 @@ zvk::ZVKL2Lexer::Timing noWaits() {
 void checkFirstFrame(const QByteArray& stream) {
   using Status = zvk::ZVKL2Msg::DecodedFrame::Status;
   const auto decoded = zvk::ZVKL2Msg::decodeFrame(stream);
-  BytesLink link(stream);
+  zvk::fuzz::BytesLink link(stream);
   Engine engine(link, stream.size());
   zvk::ZVKL2Parser parser(&engine, &link);  // the lexer's host: refusals become NAKs
   parser.lexer().setTiming(noWaits());
@@ -148,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray stream(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
   log4cxx::Logger::getRootLogger()->setLevel((mode & 2) ? log4cxx::Level::getDebug() : log4cxx::Level::getOff());
 
-  BytesLink link(stream);
+  zvk::fuzz::BytesLink link(stream);
   Engine engine(link, stream.size());
   engine.setCommThreadSendEnq(mode & 4);
   engine.setModemStatus((mode & 8) ? 1 : 0);

@@ -22,7 +22,9 @@ else
   for src in "$root"/tests/fuzz/*Fuzz.cpp; do names+=("$(basename "$src" .cpp)"); done
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:suppressions=$root/tests/sanitizers/asan.supp}
+# Reports inside other libraries' own frames (each with its reason) are those of the test suites.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 status=0
 for name in "${names[@]}"; do
