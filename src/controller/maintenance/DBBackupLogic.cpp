@@ -199,7 +199,9 @@ void DBBackupLogic::start() {
   setStatus(QStringLiteral("In Progress"));
   m_fileSave = false;
   m_groupReceived.clear();
+  m_failedBefore = m_ports.failedGroups ? m_ports.failedGroups().size() : 0;
   m_totalItemsRetrieveCnt = m_ports.retrieveRemaining ? m_ports.retrieveRemaining() : 0;
+  m_retrieveSeen = m_ports.isRetrieving && m_ports.isRetrieving();
   resetTotalProgressBar();
   setInputsEnabled(false);
   if ((m_ports.isAllData && m_ports.isAllData()) || m_totalItemsRetrieveCnt == 0) {
@@ -224,8 +226,23 @@ void DBBackupLogic::save() {
   setStatus(saved ? QStringLiteral("Complete") : QStringLiteral("Failed"));
 }
 
+void DBBackupLogic::retrievalFailed() {
+  m_fileSave = true;
+  QStringList failed = m_ports.failedGroups ? m_ports.failedGroups() : QStringList();
+  // Only the failures of this backup's retrieval, unless the list was cleared meanwhile.
+  if (failed.size() >= m_failedBefore) failed = failed.mid(m_failedBefore);
+  failed.removeDuplicates();
+  LOG4CXX_ERROR(logger(), "Database Backup:  retrieval ended without all data, not retrieved: " << failed.join(u','));
+  setStatus(failed.isEmpty() ? QStringLiteral("Failed")
+                             : QStringLiteral("Failed (Not Retrieved: ") + failed.join(QStringLiteral(", ")) +
+                                   QStringLiteral(")"));
+  setButton(m_view.buttonText, false);
+  settle();
+}
+
 void DBBackupLogic::stateEvent(int state, bool allData) {
   if (state == APP_ONLINE_WAITING_PART || state == APP_ONLINE_WAITING_ALL) {
+    if (!m_restore && !m_fileSave) m_retrieveSeen = true;
     if (!m_restore && !allData) {
       setInputsEnabled(false);
       setButton(QStringLiteral("Cancel"), !m_cancel);
@@ -252,6 +269,10 @@ void DBBackupLogic::stateEvent(int state, bool allData) {
       setButton(m_view.buttonText, false);
     } else if (!m_restore && allData && !m_fileSave) {
       save();
+    } else if (!m_restore && !allData && !m_fileSave && m_retrieveSeen) {
+      // The retrieval is over and some group is still missing: nothing more will come, so
+      // the backup ends here rather than waiting for data that was refused.
+      retrievalFailed();
     }
     if (m_view.barText == QLatin1String("100%")) settle();
   }

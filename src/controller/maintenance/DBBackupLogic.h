@@ -2,9 +2,11 @@
 // The database backup and restore screen without widgets. A backup has every program group
 // not yet held retrieved, then saves the whole configuration to a ".zvk" file (the save
 // writes beside the target and renames on success, so a failed backup leaves the previous
-// file whole). A restore opens such a file and sends all of it, counting the messages.
+// file whole). A retrieval that ends with a group still missing ends the backup "Failed",
+// naming the groups whose read failed, and writes nothing. A restore opens such a file and sends all of it, counting the messages.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "controller/maintenance/MaintScreenLogic.h"
@@ -28,6 +30,8 @@ class DBBackupLogic : public MaintScreenLogic {
     std::function<void(const QString& title, const QString& text)> errorBox;
     std::function<bool(const QString& file)> confirmOverwrite;
     std::function<void(const QString& folder)> storeFolder;  // the "DatabaseBackup" preference
+    std::function<bool()> isRetrieving;        // the state machine is retrieving (states 9, 10)
+    std::function<QStringList()> failedGroups;  // the groups whose read failed, oldest first
   };
 
   static constexpr int APP_ONLINE_WAITING_PART = 9;
@@ -79,6 +83,7 @@ class DBBackupLogic : public MaintScreenLogic {
   void setTotalProgressBarToMax();
   void settle();
   void save();
+  void retrievalFailed();
 
   const bool m_restore;
   Ports m_ports;
@@ -91,6 +96,9 @@ class DBBackupLogic : public MaintScreenLogic {
   int m_totalMsgCnt = 0;
   int m_msgSentCnt = 0;
   QHash<QString, int> m_groupReceived;
+  // The backup's retrieval has been seen under way, and the read failures there were before.
+  bool m_retrieveSeen = false;
+  qsizetype m_failedBefore = 0;
 };
 
 }  // namespace zvk

@@ -2,10 +2,12 @@
 
 #include <QElapsedTimer>
 #include <stdexcept>
+#include <utility>
 
 #include "model/IZVKAppState.h"
 #include "model/IZVKData.h"
 #include "model/maintenance/UpdatePackage.h"
+#include "model/maintenance/ZVKUpdateMsgParser.h"
 #include "model/session/QueueItems.h"
 #include "model/session/SyncQueue.h"
 #include "model/transport/SerialConnection.h"
@@ -22,7 +24,60 @@ const QString kActions = QStringLiteral(
     "System to begin running or red LED to begin flashing\n\t4.  Try again");
 
 qint64 countOf(qint64 size, qint64 unit) { return size / unit + (size % unit ? 1 : 0); }
+
+// Text already received, read again as if from the link.
+class TextLink final : public ILinkDevice {
+ public:
+  explicit TextLink(QByteArray text) : m_text(std::move(text)) {}
+  qsizetype available() const override { return m_text.size(); }
+  QByteArray read(qsizetype maxBytes, int) override {
+    QByteArray b = m_text.left(maxBytes);
+    m_text.remove(0, b.size());
+    return b;
+  }
+  QString errorString() const override { return {}; }
+
+ protected:
+  bool writeBytes(const QByteArray&, const SecretMask&) override { return false; }
+
+ private:
+  QByteArray m_text;
+};
 }  // namespace
+
+// The port as the XMODEM sender sees it. The sender reads the receiver's answers a byte at
+// a time and drains what follows an entry in larger reads. The updater may report its check
+// points, or even the end of the installation, within that drain; the drained bytes since
+// the last answer are kept so that the update thread can read them as updater texts.
+class DrainKeepingLink final : public ILinkDevice {
+ public:
+  static constexpr qsizetype kKeep = 4096;
+  explicit DrainKeepingLink(ILinkDevice& link) : m_link(link) {}
+  qsizetype available() const override { return m_link.available(); }
+  QByteArray read(qsizetype maxBytes, int timeoutMs) override {
+    QByteArray b = m_link.read(maxBytes, timeoutMs);
+    std::lock_guard lock(m_mutex);
+    if (maxBytes == 1)
+      m_drained.clear();
+    else if (m_drained.size() < kKeep)
+      m_drained.append(b.left(kKeep - m_drained.size()));
+    return b;
+  }
+  QString errorString() const override { return m_link.errorString(); }
+  void interrupt() override { m_link.interrupt(); }
+  QByteArray takeDrained() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_drained, QByteArray());
+  }
+
+ protected:
+  bool writeBytes(const QByteArray& bytes, const SecretMask& secret) override { return m_link.write(bytes, secret); }
+
+ private:
+  ILinkDevice& m_link;
+  std::mutex m_mutex;
+  QByteArray m_drained;
+};
 
 // ---------------------------------------------------------------- progress
 
@@ -97,7 +152,8 @@ bool SysUpdateThread::openConnection() {
       m_serialConn->setConnectionParameters();
       LOG4CXX_DEBUG(logger(), "Connection opened");
       m_bConnectionOpen.store(true);
-      m_xmodem = std::make_shared<Xmodem>(*m_serialConn, m_timing.xmodem);
+      m_xmodemLink = std::make_shared<DrainKeepingLink>(*m_serialConn);
+      m_xmodem = std::make_shared<Xmodem>(*m_xmodemLink, m_timing.xmodem);
     } catch (const SerialConnectionException& e) {
       LOG4CXX_ERROR(logger(), "Couldn't open the connection: " << e.message());
       setSerialErrorMsg(QStringLiteral("USB Error  -  ") + e.message());
@@ -120,6 +176,7 @@ void SysUpdateThread::closeConnection() {
       LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
     }
     m_xmodem.reset();
+    m_xmodemLink.reset();
   }
   m_bConnected.store(false);
   if (m_xferQ) m_xferQ->clearQueue();
@@ -304,18 +361,8 @@ void SysUpdateThread::serialEvent(const SerialPortEvent& event) {
     int result = 0;
     while (result == 0 && input->available() > 0 && !m_bTransferring.load()) {
       result = parser->yyparse();
-      if (m_bZVKUpdateMode.load()) {
+      if (takePrompt()) {
         std::atomic_store(&m_updateMsgParser, std::shared_ptr<ZVKUpdateMsgParser>());
-        m_bZVKReady.store(true);
-        LOG4CXX_DEBUG(logger(), "ZVKUpdaterReady mode");
-        m_bZVKUpdateMode.store(false);
-        break;
-      }
-      if (m_bZVKUpdate2Mode.load()) {
-        std::atomic_store(&m_updateMsgParser, std::shared_ptr<ZVKUpdateMsgParser>());
-        m_bZVKReady2.store(true);
-        LOG4CXX_DEBUG(logger(), "ZVKUpdate2Ready mode");
-        m_bZVKUpdate2Mode.store(false);
         break;
       }
     }
@@ -334,6 +381,43 @@ void SysUpdateThread::serialEvent(const SerialPortEvent& event) {
         LOG4CXX_ERROR(logger(), "Couldn't close the connection: " << e.message());
       }
     }
+  }
+}
+
+bool SysUpdateThread::takePrompt() {
+  if (m_bZVKUpdateMode.load()) {
+    m_bZVKReady.store(true);
+    LOG4CXX_DEBUG(logger(), "ZVKUpdaterReady mode");
+    m_bZVKUpdateMode.store(false);
+    return true;
+  }
+  if (m_bZVKUpdate2Mode.load()) {
+    m_bZVKReady2.store(true);
+    LOG4CXX_DEBUG(logger(), "ZVKUpdate2Ready mode");
+    m_bZVKUpdate2Mode.store(false);
+    return true;
+  }
+  return false;
+}
+
+void SysUpdateThread::readDrainedTexts() {
+  std::shared_ptr<DrainKeepingLink> link;
+  {
+    std::lock_guard lock(m_connMutex);
+    link = m_xmodemLink;
+  }
+  TextLink text(link ? link->takeDrained() : QByteArray());
+  if (text.available() == 0) return;
+  LOG4CXX_DEBUG(logger(), "Updater texts after the last entry: " << text.available() << " bytes");
+  // A parser of its own: the one of the serial events keeps its place in the port's input.
+  ZVKUpdateMsgParser parser;
+  if (!parser.create(this)) return;
+  parser.setLexerInStream(&text);
+  parser.getLexer()->setSilenceMs(0);
+  // Each run takes at least one character, so the text is read within its length of runs.
+  for (qsizetype runs = text.available(); runs > 0 && text.available() > 0; --runs) {
+    parser.yyparse();
+    if (takePrompt()) break;
   }
 }
 
@@ -520,7 +604,10 @@ bool SysUpdateThread::XferEntries(zvk::ChangeListener* listener, const QStringLi
       result = false;
     }
   }
-  if (result) LOG4CXX_DEBUG(logger(), "XModem transfer succeeded: " << path);
+  if (result) {
+    LOG4CXX_DEBUG(logger(), "XModem transfer succeeded: " << path);
+    readDrainedTexts();
+  }
   return result;
 }
 

@@ -27,6 +27,7 @@ namespace zvk {
 
 class IZVKData;
 class SerialConnection;
+class DrainKeepingLink;
 class SyncQueue;
 class XferQData;
 
@@ -140,6 +141,10 @@ class SysUpdateThread final : public WorkerThread,
   bool waitForFirstByte();
   void failTransfer(const QString& errorText, const QString& logText);
   void cancelTransfer(Xmodem& xmodem);
+  // A prompt the parser served: the reply is due. True when there was one.
+  bool takePrompt();
+  // Reads the updater's texts among what the sender drained after the last entry.
+  void readDrainedTexts();
 
   const Timing m_timing;
   IZVKData* const m_zvkData;
@@ -148,6 +153,7 @@ class SysUpdateThread final : public WorkerThread,
 
   mutable std::mutex m_connMutex;  // opening, closing, writes and the flush after an entry
   std::shared_ptr<Xmodem> m_xmodem;
+  std::shared_ptr<DrainKeepingLink> m_xmodemLink;  // the port as the sender sees it
   std::shared_ptr<ZVKUpdateMsgParser> m_updateMsgParser;
   std::shared_ptr<XferQData> m_xferData;
 

@@ -1563,6 +1563,7 @@ void CommThread::processReceiveQ() {
       readOperationResultCode();
     } else {
       LOG4CXX_ERROR(logger(), "Receive Group/ProgNumber failed: " << groupName << ":" << orNull(progNumber));
+      group->setReceivePending(false);
       receiveFailure(groupName);
     }
   } else if (negotiateReceive(group, entry)) {
@@ -1573,9 +1574,12 @@ void CommThread::processReceiveQ() {
     progress();
     readOperationResultCode();
   } else if (m_data->isOperationInProgress()) {
+    group->setReceivePending(false);
     readOperationResultCode();
   } else {
     LOG4CXX_ERROR(logger(), "Receive Group failed: " << orNull(groupName));
+    // The group is no longer on its way: a later retrieval may ask for it again.
+    group->setReceivePending(false);
     receiveFailure(groupName);
   }
   setReceivedFailRsp(false);

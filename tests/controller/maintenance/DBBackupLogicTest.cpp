@@ -38,6 +38,8 @@ class DBBackupLogicTest : public testing::Test {
     p.errorBox = [this](const QString& title, const QString& text) { boxes << title + ": " + text; };
     p.confirmOverwrite = [this](const QString&) { return overwrite; };
     p.storeFolder = [this](const QString& f) { folders << f; };
+    p.isRetrieving = [this] { return retrieving; };
+    p.failedGroups = [this] { return failedGroups; };
     return p;
   }
 
@@ -49,6 +51,8 @@ class DBBackupLogicTest : public testing::Test {
   DBBackupLogic::OpenResult openResult = DBBackupLogic::OpenResult::Loaded;
   bool sendStarts = true;
   bool overwrite = true;
+  bool retrieving = false;
+  QStringList failedGroups;
   QStringList saves, opens, stops, boxes, folders;
 };
 
@@ -117,6 +121,47 @@ TEST_F(DBBackupLogicTest, BackupRetrievesFirstAndCancelWritesNothing) {
   EXPECT_EQ(cancelled.view().status, "Cancelled");
   EXPECT_EQ(cancelled.view().barText, "100%");
   EXPECT_EQ(saves.size(), 1);
+}
+
+TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
+  struct Case {
+    const char* what;
+    bool retrievingAtStart;
+    QStringList failedAfter;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"one read refused", false, {"Old Failure", "Station Config"}, "Failed (Not Retrieved: Station Config)"},
+      {"joined a retrieval under way", true, {"Old Failure", "Line Config", "Line Config"},
+       "Failed (Not Retrieved: Line Config)"},
+      {"nothing named", false, {"Old Failure"}, "Failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remaining = 300;
+    saves.clear();
+    failedGroups = {"Old Failure"};
+    retrieving = c.retrievingAtStart;
+    DBBackupLogic logic(app, false, ports());
+    logic.create(dir.path(), 300);
+    logic.typed("missing");
+    logic.start();
+    // The end of an earlier retrieval, heard after Start, is not this backup's end.
+    if (!c.retrievingAtStart) {
+      logic.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);
+      EXPECT_EQ(logic.view().status, "In Progress");
+      logic.stateEvent(DBBackupLogic::APP_ONLINE_WAITING_ALL, false);
+    }
+    failedGroups = c.failedAfter;
+    logic.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);
+    EXPECT_EQ(logic.statusLine(), QStringLiteral("Database Backup:  ") + c.status);
+    EXPECT_TRUE(saves.isEmpty());
+    EXPECT_FALSE(logic.view().buttonEnabled);
+    for (int i = 0; i < 10; ++i) logic.tick(MaintScreenLogic::SettleTimer);
+    EXPECT_EQ(logic.view().buttonText, "Start");
+    EXPECT_TRUE(logic.view().buttonEnabled);
+    EXPECT_TRUE(logic.view().inputsEnabled);
+  }
 }
 
 TEST_F(DBBackupLogicTest, DeclinedOverwriteKeepsTheOldFile) {

@@ -118,7 +118,7 @@ class SysUpdateThreadPeerTest : public testing::Test {
     ASSERT_TRUE(updater.waitForReadyRead(10000)) << updater.readAll().toStdString();
   }
 
-  void startThread() {
+  void startThread(int drainPauseMs = 20) {
     SerialParameters p(pty->end1(), 38400, SerialParameters::FLOWCONTROL_NONE, SerialParameters::FLOWCONTROL_NONE, 8,
                        SerialParameters::STOPBITS_1, SerialParameters::PARITY_NONE, 30000, std::nullopt, 0);
     serial = std::make_shared<SerialConnection>(p);
@@ -129,7 +129,7 @@ class SysUpdateThreadPeerTest : public testing::Test {
     t.updateReplyMs = 100;
     t.firstBytePollMs = 20;
     t.firstByteLimitMs = 15000;
-    t.xmodem.drainPauseMs = 20;
+    t.xmodem.drainPauseMs = drainPauseMs;
     thread = SysUpdateThread::create(QStringLiteral("SysUpdateThread"), &data, serial, t);
     ASSERT_TRUE(thread->openConnection()) << data.getSerialErrorMsg().toStdString();
     thread->start();
@@ -181,6 +181,26 @@ TEST_F(SysUpdateThreadPeerTest, SingleStagePackageArrivesWholeAndTheUpdateComple
   EXPECT_EQ(progress.entries, (QSet<QString>{"1 of 2", "2 of 2"}));
   EXPECT_EQ(progress.lastToXfer, 8);
   EXPECT_EQ(data.getSerialErrorMsg(), QString());
+}
+
+TEST_F(SysUpdateThreadPeerTest, CheckPointsSentRightAfterTheLastEntryAreRead) {
+  // The updater reports its check points and its end at once after the last entry, within
+  // the sender's drain, and while the application still counts the transfer as under way
+  // (when the port's data events are left to the sender).
+  const QString pkg = dir.file("quick.zip");
+  ASSERT_TRUE(writePackage(pkg, {{"usbprog", randomData(3000, 12)}, {"usbupdate.tgz", randomData(2000, 13)}}));
+  startUpdater({"--entries", "2", "--linger", "3"});
+  // The drain's last look as long as the program's own, longer than the updater's pauses
+  // between its texts: every text falls within the drain.
+  startThread(200);
+  ASSERT_TRUE(waitFor([&] { return thread->isConnected(); }, 20000)) << updaterOutput().toStdString();
+  appState.state = SysUpdateThread::APP_XFER_INPROGRESS;
+  ASSERT_TRUE(data.getXferQ()->push(std::make_shared<XferQData>(pkg, false, nullptr)));
+  ASSERT_TRUE(waitFor([&] { return !thread->isRunning(); }, 60000)) << updaterOutput().toStdString();
+  EXPECT_TRUE(thread->isUpdateComplete());
+  EXPECT_FALSE(thread->isUpdateFail());
+  EXPECT_EQ(thread->getCheckCount(), 99);
+  EXPECT_EQ(events("file").size(), 2);
 }
 
 TEST_F(SysUpdateThreadPeerTest, TwoStagePackageIsSentAgainAtTheSecondPrompt) {

@@ -518,6 +518,13 @@ TEST(CommThreadSessionPeerTest, NakAndGarbageFailOneReadEach) {
   for (const QString& g : groups) ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(g)));
   ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }, 30000));
   EXPECT_EQ(s.data->getReceiveGroupFailed(), groups.mid(0, 2));
+  // A failed group is neither held nor still on its way, so it may be asked for again.
+  for (const QString& g : groups.mid(0, 2)) {
+    ZVKProgGroupPtr failed = s.data->getProgGroup(g);
+    ASSERT_TRUE(failed) << g.toStdString();
+    EXPECT_FALSE(failed->isReceivePending()) << g.toStdString();
+    EXPECT_FALSE(failed->isEntryMarked()) << g.toStdString();
+  }
   EXPECT_TRUE(s.engine->isConnected());
   EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
   ZVKProgGroupPtr good = s.data->getProgGroup(groups[2]);
