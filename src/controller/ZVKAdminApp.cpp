@@ -109,6 +109,9 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
   if (!m_commandLine.isEmpty()) {
     if (fileOpen(m_commandLine)) {
       LOG4CXX_DEBUG(logger(), "fileopen of arg1 = " << m_commandLine << " success.");
+      // As the menu's own Open does: the menu bar was built before the file named the
+      // system type, so its ZVK-40 or ZVK-80/160 submenus follow the file now.
+      updateMenus();
     } else if (m_ui) {
       m_ui->showErrorBox(QStringLiteral("File/Open Error"), QStringLiteral("Open failed for file: ") + m_commandLine,
                          true);

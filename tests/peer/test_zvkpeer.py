@@ -290,6 +290,9 @@ class ApplicationTest(unittest.TestCase):
             bytes.fromhex("57 3A 10 12 00 07 01 01 41 FF FF")])
         self.assertEqual(dict(z.Request(message).write_entries()),
                          {"1011": ["0000", "0005"], "1012": ["0007"]})
+        self.assertEqual(z.Request(message).written(),
+                         [("1011", "0000", [("01", b"AB"), ("02", b"C")]), ("1011", "0005", []),
+                          ("1012", "0007", [("01", b"A")])])
 
     def test_login_answers(self):
         ok = z.login_answer("0F", "3a")
@@ -473,6 +476,39 @@ class HandshakeTest(PeerCase):
                          "0000010241420201" "10ffff" "0001010241420201" "10ffff"
                          "0002010241420201" "10ffff" "ffff")
         self.assertTrue(self.finish(peer, client).ok)
+
+    def test_system_answers_reads_from_its_file_and_keeps_writes(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "system.zvk")
+        with open(path, "w") as f:
+            f.write('<?xml version="1.0"?><Data-file><Prog-group name="System Config">'
+                    '<Prog-item name="1011"><Prog-entry name="0000"><Prog-data name="01">4142</Prog-data>'
+                    '<Prog-data name="02"></Prog-data></Prog-entry>'
+                    '<Prog-entry name="0001"><Prog-data name="01">43</Prog-data></Prog-entry></Prog-item>'
+                    '</Prog-group></Data-file>')
+        peer, port = self.start_peer({"system": path, "always": [
+            {"match": "read", "then": [{"answer": {"system": "read"}}]},
+            {"match": "write", "then": [{"answer": {"system": "write"}}]}]})
+        client = self.connect(port)
+        client.request(z.read_request(["1011"], "ffff", "5c"))
+        packets, _ = z.split_packets(client.answer().message)
+        # The empty field is left out; both entries come in file order.
+        self.assertEqual(packets[0][1].hex(), "575c1011" "000001024142ffff" "0001010143ffff" "ffff")
+        write = z.packetise([bytes.fromhex("57 5C 10 11 00 01 01 02 58 59 FF FF")])
+        client.request(write)
+        packets, _ = z.split_packets(client.answer().message)
+        self.assertEqual(packets[0][1][:5], b"A\x5c\x10\x11\xff")
+        client.request(z.read_request(["1011"], "0001", "5c"))
+        packets, _ = z.split_packets(client.answer().message)
+        self.assertEqual(packets[0][1].hex(), "575c1011" "000101025859ffff" "ffff")
+        # A program the system does not hold is reported.
+        client.request(z.read_request(["1012"], "ffff", "5c"))
+        client.answer()
+        result = self.finish(peer, client)
+        self.assertEqual(result.errors, ["program 1012 is not held by the system"])
+        written = [r.written() for r in result.requests if r.kind == "write"]
+        self.assertEqual(written, [[("1011", "0001", [("01", b"XY")])]])
 
     def test_heartbeats_answered_any_time_and_inactivity(self):
         peer, port = self.start_peer({

@@ -379,6 +379,33 @@ class Request:
                 pos += 2
         return result
 
+    def written(self):
+        """Every field a write request carries: [(program, entry, [(field, bytes)])], in
+        the order sent (lower-case hex numbers). Field numbers of 80 and above take two
+        bytes; each field has a one-byte length."""
+        out = []
+        for _, p in self.packets:
+            if len(p) < 4 or chr(p[0]) != "W":
+                continue
+            prog = p[2:4].hex()
+            pos = 4
+            while pos + 2 <= len(p) and p[pos:pos + 2] != END_MARKER:
+                entry = p[pos:pos + 2].hex()
+                pos += 2
+                fields = []
+                while pos + 2 <= len(p) and p[pos:pos + 2] != END_MARKER:
+                    width = 2 if p[pos] >= 0x80 else 1
+                    num = p[pos:pos + width].hex()
+                    pos += width
+                    if pos >= len(p):
+                        break
+                    size = p[pos]
+                    fields.append((num, bytes(p[pos + 1:pos + 1 + size])))
+                    pos += 1 + size
+                pos += 2
+                out.append((prog, entry, fields))
+        return out
+
     def __repr__(self):
         return "Request(%s, %s)" % (self.kind, self.hex)
 
@@ -566,6 +593,52 @@ def write_answer_for(request, code="FF", session=None):
     return write_answer(list(written) or ["0000"], code, sid, diags)
 
 
+def load_system(path):
+    """A configuration file in the program's XML form as the system's programs:
+    {program: {entry: {field: bytes}}}, numbers as lower-case hex, in file order."""
+    import xml.etree.ElementTree as ET
+    try:
+        root = ET.parse(path).getroot()
+    except (OSError, ET.ParseError) as e:
+        raise ScenarioError("cannot read the system's configuration %s: %s" % (path, e))
+    system = collections.OrderedDict()
+    for item in root.iter("Prog-item"):
+        entries = system.setdefault(item.get("name", "").lower(), collections.OrderedDict())
+        for entry in item.findall("Prog-entry"):
+            fields = entries.setdefault(entry.get("name", "").lower(), collections.OrderedDict())
+            for data in entry.findall("Prog-data"):
+                value = bytes.fromhex((data.text or "").strip())
+                if value:  # an empty field cannot travel in an answer
+                    fields[data.get("name", "").lower()] = value
+    return system
+
+
+def system_read_answer(system, request, session=None):
+    """A read request answered from the held programs (every entry, or the one asked for).
+    Returns (answer, programs not held)."""
+    sid = request.session if session is None else session
+    items, missing = [], []
+    for prog, asked in zip(request.progs, request.read_entries):
+        entries = system.get(prog)
+        if not entries:
+            missing.append(prog)
+            entries = {"0000": {"01": b"\0"}}
+        if asked is not None and asked != "ffff":
+            chosen = [(asked, entries[asked])] if asked in entries else [(asked, {"01": b"\0"})]
+        else:
+            chosen = list(entries.items())
+        items.append((prog, [(e, f or {"01": b"\0"}) for e, f in chosen]))
+    return data_answer(items, sid), missing
+
+
+def system_store(system, request):
+    """Puts the fields of a write request into the held programs."""
+    for prog, entry, fields in request.written():
+        held = system.setdefault(prog, collections.OrderedDict()).setdefault(entry, collections.OrderedDict())
+        for num, value in fields:
+            held[num] = value
+
+
 def maintenance_step(op, final="FF", pending_delay=0.2, name=None):
     """Scenario step: an operation answered "F0" (pending), then its final code later."""
     return {"name": name or "op %d pending" % op, "match": {"op": op},
@@ -733,7 +806,7 @@ class Scenario:
             step_spec = {"steps": step_spec}
         if not isinstance(step_spec, dict):
             raise ScenarioError("a scenario is a list of steps or an object")
-        unknown = set(step_spec) - {"steps", "always", "options", "modem", "name"}
+        unknown = set(step_spec) - {"steps", "always", "options", "modem", "name", "system"}
         if unknown:
             raise ScenarioError("unknown scenario keys %s" % sorted(unknown))
         self.step_spec = step_spec
@@ -749,6 +822,9 @@ class Scenario:
         if bad:
             raise ScenarioError("unknown options %s" % sorted(bad))
         self.options.update({k: v for k, v in overrides.items() if v is not None})
+        # The system's programs, from a configuration file: read answers {"system": "read"}
+        # come from them and writes answered {"system": "write"} go into them.
+        self.system = load_system(step_spec["system"]) if step_spec.get("system") else None
         self.steps = [Step(s, i) for i, s in enumerate(step_spec.get("steps", []))]
         self.always = [Step(s, i, always=True) for i, s in enumerate(step_spec.get("always", []))]
         modem = self.options.get("modem")
@@ -1422,8 +1498,12 @@ class Peer:
             self._error("the program sent a DLE SUB frame: %s" % _short(frame.raw))
         req = Request(frame.message, frame)
         self.requests.append(req)
+        extra = {}
+        if req.kind == "write":
+            extra["writes"] = [{"prog": p, "entry": e, "fields": {n: v.hex() for n, v in f}}
+                               for p, e, f in req.written()]
         self.recorder.event("request", kind=req.kind, hex=req.hex, crc_ok=frame.crc_ok,
-                            frame=frame.raw.hex())
+                            frame=frame.raw.hex(), **extra)
         if req.error:
             self._error("malformed request (%s): %s" % (req.error, _short(req.message)))
         if not frame.crc_ok and self.opt["check_crc"]:
@@ -1572,6 +1652,20 @@ class Peer:
                                step_spec.get("session", session))
         if "items" in step_spec:
             return data_answer(step_spec["items"], step_spec.get("session", session))
+        if "system" in step_spec:
+            system = self.scenario.system
+            if system is None:
+                raise ScenarioError("a 'system' answer needs the scenario's \"system\" file")
+            if step_spec["system"] == "read" and req is not None and req.kind == "read":
+                answer, missing = system_read_answer(system, req, step_spec.get("session", session))
+                for prog in missing:
+                    self._error("program %s is not held by the system" % prog)
+                return answer
+            if step_spec["system"] == "write" and req is not None and req.kind == "write":
+                system_store(system, req)
+                return write_answer_for(req, step_spec.get("code", "FF"), step_spec.get("session", session))
+            raise ScenarioError("a 'system' answer is \"read\" for a read or \"write\" for a write: %r"
+                                % (step_spec,))
         raise ScenarioError("unknown answer object: %r" % (step_spec,))
 
     def _send_answer(self, message, action):
