@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include "view/panes/ZVKPage.h"
+#include "view/panes/ZVKTabbedPane.h"
+
 namespace zvk::lines {
 
 void packRows(int count, const std::function<bool(int)>& isGap, const std::function<void(int, int)>& copyRow,
@@ -30,5 +33,20 @@ std::optional<std::pair<int, int>> firstDuplicate(const QStringList& keys, const
 }
 
 bool isEmptyPlace(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }
+
+bool runListCommand(ZVKTabbedPane* tabSet, const QString& command, ZVKPage* page, bool checkDuplicates) {
+  const bool pack = command == QLatin1String("PackBtn");
+  const bool sort = command == QLatin1String("SortBtn");
+  if (!pack && !sort && command != QLatin1String("ClearBtn")) return false;
+  if (!tabSet->confirmNotUndoable()) return true;
+  if (pack)
+    page->packTable();
+  else if (sort)
+    page->sortTable();
+  else
+    page->clearValues();
+  if ((pack || sort) && checkDuplicates) page->checkDuplicates();
+  return true;
+}
 
 }  // namespace zvk::lines

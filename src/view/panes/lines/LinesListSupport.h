@@ -8,6 +8,11 @@
 #include <optional>
 #include <utility>
 
+namespace zvk {
+class ZVKPage;
+class ZVKTabbedPane;
+}  // namespace zvk
+
 namespace zvk::lines {
 
 // Walks the rows from the first; at a gap i, the rows from the first later non-gap j to the
@@ -22,5 +27,10 @@ std::optional<std::pair<int, int>> firstDuplicate(const QStringList& keys, const
 
 // "" and "0": what the line pages count as an empty place.
 bool isEmptyPlace(const QString& text);
+
+// Pack, Sort and Clear of a list page that keeps no undo step for them: each asks the "not
+// undoable" question first; Pack and Sort then check the list for repeats when
+// `checkDuplicates`. True when the command was one of the three (asked or not).
+bool runListCommand(ZVKTabbedPane* tabSet, const QString& command, ZVKPage* page, bool checkDuplicates);
 
 }  // namespace zvk::lines

@@ -55,6 +55,16 @@ inline QString dataElement(const QString& field, const QString& length, const QS
   return QStringLiteral(R"(<Prog-data name="%1" length="%2">%3</Prog-data>)").arg(field, length, hex);
 }
 
+// The opening of a program's element with one entry, and the closing of both.
+inline QString itemHead(const QString& prog, const QString& entry, const QString& entryLength) {
+  return QStringLiteral(R"(<Prog-item name="%1" length="1"><Prog-entry name="%2" length="%3">)").arg(prog, entry, entryLength);
+}
+inline QString itemTail() { return QStringLiteral("</Prog-entry></Prog-item>"); }
+// Data field n, named by its two hex digits.
+inline QString fieldElement(int n, const QString& hex, const QString& length = QStringLiteral("1")) {
+  return dataElement(QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')), length, hex);
+}
+
 template <class W>
 W* child(QWidget* page, const QString& name) {
   W* w = page->findChild<W*>(name);

@@ -1,5 +1,9 @@
 #include "view/panes/lines/callerid/LinesCallerIDTabbedPane.h"
 
+#include "view/panes/lines/LinesListSupport.h"
+#include "view/panes/lines/callerid/LinesCallerIDCodesPage.h"
+#include "view/panes/lines/callerid/LinesCallerIDSetupPage.h"
+
 namespace zvk {
 
 LinesCallerIDTabbedPane::LinesCallerIDTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +13,17 @@ LinesCallerIDTabbedPane::LinesCallerIDTabbedPane(ZVKConfigurationArea* area) : Z
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void LinesCallerIDTabbedPane::createPages() {}
+void LinesCallerIDTabbedPane::createPages() {
+  addPage(new LinesCallerIDSetupPage(this, area()), QStringLiteral("Setup"));
+  addPage(new LinesCallerIDHomeNPAPage(this, area()), QStringLiteral("Home NPA"));
+  addPage(new LinesCallerIDExceptionsPage(this, area(), QStringLiteral(" Codes (3714) ")), QStringLiteral("HNPA Exceptions"));
+  addPage(new LinesCallerIDExceptionsPage(this, area(), QStringLiteral(" Codes (3715) ")), QStringLiteral("Foreign NPA Locals"));
+}
+
+void LinesCallerIDTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  // The code tables keep no undo step for Pack, Sort and Clear: each asks first.
+  if (lines::runListCommand(this, command, page, false)) return;
+  ZVKTabbedPane::runCommand(command, page);
+}
 
 }  // namespace zvk

@@ -1,5 +1,6 @@
 #pragma once
-// The "Caller ID" tab set: the pages of that program group, one tab each.
+// The "Caller ID" tab set: the set-up page and the three code tables (home NPA codes, home
+// NPA exceptions and foreign NPA locals).
 #include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
@@ -11,6 +12,7 @@ class LinesCallerIDTabbedPane : public ZVKTabbedPane {
 
  protected:
   void createPages() override;
+  void runCommand(const QString& command, ZVKPage* page) override;
 };
 
 }  // namespace zvk

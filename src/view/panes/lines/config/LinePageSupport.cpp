@@ -8,6 +8,7 @@
 
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
+#include "view/mapping/StationMappingTable.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 
@@ -104,6 +105,37 @@ void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int ga
   row->addWidget(text);
   row->addWidget(control);
   if (gapAfter > 0) row->addSpacing(gapAfter);
+}
+
+void PortField::load(StationMappingTable* table, const QString& hex, const log4cxx::LoggerPtr& log) {
+  port.clear();
+  field->clear();
+  if (hex.isEmpty() || hex.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0) return;
+  port = hex.toLower();
+  refresh(table, log);
+  if (field->text().isEmpty()) port.clear();
+}
+
+void PortField::refresh(StationMappingTable* table, const log4cxx::LoggerPtr& log) {
+  if (port.isEmpty()) return;
+  std::optional<QString> ext;
+  if (table) ext = table->getExtByLogicalPort(port, progs);
+  // A station without an extension has no number to show either.
+  if (!ext || ext->isEmpty()) LOG4CXX_ERROR(log, "port not found");
+  field->setText(ext.value_or(QString()));
+}
+
+QString PortField::portHex(StationMappingTable* table, const log4cxx::LoggerPtr& log) {
+  const QString ext = field->text().trimmed();
+  if (ext.isEmpty()) return QStringLiteral("FFFF");
+  std::optional<QString> found;
+  if (table) found = table->getPortForExtension(ext, progs);
+  if (!found) {
+    LOG4CXX_ERROR(log, "port not found");
+    return QStringLiteral("FFFF");
+  }
+  port = found->toLower();
+  return port;
 }
 
 }  // namespace zvk::lines

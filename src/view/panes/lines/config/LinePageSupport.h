@@ -19,6 +19,7 @@ class QBoxLayout;
 class QLineEdit;
 
 namespace zvk {
+class StationMappingTable;
 class TextFieldDocument;
 }
 
@@ -51,5 +52,22 @@ QGroupBox* makeBlock(QWidget* parent, const QString& title, QBoxLayout::Directio
 void replaceFieldRule(QLineEdit* field, TextFieldDocument* document);
 // Adds a label and the control beside it to a row.
 void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int gapAfter = 0);
+
+// A field that shows a station port as the extension the numbering programs give it. The port
+// is remembered, so a change of the numbering shows the new extension of the same port.
+struct PortField {
+  QLineEdit* field = nullptr;
+  QStringList progs;  // the numbering programs the extension is looked up in
+  QString port;       // four lower-case hex digits; "" for none
+
+  // Shows a stored port ("FFFF": none). A port no station has empties the field, is
+  // forgotten and logged ("port not found").
+  void load(StationMappingTable* table, const QString& hex, const log4cxx::LoggerPtr& log);
+  // Shows the remembered port's extension again; an unknown one empties the field (logged).
+  void refresh(StationMappingTable* table, const log4cxx::LoggerPtr& log);
+  // The port of the extension typed, remembered: "FFFF" for an empty field, and for an
+  // extension no station has ("port not found" logged).
+  QString portHex(StationMappingTable* table, const log4cxx::LoggerPtr& log);
+};
 
 }  // namespace zvk::lines

@@ -71,6 +71,7 @@ LinesConfigOptionsPage::LinesConfigOptionsPage(ZVKConfigurationArea* area, ZVKTa
     m_routes[i].overflow = i % 2 == 1;
     m_routes[i].destination = m_routes[i].overflow ? &m_routes[i - 1] : nullptr;
   }
+  m_mailbox.progs = mailboxProgs();
 }
 
 StationMappingTable* LinesConfigOptionsPage::mapping() const {
@@ -82,11 +83,11 @@ void LinesConfigOptionsPage::clearPorts() {
     d.port.clear();
     d.keptBytes.clear();
   }
-  m_mailboxPort.clear();
+  m_mailbox.port.clear();
 }
 
 QStringList LinesConfigOptionsPage::storedPorts() const {
-  return {m_routes[0].port, m_routes[1].port, m_routes[2].port, m_routes[3].port, m_mailboxPort};
+  return {m_routes[0].port, m_routes[1].port, m_routes[2].port, m_routes[3].port, m_mailbox.port};
 }
 
 void LinesConfigOptionsPage::clearPage() {
@@ -116,12 +117,12 @@ void LinesConfigOptionsPage::buildControls() {
   auto* options = makeBlock(routing, QStringLiteral(" Options "), QBoxLayout::LeftToRight);
   auto* optionsRow = static_cast<QBoxLayout*>(options->layout());
   m_schedBox = makeCombo(options, answerSchedules(), QStringLiteral("AnswerSched"), 50, 9);
-  m_mailboxFld = new QLineEdit(options);
-  m_mailboxFld->setObjectName(QStringLiteral("DefaultMailbox"));
-  m_mailboxFld->setMaximumWidth(48);
-  m_mailboxFld->setEnabled(false);
+  m_mailbox.field = new QLineEdit(options);
+  m_mailbox.field->setObjectName(QStringLiteral("DefaultMailbox"));
+  m_mailbox.field->setMaximumWidth(48);
+  m_mailbox.field->setEnabled(false);
   addLabelled(optionsRow, QStringLiteral("Schedule "), m_schedBox, 15);
-  addLabelled(optionsRow, QStringLiteral("Vellora Default Mailbox "), m_mailboxFld);
+  addLabelled(optionsRow, QStringLiteral("Vellora Default Mailbox "), m_mailbox.field);
   optionsRow->addStretch();
   routing->layout()->addWidget(options);
 
@@ -183,16 +184,16 @@ void LinesConfigOptionsPage::buildControls() {
                                                             i == 0 ? QStringLiteral("Extension: ") : QStringLiteral("Extension "),
                                                             true),
                                                   m_routes[i].number, extensionProgs(), 0, 999, stationMapping));
-  installFieldRule(m_mailboxFld,
+  installFieldRule(m_mailbox.field,
                    new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
                                                           QStringLiteral("Vellora Default Mailbox: "), true),
-                                                m_mailboxFld, mailboxProgs(), 0, 999, stationMapping));
+                                                m_mailbox.field, mailboxProgs(), 0, 999, stationMapping));
 
   if (UndoMediator* undo = undoMediator()) {
     for (QComboBox* c : findChildren<QComboBox*>()) undo->registerComboBoxForUndoableSelects(c, this);
     for (QCheckBox* c : m_featureChks) undo->registerCheckBoxForUndoableSelects(c, this);
     for (Destination& d : m_routes) undo->registerDocument(d.number, this);
-    undo->registerDocument(m_mailboxFld, this);
+    undo->registerDocument(m_mailbox.field, this);
   }
 }
 
@@ -317,23 +318,7 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
   }
 }
 
-void LinesConfigOptionsPage::loadMailbox(const QString& hex) {
-  if (hex.compare(kNone, Qt::CaseInsensitive) == 0 || hex.isEmpty()) {
-    m_mailboxPort.clear();
-    m_mailboxFld->clear();
-    return;
-  }
-  m_mailboxPort = hex.toLower();
-  std::optional<QString> ext;
-  if (StationMappingTable* table = mapping()) ext = table->getExtByLogicalPort(m_mailboxPort, mailboxProgs());
-  if (ext) {
-    m_mailboxFld->setText(*ext);
-  } else {
-    LOG4CXX_ERROR(logger(), "port not found");
-    m_mailboxPort.clear();
-    m_mailboxFld->clear();
-  }
-}
+void LinesConfigOptionsPage::loadMailbox(const QString& hex) { m_mailbox.load(mapping(), hex, logger()); }
 
 void LinesConfigOptionsPage::refreshFromMapping() {
   StationMappingTable* table = mapping();
@@ -349,38 +334,15 @@ void LinesConfigOptionsPage::refreshFromMapping() {
     if (!ext) LOG4CXX_ERROR(logger(), "port not found");
     d.number->setText(ext.value_or(QString()));
   }
-  if (!m_mailboxPort.isEmpty()) {
-    std::optional<QString> ext;
-    if (table) ext = table->getExtByLogicalPort(m_mailboxPort, mailboxProgs());
-    if (!ext) LOG4CXX_ERROR(logger(), "port not found");
-    m_mailboxFld->setText(ext.value_or(QString()));
-  }
+  m_mailbox.refresh(table, logger());
 }
 
 void LinesConfigOptionsPage::stateChanged(const ChangeEvent& event) {
-  auto* item = dynamic_cast<ZVKProgItem*>(event.getSource());
-  if (!item || !mappingProgs().contains(item->getProgItemNumber())) {
-    LinesRecordPage::stateChanged(event);
-    return;
-  }
-  // The numbering programs hold stations, not lines: they never decide whether this line's
-  // entry is there, they only renew the numbers shown.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!isBuilt() || isModified()) return;
-        setLoading(true);
-        refreshFromMapping();
-        setLoading(false);
-      },
-      Qt::AutoConnection);
+  if (!numberingChanged(event, mappingProgs())) LinesRecordPage::stateChanged(event);
 }
 
 void LinesConfigOptionsPage::changeEntryIndex(int index) {
-  setEntryIndex(index);
-  if (!isBuilt() || !app()) return;
-  for (const char* prog : {"3111", "3112", "3113", "3131"})
-    if (ZVKProgItemPtr item = app()->getProgItem(QString::fromLatin1(prog))) invokeLoadValues(item);
+  reloadLine(index, {QStringLiteral("3111"), QStringLiteral("3112"), QStringLiteral("3113"), QStringLiteral("3131")});
 }
 
 void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
@@ -440,7 +402,7 @@ void LinesConfigOptionsPage::enableProgControls(bool enable, const QString& prog
     for (QCheckBox* c : m_featureChks) c->setEnabled(enable);
   } else if (progNumber == QLatin1String("3112")) {
     m_schedBox->setEnabled(enable);
-    m_mailboxFld->setEnabled(enable);
+    m_mailbox.field->setEnabled(enable);
     for (Destination& d : m_routes) d.box->setEnabled(enable);
     if (enable) {
       // Greying kept the numbers, so the rules here only set labels and enabled states:
@@ -506,19 +468,7 @@ void LinesConfigOptionsPage::writeValues(PageFragment& out) {
   out.hexData(QStringLiteral("04"), values[2], QStringLiteral("4"));
   out.hexData(QStringLiteral("06"), values[3], QStringLiteral("4"));
   out.hexData(QStringLiteral("07"), ZVKMsg::int2hex2(qMax(0, m_schedBox->currentIndex())), QStringLiteral("2"));
-  QString mailbox = kNone;
-  const QString number = m_mailboxFld->text().trimmed();
-  if (!number.isEmpty()) {
-    std::optional<QString> port;
-    if (StationMappingTable* table = mapping()) port = table->getPortForExtension(number, mailboxProgs());
-    if (port) {
-      mailbox = port->toLower();
-      m_mailboxPort = mailbox;
-    } else {
-      LOG4CXX_ERROR(logger(), "port not found");
-    }
-  }
-  out.hexData(QStringLiteral("08"), mailbox, QStringLiteral("2"));
+  out.hexData(QStringLiteral("08"), m_mailbox.portHex(mapping(), logger()), QStringLiteral("2"));
 
   out.item(QStringLiteral("3113"), one).entry(entry, QStringLiteral("4"));
   out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_pickupBox->currentIndex()), one);

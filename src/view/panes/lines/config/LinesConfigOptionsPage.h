@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "view/panes/lines/config/LinePageSupport.h"
 #include "view/panes/lines/config/LinesRecordPage.h"
 
 class QCheckBox;
@@ -63,14 +64,14 @@ class LinesConfigOptionsPage : public LinesRecordPage {
   QString destinationHex(Destination& d);
   void loadMailbox(const QString& hex);
   void refreshFromMapping();
+  void refreshNumbers() override { refreshFromMapping(); }
   QString defaultExtension() const;
   StationMappingTable* mapping() const;
   void clearPorts();
 
   QList<QCheckBox*> m_featureChks;
   QComboBox* m_schedBox = nullptr;
-  QLineEdit* m_mailboxFld = nullptr;
-  QString m_mailboxPort;
+  lines::PortField m_mailbox;
   // Whether a rule puts the first station's extension into an empty field it opens.
   bool m_fillEmpty = true;
   Destination m_routes[4];

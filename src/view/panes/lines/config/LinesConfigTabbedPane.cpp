@@ -5,6 +5,8 @@
 #include "view/panes/ZVKPage.h"
 #include "view/panes/lines/config/LinesConfigOptionsPage.h"
 #include "view/panes/lines/config/LinesConfigSetupPage.h"
+#include "view/panes/lines/config/LinesConfigTieLinePage.h"
+#include "controller/ZVKAdminApp.h"
 
 namespace zvk {
 
@@ -19,6 +21,10 @@ LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTa
 void LinesConfigTabbedPane::createPages() {
   addPage(new LinesConfigSetupPage(area(), this), QStringLiteral("Setup"));
   addPage(new LinesConfigOptionsPage(area(), this), QStringLiteral("Options"));
+  // The ZVK-40 has no tie lines.
+  ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
+  if (app && app->getSystemType() == QLatin1String("ZVK-80/160"))
+    addPage(new LinesConfigTieLinePage(area(), this), QStringLiteral("TIE Lines"));
 }
 
 void LinesConfigTabbedPane::releaseTabs() {

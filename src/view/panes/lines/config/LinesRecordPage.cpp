@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "controller/ZVKAdminApp.h"
+#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "view/mapping/StationMappingTable.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -45,6 +48,32 @@ bool LinesRecordPage::savePrograms(const QString& group, const QString& groupLen
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   return taken;
+}
+
+bool LinesRecordPage::numberingChanged(const ChangeEvent& event, const QStringList& numberingProgs) {
+  auto* source = dynamic_cast<ZVKProgItem*>(event.getSource());
+  if (!source || !numberingProgs.contains(source->getProgItemNumber())) return false;
+  ZVKProgItemPtr item = source->weak_from_this().lock();
+  QMetaObject::invokeMethod(
+      this,
+      [this, item] {
+        if (!isBuilt() || isModified()) return;
+        // The window's table may hear of the new numbering after this page: read it in first.
+        if (StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr; table && item)
+          table->updateStationMappings(item);
+        setLoading(true);
+        refreshNumbers();
+        setLoading(false);
+      },
+      Qt::AutoConnection);
+  return true;
+}
+
+void LinesRecordPage::reloadLine(int index, const QStringList& programs) {
+  setEntryIndex(index);
+  if (!isBuilt() || !app()) return;
+  for (const QString& prog : programs)
+    if (ZVKProgItemPtr item = app()->getProgItem(prog)) invokeLoadValues(item);
 }
 
 }  // namespace zvk

@@ -26,6 +26,15 @@ class LinesRecordPage : public ZVKPage {
   // empty). verify: whether the focused field is checked first.
   bool savePrograms(const QString& group, const QString& groupLength, const QStringList& programs,
                     const QString& logName = QString(), bool verify = true);
+
+  // Pages that show extension numbers also listen to numbering programs, whose entries are
+  // stations, not lines: such an item never decides whether the line's entry is there, it
+  // only renews the numbers shown (refreshNumbers, skipped while an edit is pending). True
+  // when the event came from one of those programs.
+  bool numberingChanged(const ChangeEvent& event, const QStringList& numberingProgs);
+  virtual void refreshNumbers() {}
+  // Shows the line of that index: reloads the line's own programs (not the numbering ones).
+  void reloadLine(int index, const QStringList& programs);
 };
 
 }  // namespace zvk

@@ -1,5 +1,6 @@
 #include "view/panes/lines/groups/LinesGroupsTabbedPane.h"
 
+#include "view/panes/lines/LinesListSupport.h"
 #include "view/panes/lines/groups/LinesGroupsGroupPage.h"
 
 namespace zvk {
@@ -20,14 +21,8 @@ void LinesGroupsTabbedPane::createPages() {
 }
 
 void LinesGroupsTabbedPane::runCommand(const QString& command, ZVKPage* page) {
-  if (command == QLatin1String("PackBtn")) {
-    // Pack here cannot be undone, so it asks first; the packed list is checked at once.
-    if (confirmNotUndoable()) {
-      page->packTable();
-      page->checkDuplicates();
-    }
-    return;
-  }
+  // Pack here cannot be undone, so it asks first; the packed list is checked at once.
+  if (command == QLatin1String("PackBtn") && lines::runListCommand(this, command, page, true)) return;
   ZVKTabbedPane::runCommand(command, page);
 }
 

@@ -1,0 +1,126 @@
+#include "view/panes/lines/tollrestriction/LinesTollRestrictDialPage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "utils/widgets/DisplayMessage.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/lines/LinesListSupport.h"
+#include "view/panes/lines/config/LinePageSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "LinesTollRestrictDialPage")
+
+namespace {
+constexpr int kCodes = 96;
+
+LinesCodeListShape shapeOf(int kind) {
+  LinesCodeListShape s;
+  const QString table = QStringLiteral("35%1").arg(kind);
+  s.program = table + QLatin1Char('2');
+  s.title = QStringLiteral(" Dial Codes (%1) ").arg(s.program);
+  s.count = kCodes;
+  s.width = kind == 4 || kind == 6 ? 6 : 3;
+  s.rows = 12;
+  s.pattern = QStringLiteral("[0-9*#]*");
+  s.columns = 5;
+  s.blockMax = QSize(800, 350);
+  s.gridMax = QSize(800, 330);
+  s.pairInset = 15;
+  return s;
+}
+
+const QString kLogName = QStringLiteral("LinesTollRestrictDialPage");
+}  // namespace
+
+LinesTollRestrictDialPage::LinesTollRestrictDialPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet, int kind)
+    : LinesCodeListPage(area, tabSet, shapeOf(kind)), m_kind(kind) {
+  addProgNum(allowDenyProgram());
+  addProgNum(shape().program);
+}
+
+QString LinesTollRestrictDialPage::allowDenyProgram() const { return QStringLiteral("35%1").arg(m_kind) + QLatin1Char('1'); }
+
+void LinesTollRestrictDialPage::buildControls() {
+  auto* box = boxLayout();
+  box->addSpacing(5);
+  auto* allowDeny =
+      lines::makeBlock(this, QStringLiteral(" Allow/Deny (%1) ").arg(allowDenyProgram()), QBoxLayout::LeftToRight);
+  allowDeny->setMaximumSize(800, 70);
+  m_allowDenyCobox = lines::makeCombo(allowDeny, {QStringLiteral("Deny"), QStringLiteral("Allow")}, QStringLiteral("AllowDeny"), 60);
+  m_allowDenyCobox->setFixedSize(60, 22);
+  auto* row = static_cast<QBoxLayout*>(allowDeny->layout());
+  row->addWidget(m_allowDenyCobox);
+  row->addSpacing(5);
+  row->addStretch();
+  box->addWidget(allowDeny);
+  if (UndoMediator* undo = undoMediator()) undo->registerComboBoxForUndoableSelects(m_allowDenyCobox, this);
+
+  PageTraversalPolicy* policy = newPolicy();
+  policy->addComponent(m_allowDenyCobox);
+  buildCodeBlock(policy);
+  box->addStretch();
+}
+
+void LinesTollRestrictDialPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified()) return;
+  const QString prog = item->getProgItemNumber();
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  if (prog.compare(allowDenyProgram(), Qt::CaseInsensitive) == 0) {
+    if (!entry) return;
+    if (entry->getNumDataFields() == 0)
+      LOG4CXX_ERROR(logger(), "ProgItem" << prog.toStdString() << "not enough data fields");
+    else if (auto v = lines::fieldNumber(entry, QStringLiteral("01")))
+      lines::selectIndex(m_allowDenyCobox, *v);
+  } else if (prog.compare(shape().program, Qt::CaseInsensitive) == 0) {
+    if (entry && entry->getNumDataFields() > kCodes)
+      LOG4CXX_DEBUG(logger(), "ProgItem" << prog.toStdString() << "invalid number of data fields");
+    loadCodes(entry);
+  }
+}
+
+void LinesTollRestrictDialPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (progNumber == allowDenyProgram())
+    m_allowDenyCobox->setEnabled(enable);
+  else if (progNumber == shape().program)
+    enableCodes(enable);
+}
+
+bool LinesTollRestrictDialPage::checkDuplicates() {
+  const auto duplicate = lines::firstDuplicate(codes(), &lines::isEmptyPlace);
+  if (!duplicate) return true;
+  DisplayMessage::showError(frame(), QStringLiteral("Error"),
+                            QStringLiteral("Duplicate Entry: original in ") + QString::number(duplicate->second + 1));
+  codeField(duplicate->first + 1)->setFocus();
+  return false;
+}
+
+bool LinesTollRestrictDialPage::saveValues() {
+  return saveCodeList(QStringLiteral("Toll Restriction"), QStringLiteral("2"), kLogName, true);
+}
+
+void LinesTollRestrictDialPage::writeValues(PageFragment& out) {
+  const QString one = QStringLiteral("1");
+  out.item(allowDenyProgram(), one).entry(entryNumber(), one);
+  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(qMax(0, m_allowDenyCobox->currentIndex())), one);
+  writeCodes(out);
+}
+
+void LinesTollRestrictDialPage::loadDefaults() {
+  setModified(false);
+  // The template gives the level's allow/deny choice; a default dial table is empty.
+  if (importDefaults({QStringLiteral("3501"), allowDenyProgram()}, entryNumber()))
+    LOG4CXX_DEBUG(logger(), "Default values loaded on LinesTollRestrictionDialPage");
+  else
+    LOG4CXX_ERROR(logger(), "Default values NOT loaded on LinesTollRestrictionDialPage");
+  clearValues();
+}
+
+}  // namespace zvk
