@@ -1,5 +1,7 @@
 #include "view/panes/stn/dssconsoles/StnDSSConsolesTabbedPane.h"
 
+#include "view/panes/stn/dssconsoles/StnDSSConsolesPage.h"
+
 namespace zvk {
 
 StnDSSConsolesTabbedPane::StnDSSConsolesTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +11,12 @@ StnDSSConsolesTabbedPane::StnDSSConsolesTabbedPane(ZVKConfigurationArea* area) :
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void StnDSSConsolesTabbedPane::createPages() {}
+// One tab per console; the tab is the console, so there is no record selector.
+void StnDSSConsolesTabbedPane::createPages() {
+  for (int n = 1; n <= 4; ++n) {
+    const QString title = QStringLiteral("DSS %1").arg(n);
+    addPage(new StnDSSConsolesPage(area(), this, title), title);
+  }
+}
 
 }  // namespace zvk

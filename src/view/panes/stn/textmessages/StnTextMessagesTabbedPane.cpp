@@ -1,5 +1,7 @@
 #include "view/panes/stn/textmessages/StnTextMessagesTabbedPane.h"
 
+#include "view/panes/stn/textmessages/StnTextMessagesSetupPage.h"
+
 namespace zvk {
 
 StnTextMessagesTabbedPane::StnTextMessagesTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +11,8 @@ StnTextMessagesTabbedPane::StnTextMessagesTabbedPane(ZVKConfigurationArea* area)
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void StnTextMessagesTabbedPane::createPages() {}
+void StnTextMessagesTabbedPane::createPages() {
+  addPage(new StnTextMessagesSetupPage(area(), this), QStringLiteral("Setup"));
+}
 
 }  // namespace zvk

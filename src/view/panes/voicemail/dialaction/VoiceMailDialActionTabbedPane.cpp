@@ -1,5 +1,7 @@
 #include "view/panes/voicemail/dialaction/VoiceMailDialActionTabbedPane.h"
 
+#include "view/panes/voicemail/dialaction/VoiceMailDialActionPage.h"
+
 namespace zvk {
 
 VoiceMailDialActionTabbedPane::VoiceMailDialActionTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -10,7 +12,8 @@ VoiceMailDialActionTabbedPane::VoiceMailDialActionTabbedPane(ZVKConfigurationAre
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void VoiceMailDialActionTabbedPane::createPages() {}
+void VoiceMailDialActionTabbedPane::createPages() {
+  addPage(new VoiceMailDialActionPage(area(), this), QStringLiteral("Dial Action Table"));
+}
 
 }  // namespace zvk

@@ -1,5 +1,7 @@
 #include "view/panes/voicemail/routingmailbox/VoiceMailRoutingMailboxTabbedPane.h"
 
+#include "view/panes/voicemail/routingmailbox/VoiceMailRoutingMailboxPage.h"
+
 namespace zvk {
 
 VoiceMailRoutingMailboxTabbedPane::VoiceMailRoutingMailboxTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -10,7 +12,19 @@ VoiceMailRoutingMailboxTabbedPane::VoiceMailRoutingMailboxTabbedPane(ZVKConfigur
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void VoiceMailRoutingMailboxTabbedPane::createPages() {}
+void VoiceMailRoutingMailboxTabbedPane::createPages() {
+  addPage(new VoiceMailRoutingMailboxPage(area(), this), QStringLiteral("Routing Mailbox"));
+}
+
+void VoiceMailRoutingMailboxTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command == QLatin1String("PackBtn")) {
+    if (confirmNotUndoable()) {
+      page->packTable();
+      page->checkDuplicates();
+    }
+    return;
+  }
+  ZVKTabbedPane::runCommand(command, page);
+}
 
 }  // namespace zvk

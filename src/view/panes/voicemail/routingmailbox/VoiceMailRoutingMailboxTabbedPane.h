@@ -11,6 +11,8 @@ class VoiceMailRoutingMailboxTabbedPane : public ZVKTabbedPane {
 
  protected:
   void createPages() override;
+  // Pack asks first (it cannot be undone), then checks the packed list for duplicates.
+  void runCommand(const QString& command, ZVKPage* page) override;
 };
 
 }  // namespace zvk

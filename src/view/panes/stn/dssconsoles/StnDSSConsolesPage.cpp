@@ -1,0 +1,507 @@
+#include "view/panes/stn/dssconsoles/StnDSSConsolesPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/mapping/StationMappingTable.h"
+#include "view/panes/KeyPanel.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/stn/config/StnKeyGrid.h"
+#include "view/panes/voicemail/VoiceMailPageSupport.h"
+#include "view/panes/voicemail/routingmailbox/VoiceMailSaveSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "StnDSSConsolesPage")
+
+namespace {
+const QString kOwner = QStringLiteral("2401");
+const QString kKeys = QStringLiteral("2402");
+const QString k1311 = QStringLiteral("1311");
+const QStringList kNumbering{QStringLiteral("1311"), QStringLiteral("1312"), QStringLiteral("1315"),
+                             QStringLiteral("1316"), QStringLiteral("1318")};
+const QString kDigits = QStringLiteral("[0-9]*");
+const QString kDigitsDesc = QStringLiteral(" numeric characters");
+const QString kNoData = QStringLiteral("ffff");
+
+// The data of a number function: its label, the name its messages use, its range and digits,
+// and its text on choosing the function. Every one steps on after a key.
+struct NumberRule {
+  QString label, name;
+  int lowest, highest, digits;
+  QString initial;
+};
+
+std::optional<NumberRule> numberRule(int code, int lines) {
+  switch (code) {
+    case 3: return NumberRule{"Line ", "Line", 1, lines, 2, "1"};
+    case 4: return NumberRule{"Orbit ", "Orbit Number", 60, 69, 2, "60"};
+    case 9: case 10: case 11: return NumberRule{"Pickup Group ", "Pickup Group", 1, 8, 1, "1"};
+    case 13: return NumberRule{"Zone ", "Page Zone", 0, 8, 1, "1"};
+    case 14: return NumberRule{"Speed Dial # ", "System Speed Dial", 1, 999, 3, "1"};
+    case 15: return NumberRule{"Speed Dial # ", "Personal Speed Dial", 1, 20, 2, "1"};
+    case 37: return NumberRule{"Key Definition # ", "Automation Key Definition ", 1, 256, 3, "1"};
+    default: return std::nullopt;
+  }
+}
+
+bool isSchedule(int code) { return StnFeatureKeyCodec::isSchedule(code); }
+
+// The 30 functions a console key can be given, and beside them the two that only a loaded
+// key shows (23, 31); the codes they leave out are the reserved ones.
+const QStringList& shownOnlyNames() {
+  static const QStringList names{QStringLiteral("Reverse Voice Over"), QStringLiteral("ICM Queue")};
+  return names;
+}
+}  // namespace
+
+const QStringList& StnDSSConsolesPage::functionNames() {
+  static const QStringList names{
+      QStringLiteral("Undefined"), QStringLiteral("Line"), QStringLiteral("Park Orbit"), QStringLiteral("Hotline"),
+      QStringLiteral("Call Coverage, Immediate Ring"), QStringLiteral("Call Coverage, Lamp Only"),
+      QStringLiteral("Call Coverage, Delay Ring"), QStringLiteral("Group Pickup, Immediate Ring"),
+      QStringLiteral("Group Pickup, Lamp Only"), QStringLiteral("Group Pickup, Delay Ring"),
+      QStringLiteral("Page Zone"), QStringLiteral("Company Speed Dial"), QStringLiteral("Personal Speed Dial"),
+      QStringLiteral("Voice Mail Record"), QStringLiteral("Night"), QStringLiteral("Split"),
+      QStringLiteral("Extension Directory"), QStringLiteral("Message Center"), QStringLiteral("Save"),
+      QStringLiteral("Account Code"), QStringLiteral("Call Forward"), QStringLiteral("Headset"),
+      QStringLiteral("Intercom"), QStringLiteral("Flash"), QStringLiteral("Schedule - Skip Ahead"),
+      QStringLiteral("Schedule - Manual 1"), QStringLiteral("Schedule - Manual 2"),
+      QStringLiteral("Schedule - Manual 3"), QStringLiteral("Schedule - Manual 4"), QStringLiteral("Automation")};
+  return names;
+}
+
+QStringList StnDSSConsolesPage::extensionGroup(int code) {
+  switch (code) {
+    case 5:
+      return {QStringLiteral("1311"), QStringLiteral("1316"), QStringLiteral("1312")};
+    case 6: case 7: case 8: case 17: case 24:
+      return {QStringLiteral("1311"), QStringLiteral("1315"), QStringLiteral("1318")};
+    case 23:
+      return {QStringLiteral("1311")};
+    default:
+      return {};
+  }
+}
+
+StnDSSConsolesPage::StnDSSConsolesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet, const QString& title)
+    : ZVKPage(1, 0, area, tabSet), m_console(title.mid(4).trimmed().toInt() - 1) {
+  setEntryIndex(m_console);
+  for (const QString& prog : kNumbering) addProgNum(prog);
+  addProgNum(kOwner);
+  addProgNum(kKeys);
+}
+
+StationMappingTable* StnDSSConsolesPage::mapping() const {
+  return configArea() ? configArea()->getStationMappingTable() : nullptr;
+}
+
+// ---------------------------------------------------------------- building
+
+void StnDSSConsolesPage::buildControls() {
+  QStringList tableNames = functionNames();
+  tableNames << shownOnlyNames();
+  QHash<QString, int> codes;
+  QHash<QString, QString> labels;
+  for (const QString& name : tableNames) {
+    codes.insert(name, configArea()->getKeyTypeCode(name).toInt());
+    labels.insert(name, configArea()->getAbbrevKeyLabel(name));
+  }
+  m_functions = std::make_unique<StnKeyFunctions>(tableNames, codes, labels);
+  m_lines = (app() && app()->getSystemType().compare(QLatin1String("ZVK-40"), Qt::CaseInsensitive) == 0) ? 16 : 64;
+  m_keys = QList<StnFeatureKey>(KEYS);
+
+  boxLayout()->addSpacing(5);
+  auto* owner = new QGroupBox(QStringLiteral(" Association (2401) "), this);
+  auto* ownerRow = new QHBoxLayout(owner);
+  auto* ownerLabel = new QLabel(QStringLiteral("DSS Owner  "), owner);
+  m_owner = new QLineEdit(owner);
+  m_owner->setObjectName(QStringLiteral("DSSOwner"));
+  m_owner->setFixedSize(32, 22);
+  ownerLabel->setBuddy(m_owner);
+  installFieldRule(m_owner, new StationExtensionDocument(
+                                FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("DSS Owner ")), m_owner,
+                                {k1311}, 0, 999, configArea()->getStationMapping()));
+  ownerRow->addWidget(ownerLabel);
+  ownerRow->addWidget(m_owner);
+  ownerRow->addStretch();
+  boxLayout()->addWidget(owner);
+
+  auto* frame = new QGroupBox(QStringLiteral(" Assignment (2402) "), this);
+  auto* column = new QVBoxLayout(frame);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Function Type "), frame));
+  m_function = new QComboBox(frame);
+  m_function->setObjectName(QStringLiteral("FunctionType"));
+  m_function->addItems(functionNames());
+  m_function->setMaxVisibleItems(16);
+  m_function->setFixedSize(175, 22);
+  row->addWidget(m_function);
+  row->addSpacing(12);
+  m_dataLabel = new QLabel(frame);
+  m_dataLabel->setObjectName(QStringLiteral("DataLabel"));
+  m_dataLabel->setFixedWidth(90);
+  row->addWidget(m_dataLabel);
+  m_data = new QLineEdit(frame);
+  m_data->setObjectName(QStringLiteral("FunctionData"));
+  m_data->setFixedSize(32, 22);
+  row->addWidget(m_data);
+  m_mailbox = new QCheckBox(frame);
+  m_mailbox->setObjectName(QStringLiteral("RecordToMyMailbox"));
+  m_mailbox->setFixedWidth(160);
+  row->addWidget(m_mailbox);
+  m_scheduleLabel = new QLabel(QStringLiteral("Schedule "), frame);
+  row->addWidget(m_scheduleLabel);
+  m_schedule = new QComboBox(frame);
+  m_schedule->setObjectName(QStringLiteral("Schedule"));
+  m_schedule->addItems(vmpage::numberItems(1, 8));
+  m_schedule->setFixedWidth(40);
+  row->addWidget(m_schedule);
+  row->addStretch();
+  column->addLayout(row);
+
+  // Until a function is set up the field takes a station, group or voice-mail extension.
+  vmpage::replaceFieldRule(m_data, new StationExtensionDocument(
+                               FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("Function Data "), true), m_data,
+                               {QStringLiteral("1311"), QStringLiteral("1315"), QStringLiteral("1318")}, 0, 999,
+                               configArea()->getStationMapping()));
+  // The Function Type list is not registered: choosing a function changes nothing yet.
+  if (undoMediator()) {
+    undoMediator()->registerDocument(m_owner, this);
+    undoMediator()->registerDocument(m_data, this);
+    undoMediator()->registerCheckBoxForUndoableSelects(m_mailbox, this);
+    undoMediator()->registerComboBoxForUndoableSelects(m_schedule, this);
+  }
+  connect(m_function, &QComboBox::currentIndexChanged, this, [this] { setUpDataEditor(); });
+  connect(m_mailbox, &QCheckBox::toggled, this, [this](bool on) { m_data->setEnabled(!on && m_owner->isEnabled()); });
+
+  m_grid = new StnKeyGrid(KEYS, StnKeyGrid::Face::Rows, 6, QStringLiteral("Undefined"), frame,
+                          [this](int n) { keyPressed(n); });
+  m_grid->setFixedHeight(10 * 44);
+  for (int n = 1; n <= KEYS; ++n) m_grid->setKeyText(n, QStringLiteral("Undefined"), QStringLiteral("Undefined"));
+  column->addWidget(m_grid);
+  boxLayout()->addWidget(frame);
+  boxLayout()->addStretch();
+  showFunctionRow(false);
+  m_scheduleLabel->hide();
+  m_schedule->hide();
+  setUpDataEditor();
+}
+
+// The focus order follows the controls the function row shows.
+void StnDSSConsolesPage::showFunctionRow(bool schedule) {
+  m_scheduleLabel->setVisible(schedule);
+  m_schedule->setVisible(schedule);
+  PageTraversalPolicy* policy = newPolicy();
+  policy->addComponent(m_owner);
+  policy->addComponent(m_function);
+  if (schedule) {
+    policy->addComponent(m_schedule);
+  } else {
+    policy->addComponent(m_data);
+    policy->addComponent(m_mailbox);
+  }
+  for (int n = 1; n <= KEYS; ++n) policy->addComponent(m_grid->key(n)->getKeyBtn());
+}
+
+// ---------------------------------------------------------------- choosing a function
+
+int StnDSSConsolesPage::chosenCode() const {
+  return m_functions && m_function ? m_functions->codeOf(m_function->currentText()) : -1;
+}
+
+int StnDSSConsolesPage::lowestStation() const {
+  StationMappingTable* table = mapping();
+  if (!table) return -1;
+  const int lowest = table->getExtMin(k1311);
+  return table->getStationMappingByExtProgItem(lowest, k1311) ? lowest : -1;
+}
+
+void StnDSSConsolesPage::setUpDataEditor() {
+  if (!m_function) return;
+  m_lines = (app() && app()->getSystemType().compare(QLatin1String("ZVK-40"), Qt::CaseInsensitive) == 0) ? 16 : 64;
+  const int code = chosenCode();
+  m_mailbox->setText(QString());
+  m_mailbox->setChecked(false);
+  m_mailbox->hide();
+  const bool controlsOn = m_owner->isEnabled();
+  auto hideData = [this] {
+    m_data->clear();
+    m_data->hide();
+    m_data->setEnabled(false);
+  };
+  if (code < 0 || code > StnKeyFunctions::LAST_CODE) {
+    LOG4CXX_ERROR(logger(), "Invalid Function Type");
+    showFunctionRow(false);
+    hideData();
+    m_dataLabel->hide();
+    return;
+  }
+  const auto rule = numberRule(code, m_lines);
+  const QStringList group = extensionGroup(code);
+  if (rule || !group.isEmpty()) {
+    showFunctionRow(false);
+    if (rule) {
+      vmpage::replaceFieldRule(m_data, new NumericFieldDocument(FieldRule(0, rule->digits, kDigits, kDigitsDesc, rule->name,
+                                                                  true),
+                                                        m_data, rule->lowest, rule->highest));
+      m_dataLabel->setText(rule->label);
+      m_data->setText(rule->initial);
+    } else {
+      vmpage::replaceFieldRule(m_data, new StationExtensionDocument(
+                                   FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("Extension "), true), m_data,
+                                   code == 5 ? QStringList{QStringLiteral("1311"), QStringLiteral("1312"),
+                                                           QStringLiteral("1316")}
+                                             : group,
+                                   0, 999, configArea()->getStationMapping()));
+      m_dataLabel->setText(QStringLiteral("Extension "));
+      m_data->clear();
+      if (const int lowest = lowestStation(); lowest >= 0) m_data->setText(QString::number(lowest));
+    }
+    m_dataLabel->show();
+    m_data->show();
+    m_data->setEnabled(controlsOn);
+    if (code == 17) {
+      m_mailbox->setText(QStringLiteral("Record to My Mailbox"));
+      m_mailbox->show();
+    }
+  } else if (isSchedule(code)) {
+    showFunctionRow(true);
+    hideData();
+    m_dataLabel->clear();
+    m_dataLabel->hide();
+  } else {
+    // The previous function's document stays on the hidden field.
+    showFunctionRow(false);
+    hideData();
+    m_dataLabel->clear();
+    m_dataLabel->show();
+  }
+}
+
+// ---------------------------------------------------------------- assigning keys
+
+void StnDSSConsolesPage::keyPressed(int number) {
+  if (number < 1 || number > KEYS) return;
+  LOG4CXX_DEBUG(logger(), "Key: " << number << " pressed");
+  const int code = chosenCode();
+  if (code < 0) return;
+  StnFeatureKey key;
+  key.code = code;
+  if (!m_data->isHidden()) {
+    if (m_mailbox->isChecked() && m_mailbox->text().compare(QLatin1String("Record to My Mailbox"), Qt::CaseInsensitive) == 0) {
+      key.ownMailbox = true;
+    } else {
+      key.dataText = m_data->text();
+      const QStringList group = extensionGroup(code);
+      if (!group.isEmpty()) {
+        // The key keeps the port of the extension it is given now.
+        const auto port = mapping() ? mapping()->getPortForExtension(key.dataText, group) : std::nullopt;
+        key.dataNumber = port ? port->toInt(nullptr, 16) : -1;
+        if (!port) key.dataText.clear();
+      } else {
+        bool ok = false;
+        const int value = key.dataText.toInt(&ok);
+        key.dataNumber = ok ? value : -1;
+      }
+    }
+  } else if (isSchedule(code) && !m_schedule->isHidden()) {
+    key.dataText = m_schedule->currentText();
+  }
+  StnFeatureKeyCodec::describe(key, *m_functions);
+  m_keys[number - 1] = key;
+  showKey(number);
+  setModified(true);
+  if (!m_data->isHidden() && m_data->isEnabled()) stepData(code);
+}
+
+// The data field moves on to the next value, so consecutive keys get consecutive data.
+void StnDSSConsolesPage::stepData(int code) {
+  if (const auto rule = numberRule(code, m_lines)) {
+    bool ok = false;
+    const int value = m_data->text().toInt(&ok);
+    m_data->setText(QString::number(!ok || value >= rule->highest || value < rule->lowest ? rule->lowest : value + 1));
+    return;
+  }
+  StationMappingTable* table = mapping();
+  if (!table) return;
+  bool ok = false;
+  const int current = m_data->text().toInt(&ok);
+  for (const QString& prog : extensionGroup(code)) {
+    const int lowest = table->getExtMin(prog);
+    const auto next = !ok ? table->getStationMappingByExtProgItem(lowest, prog)
+                          : table->getNextStationByExtProgItem(current, 0, 0, table->getExtMax(prog), prog);
+    if (next && next->getStationExt() >= 0) {
+      m_data->setText(QString::number(next->getStationExt()));
+      return;
+    }
+  }
+}
+
+void StnDSSConsolesPage::showKey(int number) {
+  const StnFeatureKey& key = m_keys.at(number - 1);
+  m_grid->setKeyText(number, key.shortText, key.fullText);
+  m_grid->key(number)->setType(key.code);
+  m_grid->key(number)->setDataStr(key.dataText);
+  m_grid->key(number)->setLogicalPort(key.dataNumber);
+}
+
+// ---------------------------------------------------------------- loading
+
+QString StnDSSConsolesPage::ownerText(const QString& portHex) const {
+  if (portHex.compare(kNoData, Qt::CaseInsensitive) == 0) return QString();
+  StationMappingTable* table = mapping();
+  return table ? table->getExtByLogicalPort(portHex, {k1311}).value_or(QString()) : QString();
+}
+
+void StnDSSConsolesPage::refreshFromNumbering() {
+  if (m_ownerPort) m_owner->setText(ownerText(*m_ownerPort));
+  StationMappingTable* table = mapping();
+  for (int n = 1; n <= KEYS; ++n) {
+    StnFeatureKey& key = m_keys[n - 1];
+    const QStringList group = extensionGroup(key.code);
+    if (key.dataNumber < 0 || !key.keptHex.isEmpty() || group.isEmpty()) continue;
+    key.dataText = table ? table->getExtByLogicalPort(ZVKMsg::int2hex4(key.dataNumber), group).value_or(QString())
+                         : QString();
+    StnFeatureKeyCodec::describe(key, *m_functions);
+    showKey(n);
+  }
+}
+
+void StnDSSConsolesPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified() || !m_grid) return;
+  const QString prog = item->getProgItemNumber();
+  const QString entryNo = ZVKMsg::int2hex4(m_console);
+  if (kNumbering.contains(prog, Qt::CaseInsensitive)) {
+    // The window's table may hear of the new numbering after this page: read it in first.
+    if (StationMappingTable* table = mapping()) table->updateStationMappings(item);
+    refreshFromNumbering();
+  } else if (prog.compare(kOwner, Qt::CaseInsensitive) == 0) {
+    if (ZVKProgEntryPtr entry = item->getProgEntry(entryNo)) {
+      if (vmpage::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 2401:  not enough data fields");
+      if (const auto hex = vmpage::fieldHex(entry, QStringLiteral("01")); hex && !hex->isEmpty()) {
+        m_owner->setText(ownerText(*hex));
+        m_ownerPort = *hex;
+      }
+    }
+  } else if (prog.compare(kKeys, Qt::CaseInsensitive) == 0) {
+    if (ZVKProgEntryPtr entry = item->getProgEntry(entryNo)) {
+      if (vmpage::fieldCount(entry) < KEYS) LOG4CXX_ERROR(logger(), "ProgItem 2402:  not enough data fields");
+      StationMappingTable* table = mapping();
+      const auto lookup = [table](int code, const QString& data) -> std::optional<QString> {
+        const QStringList group = extensionGroup(code);
+        if (!group.isEmpty()) return table ? table->getExtByLogicalPort(data, group) : std::nullopt;
+        if (numberRule(code, 64)) return QString::number(data.toInt(nullptr, 16));
+        return QString();
+      };
+      for (int n = 1; n <= KEYS; ++n) {
+        // Each key is read on its own: a key that cannot be read keeps its bytes and the
+        // others still load; a short field leaves the key as it was.
+        const auto key = StnFeatureKeyCodec::decode(vmpage::fieldHex(entry, ZVKMsg::int2hex2(n)).value_or(QString()),
+                                                    *m_functions, lookup);
+        if (!key) continue;
+        m_keys[n - 1] = *key;
+        showKey(n);
+      }
+    }
+  }
+  setUpDataEditor();
+}
+
+// ---------------------------------------------------------------- saving
+
+bool StnDSSConsolesPage::verifyFields() { return vmpage::verifyFocusedField(this); }
+
+QString StnDSSConsolesPage::ownerHex() const {
+  const QString text = m_owner->text();
+  if (text.isEmpty()) return QStringLiteral("FFFF");
+  StationMappingTable* table = mapping();
+  if (const auto port = table ? table->getPortForExtension(text, extensionGroup(5)) : std::nullopt) return *port;
+  // The numbering changed under a value that was shown: the station it named stays owner.
+  if (m_ownerPort && ownerText(*m_ownerPort) == text) return *m_ownerPort;
+  LOG4CXX_ERROR(logger(), "DSS owner has no port: " << text);
+  return QStringLiteral("FFFF");
+}
+
+void StnDSSConsolesPage::writeValues(PageFragment& out) {
+  const QString entryNo = ZVKMsg::int2hex4(m_console);
+  out.item(kOwner, QStringLiteral("1")).entry(entryNo, QStringLiteral("1"));
+  out.hexData(QStringLiteral("01"), ownerHex(), QStringLiteral("2"));
+  out.item(kKeys, QStringLiteral("1")).entry(entryNo, ZVKMsg::int2hex2(KEYS));
+  for (int n = 1; n <= KEYS; ++n) {
+    const StnFeatureKey& key = m_keys.at(n - 1);
+    QString hex = StnFeatureKeyCodec::encode(key);
+    // A key without data is written with the system's own "FFFF".
+    if (key.keptHex.isEmpty() && hex.endsWith(kNoData)) hex = hex.left(2) + kNoData.toUpper();
+    out.hexData(ZVKMsg::int2hex2(n), hex, QStringLiteral("3"));
+  }
+}
+
+// ---------------------------------------------------------------- records, defaults, enabling
+
+void StnDSSConsolesPage::loadDefaults() {
+  setModified(false);
+  // Only this console's entry: the numbering programs the page reads are no part of it.
+  if (importDefaults({kOwner, kKeys}, ZVKMsg::int2hex4(m_console)))
+    LOG4CXX_DEBUG(logger(), "Default values loaded on StnDSSConsolesPage");
+  else
+    LOG4CXX_ERROR(logger(), "Default values NOT loaded on StnDSSConsolesPage");
+}
+
+void StnDSSConsolesPage::changeEntryIndex(int index) {
+  setEntryIndex(index);
+  if (!isBuilt() || !app()) return;
+  for (const QString& prog : getProgNums())
+    if (ZVKProgItemPtr item = app()->getProgItem(prog)) invokeLoadValues(item);
+}
+
+void StnDSSConsolesPage::enableProgControls(bool enable, const QString& progNumber) {
+  if (!m_grid) return;
+  if (progNumber == kOwner) {
+    m_owner->setEnabled(enable);
+    m_function->setEnabled(enable);
+    m_data->setEnabled(enable && !m_data->isHidden() && !m_mailbox->isChecked());
+    m_mailbox->setEnabled(enable);
+  } else if (progNumber == kKeys) {
+    // The key buttons stay active; only the colours tell.
+    m_grid->setAllActive(enable);
+  }
+}
+
+void StnDSSConsolesPage::clearControls() {
+  if (m_grid) {
+    m_keys = QList<StnFeatureKey>(KEYS);
+    for (int n = 1; n <= KEYS; ++n) showKey(n);
+  }
+  ZVKPage::clearControls();
+}
+
+void StnDSSConsolesPage::clearPage() {
+  m_keys.clear();
+  m_grid = nullptr;
+  m_owner = m_data = nullptr;
+  m_function = m_schedule = nullptr;
+  m_dataLabel = m_scheduleLabel = nullptr;
+  m_mailbox = nullptr;
+  m_functions.reset();
+  m_ownerPort.reset();
+  m_lines = 64;
+  ZVKPage::clearPage();
+}
+
+}  // namespace zvk
