@@ -35,7 +35,7 @@ using lines::ScheduleRecord;
 const QStringList kHeaders{"Entry", "Name", "Activation", "Occurrence", "Destination", "Overflow", "Night"};
 // The widths the columns are drawn in, in proportion to their preferred widths 21, 130, 40,
 // 200, 76, 76 and 18 over the table's width.
-const QList<int> kWidths{36, 180, 70, 262, 104, 104, 36};
+const QList<int> kWidths{36, 168, 70, 252, 100, 100, 34};
 const QString kNoPort = QStringLiteral("FFFF");
 
 LinesSchedulesPage::DialogRunner& dialogRunner() {
@@ -107,6 +107,7 @@ void LinesSchedulesPage::buildControls() {
   m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_table->setMaximumSize(800, 496);
+  m_table->setMinimumHeight(360);
   m_table->installEventFilter(this);
   block->layout()->addWidget(m_table);
   box->addWidget(block);
