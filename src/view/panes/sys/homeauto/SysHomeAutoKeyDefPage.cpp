@@ -170,6 +170,7 @@ void SysHomeAutoKeyDefPage::buildControls() {
                                                           m_definition, 1, kRows));
   m_description = new QLineEdit(box);
   m_description->setObjectName(QStringLiteral("Description"));
+  m_description->setMinimumWidth(150);
   installFieldRule(m_description,
                    new TextFieldDocument(FieldRule(0, kDescriptionBytes, QStringLiteral("\\p{ASCII}*"),
                                                    QStringLiteral(" ASCII characters"), QStringLiteral("Description ")),
