@@ -20,6 +20,7 @@
 #include "view/dialogs/EditPrefsDlg.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
+#include "view/bars/ToolPanelLink.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
 #include "view/mapping/WindowStationMapping.h"
@@ -66,6 +67,7 @@ ZVK_GUI::ZVK_GUI(ZVKAdminApp& app, QWidget* parent)
   setCentralWidget(createContentPane());
   createMenuBar();
   installConfigurationArea(*this, m_app);
+  linkToolPanels(*this);
 
   setWindowTitle(m_titleString);
   setFixedSize(WIDTH, HEIGHT);

@@ -502,11 +502,12 @@ class HandshakeTest(PeerCase):
         client.request(z.read_request(["1011"], "0001", "5c"))
         packets, _ = z.split_packets(client.answer().message)
         self.assertEqual(packets[0][1].hex(), "575c1011" "000101025859ffff" "ffff")
-        # A program the system does not hold is reported.
-        client.request(z.read_request(["1012"], "ffff", "5c"))
-        client.answer()
+        # A program the system does not hold (a status program) gets one zero field.
+        client.request(z.read_request(["1200"], "ffff", "5c"))
+        packets, _ = z.split_packets(client.answer().message)
+        self.assertEqual(packets[0][1].hex(), "575c1200" "0000010100ffff" "ffff")
         result = self.finish(peer, client)
-        self.assertEqual(result.errors, ["program 1012 is not held by the system"])
+        self.assertEqual(result.errors, [])
         written = [r.written() for r in result.requests if r.kind == "write"]
         self.assertEqual(written, [[("1011", "0001", [("01", b"XY")])]])
 

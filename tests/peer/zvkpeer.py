@@ -614,8 +614,9 @@ def load_system(path):
 
 
 def system_read_answer(system, request, session=None):
-    """A read request answered from the held programs (every entry, or the one asked for).
-    Returns (answer, programs not held)."""
+    """A read request answered from the held programs (every entry, or the one asked for);
+    a program not held gets one entry "0000" with field 01 = 00. Returns (answer, programs
+    not held)."""
     sid = request.session if session is None else session
     items, missing = [], []
     for prog, asked in zip(request.progs, request.read_entries):
@@ -1659,7 +1660,8 @@ class Peer:
             if step_spec["system"] == "read" and req is not None and req.kind == "read":
                 answer, missing = system_read_answer(system, req, step_spec.get("session", session))
                 for prog in missing:
-                    self._error("program %s is not held by the system" % prog)
+                    # Status programs live in the system, not in configuration files.
+                    self.recorder.event("not_held", prog=prog)
                 return answer
             if step_spec["system"] == "write" and req is not None and req.kind == "write":
                 system_store(system, req)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -229,6 +230,8 @@ struct PageEdit {
   std::function<QString(EndToEndFixture&)> shown;  // what the page shows of the field
   QString shownAfter;
   QString prog, entry, field, hex;
+  // Other fields the edit changes in the system ("prog/entry/field" -> hex).
+  QMap<QString, QString> also = {};
 };
 
 // The text's bytes as hex, then zero bytes up to the width.
@@ -261,7 +264,10 @@ inline std::vector<PageEdit> fivePageEdits() {
       {"station name", {"Program", "Stations", "Config", "Setup"}, typeInto("Name", "Front desk"), lineText("Name"),
        "Front desk", "1311", "0000", "02", paddedHex("Front desk", 18)},
       {"line name", {"Program", "Lines", "Config", "Setup"}, typeInto("Name", "Trunk one"), lineText("Name"),
-       "Trunk one", "1313", "0000", "02", paddedHex("Trunk one", 18)},
+       "Trunk one", "1313", "0000", "02", paddedHex("Trunk one", 18),
+       // The page saves its whole fragment: the template's line type 0 and toll level 0 lie
+       // below its lists, which show and save their first entries (1).
+       {{"3101/0000/01", "01"}, {"3102/0000/02", "01"}}},
       {"slot 1 card",
        {"Program", "System", "Ports", "Slot 1"},
        [](EndToEndFixture& f) { EXPECT_TRUE(pick(f.control<QComboBox>("CardTypeOps"), "8 KSPB")); },
@@ -270,7 +276,10 @@ inline std::vector<PageEdit> fivePageEdits() {
        "1201",
        "0000",
        "01",
-       "01"},
+       "01",
+       // The card's eight ports take the first free ports.
+       {{"1202/0000/01", "0001"}, {"1202/0000/02", "0002"}, {"1202/0000/03", "0003"}, {"1202/0000/04", "0004"},
+        {"1202/0000/05", "0005"}, {"1202/0000/06", "0006"}, {"1202/0000/07", "0007"}, {"1202/0000/08", "0008"}}},
       {"voice-mail day toll level",
        {"Program", "System", "Voice Mail", "Setup"},
        [](EndToEndFixture& f) { EXPECT_TRUE(PageTestBench::choose(f.control<QComboBox>("DayTollLevel"), "3")); },

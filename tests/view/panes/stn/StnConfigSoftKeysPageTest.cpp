@@ -16,6 +16,7 @@
 #include "view/panes/stn/config/StnConfigSoftKeysPage.h"
 #include "view/panes/stn/config/StnKeyGrid.h"
 #include "view/panes/stn/StnPageTestSupport.h"
+#include "view/panes/sys/speeddial/SpeedDialTestSupport.h"
 
 namespace zvk {
 namespace {
@@ -26,14 +27,8 @@ using namespace test::stn;
 // The records of the shared speed-dial fixture that round-trip, as (hex, name).
 QList<std::pair<QString, QString>> fixtureRecords() {
   QList<std::pair<QString, QString>> out;
-  QFile file(QStringLiteral(ZVK_TEST_DATA_DIR "/../fixtures/speeddial/records.txt"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-  while (!file.atEnd()) {
-    const QString line = QString::fromLatin1(file.readLine()).trimmed();
-    const QStringList parts = line.split(QStringLiteral(" | "));
-    if (line.startsWith(u'#') || parts.size() != 8 || parts[1] != u'-' || parts[7] != QLatin1String("yes")) continue;
-    out.append({parts[0], parts[5]});
-  }
+  for (const auto& r : test::speeddial::fixtureRecords())
+    if (r.declaredIsSize && r.roundTrip) out.append({QString::fromLatin1(r.bytes.toHex()), r.expected.name});
   return out;
 }
 

@@ -1,5 +1,8 @@
 #include "view/panes/lines/schedules/LinesSchedulesTabbedPane.h"
 
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/lines/schedules/LinesSchedulesPage.h"
+
 namespace zvk {
 
 LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
@@ -9,7 +12,51 @@ LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area) :
   setBuilt(false);
 }
 
-// The group's pages, in tab order: addPage(new SomePage(area(), this), "Title").
-void LinesSchedulesTabbedPane::createPages() {}
+void LinesSchedulesTabbedPane::createPages() {
+  // Destinations are shown and checked through the numbering, so its programs come first.
+  if (ZVKConfigurationArea* configArea = area()) {
+    configArea->retrieveGroup(QStringLiteral("System Numbering"), -1, false);
+    if (ZVKTabbedPane* numbering = configArea->getPane(QStringLiteral("System Numbering")); numbering && numbering != this)
+      numbering->buildTabs();
+  }
+  for (int n = 0; n < kSchedules; ++n)
+    addPage(new LinesSchedulesPage(n, area(), this), QStringLiteral("Schedule ") + QString::number(n + 1));
+}
+
+LinesSchedulesPage* LinesSchedulesTabbedPane::schedulePage(int index) const {
+  return qobject_cast<LinesSchedulesPage*>(pageAt(index));
+}
+
+void LinesSchedulesTabbedPane::clearSchedules() {
+  if (!isBuilt()) return;
+  for (int i = 0; i < count(); ++i)
+    if (LinesSchedulesPage* page = schedulePage(i)) page->clearEntries();
+}
+
+void LinesSchedulesTabbedPane::selectFirstRows() {
+  for (int i = 0; i < count(); ++i)
+    if (LinesSchedulesPage* page = schedulePage(i)) page->selectFirstRowIfNone();
+}
+
+void LinesSchedulesTabbedPane::showEvent(QShowEvent* event) {
+  ZVKTabbedPane::showEvent(event);
+  selectFirstRows();
+}
+
+void LinesSchedulesTabbedPane::stateChanged(const ChangeEvent& event) {
+  ZVKTabbedPane::stateChanged(event);
+  // The schedule shown (perhaps the one a refused save kept) offers its first row.
+  if (event.getSource() == this)
+    if (LinesSchedulesPage* page = qobject_cast<LinesSchedulesPage*>(getSelectedPage())) page->selectFirstRowIfNone();
+}
+
+void LinesSchedulesTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  // Clearing entries cannot be undone: the page's history is dropped with every change.
+  if (command.compare(QLatin1String("DeleteBtn"), Qt::CaseInsensitive) == 0) {
+    if (confirmNotUndoable()) page->deleteEntry();
+    return;
+  }
+  ZVKTabbedPane::runCommand(command, page);
+}
 
 }  // namespace zvk

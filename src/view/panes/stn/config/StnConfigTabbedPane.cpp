@@ -16,9 +16,11 @@
 #include "view/panes/stn/config/StnConfigFeatureKeysPage.h"
 #include "view/panes/stn/config/StnConfigKeyRingPage.h"
 #include "view/panes/stn/config/StnConfigLineAccessPage.h"
+#include "view/panes/stn/config/StnConfigOptionsPage.h"
 #include "view/panes/stn/config/StnConfigRingAssignPage.h"
 #include "view/panes/stn/config/StnConfigSetupPage.h"
 #include "view/panes/stn/config/StnConfigSoftKeysPage.h"
+#include "view/panes/stn/config/StnConfigSpeedDialsPage.h"
 #include "view/panes/stn/config/StnPageSupport.h"
 
 namespace zvk {
@@ -42,12 +44,14 @@ StnConfigTabbedPane::Tab tab(const char* title) {
 const std::vector<StnConfigTabbedPane::Tab>& StnConfigTabbedPane::tabList() {
   static const std::vector<Tab> tabs{
       tab<StnConfigSetupPage>("Setup"),
+      tab<StnConfigOptionsPage>("Options"),
       tab<StnConfigFeatureKeysPage>("Feature Keys"),
       tab<StnConfigKeyRingPage>("Key Ring"),
       tab<StnConfigDSSKeysPage>("DSS Keys"),
       tab<StnConfigSoftKeysPage>("Soft Keys"),
       tab<StnConfigRingAssignPage>("Ring Assign"),
       tab<StnConfigLineAccessPage>("Line Access"),
+      tab<StnConfigSpeedDialsPage>("Speed Dials"),
   };
   return tabs;
 }

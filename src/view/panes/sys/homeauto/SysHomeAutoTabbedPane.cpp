@@ -3,6 +3,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/homeauto/SysHomeAutoKeyDefPage.h"
 #include "view/panes/sys/homeauto/SysHomeAutoSetupPage.h"
 
 namespace zvk {
@@ -16,6 +17,7 @@ SysHomeAutoTabbedPane::SysHomeAutoTabbedPane(ZVKConfigurationArea* area) : ZVKTa
 
 void SysHomeAutoTabbedPane::createPages() {
   addPage(new SysHomeAutoSetupPage(area(), this), QStringLiteral("Setup"));
+  addPage(new SysHomeAutoKeyDefPage(area(), this), QStringLiteral("Key Definitions"));
 }
 
 void SysHomeAutoTabbedPane::runCommand(const QString& command, ZVKPage* page) {

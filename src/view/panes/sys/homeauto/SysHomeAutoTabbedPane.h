@@ -1,5 +1,5 @@
 #pragma once
-// The "Automation" tab set: the controller set-up and (to come) the key definitions.
+// The "Automation" tab set: the controller set-up and the key definitions.
 // "DataRefreshBtn" asks the connected system to fetch the automation data again, whatever
 // page is shown; the new data arrives later as item changes.
 #include "view/panes/ZVKTabbedPane.h"

@@ -3,9 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
@@ -18,8 +16,8 @@
 #include "view/panes/PageFragment.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
+#include "view/panes/sys/speeddial/SpeedDialTable.h"
 #include "view/panes/sys/speeddial/SpeedDialWorkbook.h"
-#include "view/panes/tables/CellEditors.h"
 #include "view/panes/tables/UndoableTableModel.h"
 #include "view/undo/UndoMediator.h"
 
@@ -33,35 +31,6 @@ using R = SpeedDialRecord;
 constexpr int kEntries = (SysSpeedDialSetupPage::kRows + SysSpeedDialSetupPage::kPerEntry - 1) /
                          SysSpeedDialSetupPage::kPerEntry;
 
-// The Type column: a combo box of the six types; a choice ends the edit at once.
-class TypeChoiceEditor : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* box = new QComboBox(parent);
-    box->addItems(R::typeNames());
-    connect(box, &QComboBox::activated, this, [this, box] {
-      auto* self = const_cast<TypeChoiceEditor*>(this);
-      emit self->commitData(box);
-      emit self->closeEditor(box);
-    });
-    return box;
-  }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(index.data().toString());
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    auto* box = qobject_cast<QComboBox*>(editor);
-    if (box && box->currentText() != index.data().toString()) model->setData(index, box->currentText());
-  }
-};
-
-int declaredLength(const ZVKDataFieldPtr& field) {
-  bool ok = false;
-  const int length = field->getFieldLength().toInt(&ok, 16);
-  return ok ? length : field->getDataSize();
-}
-
 }  // namespace
 
 SysSpeedDialSetupPage::SysSpeedDialSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
@@ -69,6 +38,12 @@ SysSpeedDialSetupPage::SysSpeedDialSetupPage(ZVKConfigurationArea* area, ZVKTabb
   addProgNum(QStringLiteral("1701"));
   addProgNum(QStringLiteral("1702"));
 }
+
+SysSpeedDialSetupPage::~SysSpeedDialSetupPage() = default;
+
+EditCellTable* SysSpeedDialSetupPage::table() const { return m_dials ? m_dials->table() : nullptr; }
+
+UndoableTableModel* SysSpeedDialSetupPage::tableModel() const { return m_dials ? m_dials->model() : nullptr; }
 
 void SysSpeedDialSetupPage::buildControls() {
   m_lines = app() && app()->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64;
@@ -83,96 +58,44 @@ void SysSpeedDialSetupPage::buildControls() {
   formatRow->addStretch(1);
   boxLayout()->addWidget(format);
 
-  QVector<UndoableTableModel::Row> rows;
-  rows.reserve(kRows);
-  for (int r = 0; r < kRows; ++r)
-    rows << UndoableTableModel::Row{QString::number(r + 1), R::typeNames()[R::None], QString(), QString(), QString()};
-  m_model = new UndoableTableModel(std::move(rows),
-                                   {QStringLiteral("Speed Dial"), QStringLiteral("Type"), QStringLiteral("Line/Group"),
-                                    QStringLiteral("Number"), QStringLiteral("Name")},
-                                   static_cast<IModifiablePage*>(this), 0, this);
-  if (undoMediator()) m_model->addUndoableEditListener(undoMediator());
-  m_table = new EditCellTable(this);
-  m_table->setObjectName(QStringLiteral("SpeedDialTable"));
-  m_table->setModel(m_model);
-  m_table->setColumnEditor(R::ColType, new TypeChoiceEditor(m_table));
-  m_table->setColumnEditor(R::ColLineGroup, new LineGroupCellEditor(1, m_lines, m_table, this, this, m_table));
-  m_table->setColumnEditor(R::ColNumber, new TextFieldCellEditor(0, R::kMaxNumber, QStringLiteral("[0-9*#FWP]*"),
-                                                                 QStringLiteral("Number "), this, this, m_table));
-  m_table->setColumnEditor(R::ColName, new TextFieldCellEditor(0, R::kMaxName, QStringLiteral("\\p{ASCII}*"),
-                                                               QStringLiteral("Name "), this, this, m_table));
-  const int widths[] = {70, 80, 70, 130, 205};
-  for (int c = 0; c < 5; ++c) m_table->setColumnWidth(c, widths[c]);
-  m_table->horizontalHeader()->setSectionsClickable(false);
+  m_dials = std::make_unique<SpeedDialTable>(this, kRows, m_lines, this);
   auto* assignment = new QGroupBox(QStringLiteral(" Assignment (1702) "), this);
   auto* layout = new QVBoxLayout(assignment);
-  layout->addWidget(m_table);
+  layout->addWidget(m_dials->table());
   boxLayout()->addWidget(assignment, 1);
-  setLoading(true);
-  for (int r = 0; r < kRows; ++r) applyType(r, R::None, false, true);
-  setLoading(false);
 }
 
 void SysSpeedDialSetupPage::clearPage() {
   m_format = nullptr;
-  m_model = nullptr;
-  m_table = nullptr;
+  m_dials.reset();
   m_lines = 64;
   ZVKPage::clearPage();
 }
 
 // ---------------------------------------------------------------- row types
 
-void SysSpeedDialSetupPage::setCell(int row, int column, const QString& value) {
-  if (m_model->getValueAt(row, column).toString() == value) return;
-  m_model->setValueAt(value, row, column, !isLoading());
-}
-
-void SysSpeedDialSetupPage::applyType(int row, int type, bool chosen, bool keepLineGroup) {
-  if (type < R::None || type > R::PrimeLine) return;
-  m_applying = true;
-  for (int column = R::ColType; column <= R::ColName; ++column) {
-    m_model->enableCellEditing(row, column, R::isEditable(type, column));
-    if (chosen && R::clearsOnChoice(type, column)) setCell(row, column, QString());
-  }
-  const QString lineGroup = R::defaultLineGroup(type);
-  if (chosen && !lineGroup.isEmpty() &&
-      (!keepLineGroup || m_model->getValueAt(row, R::ColLineGroup).toString().isEmpty()))
-    setCell(row, R::ColLineGroup, lineGroup);
-  m_applying = false;
-}
-
 void SysSpeedDialSetupPage::rowTypeChanged(int row, int column, const QString& value, int tableId) {
   if (row < 0) {
     LOG4CXX_DEBUG(logger(), "Invalid row selection");
     return;
   }
-  if (m_applying || column != R::ColType || tableId != 0 || !m_model) return;
-  applyType(row, R::typeCode(value), true, false);
-  if (m_table) m_table->viewport()->update();
+  if (m_dials) m_dials->typeChanged(row, column, value, tableId);
 }
 
 void SysSpeedDialSetupPage::enableProgControls(bool enable, const QString& progNumber) {
-  if (!m_model) return;
+  if (!m_dials) return;
   setLoading(true);
-  if (progNumber == QLatin1String("1701")) {
+  if (progNumber == QLatin1String("1701"))
     m_format->setEnabled(enable);
-  } else if (progNumber == QLatin1String("1702")) {
-    if (!enable) {
-      m_model->enableCellEditing(-1, -1, false);
-    } else {
-      for (int r = 0; r < kRows; ++r)
-        applyType(r, R::typeCode(m_model->getValueAt(r, R::ColType).toString()), true, true);
-    }
-    m_table->viewport()->update();
-  }
+  else if (progNumber == QLatin1String("1702"))
+    m_dials->enable(enable);
   setLoading(false);
 }
 
 // ---------------------------------------------------------------- loading
 
 void SysSpeedDialSetupPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_model) return;
+  if (!item || isModified() || !m_dials) return;
   setLoading(true);
   const QString prog = item->getProgItemNumber();
   if (prog == QLatin1String("1701")) {
@@ -201,42 +124,15 @@ void SysSpeedDialSetupPage::loadList(const ZVKProgItemPtr& item) {
     for (int f = 1; f <= kPerEntry && row < kRows; ++f) {
       ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(f));
       if (!field) continue;
-      const QByteArray bytes = field->getData();
       LOG4CXX_DEBUG(logger(), "Entry: " << entry->getEntryNumber() << " " << field->getDataFieldNumber() << " "
-                                        << ZVKMsg::bytes2hex(bytes));
-      R::Problems problems;
-      const R record = R::decode(bytes, declaredLength(field), &problems);
-      if (problems.badNumber) LOG4CXX_ERROR(logger(), "Invalid phone number field");
-      if (problems.noName) LOG4CXX_ERROR(logger(), "Has no name field");
-      showRecord(row, record);
+                                        << ZVKMsg::bytes2hex(field->getData()));
+      m_dials->showRecord(row, SpeedDialTable::readField(field, logger()));
       ++row;
     }
   }
 }
 
-void SysSpeedDialSetupPage::showRecord(int row, const SpeedDialRecord& record) {
-  setCell(row, R::ColType, record.type >= 0 ? R::typeNames()[record.type] : QString());
-  applyType(row, record.type, false, true);
-  setCell(row, R::ColLineGroup, record.lineGroup > 0 ? QString::number(record.lineGroup) : QString());
-  setCell(row, R::ColNumber, record.number);
-  setCell(row, R::ColName, record.name);
-  // The cells the type has no use for are emptied.
-  for (int column = R::ColLineGroup; column <= R::ColName; ++column)
-    if (R::clearsOnChoice(record.type, column)) setCell(row, column, QString());
-}
-
-// ---------------------------------------------------------------- saving
-
-SpeedDialRecord SysSpeedDialSetupPage::recordOf(int row) const {
-  SpeedDialRecord record;
-  record.type = R::typeCode(m_model->getValueAt(row, R::ColType).toString());
-  record.lineGroup = m_model->getValueAt(row, R::ColLineGroup).toString().toInt();
-  record.number = m_model->getValueAt(row, R::ColNumber).toString();
-  record.name = m_model->getValueAt(row, R::ColName).toString();
-  return record;
-}
-
-bool SysSpeedDialSetupPage::stopTableEditing() { return !m_table || m_table->stopEditing(); }
+bool SysSpeedDialSetupPage::stopTableEditing() { return !m_dials || m_dials->table()->stopEditing(); }
 
 bool SysSpeedDialSetupPage::saveValues() {
   if (!stopTableEditing()) return false;
@@ -252,7 +148,7 @@ void SysSpeedDialSetupPage::writeValues(PageFragment& fragment) {
     const int count = std::min(kPerEntry, kRows - e * kPerEntry);
     fragment.entry(ZVKMsg::int2hex4(e), ZVKMsg::int2hex2(count));
     for (int k = 0; k < count; ++k) {
-      const QString hex = recordOf(e * kPerEntry + k).encodeHex();
+      const QString hex = m_dials->recordOf(e * kPerEntry + k).encodeHex();
       fragment.hexData(ZVKMsg::int2hex2(k + 1), hex, ZVKMsg::int2hex2(static_cast<int>(hex.size() / 2)));
     }
   }
@@ -261,18 +157,14 @@ void SysSpeedDialSetupPage::writeValues(PageFragment& fragment) {
 // ---------------------------------------------------------------- clear and import
 
 void SysSpeedDialSetupPage::clearValues() {
-  if (!m_model) return;
-  for (int r = 0; r < kRows; ++r) {
-    m_model->setValueAt(R::typeNames()[R::None], r, R::ColType);
-    // A row that already was "None" still loses whatever its cells held.
-    applyType(r, R::None, true, false);
-  }
-  m_table->viewport()->update();
+  if (!m_dials) return;
+  m_dials->clear();
   if (undoMediator()) undoMediator()->discardAllEdits();
 }
 
 bool SysSpeedDialSetupPage::importWorkbook(const QString& path) {
-  if (!m_model) return false;
+  if (!m_dials) return false;
+  UndoableTableModel* model = m_dials->model();
   const SpeedDialWorkbook book = SpeedDialWorkbook::read(path);
   if (!book.error.isEmpty()) {
     DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Speed Dial Import"),
@@ -281,12 +173,12 @@ bool SysSpeedDialSetupPage::importWorkbook(const QString& path) {
   }
   for (const SpeedDialWorkbook::Entry& e : book.entries) {
     const int row = e.speedDial - 1;
-    m_model->setValueAt(R::typeNames()[R::LineGroup], row, R::ColType);
-    m_model->setValueAt(QStringLiteral("90"), row, R::ColLineGroup);
-    m_model->setValueAt(e.number, row, R::ColNumber);
-    m_model->setValueAt(e.name, row, R::ColName);
+    model->setValueAt(R::typeNames()[R::LineGroup], row, R::ColType);
+    model->setValueAt(QStringLiteral("90"), row, R::ColLineGroup);
+    model->setValueAt(e.number, row, R::ColNumber);
+    model->setValueAt(e.name, row, R::ColName);
   }
-  m_table->viewport()->update();
+  m_dials->table()->viewport()->update();
   const QString summary = book.summary();
   if (!summary.isEmpty())
     DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Speed Dial Import"), summary);

@@ -4,6 +4,7 @@
 // follow each row's type. The list can be emptied ("ClearBtn") and filled from a workbook
 // ("FileImportBtn"); imported rows are ordinary undoable table edits.
 #include <QStringList>
+#include <memory>
 
 #include "view/panes/ZVKPage.h"
 
@@ -12,8 +13,8 @@ class QComboBox;
 namespace zvk {
 
 class EditCellTable;
+class SpeedDialTable;
 class UndoableTableModel;
-struct SpeedDialRecord;
 
 class SysSpeedDialSetupPage : public ZVKPage {
   Q_OBJECT
@@ -22,6 +23,7 @@ class SysSpeedDialSetupPage : public ZVKPage {
   static constexpr int kPerEntry = 20;
 
   SysSpeedDialSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
+  ~SysSpeedDialSetupPage() override;
 
   bool saveValues() override;
   bool stopTableEditing() override;
@@ -36,8 +38,8 @@ class SysSpeedDialSetupPage : public ZVKPage {
   // or that the file was not read. False when nothing was read.
   bool importWorkbook(const QString& path);
 
-  EditCellTable* table() const { return m_table; }
-  UndoableTableModel* tableModel() const { return m_model; }
+  EditCellTable* table() const;
+  UndoableTableModel* tableModel() const;
   QComboBox* formatBox() const { return m_format; }
   int lineCount() const { return m_lines; }
 
@@ -48,18 +50,10 @@ class SysSpeedDialSetupPage : public ZVKPage {
 
  private:
   void loadList(const ZVKProgItemPtr& item);
-  // Sets the row's cells from a record (loading: not recorded).
-  void showRecord(int row, const SpeedDialRecord& record);
-  SpeedDialRecord recordOf(int row) const;
-  // Applies the type's editable cells; clearing (and the Line/Group default) when chosen.
-  void applyType(int row, int type, bool chosen, bool keepLineGroup);
-  void setCell(int row, int column, const QString& value);
 
   QComboBox* m_format = nullptr;
-  UndoableTableModel* m_model = nullptr;
-  EditCellTable* m_table = nullptr;
+  std::unique_ptr<SpeedDialTable> m_dials;
   int m_lines = 64;
-  bool m_applying = false;
 };
 
 }  // namespace zvk

@@ -149,6 +149,13 @@ void VoiceMailRoutingMailboxPage::buildControls() {
   connect(m_type, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
 }
 
+// An option box shows only while its type is chosen; the columns after its last stretch.
+void VoiceMailRoutingMailboxPage::addOptionBox(QGroupBox* box, int stretchColumn) {
+  if (stretchColumn >= 0) gridOf(box)->setColumnStretch(stretchColumn, 1);
+  box->hide();
+  boxLayout()->addWidget(box);
+}
+
 void VoiceMailRoutingMailboxPage::addSetupGroup() {
   QGroupBox* box = titledBox(QStringLiteral(" Setup (4221) "), this);
   m_type = vmpage::makeCombo(this, {QStringLiteral("None"), QStringLiteral("Routing"), QStringLiteral("Announcement"),
@@ -191,9 +198,7 @@ void VoiceMailRoutingMailboxPage::addRoutingGroup() {
   place(box, 0, 8, QStringLiteral("Fax Transfer Extension "), m_r.faxExt);
   place(box, 1, 0, QStringLiteral("Post Dial Annc. Mailbox "), m_r.postDial);
   place(box, 1, 3, QStringLiteral("STRF Timeout "), m_r.strf, QStringLiteral("secs(0 - 255)"));
-  gridOf(box)->setColumnStretch(10, 1);
-  box->hide();
-  boxLayout()->addWidget(box);
+  addOptionBox(box, 10);
 }
 
 void VoiceMailRoutingMailboxPage::addAnnouncementGroup() {
@@ -205,9 +210,7 @@ void VoiceMailRoutingMailboxPage::addAnnouncementGroup() {
   place(box, 0, 0, QStringLiteral("Number of Repeats "), m_a.repeats, QStringLiteral("(0 - 10)"));
   place(box, 0, 3, QStringLiteral("Next Call Routing Mailbox "), m_a.next);
   place(box, 0, 6, QStringLiteral("Hang up after Announcement "), m_a.hangUp);
-  gridOf(box)->setColumnStretch(9, 1);
-  box->hide();
-  boxLayout()->addWidget(box);
+  addOptionBox(box, 9);
 }
 
 void VoiceMailRoutingMailboxPage::addDirectoryGroup() {
@@ -232,9 +235,7 @@ void VoiceMailRoutingMailboxPage::addDirectoryGroup() {
   place(box, 2, 0, QStringLiteral("Next Call Routing Mailbox "), m_d.next);
   place(box, 2, 3, QStringLiteral("Fax Transfer Extension "), m_d.faxExt);
   gridOf(box)->addWidget(m_d.fax, 2, 7);
-  gridOf(box)->setColumnStretch(9, 1);
-  box->hide();
-  boxLayout()->addWidget(box);
+  addOptionBox(box, 9);
 }
 
 void VoiceMailRoutingMailboxPage::addDistributionGroup() {
@@ -254,8 +255,7 @@ void VoiceMailRoutingMailboxPage::addDistributionGroup() {
     grid->addWidget(field, row, 2 * pair + 1);
     m_distMboxFld << field;
   }
-  box->hide();
-  boxLayout()->addWidget(box);
+  addOptionBox(box, -1);
 }
 
 // The focus order: the Setup box, then the box of the type.

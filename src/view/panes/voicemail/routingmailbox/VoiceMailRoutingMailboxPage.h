@@ -75,6 +75,7 @@ class VoiceMailRoutingMailboxPage : public StnStationPage {
     QCheckBox* fax = nullptr;
   };
 
+  void addOptionBox(QGroupBox* box, int stretchColumn);
   void addSetupGroup();
   void addRoutingGroup();
   void addAnnouncementGroup();

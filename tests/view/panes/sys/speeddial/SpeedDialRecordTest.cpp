@@ -8,46 +8,13 @@
 #include <QStringList>
 
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
+#include "view/panes/sys/speeddial/SpeedDialTestSupport.h"
 
 namespace zvk {
 namespace {
 
-struct FixtureRecord {
-  QString label;
-  QByteArray bytes;
-  int declared = 0;
-  SpeedDialRecord expected;
-  QString problem;
-  bool roundTrip = false;
-};
-
-QList<FixtureRecord> fixtureRecords() {
-  QList<FixtureRecord> out;
-  QFile file(QStringLiteral(ZVK_TEST_DATA_DIR "/../fixtures/speeddial/records.txt"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
-  QString label;
-  while (!file.atEnd()) {
-    const QString line = QString::fromLatin1(file.readLine()).chopped(1);
-    if (line.startsWith(u'#')) {
-      label = line.mid(2);
-      continue;
-    }
-    const QStringList parts = line.split(QStringLiteral(" | "));
-    if (parts.size() != 8) continue;
-    FixtureRecord r;
-    r.label = label;
-    r.bytes = QByteArray::fromHex(parts[0].toLatin1());
-    r.declared = parts[1] == u'-' ? static_cast<int>(r.bytes.size()) : parts[1].toInt();
-    r.expected.type = parts[2].toInt();
-    r.expected.lineGroup = parts[3].toInt();
-    r.expected.number = parts[4];
-    r.expected.name = parts[5];
-    r.problem = parts[6];
-    r.roundTrip = parts[7] == QLatin1String("yes");
-    out << r;
-  }
-  return out;
-}
+using test::speeddial::FixtureRecord;
+using test::speeddial::fixtureRecords;
 
 TEST(SpeedDialRecordTest, FixtureRecordsReadAndWriteBack) {
   const QList<FixtureRecord> records = fixtureRecords();

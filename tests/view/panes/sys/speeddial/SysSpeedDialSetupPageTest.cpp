@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include "support/PageTestBench.h"
+#include "view/panes/sys/speeddial/SpeedDialTestSupport.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
@@ -75,33 +76,10 @@ class SysSpeedDialSetupPageTest : public ::testing::Test {
   }
   // Chooses a type in the row's combo box as the user does.
   void chooseType(SysSpeedDialSetupPage* page, int row, const QString& type) {
-    EditCellTable* table = page->table();
-    const QModelIndex index = page->tableModel()->index(row, R::ColType);
-    table->scrollTo(index);
-    table->setCurrentIndex(index);  // the table edits the current cell at once
-    if (!table->isEditing()) table->edit(index);
-    QCoreApplication::processEvents();
-    auto* box = qobject_cast<QComboBox*>(table->indexWidget(index));
-    ASSERT_NE(box, nullptr) << row;
-    box->setCurrentText(type);
-    emit box->activated(box->currentIndex());
-    QCoreApplication::processEvents();
+    test::speeddial::chooseType(page->table(), row, type);
   }
   void typeInCell(SysSpeedDialSetupPage* page, int row, int column, const QString& text) {
-    EditCellTable* table = page->table();
-    const QModelIndex index = page->tableModel()->index(row, column);
-    table->scrollTo(index);
-    table->setCurrentIndex(index);
-    if (!table->isEditing()) table->edit(index);
-    QCoreApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
-    ASSERT_NE(editor, nullptr) << row << "/" << column;
-    editor->setFocus();
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    test::speeddial::typeInCell(page->table(), row, column, text);
   }
   void putList(const QByteArray& entries) {
     const QByteArray xml =

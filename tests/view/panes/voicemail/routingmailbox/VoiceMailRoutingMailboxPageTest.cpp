@@ -174,6 +174,7 @@ TEST_F(VoiceMailRoutingMailboxPageTest, TheTypeChoosesTheBoxAndWhatIsEnabled) {
   EXPECT_TRUE(page->memberField(20)->isEnabled());
   EXPECT_FALSE(field(page, "DialActionTable")->isEnabled());
   EXPECT_EQ(page->dialTableUnit()->text(), "(1 - 16)") << "no software version known";
+  shoot(page, "VoiceMailRoutingMailboxDistribution");
 }
 
 TEST_F(VoiceMailRoutingMailboxPageTest, StoredValuesShowByExtension) {

@@ -1,0 +1,24 @@
+#include "view/bars/ToolPanelLink.h"
+
+#include "view/ZVK_GUI.h"
+#include "view/bars/ZVKToolPanel.h"
+#include "view/panes/ZVKConfigurationArea.h"
+
+namespace zvk {
+
+void linkToolPanels(ZVK_GUI& gui) {
+  ZVKToolPanel* panel = gui.getZVKToolPanel();
+  if (!panel) return;
+  // The area is looked up at each press: the window may replace it.
+  ZVK_GUI* window = &gui;
+  auto run = [window](const QString& command) {
+    if (ZVKConfigurationArea* area = window->getConfigArea()) area->toolButtonPressed(command);
+  };
+  QObject::connect(panel->startPanel(), &ZVKToolList::toolButtonPressed, &gui, run);
+  QObject::connect(panel->onlinePanel(), &ZVKToolList::toolButtonPressed, &gui, run);
+  QObject::connect(panel->progPanel(), &ZVKToolList::navigateToGroup, &gui, [window](const QString& group) {
+    if (ZVKConfigurationArea* area = window->getConfigArea()) area->navigate(group, QString());
+  });
+}
+
+}  // namespace zvk

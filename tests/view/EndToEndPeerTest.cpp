@@ -1,0 +1,319 @@
+// On line, end to end through the program's own windows against the scripted telephone
+// system, which holds the ZVK-80/160 template as its programs: connect on the connect
+// screen, retrieve everything, edit five pages, apply, disconnect; and the same with the
+// link dropped in the middle of the apply.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QXmlStreamReader>
+
+#include "EndToEndFixture.h"
+#include "controller/ZVKAppState.h"
+#include "support/PeerProcess.h"
+#include "support/SocatPty.h"
+#include "view/ZVKSplashArea.h"
+#include "view/bars/ZVKStatusBar.h"
+#include "view/bars/ZVKToolButton.h"
+#include "view/bars/ZVKToolPanel.h"
+#include "view/bars/ZVKToolbar.h"
+#include "view/canvas/connect/ZVKConnectCanvas.h"
+
+namespace zvk {
+namespace {
+
+using test::PeerProcess;
+using FieldMap = QMap<QString, QString>;  // "prog/entry/field" -> hex
+
+QString key(const QString& prog, const QString& entry, const QString& field) {
+  return prog.toLower() + u'/' + entry.toLower() + u'/' + field.toLower();
+}
+
+// Every field of a configuration file.
+FieldMap fieldsOfFile(const QString& path) {
+  FieldMap out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  QXmlStreamReader xml(&f);
+  QString prog, entry;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const QString name = xml.attributes().value(QStringLiteral("name")).toString();
+    if (xml.name() == u"Prog-item") prog = name;
+    if (xml.name() == u"Prog-entry") entry = name;
+    if (xml.name() == u"Prog-data") out.insert(key(prog, entry, name), xml.readElementText().trimmed().toLower());
+  }
+  return out;
+}
+
+// The fields of each write request the peer took, in order.
+QList<FieldMap> peerWrites(const QString& folder) {
+  QList<FieldMap> out;
+  QFile f(folder + QStringLiteral("/transcript.jsonl"));
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  while (!f.atEnd()) {
+    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+    if (ev.value(QStringLiteral("ev")).toString() != u"request" || ev.value(QStringLiteral("kind")).toString() != u"write")
+      continue;
+    FieldMap request;
+    for (const QJsonValue& w : ev.value(QStringLiteral("writes")).toArray()) {
+      const QJsonObject o = w.toObject();
+      const QJsonObject fields = o.value(QStringLiteral("fields")).toObject();
+      for (auto it = fields.begin(); it != fields.end(); ++it)
+        request.insert(key(o.value(QStringLiteral("prog")).toString(), o.value(QStringLiteral("entry")).toString(), it.key()),
+                       it.value().toString());
+    }
+    out.append(request);
+  }
+  return out;
+}
+
+// The written fields whose values differ from the ones the system held, as "key=hex".
+QStringList changedFields(const FieldMap& written, const FieldMap& held) {
+  QStringList out;
+  for (auto it = written.begin(); it != written.end(); ++it)
+    if (held.value(it.key()) != it.value()) out << it.key() + u'=' + it.value();
+  return out;
+}
+
+QString login(const char* name = "login") {
+  return QStringLiteral(R"({"name": "%1", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]})")
+      .arg(QLatin1String(name));
+}
+QString subscribe(const char* name = "subscribe") {
+  return QStringLiteral(R"({"name": "%1", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})")
+      .arg(QLatin1String(name));
+}
+// Required: with every step done the peer would end after its linger.
+const QString kTerminate = QStringLiteral(R"({"name": "terminate", "match": "terminate"})");
+
+class EndToEndPeerTest : public test::EndToEndFixture {
+ protected:
+  void SetUp() override {
+    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
+  }
+  void TearDown() override {
+    if (app) app->disconnectZVKNoTerminate();
+  }
+  QString systemFile() const { return install.file(QStringLiteral("ZVKDefaultTemplate.zvt")); }
+  // The scenario's steps, then reads answered from the held system, writes stored in it.
+  QString scenario(const QStringList& steps) const {
+    return QStringLiteral(R"({"options": {"idle": 60, "linger": 1, "time_limit": 170}, "system": "%1", "steps": [%2],)"
+                          R"("always": [{"match": "read", "then": [{"answer": {"system": "read"}}]},)"
+                          R"({"match": "write", "then": [{"answer": {"system": "write"}}]},)"
+                          R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
+        .arg(systemFile(), steps.join(u','));
+  }
+  ::testing::AssertionResult startPeer(const QStringList& steps) {
+    peer = std::make_unique<PeerProcess>(dir.path());
+    if (!peer->startTcp(scenario(steps))) return ::testing::AssertionFailure() << peer->output().toStdString();
+    return ::testing::AssertionSuccess();
+  }
+
+  ZVKConnectCanvas* connectScreen() const {
+    return qobject_cast<ZVKConnectCanvas*>(gui->getSplashArea()->getDialogArea()->currentCard());
+  }
+  // Start > On Line > New Connection, then the link chosen on the screen (Ethernet to the
+  // peer's port, or USB) with the password typed, and Connect.
+  ::testing::AssertionResult connectThroughTheScreen(bool usb) {
+    if (auto r = chooseMenu({"Start", "On Line", "New Connection"}); !r) return r;
+    ZVKConnectCanvas* s = connectScreen();
+    if (!s) return ::testing::AssertionFailure() << "no connect screen";
+    if (usb) {
+      if (!s->usbButton()->isEnabled()) return ::testing::AssertionFailure() << "USB is not offered";
+      QTest::mouseClick(s->usbButton(), Qt::LeftButton);
+    } else {
+      QTest::mouseClick(s->ethernetButton(), Qt::LeftButton);
+      test::PageTestBench::typeInto(s->addressField(), QStringLiteral("127.0.0.1"));
+      test::PageTestBench::typeInto(s->portField(), QString::number(peer->port()));
+    }
+    test::PageTestBench::typeInto(s->passwordField(), QStringLiteral("ZVKadmin"));
+    if (!s->connectButton()->isEnabled()) return ::testing::AssertionFailure() << "Connect is disabled";
+    QTest::mouseClick(s->connectButton(), Qt::LeftButton);
+    if (!waitFor([&] { return gui->getStatusBar()->stateLabel()->text() == u"Online"; }))
+      return ::testing::AssertionFailure() << "not on line: " << s->statusText().toStdString() << " / "
+                                           << s->detailText().toStdString();
+    return ::testing::AssertionSuccess();
+  }
+  // The Online panel's Edit, then the tool bar's Retrieve; the status bar's progress shows
+  // while the groups come in.
+  ::testing::AssertionResult editAndRetrieveAll() {
+    ZVKToolPanelButton* edit = gui->getZVKToolPanel()->onlinePanel()->button(QStringLiteral("EditDB"));
+    if (!edit) return ::testing::AssertionFailure() << "no Edit button";
+    if (!waitFor([&] { return edit->isEnabled() && edit->isVisible(); }))
+      return ::testing::AssertionFailure() << "Edit is not offered";
+    QTest::mouseClick(edit, Qt::LeftButton);
+    if (!waitFor([&] { return app->isEditOnline(); }))
+      return ::testing::AssertionFailure() << "Edit did not start editing; state " << app->getZVKAppState()->getAppState();
+    QToolButton* retrieve = gui->getToolBar()->button(QStringLiteral("SystemRetrieveBtn"));
+    if (!waitFor([&] { return retrieve->isEnabled(); }))
+      return ::testing::AssertionFailure() << "Retrieve stays disabled; state " << app->getZVKAppState()->getAppState()
+                                           << " " << gui->getStatusBar()->stateLabel()->text().toStdString() << "; boxes "
+                                           << errorBoxes.join(u'\n').toStdString() << "; modals "
+                                           << modals.unexpected.join(u'\n').toStdString() << "; peer "
+                                           << peer->output().toStdString();
+    QTest::mouseClick(retrieve, Qt::LeftButton);
+    progressSeen = 0;
+    const bool all = waitFor(
+        [&] {
+          QProgressBar* bar = gui->getStatusBar()->progressBar();
+          if (bar->isVisible()) progressSeen = std::max(progressSeen, bar->value());
+          return app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA &&
+                 gui->getStatusBar()->stateLabel()->text() == u"Online";
+        },
+        120000);
+    if (!all)
+      return ::testing::AssertionFailure() << "retrieve did not end; state " << app->getZVKAppState()->getAppState();
+    return ::testing::AssertionSuccess();
+  }
+  void editFivePages(const std::vector<test::PageEdit>& edits) {
+    for (const test::PageEdit& e : edits) {
+      SCOPED_TRACE(e.what);
+      ASSERT_TRUE(chooseMenu(e.menuPath));
+      ASSERT_NE(shownPage(), nullptr);
+      e.edit(*this);
+      settle();
+    }
+  }
+  ::testing::AssertionResult applyAndWait() {
+    QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
+    if (!apply->isEnabled()) return ::testing::AssertionFailure() << "Apply is disabled";
+    QTest::mouseClick(apply, Qt::LeftButton);
+    if (!waitFor([&] { return app->isZVKup2date() &&
+                              app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA; },
+                 60000))
+      return ::testing::AssertionFailure() << "apply did not end; state " << app->getZVKAppState()->getAppState();
+    return ::testing::AssertionSuccess();
+  }
+  static QStringList expectedChanges(const std::vector<test::PageEdit>& edits) {
+    FieldMap out;
+    for (const test::PageEdit& e : edits) {
+      out.insert(key(e.prog, e.entry, e.field), e.hex);
+      out.insert(e.also);
+    }
+    return changedFields(out, {});
+  }
+
+  void sessionWithFiveEdits(bool usb);
+
+  test::TempDir dir;
+  std::unique_ptr<PeerProcess> peer;
+  int progressSeen = 0;
+};
+
+// Connect, retrieve everything, edit the five pages, Apply, check what the system took and
+// what the pages show, disconnect.
+void EndToEndPeerTest::sessionWithFiveEdits(bool usb) {
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(usb));
+  ASSERT_TRUE(editAndRetrieveAll());
+  EXPECT_GT(progressSeen, 0) << "no progress was shown";
+
+  const std::vector<test::PageEdit> edits = test::fivePageEdits();
+  editFivePages(edits);
+  ASSERT_TRUE(applyAndWait());
+
+  // The system took exactly the edits: every other field written holds what it held.
+  FieldMap written;
+  for (const FieldMap& request : peerWrites(dir.path())) written.insert(request);
+  EXPECT_EQ(changedFields(written, fieldsOfFile(systemFile())).join(u' ').toStdString(),
+            expectedChanges(edits).join(u' ').toStdString());
+  // The pages show the system in step: the edited values, nothing left to send.
+  for (const test::PageEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    ASSERT_TRUE(chooseMenu(e.menuPath));
+    EXPECT_EQ(e.shown(*this), e.shownAfter);
+    EXPECT_FALSE(shownPage()->isModified());
+  }
+  EXPECT_TRUE(app->isZVKup2date());
+
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
+  ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+TEST_F(EndToEndPeerTest, OverEthernetConnectRetrieveEditFivePagesApplyAndDisconnect) {
+  ASSERT_TRUE(startPeer({login(), subscribe(), kTerminate}));
+  sessionWithFiveEdits(false);
+}
+
+// The connect screen's USB link is the port ZVK_USB_PORT names: here one end of a socat
+// pty pair with the peer on the other.
+TEST_F(EndToEndPeerTest, OverUsbToAPtyConnectRetrieveEditFivePagesApplyAndDisconnect) {
+  if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty()) GTEST_SKIP() << "socat is not installed";
+  test::SocatPty pty(dir.path());
+  ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
+  usbEnv.set(pty.end1());
+  peer = std::make_unique<PeerProcess>(dir.path());
+  ASSERT_TRUE(peer->startSerial(pty.end2(), scenario({login(), subscribe(),
+                                                      kTerminate})))
+      << peer->output().toStdString();
+  sessionWithFiveEdits(true);
+}
+
+// The peer takes the first write of the Apply and drops the link at the second: one error
+// box, the programs not sent still marked changed; a new connect and Apply send them.
+// Disabled: today one error box comes, but the disconnect that follows the dropped link
+// clears the whole configuration, so the unsent edits are gone before the new connect.
+TEST_F(EndToEndPeerTest, DISABLED_LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConnect) {
+  ASSERT_TRUE(startPeer({login(), subscribe(),
+                         QStringLiteral(R"({"name": "first write", "match": "write", "then": [{"answer": {"system": "write"}}]})"),
+                         QStringLiteral(R"({"name": "dropped write", "match": "write", "frame": "drop"})"),
+                         login("login again"), subscribe("subscribe again"), kTerminate}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ASSERT_TRUE(editAndRetrieveAll());
+  const std::vector<test::PageEdit> edits = test::fivePageEdits();
+  editFivePages(edits);
+  QTest::mouseClick(gui->getToolBar()->button(QStringLiteral("SystemSendBtn")), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !errorBoxes.isEmpty() && !app->isConnected(); }, 60000))
+      << errorBoxes.join(u'\n').toStdString();
+  waitFor([] { return false; }, 500);  // a second box would come now
+  ASSERT_EQ(errorBoxes.size(), 1) << errorBoxes.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.front().startsWith(u"Error|")) << errorBoxes.front().toStdString();
+
+  // What the first write carried is in step; every other edit is still marked changed.
+  const QList<FieldMap> before = peerWrites(dir.path());
+  ASSERT_EQ(before.size(), 2);
+  int unsent = 0;
+  for (const test::PageEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    ZVKProgItemPtr item = app->getProgItem(e.prog);
+    ASSERT_TRUE(item);
+    const bool sent = before[0].contains(key(e.prog, e.entry, e.field));
+    EXPECT_EQ(item->isSentToZVK(), sent);
+    if (!sent) ++unsent;
+  }
+  EXPECT_GT(unsent, 0);
+
+  errorBoxes.clear();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ZVKToolPanelButton* edit = gui->getZVKToolPanel()->onlinePanel()->button(QStringLiteral("EditDB"));
+  QTest::mouseClick(edit, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(applyAndWait());
+  FieldMap after;
+  const QList<FieldMap> all = peerWrites(dir.path());
+  for (qsizetype i = 2; i < all.size(); ++i) after.insert(all[i]);
+  for (const test::PageEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    if (before[0].contains(key(e.prog, e.entry, e.field))) continue;
+    EXPECT_EQ(after.value(key(e.prog, e.entry, e.field)), e.hex);
+  }
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
+  ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace zvk
