@@ -14,6 +14,7 @@
 
 #include "support/PeerProcess.h"
 #include "support/ScopedEnv.h"
+#include "support/ScriptedUpdater.h"
 #include "support/SocatPty.h"
 #include "support/UpdatePackageWriter.h"
 #include "view/MainWindowFixture.h"
@@ -44,13 +45,7 @@ class ZVKUpdateUtilityDlgPeerTest : public test::MainWindowFixture {
   }
 
   void startUpdater(const QStringList& extra) {
-    QStringList args{QStringLiteral(ZVK_TEST_PEER_DIR "/zvkupdater.py"), "--port", pty->end2(), "--out", dir.path(),
-                     "--rx", SocatPty::findProgram({"rx"})};
-    args << extra;
-    updater.setProcessChannelMode(QProcess::MergedChannels);
-    updater.start(PeerProcess::python(), args);
-    ASSERT_TRUE(updater.waitForStarted(5000));
-    ASSERT_TRUE(updater.waitForReadyRead(10000)) << updater.readAll().toStdString();
+    ASSERT_TRUE(zvk::test::startScriptedUpdater(updater, pty->end2(), dir.path(), extra));
   }
 
   // The dialogue as the Tools menu opens it, with the package chosen.
@@ -80,14 +75,7 @@ class ZVKUpdateUtilityDlgPeerTest : public test::MainWindowFixture {
     return waitFor([&] { return ends.contains(dlg.statusLabel()->text()); }, ms);
   }
 
-  QList<QJsonObject> events(const QString& kind) const {
-    QList<QJsonObject> out;
-    for (const QByteArray& line : dir.read("updater.jsonl").split('\n')) {
-      const QJsonObject o = QJsonDocument::fromJson(line).object();
-      if (o.value("ev").toString() == kind) out << o;
-    }
-    return out;
-  }
+  QList<QJsonObject> events(const QString& kind) const { return zvk::test::scriptedUpdaterEvents(dir.path(), kind); }
   // The updater program of a package starts with the utility's header.
   static QByteArray updaterProgram(qsizetype size, quint32 seed) {
     const QByteArray header("#!/bin/sh\n#ZVKUpdateUtility 1.0\n");
