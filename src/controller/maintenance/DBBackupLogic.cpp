@@ -163,6 +163,9 @@ void DBBackupLogic::start() {
   if (m_restore) {
     m_totalMsgCnt = 0;
     m_msgSentCnt = 0;
+    // The model's counts start from nothing too: a message sent earlier in the session (the
+    // subscription at login) would otherwise be counted among the restore's.
+    if (m_ports.resetSendCounts) m_ports.resetSendCounts();
     resetTotalProgressBar();
     setStatus(QStringLiteral("In Progress"));
     m_app.closeZVKDataOnly();

@@ -32,6 +32,8 @@ class DBBackupLogic : public MaintScreenLogic {
     std::function<void(const QString& folder)> storeFolder;  // the "DatabaseBackup" preference
     std::function<bool()> isRetrieving;        // the state machine is retrieving (states 9, 10)
     std::function<QStringList()> failedGroups;  // the groups whose read failed, oldest first
+    // Sets the data model's messages-queued and messages-sent counts to 0.
+    std::function<void()> resetSendCounts;
   };
 
   static constexpr int APP_ONLINE_WAITING_PART = 9;

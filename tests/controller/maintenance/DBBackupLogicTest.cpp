@@ -40,6 +40,7 @@ class DBBackupLogicTest : public testing::Test {
     p.storeFolder = [this](const QString& f) { folders << f; };
     p.isRetrieving = [this] { return retrieving; };
     p.failedGroups = [this] { return failedGroups; };
+    p.resetSendCounts = [this] { ++countResets; };
     return p;
   }
 
@@ -52,6 +53,7 @@ class DBBackupLogicTest : public testing::Test {
   bool sendStarts = true;
   bool overwrite = true;
   bool retrieving = false;
+  int countResets = 0;
   QStringList failedGroups;
   QStringList saves, opens, stops, boxes, folders;
 };
@@ -200,8 +202,10 @@ TEST_F(DBBackupLogicTest, RestoreCompleteOnlyWhenEveryMessageWasSent) {
     DBBackupLogic logic(app, true, ports());
     logic.create(dir.path(), 10);
     logic.typed("conf.zvk");
+    const int resets = countResets;
     logic.start();
     EXPECT_EQ(app.calls.last(), "closeZVKDataOnly");
+    EXPECT_EQ(countResets, resets + 1) << c.what << ": the model's counts start at 0";
     EXPECT_EQ(logic.view().buttonText, "Cancel");
     logic.stateEvent(DBBackupLogic::APP_ONLINE_SENDING, false);
     for (const auto& [queued, sent] : c.counts) logic.sendProgress(queued, sent);

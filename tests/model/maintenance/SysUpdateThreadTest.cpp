@@ -19,6 +19,7 @@
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/SessionDoubles.h"
+#include "support/ScriptedUpdater.h"
 #include "support/SocatPty.h"
 #include "support/TempDir.h"
 #include "support/UpdatePackageWriter.h"
@@ -109,13 +110,7 @@ class SysUpdateThreadPeerTest : public testing::Test {
   }
 
   void startUpdater(const QStringList& extra) {
-    QStringList args{QStringLiteral(ZVK_TEST_PEER_DIR "/zvkupdater.py"), "--port", pty->end2(), "--out", dir.path(),
-                     "--rx", SocatPty::findProgram({"rx"})};
-    args << extra;
-    updater.setProcessChannelMode(QProcess::MergedChannels);
-    updater.start(PeerProcess::python(), args);
-    ASSERT_TRUE(updater.waitForStarted(5000));
-    ASSERT_TRUE(updater.waitForReadyRead(10000)) << updater.readAll().toStdString();
+    ASSERT_TRUE(zvk::test::startScriptedUpdater(updater, pty->end2(), dir.path(), extra));
   }
 
   void startThread(int drainPauseMs = 20) {
@@ -136,14 +131,7 @@ class SysUpdateThreadPeerTest : public testing::Test {
   }
 
   // The updater's events of one kind.
-  QList<QJsonObject> events(const QString& kind) const {
-    QList<QJsonObject> out;
-    for (const QByteArray& line : dir.read("updater.jsonl").split('\n')) {
-      const QJsonObject o = QJsonDocument::fromJson(line).object();
-      if (o.value("ev").toString() == kind) out << o;
-    }
-    return out;
-  }
+  QList<QJsonObject> events(const QString& kind) const { return zvk::test::scriptedUpdaterEvents(dir.path(), kind); }
   QString updaterOutput() { return QString::fromLocal8Bit(updater.readAll()); }
 
   static QByteArray padded(const QByteArray& entry) { return zvk::test::rxPadded(entry); }

@@ -86,6 +86,20 @@ DBBackupLogic::Ports ZVKDBBackupCanvas::completePorts(DBBackupLogic::Ports p) {
       if (ZVKConfigurationArea* area = configArea(this, app)) return area->retrieveRemainingData();
       return allDataHeld(app) ? 0 : -1;
     };
+  if (!p.isRetrieving)
+    p.isRetrieving = [app] {
+      ZVKAppState* s = app ? app->getZVKAppState() : nullptr;
+      const int state = s ? s->getAppState() : 0;
+      return state == DBBackupLogic::APP_ONLINE_WAITING_PART || state == DBBackupLogic::APP_ONLINE_WAITING_ALL;
+    };
+  if (!p.failedGroups) p.failedGroups = [app] { return app ? app->getReceiveGroupFailed() : QStringList(); };
+  if (!p.resetSendCounts)
+    p.resetSendCounts = [app] {
+      if (ZVKData* d = app ? app->getZVKData() : nullptr) {
+        d->setSendMsgCount(0);
+        d->setMsgSentCount(0);
+      }
+    };
   if (!p.fileSave) p.fileSave = [app](const QString& f) { return app && app->fileSave(f); };
   if (!p.fileSystemType) p.fileSystemType = [app] { return app ? app->getFileSystemType() : QString(); };
   if (!p.connectedSystemType) p.connectedSystemType = [app] { return app ? app->getSystemType() : QString(); };

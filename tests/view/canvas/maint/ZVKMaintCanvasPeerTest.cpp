@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -32,7 +33,7 @@ using test::PeerProcess;
 // entries. stationRead: what answers a read of program 2101 (the station group).
 QString scenario(const QString& stationRead) {
   return QStringLiteral(
-             R"({"options": {"idle": 15, "linger": 5, "time_limit": 120}, "steps": [)"
+             R"({"options": {"idle": 60, "linger": 5, "time_limit": 150}, "steps": [)"
              R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
              R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
              R"("always": [)"
@@ -149,6 +150,36 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupCutShortLeavesThePreviousFileWhole) {
   EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.zvk"});
 }
 
+TEST_F(ZVKMaintCanvasPeerTest, BackupWhoseGroupReadIsRefusedEndsFailedNamingIt) {
+  // The system refuses every read of the station programs.
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"fail": "01", "prog": "2101"}})")));
+  work.write("kept.zvk", "previous backup");
+  ZVKDBBackupCanvas* backup = show(gui, false);
+  ASSERT_NE(backup, nullptr);
+  // Twice: a group whose read failed is asked for again by the next backup, never taken
+  // as held or as still on its way.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const int reads = test::peerRequests(dir.path(), QStringLiteral("read")).size();
+    // The screen settles after the failure before it offers Start again.
+    ASSERT_TRUE(waitFor(
+        [&] {
+          gui.drainForTest();
+          return backup->fileField()->isEnabled() && backup->actionButton()->text() == "Start";
+        },
+        30000));
+    type(*backup, work.file("new.zvk"));
+    backup->actionButton()->click();
+    EXPECT_TRUE(waitForStatus(gui, *backup, "Database Backup:  Failed (Not Retrieved: Station Config)"))
+        << backup->statusText().toStdString() << " state " << state();
+    EXPECT_GT(test::peerRequests(dir.path(), QStringLiteral("read")).size(), reads);
+    EXPECT_TRUE(app->isConnected());
+    EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_PARTDATA);
+  }
+  EXPECT_FALSE(QFile::exists(work.file("new.zvk")));
+  EXPECT_EQ(work.read("kept.zvk"), "previous backup");
+}
+
 TEST_F(ZVKMaintCanvasPeerTest, BackupSavesThePeersConfiguration) {
   // Station programs hold 128 entries, line programs 64, every other program one.
   ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})")));
@@ -197,6 +228,11 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreWritesEveryEntryOfTheBackup) {
       },
       60000))
       << restore->statusText().toStdString() << " state " << state();
+  // Every message queued was sent and counted.
+  EXPECT_EQ(restore->statusText(), "Database Restore:  Complete")
+      << restore->logic().messagesSent() << " of " << restore->logic().messagesQueued();
+  EXPECT_EQ(restore->logic().messagesSent(), restore->logic().messagesQueued());
+  EXPECT_TRUE(app->getSendMsgFailed().isEmpty()) << app->getSendMsgFailed().join(u',').toStdString();
   EXPECT_EQ(restore->progressBar()->format(), "100%");
 
   // Every program of the file went to the system once, in write packets ("W", session,

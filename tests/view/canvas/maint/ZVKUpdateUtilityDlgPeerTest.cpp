@@ -1,0 +1,141 @@
+// The USB update dialogue of the main window, end to end: the application's own update
+// connection over a socat pty pair to the scripted updater, which receives every entry
+// through lrzsz rx (so each XMODEM block is checked by a real receiver) and then reports its
+// check points. The dialogue must follow the whole update to its end.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "support/PeerProcess.h"
+#include "support/ScopedEnv.h"
+#include "support/ScriptedUpdater.h"
+#include "support/SocatPty.h"
+#include "support/UpdatePackageWriter.h"
+#include "view/MainWindowFixture.h"
+#include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
+
+namespace zvk {
+namespace {
+
+using test::PeerProcess;
+using test::SocatPty;
+
+class ZVKUpdateUtilityDlgPeerTest : public test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (SocatPty::findProgram({"socat"}).isEmpty() || SocatPty::findProgram({"rx"}).isEmpty() ||
+        PeerProcess::python().isEmpty())
+      GTEST_SKIP() << "socat, lrzsz rx and python3 are needed for the updater tests";
+    pty = std::make_unique<SocatPty>(dir.path());
+    ASSERT_TRUE(pty->waitReady()) << pty->diagnostics().toStdString();
+    port = std::make_unique<test::ScopedEnv>("ZVK_USB_PORT", pty->end1());
+  }
+  void TearDown() override {
+    if (app) app->disconnectZVK(true);
+    if (updater.state() != QProcess::NotRunning) {
+      updater.kill();
+      updater.waitForFinished(2000);
+    }
+  }
+
+  void startUpdater(const QStringList& extra) {
+    ASSERT_TRUE(zvk::test::startScriptedUpdater(updater, pty->end2(), dir.path(), extra));
+  }
+
+  // The dialogue as the Tools menu opens it, with the package chosen.
+  ZVKUpdateUtilityDlg* openDialog(ZVK_GUI& gui, const QString& package) {
+    auto* item = gui.findChild<QAction*>(QStringLiteral("UsbSoftwareUpdate"));
+    if (!item) return nullptr;
+    item->trigger();
+    auto* dlg = gui.findChild<ZVKUpdateUtilityDlg*>();
+    if (!dlg) return nullptr;
+    dlg->connectTiming.beforeOpenMs = 1;
+    dlg->connectTiming.retryMs = 200;
+    // Every status the dialogue shows, in order, however quickly the next one follows.
+    dlg->logic().changed = [dlg, this, render = dlg->logic().changed] {
+      if (render) render();
+      if (shown.isEmpty() || shown.back() != dlg->logic().status()) shown << dlg->logic().status();
+    };
+    dlg->choosePackage = [package] { return package; };
+    for (auto* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == " Browse ") b->click();
+    return dlg;
+  }
+
+  // Waits for a final status.
+  bool runToEnd(ZVKUpdateUtilityDlg& dlg, int ms = 90000) {
+    static const QStringList ends{"Update Complete", "Update Failure", "Update Failure: Timeout",
+                                  "Update Failure: No Connection", "Update Failure: Transfer Incomplete"};
+    return waitFor([&] { return ends.contains(dlg.statusLabel()->text()); }, ms);
+  }
+
+  QList<QJsonObject> events(const QString& kind) const { return zvk::test::scriptedUpdaterEvents(dir.path(), kind); }
+  // The updater program of a package starts with the utility's header.
+  static QByteArray updaterProgram(qsizetype size, quint32 seed) {
+    const QByteArray header("#!/bin/sh\n#ZVKUpdateUtility 1.0\n");
+    return header + test::randomData(size - header.size(), seed);
+  }
+  std::string diagnostics() {
+    return (shown.join(" | ") + "\n" + QString::fromLocal8Bit(updater.readAll())).toStdString();
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<SocatPty> pty;
+  std::unique_ptr<test::ScopedEnv> port;
+  QProcess updater;
+  QStringList shown;
+};
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, PackageIsSentAndTheInstallationFollowedToItsEnd) {
+  const QByteArray prog = updaterProgram(5000, 21);
+  const QByteArray image = test::randomData(9000, 22);
+  const QString pkg = work.file("update.zip");
+  ASSERT_TRUE(test::writePackage(pkg, {{"readme.txt", "x"}, {"usbprog", prog}, {"usbupdate.tgz", image}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--entries", "2", "--linger", "3"});
+  ZVKUpdateUtilityDlg* dlg = openDialog(gui, pkg);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_EQ(dlg->statusLabel()->text(), "Ready");
+  shown.clear();
+  dlg->startButton()->click();
+
+  ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
+  EXPECT_EQ(dlg->statusLabel()->text(), "Update Complete") << diagnostics();
+  EXPECT_EQ(shown.front(), "Connecting");
+  EXPECT_TRUE(shown.contains("File: 2 of 2  100%")) << diagnostics();
+  EXPECT_TRUE(shown.contains("Installing Update")) << diagnostics();
+  EXPECT_TRUE(dlg->startButton()->isEnabled());
+  EXPECT_EQ(dlg->progressBar()->value(), 100);
+
+  // The updater took each entry once, whole, after one reply to its prompt.
+  EXPECT_EQ(events("reply").size(), 1);
+  const QList<QJsonObject> files = events("file");
+  ASSERT_EQ(files.size(), 2) << diagnostics();
+  for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
+  EXPECT_EQ(dir.read("s1_0.bin"), test::rxPadded(prog));
+  EXPECT_EQ(dir.read("s1_1.bin"), test::rxPadded(image));
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterThatReportsFailureEndsInUpdateFailure) {
+  const QString pkg = work.file("small.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(1500, 23)}, {"usbupdate.tgz", test::randomData(300, 24)}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--mode", "fail", "--linger", "3"});
+  ZVKUpdateUtilityDlg* dlg = openDialog(gui, pkg);
+  ASSERT_NE(dlg, nullptr);
+  shown.clear();
+  dlg->startButton()->click();
+  ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
+  EXPECT_EQ(dlg->statusLabel()->text(), "Update Failure") << diagnostics();
+  EXPECT_EQ(events("file").size(), 2) << diagnostics();
+}
+
+}  // namespace
+}  // namespace zvk
