@@ -52,8 +52,8 @@ void LinesCodeListPage::buildCodeBlock(PageTraversalPolicy* policy) {
   auto* grid = new QGridLayout(gridPanel);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  // A field as wide as its characters, as a text field of that many columns is.
-  const int fieldWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('m')) * m_shape.columns + 8;
+  // A field as wide as its digits, so the eight pairs fit the block.
+  const int fieldWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) * m_shape.columns + 12;
   for (int n = 1; n <= m_shape.count; ++n) {
     const int pair = (n - 1) / m_shape.rows;
     const int row = (n - 1) % m_shape.rows + 1;
@@ -63,8 +63,7 @@ void LinesCodeListPage::buildCodeBlock(PageTraversalPolicy* policy) {
     grid->addWidget(label, row, 2 * pair);
     auto* field = new QLineEdit(gridPanel);
     field->setObjectName(QStringLiteral("Code%1").arg(n));
-    field->setMinimumWidth(fieldWidth);
-    if (!m_shape.fieldMax.isEmpty()) field->setMaximumSize(m_shape.fieldMax);
+    field->setFixedWidth(m_shape.fieldMax.isEmpty() ? fieldWidth : qMin(fieldWidth, m_shape.fieldMax.width()));
     installFieldRule(field, new TextFieldDocument(FieldRule(0, m_shape.width, m_shape.pattern, QStringLiteral(" AlphaNumeric Characters"),
                                                             QStringLiteral("Code %1: ").arg(n), false, true),
                                                   field));

@@ -96,6 +96,7 @@ TEST_P(LinesTollRestrictOptionsPageCases, WritesTheGoldenFragment) {
   if (QLatin1String(c.type) != QLatin1String("US")) chooseType(c.type);
   setFields(bench, c.fields, ZVKMsg::int2hex4(c.level - 1).toLatin1().constData());
   chooseLevel(c.level);
+  options->loadAllValues();  // the fixture's fields, as arriving items show them
   bench.clearFragments();
   ASSERT_FALSE(options->isModified());
   c.act(options);

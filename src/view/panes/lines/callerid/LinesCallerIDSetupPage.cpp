@@ -119,8 +119,9 @@ void LinesCallerIDSetupPage::buildControls() {
   auto* options = makeBlock(this, QStringLiteral(" Options (3712) "), QBoxLayout::LeftToRight);
   options->setMaximumSize(800, 70);
   auto* optionsRow = static_cast<QBoxLayout*>(options->layout());
-  m_exceptionTypeCobox = makeCombo(options, {QStringLiteral("Local"), QStringLiteral("Toll")}, QStringLiteral("ExceptionType"), 52);
-  m_exceptionTypeCobox->setFixedSize(52, 22);
+  m_exceptionTypeCobox = makeCombo(options, {QStringLiteral("Local"), QStringLiteral("Toll")}, QStringLiteral("ExceptionType"), 64);
+  // Wide enough for "Local" in the substitute fonts.
+  m_exceptionTypeCobox->setFixedSize(64, 22);
   m_10DigitLocalCallsChkBox = makeCheck(options, QStringLiteral("10 Digit Local Calls"), QStringLiteral("TenDigitLocalCalls"));
   m_useCIDChkBox = makeCheck(options, QStringLiteral("Use CID Tables"), QStringLiteral("UseCIDTables"));
   addLabelled(optionsRow, QStringLiteral("HNPA Exception Type "), m_exceptionTypeCobox, 15);

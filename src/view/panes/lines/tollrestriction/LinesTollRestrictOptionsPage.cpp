@@ -141,6 +141,8 @@ void LinesTollRestrictOptionsPage::buildPanel() {
     outer->addWidget(gridPanel);
   }
   m_panelHolder->addWidget(m_panel);
+  // A panel built while the page is shown is shown at once, not at the next event.
+  m_panel->setVisible(true);
   // A new panel takes the page's state.
   for (QWidget* w : m_panel->findChildren<QWidget*>()) w->setEnabled(m_enabled);
 }
