@@ -20,6 +20,8 @@
 #include "view/panes/stn/config/StnConfigSetupPage.h"
 #include "view/panes/stn/config/StnConfigSoftKeysPage.h"
 #include "view/panes/stn/config/StnPageSupport.h"
+#include "view/panes/voicemail/mailbox/StnConfigVellora2Page.h"
+#include "view/panes/voicemail/mailbox/StnConfigVelloraPage.h"
 
 namespace zvk {
 
@@ -48,6 +50,8 @@ const std::vector<StnConfigTabbedPane::Tab>& StnConfigTabbedPane::tabList() {
       tab<StnConfigSoftKeysPage>("Soft Keys"),
       tab<StnConfigRingAssignPage>("Ring Assign"),
       tab<StnConfigLineAccessPage>("Line Access"),
+      tab<StnConfigVelloraPage>("Vellora"),
+      tab<StnConfigVellora2Page>("Vellora Pro"),
   };
   return tabs;
 }
