@@ -116,6 +116,8 @@ TEST_F(StnConfigTabbedPaneTest, CopySavesThePageFirstThenCopiesToTheRangeOfStati
 }
 
 TEST_F(StnConfigTabbedPaneTest, PagesStayDisabledWhileTheStationsEntryIsMissing) {
+  // The built-in voice mail, so the mailbox tabs follow the station like the others.
+  putConfig(bench, "Voice Mail", {"4101"}, stationItem("4101", "0000", {{"01", "02"}}));
   ASSERT_TRUE(bench.app().getProgItem(QStringLiteral("2101"))->removeProgEntry(QStringLiteral("0006")));
   chooseStation(bench, 7);
   EXPECT_FALSE(set->findEntry(6));

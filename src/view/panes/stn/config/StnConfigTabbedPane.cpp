@@ -22,6 +22,8 @@
 #include "view/panes/stn/config/StnConfigSoftKeysPage.h"
 #include "view/panes/stn/config/StnConfigSpeedDialsPage.h"
 #include "view/panes/stn/config/StnPageSupport.h"
+#include "view/panes/voicemail/mailbox/StnConfigVellora2Page.h"
+#include "view/panes/voicemail/mailbox/StnConfigVelloraPage.h"
 
 namespace zvk {
 
@@ -52,6 +54,8 @@ const std::vector<StnConfigTabbedPane::Tab>& StnConfigTabbedPane::tabList() {
       tab<StnConfigRingAssignPage>("Ring Assign"),
       tab<StnConfigLineAccessPage>("Line Access"),
       tab<StnConfigSpeedDialsPage>("Speed Dials"),
+      tab<StnConfigVelloraPage>("Vellora"),
+      tab<StnConfigVellora2Page>("Vellora Pro"),
   };
   return tabs;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The "Department Groups" tab set: the pages of that program group, one tab each.
+// The "Department Groups" tab set: the Setup page and the group's two mailbox pages. The
+// mailbox tabs ("Vellora", "Vellora Pro") come forward only while 4101 names the built-in
+// voice mail.
 #include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
@@ -8,6 +10,8 @@ class StnUCDGroupsTabbedPane : public ZVKTabbedPane {
   Q_OBJECT
  public:
   explicit StnUCDGroupsTabbedPane(ZVKConfigurationArea* area);
+
+  void selectPage(const QString& title) override;
 
  protected:
   void createPages() override;

@@ -1,5 +1,6 @@
 #include "view/panes/voicemail/vellora/VoiceMailVelloraTabbedPane.h"
 
+#include "view/panes/ZVKPage.h"
 #include "view/panes/voicemail/vellora/VoiceMailVelloraSetupPage.h"
 
 namespace zvk {
@@ -13,6 +14,19 @@ VoiceMailVelloraTabbedPane::VoiceMailVelloraTabbedPane(ZVKConfigurationArea* are
 
 void VoiceMailVelloraTabbedPane::createPages() {
   addPage(new VoiceMailVelloraSetupPage(area(), this), QStringLiteral("Setup"));
+  if (ZVKPage* overridePage = makeMailboxOverridePage(area(), this))
+    addPage(overridePage, QStringLiteral("Mailbox Override"));
+}
+
+void VoiceMailVelloraTabbedPane::runCommand(const QString& command, ZVKPage* page) {
+  if (command == QLatin1String("DefaultBtn")) {
+    if (confirmLoadDefaults()) {
+      page->stopTableEditing();
+      page->loadDefaults();
+    }
+    return;
+  }
+  ZVKTabbedPane::runCommand(command, page);
 }
 
 }  // namespace zvk

@@ -1,0 +1,505 @@
+#include "view/panes/voicemail/mailbox/VoiceMailMailboxPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "controller/ZVKAdminApp.h"
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+#include "utils/Log.h"
+#include "view/panes/PageFragment.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/sys/voip/SysChoiceCellEditors.h"
+#include "view/panes/tables/UndoableTableModel.h"
+#include "view/panes/voicemail/VoiceMailPageSupport.h"
+#include "view/undo/UndoMediator.h"
+
+namespace zvk {
+
+using mailbox::flagHex;
+using mailbox::HexCursor;
+using mailbox::hourHex;
+
+namespace {
+const QString kRoutingNumbering = QStringLiteral("1317");
+const QString kVoiceMailType = QStringLiteral("4101");
+constexpr int kScheduleRows = 3;
+constexpr int kLastDayColumn = 9;
+
+log4cxx::LoggerPtr pageLog(const QString& name) { return log::get(name.toLatin1().constData()); }
+
+QGroupBox* section(QWidget* page, const QString& title) {
+  auto* box = new QGroupBox(title, page);
+  box->setAlignment(Qt::AlignLeft);
+  return box;
+}
+
+QLabel* label(QWidget* page, const QString& text) { return new QLabel(text, page); }
+}  // namespace
+
+VoiceMailMailboxPage::VoiceMailMailboxPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet,
+                                           Programs programs)
+    : StnStationPage(1, 0, area, tabSet), m_programs(std::move(programs)) {
+  for (const QString& prog : {kRoutingNumbering, kVoiceMailType, m_programs.type, m_programs.setup,
+                              m_programs.options, m_programs.attendant, m_programs.greetings})
+    addProgNum(prog);
+}
+
+QStringList VoiceMailMailboxPage::defaultPrograms() const {
+  return {m_programs.type, m_programs.setup, m_programs.options, m_programs.attendant, m_programs.greetings};
+}
+
+bool VoiceMailMailboxPage::isStationProgram(const QString& prog) const {
+  return prog != kRoutingNumbering && prog != kVoiceMailType;
+}
+
+// ---------------------------------------------------------------- building
+
+QLineEdit* VoiceMailMailboxPage::numberField(const QString& text, int columns, int minValue, bool required) {
+  auto* field = new QLineEdit(this);
+  field->setObjectName(text.trimmed());
+  field->setFixedSize(columns == 2 ? 26 : 32, 22);
+  installFieldRule(field,
+                   new NumericFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9]*"),
+                                                      QStringLiteral(" Numeric Characters"), text, required),
+                                            field, minValue, 99));
+  if (undoMediator()) undoMediator()->registerDocument(field, this);
+  m_setupControls << field;
+  return field;
+}
+
+QLineEdit* VoiceMailMailboxPage::routingField(const QString& text) {
+  auto* field = new QLineEdit(this);
+  field->setObjectName(text.trimmed());
+  field->setFixedSize(32, 22);
+  installFieldRule(
+      field,
+      new StationExtensionDocument(
+          FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), text), field,
+          {kRoutingNumbering}, 0, 999, configArea() ? configArea()->getStationMapping() : nullptr));
+  if (undoMediator()) undoMediator()->registerDocument(field, this);
+  return field;
+}
+
+void VoiceMailMailboxPage::buildControls() {
+  m_setupControls.clear();
+  m_attendantControls.clear();
+  boxLayout()->addSpacing(5);
+  buildTypeBox();
+  buildSetupBox();
+  buildOptionsBox();
+  buildAttendantBox();
+  buildGreetingsBox();
+  boxLayout()->addStretch();
+  mailbox::fitCheckBoxes(this);
+}
+
+void VoiceMailMailboxPage::buildTypeBox() {
+  auto* box = section(this, QStringLiteral(" Mailbox Type (%1) ").arg(m_programs.type));
+  auto* row = new QHBoxLayout(box);
+  m_mailboxTypeCoBox =
+      vmpage::makeCombo(this, {QStringLiteral("None"), QStringLiteral("Personal"), m_programs.thirdType},
+                        QStringLiteral("MailboxType"), 70);
+  connect(m_mailboxTypeCoBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    applyMailboxType(index);
+    update();
+  });
+  row->addWidget(label(this, QStringLiteral("Mailbox Type ")));
+  row->addWidget(m_mailboxTypeCoBox);
+  if (m_programs.routing) {
+    m_routingMailboxFld = routingField(QStringLiteral("Routing Mailbox "));
+    m_routing.attach(m_routingMailboxFld, this);
+    row->addSpacing(15);
+    row->addWidget(label(this, QStringLiteral("Routing Mailbox ")));
+    row->addWidget(m_routingMailboxFld);
+  }
+  row->addStretch();
+  boxLayout()->addWidget(box);
+}
+
+void VoiceMailMailboxPage::buildSetupBox() {
+  auto* box = section(this, QStringLiteral(" Setup (%1) ").arg(m_programs.setup));
+  auto* grid = new QGridLayout(box);
+  m_numberOfMessagesFld = numberField(QStringLiteral("Number of Messages "), 2, 1, true);
+  m_messageRetentionFld = numberField(QStringLiteral("Message Retention "), 3, 0, false);
+  m_systemAdminChkBox =
+      vmpage::makeCheck(this, QStringLiteral("System Admin"), QStringLiteral("System Admin"));
+  m_userInterfaceCoBox =
+      vmpage::makeCombo(this, {QStringLiteral("Mnemonic Prompts"), QStringLiteral("Numeric Prompts")},
+                        QStringLiteral("User Interface"), 120);
+  m_promptLangCoBox = vmpage::makeCombo(
+      this, {QStringLiteral("English (US)"), QStringLiteral("French (CAN)"), QStringLiteral("Spanish (MEX)")},
+      QStringLiteral("Prompt Language"), 120);
+  m_setupControls << m_systemAdminChkBox << m_userInterfaceCoBox << m_promptLangCoBox;
+  grid->addWidget(label(this, QStringLiteral("Number of Messages ")), 0, 0);
+  grid->addWidget(m_numberOfMessagesFld, 0, 1);
+  grid->addWidget(label(this, QStringLiteral("Message Retention ")), 0, 3);
+  grid->addWidget(m_messageRetentionFld, 0, 4);
+  grid->addWidget(label(this, QStringLiteral("days (0 - 99)")), 0, 5);
+  grid->addWidget(m_systemAdminChkBox, 0, 6);
+  grid->addWidget(label(this, QStringLiteral("User Interface ")), 1, 0);
+  grid->addWidget(m_userInterfaceCoBox, 1, 1);
+  grid->addWidget(label(this, QStringLiteral("Prompt Language ")), 1, 3);
+  grid->addWidget(m_promptLangCoBox, 1, 4, 1, 2);
+  grid->setColumnMinimumWidth(2, 15);
+  grid->setColumnStretch(7, 1);
+  boxLayout()->addWidget(box);
+}
+
+void VoiceMailMailboxPage::buildOptionsBox() {
+  auto* box = section(this, QStringLiteral(" Options (%1) ").arg(m_programs.options));
+  auto* grid = new QGridLayout(box);
+  m_playbackOrderCoBox = vmpage::makeCombo(this, {QStringLiteral("LIFO"), QStringLiteral("FIFO")},
+                                           QStringLiteral("Playback Order"), 70);
+  m_autoSaveEraseCoBox = vmpage::makeCombo(this, {QStringLiteral("Save"), QStringLiteral("Erase")},
+                                           QStringLiteral("Auto Save/Erase"), 70);
+  m_securityCodeCoBox = vmpage::makeCombo(this, {QStringLiteral("Always"), QStringLiteral("Remote Only")},
+                                          QStringLiteral("Security Code"), 90);
+  m_autoTimeStampChkBox =
+      vmpage::makeCheck(this, QStringLiteral("Auto Time Stamp"), QStringLiteral("Auto Time Stamp"));
+  m_autoPlayChkBox = vmpage::makeCheck(this, QStringLiteral("Auto Play"), QStringLiteral("Auto Play"));
+  m_updateMWLampChkBox = vmpage::makeCheck(this, QStringLiteral("Update Message Waiting Lamp"),
+                                           QStringLiteral("Update Message Waiting Lamp"));
+  m_recordConversationBeepChkBox = vmpage::makeCheck(this, QStringLiteral("Record Conversation Beep"),
+                                                     QStringLiteral("Record Conversation Beep"));
+  m_setupControls << m_playbackOrderCoBox << m_autoSaveEraseCoBox << m_securityCodeCoBox
+                  << m_autoTimeStampChkBox << m_updateMWLampChkBox << m_recordConversationBeepChkBox;
+  grid->addWidget(label(this, QStringLiteral("Playback Order ")), 0, 0);
+  grid->addWidget(m_playbackOrderCoBox, 0, 1);
+  grid->addWidget(label(this, QStringLiteral("Auto Save/Erase ")), 0, 2);
+  grid->addWidget(m_autoSaveEraseCoBox, 0, 3);
+  grid->addWidget(label(this, QStringLiteral("Security Code ")), 0, 4);
+  grid->addWidget(m_securityCodeCoBox, 0, 5);
+  grid->addWidget(m_autoTimeStampChkBox, 1, 0, 1, 2);
+  grid->addWidget(m_autoPlayChkBox, 1, 2, 1, 2);
+  grid->addWidget(m_updateMWLampChkBox, 1, 4, 1, 2);
+  grid->addWidget(m_recordConversationBeepChkBox, 1, 6);
+  grid->setColumnStretch(7, 1);
+  boxLayout()->addWidget(box);
+}
+
+void VoiceMailMailboxPage::buildAttendantBox() {
+  auto* box = section(this, QStringLiteral(" Auto Attendant (%1) ").arg(m_programs.attendant));
+  auto* grid = new QGridLayout(box);
+  QStringList lists{QStringLiteral("None")};
+  for (int i = 1; i <= 8; ++i) lists << QStringLiteral("List %1").arg(i);
+  lists << QStringLiteral("All Lists");
+  m_directoryListCoBox = vmpage::makeCombo(this, lists, QStringLiteral("Directory List"), 70);
+  m_nextCallRoutingMboxFld = routingField(QStringLiteral("Next Call Routing Mailbox "));
+  m_nextCallRouting.attach(m_nextCallRoutingMboxFld, this);
+  m_pagingOptionCoBox = vmpage::makeCombo(this, {QStringLiteral("RNA"), QStringLiteral("Immediate")},
+                                          QStringLiteral("Paging Option"), 80);
+  m_directToVMChkBox = vmpage::makeCheck(this, QStringLiteral("Auto Attendant Direct to VM"),
+                                         QStringLiteral("Auto Attendant Direct to VM"));
+  m_forceUnscreenedTransferChkBox = vmpage::makeCheck(this, QStringLiteral("Force Unscreened Transfer"),
+                                                      QStringLiteral("Force Unscreened Transfer"));
+  m_dialingOptionChkBox =
+      vmpage::makeCheck(this, QStringLiteral("Dialing Option"), QStringLiteral("Dialing Option"));
+  m_enablePagingChkBox =
+      vmpage::makeCheck(this, QStringLiteral("Enable Paging"), QStringLiteral("Enable Paging"));
+  m_attendantControls = {
+      {m_directToVMChkBox, QStringLiteral("01")},    {m_forceUnscreenedTransferChkBox, QStringLiteral("02")},
+      {m_dialingOptionChkBox, QStringLiteral("03")}, {m_nextCallRoutingMboxFld, QStringLiteral("04")},
+      {m_directoryListCoBox, QStringLiteral("05")},  {m_enablePagingChkBox, QStringLiteral("06")},
+      {m_pagingOptionCoBox, QStringLiteral("07")}};
+  grid->addWidget(label(this, QStringLiteral("Directory List ")), 0, 0);
+  grid->addWidget(m_directoryListCoBox, 0, 1);
+  grid->addWidget(label(this, QStringLiteral("Next Call Routing Mailbox ")), 0, 2);
+  grid->addWidget(m_nextCallRoutingMboxFld, 0, 3);
+  grid->addWidget(label(this, QStringLiteral("Paging Option ")), 0, 4);
+  grid->addWidget(m_pagingOptionCoBox, 0, 5);
+  grid->addWidget(m_directToVMChkBox, 1, 0, 1, 2);
+  grid->addWidget(m_forceUnscreenedTransferChkBox, 1, 2, 1, 2);
+  grid->addWidget(m_dialingOptionChkBox, 1, 4, 1, 2);
+  grid->addWidget(m_enablePagingChkBox, 1, 6);
+  grid->setColumnStretch(7, 1);
+  boxLayout()->addWidget(box);
+  if (m_routingMailboxFld) {
+    // The two routing fields carry one routing mailbox: Enter in one, or leaving it, copies
+    // its text into the other.
+    for (QLineEdit* field : {m_routingMailboxFld, m_nextCallRoutingMboxFld}) {
+      field->installEventFilter(this);
+      connect(field, &QLineEdit::returnPressed, this, [this, field] { copyRouting(field); });
+    }
+  }
+}
+
+void VoiceMailMailboxPage::buildGreetingsBox() {
+  auto* box = section(this, QStringLiteral(" Greetings (%1) ").arg(m_programs.greetings));
+  auto* row = new QHBoxLayout(box);
+  auto* left = new QGridLayout;
+  m_activeGreetingCoBox =
+      vmpage::makeCombo(this,
+                        {QStringLiteral("Following Schedule"), QStringLiteral("Greeting 1"),
+                         QStringLiteral("Greeting 2"), QStringLiteral("Greeting 3")},
+                        QStringLiteral("ActiveGreeting"), 125);
+  connect(m_activeGreetingCoBox, &QComboBox::currentIndexChanged, this, [this] { activeGreetingChanged(); });
+  left->addWidget(label(this, QStringLiteral("Activate Greeting ")), 0, 0);
+  left->addWidget(m_activeGreetingCoBox, 0, 1);
+  int line = 1;
+  for (const char* help :
+       {"Select greeting 1, 2, or 3 to be active at all", "times, or choose for greetings to be activated",
+        "following a weekly schedule."}) {
+    QLabel* text = label(this, QLatin1String(help));
+    text->setFont(QFont(QStringLiteral("Arial"), 11, QFont::Normal, true));
+    left->addWidget(text, line++, 0, 1, 2);
+  }
+  left->setRowStretch(line, 1);
+  row->addLayout(left);
+  row->addSpacing(15);
+
+  QVector<UndoableTableModel::Row> rows;
+  for (int r = 0; r < kScheduleRows; ++r)
+    rows << (UndoableTableModel::Row{QString::number(r + 1), QStringLiteral("0"), QStringLiteral("0")} +
+             mailbox::noDays());
+  const auto parts = mailbox::makeScheduleTable(
+      this, QStringLiteral("Weekly Schedule"),
+      QStringList{QStringLiteral("Greeting"), QStringLiteral("Start Hour"), QStringLiteral("End Hour")} +
+          mailbox::dayHeaders(),
+      rows, {60, 70, 70, 23, 23, 23, 23, 23, 23, 23}, 0, QSize(363, 95));
+  m_scheduleModel = parts.model;
+  m_scheduleTable = parts.table;
+  auto* hours = new ChoiceCellEditor(mailbox::hourLabels(), m_scheduleTable);
+  auto* tick = new TickCellEditor(m_scheduleTable);
+  m_scheduleTable->setColumnEditor(1, hours);
+  m_scheduleTable->setColumnEditor(2, hours);
+  for (int c = 3; c <= kLastDayColumn; ++c) m_scheduleTable->setColumnEditor(c, tick);
+  auto* right = new QVBoxLayout;
+  right->addWidget(label(this, QStringLiteral("Weekly Schedule ")));
+  right->addWidget(parts.area);
+  row->addLayout(right);
+  row->addStretch();
+  boxLayout()->addWidget(box);
+}
+
+// ---------------------------------------------------------------- loading
+
+void VoiceMailMailboxPage::loadValues(const ZVKProgItemPtr& item) {
+  if (!item || isModified() || !m_mailboxTypeCoBox) return;
+  const QString prog = item->getProgItemNumber();
+  if (prog == kRoutingNumbering) {
+    m_routing.refresh(loggerName());
+    m_nextCallRouting.refresh(loggerName());
+    return;
+  }
+  if (prog == kVoiceMailType) {
+    if (const auto type = mailbox::voiceMailType(app(), loggerName())) applyVoiceMailType(*type);
+    return;
+  }
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  if (!entry) return;
+  if (prog == m_programs.type)
+    loadType(entry);
+  else if (prog == m_programs.setup)
+    loadSetup(entry);
+  else if (prog == m_programs.options)
+    loadOptions(entry);
+  else if (prog == m_programs.attendant)
+    loadAttendant(entry);
+  else if (prog == m_programs.greetings)
+    loadGreetings(entry);
+}
+
+void VoiceMailMailboxPage::loadType(const ZVKProgEntryPtr& entry) {
+  const int fields = vmpage::fieldCount(entry);
+  if (m_programs.routing ? fields < 2 : fields != 1) {
+    LOG4CXX_ERROR(pageLog(loggerName()), "ProgItem " << m_programs.type << ":  not enough data fields");
+    // A station's type entry of another shape is not read at all.
+    if (!m_programs.routing) return;
+  }
+  vmpage::selectPosition(m_mailboxTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("01")));
+  // The list may already show the loaded type: its enabling still follows it.
+  applyMailboxType(m_mailboxTypeCoBox->currentIndex());
+  if (m_programs.routing)
+    if (const auto number = vmpage::fieldNumber(entry, QStringLiteral("02"))) m_routing.show(*number);
+}
+
+void VoiceMailMailboxPage::loadSetup(const ZVKProgEntryPtr& entry) {
+  mailbox::checkFieldCount(entry, 4, m_programs.setup, loggerName());
+  if (const auto n = vmpage::fieldNumber(entry, QStringLiteral("01")))
+    m_numberOfMessagesFld->setText(QString::number(*n));
+  if (const auto n = vmpage::fieldNumber(entry, QStringLiteral("02")))
+    m_messageRetentionFld->setText(QString::number(*n));
+  mailbox::loadChecks(entry, {{m_systemAdminChkBox, "03"}});
+  mailbox::selectFromOne(m_userInterfaceCoBox, entry, "04", "ui prompt", loggerName());
+  mailbox::selectFromOne(m_promptLangCoBox, entry, "05", "prompt lang", loggerName());
+}
+
+void VoiceMailMailboxPage::loadOptions(const ZVKProgEntryPtr& entry) {
+  mailbox::checkFieldCount(entry, 5, m_programs.options, loggerName());
+  mailbox::selectFromOne(m_playbackOrderCoBox, entry, "01", "playback order", loggerName());
+  mailbox::selectFromOne(m_autoSaveEraseCoBox, entry, "02", "autosave erase", loggerName());
+  mailbox::selectFromOne(m_securityCodeCoBox, entry, "06", "security code", loggerName());
+  mailbox::loadChecks(entry, {{m_autoTimeStampChkBox, "03"},
+                              {m_updateMWLampChkBox, "04"},
+                              {m_recordConversationBeepChkBox, "05"},
+                              {m_autoPlayChkBox, "07"}});
+}
+
+void VoiceMailMailboxPage::loadAttendant(const ZVKProgEntryPtr& entry) {
+  mailbox::checkFieldCount(entry, 7, m_programs.attendant, loggerName());
+  mailbox::loadChecks(entry, {{m_directToVMChkBox, "01"},
+                              {m_forceUnscreenedTransferChkBox, "02"},
+                              {m_dialingOptionChkBox, "03"},
+                              {m_enablePagingChkBox, "06"}});
+  vmpage::selectPosition(m_directoryListCoBox, vmpage::fieldNumber(entry, QStringLiteral("05")));
+  vmpage::selectPosition(m_pagingOptionCoBox, vmpage::fieldNumber(entry, QStringLiteral("07")));
+  if (const auto number = vmpage::fieldNumber(entry, QStringLiteral("04"))) m_nextCallRouting.show(*number);
+}
+
+void VoiceMailMailboxPage::loadGreetings(const ZVKProgEntryPtr& entry) {
+  mailbox::checkFieldCount(entry, 4, m_programs.greetings, loggerName());
+  mailbox::readRows(entry, kScheduleRows, loggerName(), [this](int row, HexCursor& in) {
+    // An hour is taken only while a further byte follows it.
+    if (in.remaining() > 2) mailbox::setHourCell(m_scheduleModel, row, 1, in.take(2));
+    if (in.remaining() > 2) mailbox::setHourCell(m_scheduleModel, row, 2, in.take(2));
+    for (int column = 3; column <= kLastDayColumn && in.remaining() >= 2; ++column)
+      mailbox::setFlagCell(m_scheduleModel, row, column, in.take(2));
+  });
+  vmpage::selectPosition(m_activeGreetingCoBox, vmpage::fieldNumber(entry, QStringLiteral("04")));
+  activeGreetingChanged();
+}
+
+// ---------------------------------------------------------------- enabling
+
+void VoiceMailMailboxPage::applyMailboxType(int type) {
+  if (!m_scheduleTable) return;
+  const bool on = type == 1;
+  const auto attendantLimits = app() ? app()->getModProgNotSupported(m_programs.attendant) : std::nullopt;
+  for (const auto& [control, field] : m_attendantControls)
+    control->setEnabled(on && !(attendantLimits && attendantLimits->isFldNotSupported(field)));
+  if (m_routingMailboxFld) m_routingMailboxFld->setEnabled(type == 2);
+  for (QWidget* control : m_setupControls) control->setEnabled(on);
+  const auto optionLimits = app() ? app()->getModProgNotSupported(m_programs.options) : std::nullopt;
+  m_autoPlayChkBox->setEnabled(on &&
+                               !(optionLimits && optionLimits->isFldNotSupported(QStringLiteral("07"))));
+  m_greetingsOn = on && !(app() && app()->isProgNotSupported(m_programs.greetings));
+  m_activeGreetingCoBox->setEnabled(m_greetingsOn);
+  m_scheduleTable->setCellsEditable(m_greetingsOn && m_activeGreetingCoBox->currentIndex() == 0);
+}
+
+void VoiceMailMailboxPage::activeGreetingChanged() {
+  if (!m_scheduleTable) return;
+  // The schedule serves only a Personal mailbox that follows it; a Group or None mailbox
+  // keeps it read-only whatever greeting its stored data names.
+  m_scheduleTable->setCellsEditable(m_greetingsOn && m_activeGreetingCoBox->currentIndex() == 0);
+  update();
+}
+
+void VoiceMailMailboxPage::enablePage(bool enable) {
+  if (!m_mailboxTypeCoBox) return;
+  m_mailboxTypeCoBox->setEnabled(enable);
+  // As every page: a disabled page, or one whose record is missing, is greyed as a whole.
+  setEnabled(enable && !isEntryMissing());
+  if (enable) {
+    applyMailboxType(m_mailboxTypeCoBox->currentIndex());
+    if (const auto type = mailbox::voiceMailType(app(), loggerName())) applyVoiceMailType(*type);
+  } else {
+    applyMailboxType(0);
+  }
+  update();
+}
+
+void VoiceMailMailboxPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, true); }
+
+// ---------------------------------------------------------------- routing fields
+
+void VoiceMailMailboxPage::copyRouting(QLineEdit* from) {
+  QLineEdit* to = from == m_routingMailboxFld ? m_nextCallRoutingMboxFld : m_routingMailboxFld;
+  if (to && to->text() != from->text()) to->setText(from->text());
+}
+
+bool VoiceMailMailboxPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut &&
+      (watched == m_routingMailboxFld || watched == m_nextCallRoutingMboxFld))
+    copyRouting(static_cast<QLineEdit*>(watched));
+  return StnStationPage::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool VoiceMailMailboxPage::saveValues() {
+  bool saved = stopTableEditing() && StnStationPage::saveValues();
+  if (undoMediator()) undoMediator()->discardAllEdits();
+  return saved;
+}
+
+void VoiceMailMailboxPage::writeValues(PageFragment& out) {
+  auto number = [](QLineEdit* field) {
+    return ZVKMsg::int2hex2(field->text().isEmpty() ? 0 : field->text().toInt());
+  };
+  auto check = [](QCheckBox* box) { return flagHex(box->isChecked()); };
+  auto fromOne = [](QComboBox* box) { return ZVKMsg::int2hex2(box->currentIndex() + 1); };
+  auto position = [](QComboBox* box) { return ZVKMsg::int2hex2(box->currentIndex()); };
+  const QString one = QStringLiteral("1");
+  const QString e = entryNumber();
+
+  out.item(m_programs.type).entry(e).hexData(QStringLiteral("01"), position(m_mailboxTypeCoBox), one);
+  if (m_programs.routing) out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_routing.store()), one);
+  out.item(m_programs.setup)
+      .entry(e)
+      .hexData(QStringLiteral("01"), number(m_numberOfMessagesFld), one)
+      .hexData(QStringLiteral("02"), number(m_messageRetentionFld), one)
+      .hexData(QStringLiteral("03"), check(m_systemAdminChkBox), one)
+      .hexData(QStringLiteral("04"), fromOne(m_userInterfaceCoBox), one)
+      .hexData(QStringLiteral("05"), fromOne(m_promptLangCoBox), one);
+  out.item(m_programs.options)
+      .entry(e)
+      .hexData(QStringLiteral("01"), fromOne(m_playbackOrderCoBox), one)
+      .hexData(QStringLiteral("02"), fromOne(m_autoSaveEraseCoBox), one)
+      .hexData(QStringLiteral("03"), check(m_autoTimeStampChkBox), one)
+      .hexData(QStringLiteral("04"), check(m_updateMWLampChkBox), one)
+      .hexData(QStringLiteral("05"), check(m_recordConversationBeepChkBox), one)
+      .hexData(QStringLiteral("06"), fromOne(m_securityCodeCoBox), one)
+      .hexData(QStringLiteral("07"), check(m_autoPlayChkBox), one);
+  out.item(m_programs.attendant)
+      .entry(e)
+      .hexData(QStringLiteral("01"), check(m_directToVMChkBox), one)
+      .hexData(QStringLiteral("02"), check(m_forceUnscreenedTransferChkBox), one)
+      .hexData(QStringLiteral("03"), check(m_dialingOptionChkBox), one)
+      .hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_nextCallRouting.store()), one)
+      .hexData(QStringLiteral("05"), position(m_directoryListCoBox), one)
+      .hexData(QStringLiteral("06"), check(m_enablePagingChkBox), one)
+      .hexData(QStringLiteral("07"), position(m_pagingOptionCoBox), one);
+  out.item(m_programs.greetings).entry(e);
+  for (int row = 0; row < kScheduleRows; ++row) {
+    auto cell = [&](int column) { return m_scheduleModel->getValueAt(row, column).toString(); };
+    QString hex = hourHex(cell(1)) + hourHex(cell(2));
+    for (int column = 3; column <= kLastDayColumn; ++column) hex += flagHex(cell(column));
+    out.hexData(ZVKMsg::int2hex2(row + 1), hex, QStringLiteral("9"));
+  }
+  out.hexData(QStringLiteral("04"), position(m_activeGreetingCoBox), one);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void VoiceMailMailboxPage::clearPage() {
+  m_routing = {};
+  m_nextCallRouting = {};
+  m_attendantControls.clear();
+  m_setupControls.clear();
+  m_mailboxTypeCoBox = nullptr;
+  m_routingMailboxFld = m_numberOfMessagesFld = m_messageRetentionFld = m_nextCallRoutingMboxFld = nullptr;
+  m_systemAdminChkBox = m_autoTimeStampChkBox = m_autoPlayChkBox = m_updateMWLampChkBox = nullptr;
+  m_recordConversationBeepChkBox = m_directToVMChkBox = m_forceUnscreenedTransferChkBox = nullptr;
+  m_dialingOptionChkBox = m_enablePagingChkBox = nullptr;
+  m_userInterfaceCoBox = m_promptLangCoBox = m_playbackOrderCoBox = m_autoSaveEraseCoBox = nullptr;
+  m_securityCodeCoBox = m_directoryListCoBox = m_pagingOptionCoBox = m_activeGreetingCoBox = nullptr;
+  m_scheduleModel = nullptr;
+  m_scheduleTable = nullptr;
+  m_greetingsOn = false;
+  StnStationPage::clearPage();
+}
+
+}  // namespace zvk
