@@ -438,6 +438,9 @@ void ZVKActionArea::layoutGroup() {
     navigation();
     nameBox();
     tips(QStringLiteral("Previous Routing MailBox"), QStringLiteral("Next Routing MailBox"));
+    // The distribution list is packed from here; the page enables Pack only for that type.
+    commandW = 140;
+    commands = {QStringLiteral("PackBtn"), QStringLiteral("DefaultBtn")};
   } else if (g == kDialActions) {
     titleW = 220, selectorW = 490, commandW = 80;
     if (m_daTableCount == 16) m_extField->setEnabled(false);
