@@ -233,6 +233,13 @@ void EndToEndPeerTest::sessionWithFiveEdits(bool usb) {
   }
   EXPECT_TRUE(app->isZVKup2date());
 
+  // The menus follow the application state a moment after the last answer; a loaded machine
+  // can show the page before Disconnect is offered again. A link that really ended keeps it
+  // disabled and fails here.
+  EXPECT_TRUE(waitFor([&] {
+    QAction* item = menuItem({"Start", "On Line", "Disconnect"});
+    return item && item->isEnabled();
+  }, 20000)) << "connected: " << app->isConnected();
   ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
   ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
