@@ -566,10 +566,17 @@ void LinkDevice::readDevice() {
     }
     const qint64 waiting = d->bytesAvailable();
     if (waiting <= 0) break;
-    const QByteArray chunk = d->read(std::min<qint64>({waiting, room, kDeviceReadBuffer}));
+    QByteArray chunk = d->read(std::min<qint64>({waiting, room, kDeviceReadBuffer}));
     if (chunk.isEmpty()) break;
     std::lock_guard lock(m_inputMutex);
-    m_input.append(chunk);
+    // Into an empty input the chunk is moved, not appended: appending to an empty array
+    // would share the chunk's buffer, and this thread's copy would then let go of bytes the
+    // reader has read after the lock is gone, ordered only by Qt's own reference count. The
+    // input's buffer belongs to the input alone and changes hands under this lock.
+    if (m_input.isEmpty())
+      m_input = std::move(chunk);
+    else
+      m_input.append(chunk);
     got = true;
   }
   if (!got) return;
