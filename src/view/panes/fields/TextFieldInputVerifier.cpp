@@ -53,4 +53,18 @@ TextFieldInputVerifier* installFieldRule(QLineEdit* field, TextFieldDocument* do
   return verifier;
 }
 
+TextFieldInputVerifier* replaceFieldRule(QLineEdit* field, TextFieldDocument* document) {
+  field->setValidator(nullptr);
+  for (auto* old : field->findChildren<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly)) {
+    field->removeEventFilter(old);
+    delete old;
+  }
+  for (auto* old : field->findChildren<TextFieldDocument*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (old == document) continue;
+    old->attach(nullptr);
+    delete old;
+  }
+  return installFieldRule(field, document);
+}
+
 }  // namespace zvk

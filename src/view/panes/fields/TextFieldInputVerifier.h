@@ -38,5 +38,8 @@ class TextFieldInputVerifier : public QObject {
 
 // Builds a validated field's pieces in one go: the document on the field and a verifier on it.
 TextFieldInputVerifier* installFieldRule(QLineEdit* field, TextFieldDocument* document);
+// Gives a field a new document (and verifier) in place of the ones it had, e.g. when a key's
+// function changes what its data field may hold.
+TextFieldInputVerifier* replaceFieldRule(QLineEdit* field, TextFieldDocument* document);
 
 }  // namespace zvk

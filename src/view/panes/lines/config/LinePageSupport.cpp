@@ -91,14 +91,6 @@ QGroupBox* makeBlock(QWidget* parent, const QString& title, QBoxLayout::Directio
   return block;
 }
 
-void replaceFieldRule(QLineEdit* field, TextFieldDocument* document) {
-  field->setValidator(nullptr);
-  for (auto* old : field->findChildren<TextFieldInputVerifier*>(Qt::FindDirectChildrenOnly)) delete old;
-  for (auto* old : field->findChildren<TextFieldDocument*>(Qt::FindDirectChildrenOnly))
-    if (old != document) delete old;
-  installFieldRule(field, document);
-}
-
 void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int gapAfter) {
   auto* text = new QLabel(label, control->parentWidget());
   text->setBuddy(control);

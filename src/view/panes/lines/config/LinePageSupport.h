@@ -2,6 +2,7 @@
 // Small pieces the line pages share: reading numbers, flags and texts out of an entry,
 // choosing list entries by code without falling off the list, and the titled blocks and
 // labelled rows the pages are laid out with.
+#include "view/panes/fields/TextFieldInputVerifier.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,8 +49,7 @@ QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name =
 QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& name, int width, int rows = 0);
 // A titled block named after its program, with a box layout of the given direction.
 QGroupBox* makeBlock(QWidget* parent, const QString& title, QBoxLayout::Direction direction);
-// Gives the field a new document (and verifier), dropping the ones it had.
-void replaceFieldRule(QLineEdit* field, TextFieldDocument* document);
+using zvk::replaceFieldRule;
 // Adds a label and the control beside it to a row.
 void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int gapAfter = 0);
 

@@ -66,18 +66,6 @@ QStringList nextPrograms(int code) {
   return StnFeatureKeyCodec::extensionPrograms(code);
 }
 
-// Gives the field a new document (and verifier) in place of the one it had.
-void replaceFieldRule(QLineEdit* field, TextFieldDocument* document) {
-  for (auto* old : field->findChildren<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly)) {
-    field->removeEventFilter(old);
-    delete old;
-  }
-  for (auto* old : field->findChildren<TextFieldDocument*>(QString(), Qt::FindDirectChildrenOnly)) {
-    old->attach(nullptr);
-    delete old;
-  }
-  installFieldRule(field, document);
-}
 }  // namespace
 
 StnConfigFeatureKeysPage::StnConfigFeatureKeysPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)

@@ -16,18 +16,6 @@ bool verifyFocusedField(QWidget* page) {
   return !verifier || verifier->shouldYieldFocus(field);
 }
 
-void replaceFieldRule(QLineEdit* field, TextFieldDocument* document) {
-  for (auto* old : field->findChildren<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly)) {
-    field->removeEventFilter(old);
-    delete old;
-  }
-  for (auto* old : field->findChildren<TextFieldDocument*>(QString(), Qt::FindDirectChildrenOnly)) {
-    old->attach(nullptr);
-    delete old;
-  }
-  installFieldRule(field, document);
-}
-
 QByteArray joinFragments(const PageFragment& first, const PageFragment& second, bool masked) {
   static const QByteArray tail = QByteArrayLiteral("</Data-file>");
   QByteArray text = masked ? first.toLogText() : first.toBytes();
