@@ -127,6 +127,20 @@ class EngineSession {
     }
     return out;
   }
+  // How many times the peer sent a control byte or frame ("EOT", "ENQ", "frame").
+  int countTx(const QString& what) const {
+    QFile f(dir.file(QStringLiteral("transcript.jsonl")));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    int n = 0;
+    while (!f.atEnd()) {
+      const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+      n += ev.value(QStringLiteral("ev")).toString() == QLatin1String("tx") &&
+                   ev.value(QStringLiteral("what")).toString() == what
+               ? 1
+               : 0;
+    }
+    return n;
+  }
   int countRequests(const QString& kind) const {
     int n = 0;
     for (const PeerRequest& r : requests()) n += r.kind == kind ? 1 : 0;
@@ -749,6 +763,9 @@ TEST(CommThreadSendPeerTest, OnlineEditingSendsBeforeFurtherReads) {
   EXPECT_EQ(requests[3].kind, QStringLiteral("read"));
   EXPECT_EQ(slotItem->getDataState().getDataState(), ZVKDataState::DATA_UNCHANGED);
   EXPECT_EQ(s.controller.retrieveNextCalls(), QStringList{QStringLiteral("Slots1200only")});
+  // Ending while the second read's answer is still on its way would cut that answer off:
+  // wait until the peer has sent it (login, two reads and the write each end with EOT).
+  EXPECT_TRUE(waitFor([&] { return s.countTx(QStringLiteral("EOT")) >= 4; }));
   s.end();
   EXPECT_TRUE(s.peerDone());
 }
