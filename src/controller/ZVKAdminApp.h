@@ -144,6 +144,9 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   bool disconnectZVK(bool noTerminate);
   bool disconnectZVKNoTerminate() override;
   void disconnectZVKCleanup();
+  // True while the configuration open off line is one a lost link left with edits the
+  // system never took: a new connection may then be made with it, and Apply sends them.
+  bool hasUnsentEditsFromLostLink() const { return m_unsentAfterLinkLoss.load(); }
   void stopSendThread() override;
   // Ask the engine to stop serving its receive (send) queue; nothing waits for it.
   void stopReceiveZVK();
@@ -326,6 +329,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   std::shared_ptr<ZVKBuildSendMsgThread> m_sendThread;  // guarded by m_valuesMutex
   std::atomic<int> m_connectionType{-1};
   std::atomic<int> m_checkCount{0};
+  std::atomic<bool> m_unsentAfterLinkLoss{false};
   std::atomic<bool> m_pwdCancelled{false};
   QString m_copySourceEntry;
   std::optional<QStringList> m_copyDestEntries;
@@ -335,6 +339,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   std::atomic<bool> m_stopHardwareCheck{false};
 
   void clearTreeKeepingState();
+  bool keepUnsentEditsOffline();
   bool importWholePrograms(const QString& fileName, const QStringList& progNumbers);
   bool importDocument(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers);
   bool importEntries(const QString& fileName, const QStringList& progNumbers, const QString& entry,

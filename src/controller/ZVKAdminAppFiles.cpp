@@ -98,6 +98,7 @@ bool ZVKAdminApp::fileNew(const QString& templatePath) {
     m_ui->navigateTo(kSysConfig, kSetup);
     LOG4CXX_DEBUG(logger(), "FileNew nav complete");
   }
+  m_unsentAfterLinkLoss.store(false);
   m_appState->updateState(ZVKAppState::ACTION_FILENEW);
   m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
   return true;
@@ -149,6 +150,7 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
     return false;
   }
   setSystemType(type);
+  m_unsentAfterLinkLoss.store(false);
   m_appState->updateState(ZVKAppState::ACTION_FILEOPEN);
   m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
   if (m_appState->getAppState() == ZVKAppState::APP_OFFLINE && m_ui && m_ui->hasConfigArea())
@@ -189,6 +191,7 @@ bool ZVKAdminApp::fileClose() {
       m_zvkData->clearUnsentData(true);
       return true;
     }
+    m_unsentAfterLinkLoss.store(false);
     m_zvkData->closeData();
     if (m_ui) {
       m_ui->releaseAllStationMappings();

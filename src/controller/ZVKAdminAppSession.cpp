@@ -93,6 +93,7 @@ bool ZVKAdminApp::connectZVK(const QString& password, const QString& connectData
     LOG4CXX_DEBUG(logger(), "Subscribe to msgs:  succeeded");
   else
     LOG4CXX_ERROR(logger(), "Subscribe to msgs:  failed");
+  m_unsentAfterLinkLoss.store(false);
   m_appState->updateState(ZVKAppState::ACTION_CONNECT_COMPLETE);
   return true;
 }
@@ -135,14 +136,48 @@ bool ZVKAdminApp::disconnectZVK(bool noTerminate) {
 bool ZVKAdminApp::disconnectZVKNoTerminate() {
   stopSendThread();
   const bool ok = m_zvkData->disconnectZVKNoTerminate();
-  if (ok) {
+  if (ok && !keepUnsentEditsOffline()) {
     disconnectZVKCleanup();
     m_appState->updateState(ZVKAppState::ACTION_DISCONNECT);
   }
   return ok;
 }
 
+// A link lost (or an operation failing) in the middle of an on-line session must not
+// throw away edits the system never took: the configuration stays open off line, unsaved,
+// with its unsent marks, so the installer can save it or connect again and Apply.
+bool ZVKAdminApp::keepUnsentEditsOffline() {
+  switch (m_appState->getAppState()) {
+    case ZVKAppState::APP_ONLINE_ALLDATA:
+    case ZVKAppState::APP_ONLINE_PARTDATA:
+    case ZVKAppState::APP_ONLINE_WAITING_ALL:
+    case ZVKAppState::APP_ONLINE_WAITING_PART:
+    case ZVKAppState::APP_ONLINE_SENDING:
+      break;
+    default:
+      return false;
+  }
+  if (!m_appState->isEditOnline() || m_zvkData->getNumProgGroups() == 0) return false;
+  // The batch builder was only asked to stop; it must have ended before the queued marks
+  // are put back, or it could mark a program queued after that.
+  if (std::shared_ptr<ZVKBuildSendMsgThread> thread = getSendThread(); thread && !thread->waitForEnd(10000))
+    LOG4CXX_ERROR(logger(), "The send thread did not end");
+  m_zvkData->putBackQueuedWrites();
+  if (m_zvkData->isZVKup2date()) return false;
+  LOG4CXX_WARN(logger(), "Link lost with edits not sent: the configuration stays open off line");
+  if (m_ui) m_ui->closeDialogs();
+  m_zvkData->clearNotSupported();
+  m_zvkData->setMsgSentCount(0);
+  m_zvkData->setSendMsgCount(0);
+  m_unsentAfterLinkLoss.store(true);
+  m_appState->updateState(ZVKAppState::ACTION_DISCONNECT);
+  m_appState->updateState(ZVKAppState::ACTION_FILEOPEN);
+  m_fileState->setFileState(ZVKFileState::FILE_CHANGED);
+  return true;
+}
+
 void ZVKAdminApp::disconnectZVKCleanup() {
+  m_unsentAfterLinkLoss.store(false);
   if (m_ui) m_ui->clearAllPanes();
   m_zvkData->closeData();
   m_zvkData->setNewestItem(nullptr);

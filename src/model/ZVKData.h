@@ -331,6 +331,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool isZVKup2date();
   // Discards unsent changes (the programs are emptied and marked in step).
   void clearUnsentData(bool resetMarks);
+  // Once the engine has ended: empties the send queue, putting the programs of every
+  // write left in it back to changed.
+  void putBackQueuedWrites();
   // Queues the write of one program (entry selector "FFFF": all entries). The program is
   // marked in step once the system has accepted the write.
   bool sendWriteMsg(const QString& progNumber, const QString& entrySelector);

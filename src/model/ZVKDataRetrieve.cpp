@@ -194,6 +194,20 @@ void ZVKData::clearUnsentData(bool resetMarks) {
   if (IZVKAppState* state = getAppState(); cleared && state) state->updateState(IZVKAppState::ACTION_PROGRAM);
 }
 
+void ZVKData::putBackQueuedWrites() {
+  // A batch still being built when the link went can queue writes after the engine
+  // emptied its queue: nobody will send them now.
+  if (!m_sendQ) return;
+  std::vector<QueueItemPtr> left;
+  while (QueueItemPtr item = m_sendQ->isQueueEmpty() ? nullptr : m_sendQ->pop()) left.push_back(std::move(item));
+  m_sendQ->clearQueue();
+  for (const QueueItemPtr& item : left) {
+    const QueueItemKind kind = item->kind();
+    if (const auto* write = std::get_if<const SendQData*>(&kind)) (*write)->putBackUnsent();
+  }
+  setSendMsgCount(0);
+}
+
 // ---------------------------------------------------------------- writes
 
 bool ZVKData::sendWriteMsg(const QString& progNumber, const QString& entrySelector) {

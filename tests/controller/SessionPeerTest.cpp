@@ -230,6 +230,60 @@ TEST_F(SessionPeerTest, LinkLostInMidApplyGivesOneBoxAndACleanDisconnect) {
   }
 }
 
+// The same loss while editing on line: the configuration stays open off line, unsaved,
+// with the programs not sent still marked; a new connection is made with it and Apply
+// sends them; a plain Disconnect afterwards closes the data as before.
+TEST_F(SessionPeerTest, LinkLostInMidOnlineApplyKeepsTheEditsForANewConnection) {
+  ASSERT_TRUE(startPeer({login("031243"), kSubscribe,
+                         QStringLiteral(R"({"name": "cut", "match": "write", "then": [{"drop": true}]})")}))
+      << peer->output().toStdString();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
+  ASSERT_TRUE(connect()) << db().getSerialErrorMsg().toStdString();
+  app->getAppState()->updateState(ZVKAppState::ACTION_EDIT);
+  ASSERT_TRUE(app->isEditOnline());
+  // Everything edited: the batch is still being queued when the link goes.
+  ZVKProgItemPtr edited;
+  for (const ZVKProgGroupPtr& g : db().getProgGroups())
+    for (const QString& n : g->getProgNumbers())
+      if (ZVKProgItemPtr item = g->getProgItem(n); item && !edited && !item->getProgEntries().empty()) edited = item;
+  ASSERT_TRUE(edited);
+  edited->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+  const int boxesBefore = static_cast<int>(view.boxes().size());
+  ASSERT_TRUE(app->sendData());
+  ASSERT_TRUE(waitFor([&] { return view.boxes().size() > boxesBefore && state() == ZVKAppState::APP_OFFLINE; },
+                      30000))
+      << "state " << state();
+  waitFor([] { return false; }, 200);
+  EXPECT_EQ(view.boxes().size(), boxesBefore + 1);
+  EXPECT_FALSE(db().isConnected());
+  EXPECT_FALSE(app->isEditOnline());
+  EXPECT_GT(db().getNumProgGroups(), 0);
+  // Nothing is left marked queued: every program the system did not take is changed.
+  EXPECT_FALSE(edited->isSentToZVK());
+  for (const ZVKProgGroupPtr& g : db().getProgGroups())
+    for (const QString& n : g->getProgNumbers())
+      if (ZVKProgItemPtr item = g->getProgItem(n))
+        EXPECT_NE(item->getDataState().getDataState(), ZVKDataState::DATA_SENDQ) << n.toStdString();
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
+  peer->finish(5000);
+
+  ASSERT_TRUE(startPeer({login("031243"), kSubscribe, kWrites, kTerminate})) << peer->output().toStdString();
+  ASSERT_TRUE(connect()) << db().getSerialErrorMsg().toStdString();
+  EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_ALLDATA);
+  EXPECT_FALSE(app->hasUnsentEditsFromLostLink());
+  app->getAppState()->updateState(ZVKAppState::ACTION_EDIT);
+  ASSERT_TRUE(app->sendData());
+  // In step only once the system has answered the write.
+  ASSERT_TRUE(waitFor([&] { return db().isZVKup2date() && edited->getDataState().getDataState() == ZVKDataState::DATA_UNCHANGED; }, 30000));
+  EXPECT_FALSE(requests(QStringLiteral("write")).isEmpty());
+  ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_ALLDATA; }, 30000)) << "state " << state();
+  ASSERT_TRUE(app->disconnectZVK(false));
+  EXPECT_EQ(state(), ZVKAppState::APP_NOACTIVE);
+  EXPECT_EQ(db().getNumProgGroups(), 0);
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+}
+
 // ---------------------------------------------------------------- without a peer
 
 class SessionReasonTest : public test::ControllerFixture {};

@@ -16,6 +16,11 @@
 
 #include "EndToEndFixture.h"
 #include "controller/ZVKAppState.h"
+#include "model/ZVKData.h"
+#include "model/session/SyncQueue.h"
+#include "model/session/ZVKBuildSendMsgThread.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgItem.h"
 #include "support/PeerProcess.h"
 #include "support/SocatPty.h"
 #include "view/ZVKSplashArea.h"
@@ -185,10 +190,28 @@ class EndToEndPeerTest : public test::EndToEndFixture {
     QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
     if (!apply->isEnabled()) return ::testing::AssertionFailure() << "Apply is disabled";
     QTest::mouseClick(apply, Qt::LeftButton);
-    if (!waitFor([&] { return app->isZVKup2date() &&
-                              app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA; },
-                 60000))
+    // A queued write counts as sent, and the state turns to sending only when the engine
+    // takes the first one: the apply has ended once the batch is built, the queue is empty
+    // and the state is back.
+    if (!waitFor([&] {
+          const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
+          return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() &&
+                 app->isZVKup2date() && app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA;
+        }, 60000))
       return ::testing::AssertionFailure() << "apply did not end; state " << app->getZVKAppState()->getAppState();
+    return ::testing::AssertionSuccess();
+  }
+  // The menus follow the application state a moment after the last answer; a loaded machine
+  // can get here before Disconnect is offered again. A link that really ended keeps it
+  // disabled and fails here.
+  ::testing::AssertionResult disconnectThroughTheMenu() {
+    if (!waitFor([&] {
+          QAction* item = menuItem({"Start", "On Line", "Disconnect"});
+          return item && item->isEnabled();
+        }, 20000))
+      return ::testing::AssertionFailure() << "Disconnect is not offered; connected: " << app->isConnected();
+    if (auto r = chooseMenu({"Start", "On Line", "Disconnect"}); !r) return r;
+    if (!waitFor([&] { return !app->isConnected(); })) return ::testing::AssertionFailure() << "still connected";
     return ::testing::AssertionSuccess();
   }
   static QStringList expectedChanges(const std::vector<test::PageEdit>& edits) {
@@ -233,15 +256,7 @@ void EndToEndPeerTest::sessionWithFiveEdits(bool usb) {
   }
   EXPECT_TRUE(app->isZVKup2date());
 
-  // The menus follow the application state a moment after the last answer; a loaded machine
-  // can show the page before Disconnect is offered again. A link that really ended keeps it
-  // disabled and fails here.
-  EXPECT_TRUE(waitFor([&] {
-    QAction* item = menuItem({"Start", "On Line", "Disconnect"});
-    return item && item->isEnabled();
-  }, 20000)) << "connected: " << app->isConnected();
-  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
-  ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
+  ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
@@ -267,10 +282,9 @@ TEST_F(EndToEndPeerTest, OverUsbToAPtyConnectRetrieveEditFivePagesApplyAndDiscon
 }
 
 // The peer takes the first write of the Apply and drops the link at the second: one error
-// box, the programs not sent still marked changed; a new connect and Apply send them.
-// Disabled: today one error box comes, but the disconnect that follows the dropped link
-// clears the whole configuration, so the unsent edits are gone before the new connect.
-TEST_F(EndToEndPeerTest, DISABLED_LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConnect) {
+// box, the configuration stays open off line with the programs not sent still marked
+// changed; a new connect and Apply send them.
+TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConnect) {
   ASSERT_TRUE(startPeer({login(), subscribe(),
                          QStringLiteral(R"({"name": "first write", "match": "write", "then": [{"answer": {"system": "write"}}]})"),
                          QStringLiteral(R"({"name": "dropped write", "match": "write", "frame": "drop"})"),
@@ -297,9 +311,16 @@ TEST_F(EndToEndPeerTest, DISABLED_LinkDroppedInMidApplyKeepsTheUnsentEditsForThe
     ASSERT_TRUE(item);
     const bool sent = before[0].contains(key(e.prog, e.entry, e.field));
     EXPECT_EQ(item->isSentToZVK(), sent);
+    EXPECT_NE(item->getDataState().getDataState(), ZVKDataState::DATA_SENDQ);
     if (!sent) ++unsent;
   }
   EXPECT_GT(unsent, 0);
+  // Off line, unsaved, a page still shown; Save As keeps the edits should the installer
+  // not connect again.
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_NE(shownPage(), nullptr);
+  QAction* saveAs = menuItem({"Start", "File", "Save As..."});
+  EXPECT_TRUE(saveAs && saveAs->isEnabled());
 
   errorBoxes.clear();
   ASSERT_TRUE(connectThroughTheScreen(false));
@@ -315,8 +336,7 @@ TEST_F(EndToEndPeerTest, DISABLED_LinkDroppedInMidApplyKeepsTheUnsentEditsForThe
     if (before[0].contains(key(e.prog, e.entry, e.field))) continue;
     EXPECT_EQ(after.value(key(e.prog, e.entry, e.field)), e.hex);
   }
-  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
-  ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
+  ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();

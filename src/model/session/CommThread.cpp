@@ -1296,17 +1296,7 @@ void CommThread::clearSendQ() {
   }
 }
 
-void CommThread::revertUnsent(const SendQData& item) {
-  for (auto it = item.getProgItems().cbegin(); it != item.getProgItems().cend(); ++it) {
-    const ZVKProgItemPtr& prog = it.value();
-    if (!prog) continue;
-    if (item.getEntryNum() == -1) {
-      prog->putBack();
-    } else if (ZVKProgEntryPtr entry = prog->getProgEntry(ZVKMsg::int2hex4(item.getEntryNum()))) {
-      prog->putBack(entry);
-    }
-  }
-}
+void CommThread::revertUnsent(const SendQData& item) { item.putBackUnsent(); }
 
 void CommThread::serialError(bool clearSendQueue) {
   LOG4CXX_ERROR(logger(), "SerialError");

@@ -1,5 +1,9 @@
 #include "model/session/QueueItems.h"
 
+#include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
+
 namespace zvk {
 
 namespace {
@@ -10,6 +14,18 @@ QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("nul
 
 void SendQData::putProgItem(const QString& progNumber, ZVKProgItemPtr item) {
   m_progItems.insert(progNumber, std::move(item));
+}
+
+void SendQData::putBackUnsent() const {
+  for (auto it = m_progItems.cbegin(); it != m_progItems.cend(); ++it) {
+    const ZVKProgItemPtr& prog = it.value();
+    if (!prog) continue;
+    if (m_entryNum == -1) {
+      prog->putBack();
+    } else if (ZVKProgEntryPtr entry = prog->getProgEntry(ZVKMsg::int2hex4(m_entryNum))) {
+      prog->putBack(entry);
+    }
+  }
 }
 
 QString SendQData::toString() const {

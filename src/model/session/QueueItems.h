@@ -39,6 +39,9 @@ class SendQData final : public QueueItem {
   void setProgItems(QMap<QString, ZVKProgItemPtr> items) { m_progItems = std::move(items); }
   void clearProgItems() { m_progItems.clear(); }
   const QMap<QString, ZVKProgItemPtr>& getProgItems() const { return m_progItems; }
+  // The request never reached the system (or was never answered): its programs, or the
+  // entry it carries of each, go from queued back to changed.
+  void putBackUnsent() const;
 
   QueueItemKind kind() const override { return this; }
   // Names the request without its frame, which may carry a password.

@@ -215,6 +215,8 @@ std::optional<bool> enabledFor(Item item, Column c, const Facts& f) {
   switch (item) {
     case Item::NewConnection:
     case Item::RecentConnections:
+      // Edits a lost link left unsent can be taken to a new connection and applied there.
+      return i || (c == C::O && f.keptEdits);
     case Item::SystemDirectory:
     case Item::New40:
     case Item::New80:

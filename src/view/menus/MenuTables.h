@@ -62,6 +62,7 @@ struct Facts {
   bool update = false;       // U
   bool zvk80 = false;        // T
   bool vellora = false;      // V
+  bool keptEdits = false;    // off line with edits a lost link left unsent
 };
 
 // Enabled or not; none when the column keeps the item as it is.

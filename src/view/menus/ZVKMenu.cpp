@@ -373,6 +373,7 @@ void ZVKMenu::updateEnabledState(int fileState, int appState, bool pageChanged) 
   facts.toSend = facts.editOnline && (pageChanged || !m_app->isZVKup2date());
   facts.update = m_app->isUpdateConnect();
   facts.zvk80 = menus::isZvk80(m_app->getSystemType());
+  facts.keptEdits = m_app->hasUnsentEditsFromLostLink();
   for (const auto& [item, action] : m_items) {
     if (const auto on = menus::enabledFor(item, *column, facts)) action->setEnabled(*on);
   }
@@ -766,7 +767,10 @@ void ZVKMenu::showConnectKey(const QString& key) {
     LOG4CXX_ERROR(logger(), "No splash area to show " << key);
     return;
   }
-  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
+  // With a configuration open (edits a lost link left unsent) the connection is made
+  // with it: the state machine goes from off line straight to connecting.
+  if (m_app->getZVKAppState()->getAppState() != ZVKAppState::APP_OFFLINE)
+    m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
   showKey(key);
 }
 

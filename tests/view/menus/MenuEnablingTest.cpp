@@ -97,6 +97,18 @@ TEST_F(MenuEnablingTest, OnlineEditingOpensProgramSwapImportAndApply) {
   EXPECT_EQ(menus::enabledFor(Item::Disconnect, menus::Column::N, facts), std::optional<bool>(true));
 }
 
+// Off line, a new connection is offered only for edits a lost link left unsent.
+TEST_F(MenuEnablingTest, OffLineOffersANewConnectionOnlyForEditsALostLinkLeft) {
+  menus::Facts facts;
+  for (bool kept : {false, true}) {
+    facts.keptEdits = kept;
+    for (Item item : {Item::NewConnection, Item::RecentConnections}) {
+      EXPECT_EQ(menus::enabledFor(item, menus::Column::O, facts), std::optional<bool>(kept)) << kept;
+      EXPECT_EQ(menus::enabledFor(item, menus::Column::L, facts), std::optional<bool>(false)) << kept;
+    }
+  }
+}
+
 TEST_F(MenuEnablingTest, ANewFileOffLineEnablesSaveAsAndTheProgramMenu) {
   makeWindow();
   choose(QStringLiteral("FileNew40"));
