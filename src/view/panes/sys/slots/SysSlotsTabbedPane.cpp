@@ -160,7 +160,12 @@ void SysSlotsTabbedPane::autoIDSlots() {
     // No answer will come: a later load of 1200 must not change card types unasked.
     m_app->setCheckCount(0);
     m_autoIdAsked = false;
+    return;
   }
+  // A session already retrieving other groups stays so until this one is in too.
+  const int state = m_app->getZVKAppState() ? m_app->getZVKAppState()->getAppState() : 0;
+  m_autoIdRetrieving =
+      state == ZVKAppState::APP_ONLINE_WAITING_PART || state == ZVKAppState::APP_ONLINE_WAITING_ALL;
 }
 
 bool SysSlotsTabbedPane::autoIdPending() const {
