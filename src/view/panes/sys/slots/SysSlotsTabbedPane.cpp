@@ -188,6 +188,8 @@ void SysSlotsTabbedPane::watchAutoIdAnswers(bool watch) {
   if (!registry || watch == m_watching) return;
   if (watch) {
     registry->registerPageEvents(&m_autoIdWatch, QStringLiteral("1200"));
+    // After the pages, which follow the state from their build (addPage): a state change
+    // queues their loads before this watch's work.
     if (state) state->addChangeListener(&m_autoIdWatch);
   } else {
     registry->unregisterEvents(&m_autoIdWatch, QStringLiteral("1200"));
