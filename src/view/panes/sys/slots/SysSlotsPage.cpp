@@ -13,7 +13,6 @@
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
-#include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/fields/StationDocuments.h"
@@ -76,14 +75,12 @@ int SysSlotsPage::lineCircuits(int index) {
 }
 
 SysSlotsPage::SysSlotsPage(int slot, ZVKConfigurationArea* area, SysSlotsTabbedPane* tabSet)
-    : ZVKPage(1, slot - 1, area, tabSet), m_slots(tabSet), m_slot(slot) {
+    : SysSlotsCardPage(slot - 1, area, tabSet), m_slots(tabSet), m_slot(slot) {
   setObjectName(QStringLiteral("SysSlotsPage %1").arg(slot));
   for (const QString& prog : {kStatus, kStnCard, kPrimary, kSecondary}) addProgNum(prog);
   if (m_slot != 1)
     for (const QString& prog : {kLineCard, kLinePorts, kT1}) addProgNum(prog);
 }
-
-SysSlotsPage::~SysSlotsPage() { releasePage(); }
 
 // ---------------------------------------------------------------- building
 
@@ -214,10 +211,7 @@ void SysSlotsPage::buildControls() {
   updateStnCardType(0, false);
   if (m_lineCardBox) updateLineCardType(0, false);
 
-  if (app() && app()->getZVKAppState()) {
-    app()->getZVKAppState()->addChangeListener(this);
-    m_listening = true;
-  }
+  followAppState();
 }
 
 void SysSlotsPage::buildT1Panel(QWidget* parent) {
@@ -417,17 +411,11 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
     loadT1(item);
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
-  if (m_autoIdChanged) {
-    // The card the system reports replaced the planned one: keep it at once.
-    setLoading(false);
-    setModified(true);
-    saveValues();
-    setLoading(true);
-  }
+  keepAutoIdChange();
 }
 
 void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
-  if (m_appState >= 4 && m_appState <= 7) return;
+  if (lastAppState() >= 4 && lastAppState() <= 7) return;
   const QString entryNo = entryNumber();
   ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
   if (fieldvalues::fieldCount(entry) < 5)
@@ -465,19 +453,14 @@ void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
   m_firmwareFld->setText(firmware);
   m_statusFld->setText(status);
 
-  const bool online = m_appState == ZVKAppState::APP_ONLINE_ALLDATA || m_appState == ZVKAppState::APP_ONLINE_PARTDATA;
-  if (!online || !m_slots->autoIdPending()) return;
-  QComboBox* box = category == 1 ? m_stnCardBox : category == 2 ? m_lineCardBox : nullptr;
-  if (box && reported >= 0 && reported != box->currentIndex()) {
-    box->setCurrentIndex(reported);
-    // As a user's choice: ports follow the new card.
-    setLoading(false);
-    if (box == m_stnCardBox) updateStnCardType(reported, true);
-    else updateLineCardType(reported, true);
-    setLoading(true);
-    m_autoIdChanged = true;
-  }
-  m_slots->autoIdEntryExamined();
+  const bool online =
+      lastAppState() == ZVKAppState::APP_ONLINE_ALLDATA || lastAppState() == ZVKAppState::APP_ONLINE_PARTDATA;
+  if (!online || !autoIdPending()) return;
+  if (category == 1)
+    adoptReportedCard(m_stnCardBox, reported, [this](int index) { updateStnCardType(index, true); });
+  else if (category == 2)
+    adoptReportedCard(m_lineCardBox, reported, [this](int index) { updateLineCardType(index, true); });
+  autoIdEntryExamined();
 }
 
 void SysSlotsPage::loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line) {
@@ -527,7 +510,6 @@ bool SysSlotsPage::saveValues() {
     if (undoMediator()) undoMediator()->discardAllEdits();
     return true;
   }
-  m_autoIdChanged = false;
   // The focused port or channels field is checked here; the others were when left.
   if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()); focused && isAncestorOf(focused)) {
     auto* verifier = focused->findChild<TextFieldInputVerifier*>();
@@ -612,15 +594,6 @@ void SysSlotsPage::enableProgControls(bool enable, const QString& progNumber) {
   setLoading(false);
 }
 
-void SysSlotsPage::stateChanged(const ChangeEvent& event) {
-  if (auto* state = dynamic_cast<ZVKAppState*>(event.getSource())) {
-    const int newState = state->getAppState();
-    runOnOwnerThread(this, [this, newState]() { appStateChanged(newState); });
-    return;
-  }
-  ZVKPage::stateChanged(event);
-}
-
 void SysSlotsPage::showOffline() {
   m_cardTypeFld->clear();
   m_firmwareFld->clear();
@@ -628,10 +601,8 @@ void SysSlotsPage::showOffline() {
   m_statusFld->setText(kOffline);
 }
 
-void SysSlotsPage::appStateChanged(int state) {
-  LOG4CXX_DEBUG(logger(), "AppState changed from " << m_appState << " to new appState " << state);
-  m_appState = state;
-  if (!isBuilt() || !m_statusFld) return;
+void SysSlotsPage::otherAppState(int state) {
+  if (!m_statusFld) return;
   switch (state) {
     case 3:
       LOG4CXX_DEBUG(logger(), "Entered Start State. Should never see this.");
@@ -641,27 +612,16 @@ void SysSlotsPage::appStateChanged(int state) {
       break;
     case 8: case 12:
       break;
-    case 9: case 10: case 11: case 19:
-      LOG4CXX_DEBUG(logger(), "AppState changed load #1200");
-      if (ZVKProgItemPtr item = app() ? app()->getProgItem(kStatus) : nullptr) invokeLoadValues(item);
-      break;
     default:
       LOG4CXX_ERROR(logger(), "SysSlotsPage:  unknown appstate");
   }
 }
 
-void SysSlotsPage::releasePage() {
-  if (m_listening && app() && app()->getZVKAppState()) app()->getZVKAppState()->removeChangeListener(this);
-  m_listening = false;
-}
-
 void SysSlotsPage::clearPage() {
-  m_autoIdChanged = false;
   m_t1Shown = false;
-  m_appState = 4;
   m_stnPortCount = 0;
   m_linePortCount = 0;
-  ZVKPage::clearPage();
+  SysSlotsCardPage::clearPage();
   m_cardTypeFld = m_firmwareFld = m_cardIdFld = m_statusFld = m_channelsFld = nullptr;
   m_stnCardBox = m_lineCardBox = m_signalBox = m_loopbackBox = m_clockBox = m_buildOutBox = nullptr;
   m_overlapBox = m_esfBox = m_b8zsBox = m_inbandBox = nullptr;

@@ -7,8 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "view/panes/ZVKPage.h"
-#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
+#include "view/panes/sys/slots/SysSlotsCardPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,11 +18,10 @@ namespace zvk {
 
 class TextFieldDocument;
 
-class SysSlotsPage : public ZVKPage, public ISlotsCardPage {
+class SysSlotsPage : public SysSlotsCardPage {
   Q_OBJECT
  public:
   SysSlotsPage(int slot, ZVKConfigurationArea* area, SysSlotsTabbedPane* tabSet);
-  ~SysSlotsPage() override;
 
   static const QStringList& stationCardTypes();
   static const QStringList& lineCardTypes();
@@ -50,14 +48,13 @@ class SysSlotsPage : public ZVKPage, public ISlotsCardPage {
 
   bool saveValues() override;
   void enableProgControls(bool enable, const QString& progNumber) override;
-  void stateChanged(const ChangeEvent& event) override;
   void clearPage() override;
-  void releasePage() override;
 
  protected:
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
+  void otherAppState(int state) override;
 
  private:
   QLineEdit* portField(QWidget* parent, const QString& name, bool line);
@@ -66,7 +63,6 @@ class SysSlotsPage : public ZVKPage, public ISlotsCardPage {
   void loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line);
   void loadT1(const ZVKProgItemPtr& item);
   void showOffline();
-  void appStateChanged(int state);
   void stationCardChosen(int index);
   void lineCardChosen(int index);
   // Gives back the ports of fields [from, to) and empties the fields that gave one back.
@@ -75,12 +71,9 @@ class SysSlotsPage : public ZVKPage, public ISlotsCardPage {
 
   SysSlotsTabbedPane* m_slots;
   int m_slot;
-  int m_appState = 4;
   int m_stnPortCount = 0;
   int m_linePortCount = 0;
-  bool m_autoIdChanged = false;
   bool m_t1Shown = false;
-  bool m_listening = false;
 
   QLineEdit* m_cardTypeFld = nullptr;
   QLineEdit* m_firmwareFld = nullptr;

@@ -25,10 +25,11 @@ using portfields::documentOf;
 using portfields::setActive;
 
 const SysSlotsSmallPortsPage::Layout& SysSlotsSmallPortsPage::stationsLayout() {
-  static const Card kStationCard{nullptr, {"Unassigned", "8 KSPB", "8 ANPB"}, {0, 1, 6}, 8};
-  auto card = [](const char* name) {
+  static const Card kStationCard{nullptr, {"Unassigned", "8 KSPB", "8 ANPB"}, {0, 1, 6}, 8, nullptr};
+  auto card = [](const char* name, const char* reportEntry) {
     Card c = kStationCard;
     c.name = name;
+    c.reportEntry = reportEntry;
     return c;
   };
   static const Layout layout{
@@ -36,9 +37,9 @@ const SysSlotsSmallPortsPage::Layout& SysSlotsSmallPortsPage::stationsLayout() {
       {{" Digital Stations (1201/1202/1203) ", "0000", 1, 1, 8, "Primary Port %1 in Digital Stations",
         "Secondary Port %1 in Digital Stations", 8, std::nullopt},
        {" Expansion Card 1 (1201/1202/1203) ", "0001", 0, 9, 8, "Primary Port %1 in ExpCard1",
-        "Secondary Port %1 in ExpCard1", 8, card("ExpCard1TypeOps")},
+        "Secondary Port %1 in ExpCard1", 8, card("ExpCard1TypeOps", "0001")},
        {" Expansion Card 2 (1201/1202/1203) ", "0002", 0, 17, 8, "Primary Port %1 in ExpCard2",
-        "Secondary Port %1 in ExpCard2", 4, card("ExpCard2TypeOps")},
+        "Secondary Port %1 in ExpCard2", 4, card("ExpCard2TypeOps", "0002")},
        {" Analog Stations (1201/1202/1203) ", "0003", 0x0c, 25, 2, "Port %P in Analog Stations has ", nullptr, 0,
         std::nullopt},
        {" Door Boxes (1201/1202/1203) ", "0004", 0x0d, 27, 2, "Port %P in DoorBox Stations has ", nullptr, 0,
@@ -51,13 +52,13 @@ const SysSlotsSmallPortsPage::Layout& SysSlotsSmallPortsPage::linesLayout() {
       "SysSlotsLinesPage", true, "1211", "1212", "", 16,
       {{" Main Board (1211/1212) ", "0005", 1, 1, 4, "Main Board %1", nullptr, 0, std::nullopt},
        {" Expansion Card (1211/1212) ", "0006", 0, 5, 4, "Expansion Card %1", nullptr, 0,
-        Card{"ExpansionBoardTypeOps", {"Unassigned", "4 LNCB"}, {0, 1}, 4}}}};
+        Card{"ExpansionBoardTypeOps", {"Unassigned", "4 LNCB"}, {0, 1}, 4, "0006"}}}};
   return layout;
 }
 
 SysSlotsSmallPortsPage::SysSlotsSmallPortsPage(const Layout& layout, ZVKConfigurationArea* area,
                                                SysSlotsTabbedPane* tabSet)
-    : ZVKPage(1, 0, area, tabSet), m_layout(layout), m_slots(tabSet) {
+    : SysSlotsCardPage(0, area, tabSet), m_layout(layout), m_slots(tabSet) {
   setObjectName(QLatin1String(layout.className));
   addProgNum(QStringLiteral("1200"));
   addProgNum(layout.cardProg);
@@ -140,6 +141,7 @@ void SysSlotsSmallPortsPage::buildControls() {
     if (built.card) setPortCount(s, 0, false);
   }
   boxLayout()->addStretch();
+  followAppState();
 }
 
 // ---------------------------------------------------------------- cards and ports
@@ -226,10 +228,50 @@ void SysSlotsSmallPortsPage::loadPorts(const ZVKProgItemPtr& item, bool primary)
     LOG4CXX_ERROR(logger(), refusal);
 }
 
+int SysSlotsSmallPortsPage::autoIdEntries() const {
+  int entries = 0;
+  for (const Section& section : m_layout.sections) entries += section.card ? 1 : 0;
+  return entries;
+}
+
+void SysSlotsSmallPortsPage::loadReport(const ZVKProgItemPtr& item) {
+  // The station page's expansion slots hold station cards, the line page's a line card.
+  const int expected = m_layout.lines ? 2 : 1;
+  for (int s = 0; s < m_sections.size(); ++s) {
+    Built& built = m_sections[s];
+    if (!built.card) continue;
+    const Card& card = *m_layout.sections[s].card;
+    const QString entryNo = QLatin1String(card.reportEntry);
+    ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
+    if (!entry) continue;
+    if (fieldvalues::fieldCount(entry) < 5) LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields");
+    const qint64 status = fieldvalues::number(entry, QStringLiteral("01"));
+    const qint64 code = fieldvalues::number(entry, QStringLiteral("02"));
+    int reported = -1;
+    if (code >= 0 && status == expected) {
+      reported = card.codes.indexOf(static_cast<int>(code));
+      if (reported < 0)
+        LOG4CXX_ERROR(logger(), (m_layout.lines ? "Line Card index out of bounds entry: "
+                                                : "Station Card index out of bounds entry: ")
+                                    << entryNo);
+    } else if (code >= 0 && (status == 1 || status == 2)) {
+      LOG4CXX_ERROR(logger(), (m_layout.lines ? "This slot should not have a Station card. entry: "
+                                              : "This slot should not have a Line card. entry: ")
+                                  << entryNo);
+    }
+    if (!autoIdPending()) continue;
+    adoptReportedCard(built.card, reported, [this, s](int index) { setPortCount(s, index, true); });
+    autoIdEntryExamined();
+  }
+  keepAutoIdChange();
+}
+
 void SysSlotsSmallPortsPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_sections.isEmpty()) return;
   const QString prog = item->getProgItemNumber();
-  if (prog == m_layout.cardProg) {
+  if (prog == QLatin1String("1200")) {
+    loadReport(item);
+  } else if (prog == m_layout.cardProg) {
     for (int s = 0; s < m_sections.size(); ++s) {
       Built& built = m_sections[s];
       if (!built.card) continue;
@@ -354,9 +396,16 @@ void SysSlotsSmallPortsPage::enableProgControls(bool enable, const QString& prog
   setLoading(false);
 }
 
+void SysSlotsSmallPortsPage::otherAppState(int state) {
+  if (state == 3)
+    LOG4CXX_ERROR(logger(), "Entered Start State. Should never see this.");
+  else if (!((state >= 4 && state <= 8) || state == 12 || state == 20))
+    LOG4CXX_ERROR(logger(), m_layout.className << ":  unknown appstate");
+}
+
 void SysSlotsSmallPortsPage::clearPage() {
   m_sections.clear();
-  ZVKPage::clearPage();
+  SysSlotsCardPage::clearPage();
 }
 
 }  // namespace zvk

@@ -4,18 +4,19 @@
 // with primary and, for the digital ports, secondary port fields; 1201-1203) and "Lines" (the
 // main board's trunk lines and a line expansion card; 1211, 1212). A card choice takes free
 // ports in blocks of four from the tab set's record for its fields, or gives them back.
+// During an automatic identification each card takes the card the system reports in its
+// slot (program 1200).
 #include <QList>
 #include <QStringList>
 
-#include "view/panes/ZVKPage.h"
-#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
+#include "view/panes/sys/slots/SysSlotsCardPage.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace zvk {
 
-class SysSlotsSmallPortsPage : public ZVKPage, public ISlotsCardPage {
+class SysSlotsSmallPortsPage : public SysSlotsCardPage {
   Q_OBJECT
  public:
   struct Card {
@@ -23,6 +24,7 @@ class SysSlotsSmallPortsPage : public ZVKPage, public ISlotsCardPage {
     QStringList choices;  // list index -> text
     QList<int> codes;     // list index -> code written
     int ports;            // the ports of any card but the first choice
+    const char* reportEntry;  // the card's slot entry in the system's report (1200)
   };
   struct Section {
     const char* title;
@@ -54,6 +56,7 @@ class SysSlotsSmallPortsPage : public ZVKPage, public ISlotsCardPage {
   // ISlotsCardPage
   void clearPortFields() override;
   void initPagePorts() override;
+  int autoIdEntries() const override;
 
   bool saveValues() override;
   void loadDefaults() override;
@@ -64,6 +67,7 @@ class SysSlotsSmallPortsPage : public ZVKPage, public ISlotsCardPage {
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
+  void otherAppState(int state) override;
 
  private:
   struct Built {
@@ -76,6 +80,7 @@ class SysSlotsSmallPortsPage : public ZVKPage, public ISlotsCardPage {
   void fill(const QList<QLineEdit*>& fields, int from, int to);
   void release(const QList<QLineEdit*>& fields, int from, int to);
   void loadPorts(const ZVKProgItemPtr& item, bool primary);
+  void loadReport(const ZVKProgItemPtr& item);
   QList<QLineEdit*> allFields() const;
 
   const Layout& m_layout;

@@ -1,6 +1,10 @@
 #include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
+#include <QThread>
+#include <functional>
+
 #include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
 #include "controller/ZVKEventRegistration.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -149,11 +153,19 @@ void SysSlotsTabbedPane::autoIDSlots() {
   if (!m_app) return;
   m_app->setCheckCount(m_slotCount);
   m_app->clearEntriesInGroup(autoIdGroupName());
+  m_autoIdAsked = true;
+  m_autoIdRetrieving = false;
   if (!m_app->retrieveGroupNext(autoIdGroupName(), false)) {
     LOG4CXX_ERROR(logger(), "retrieve failed: prog 1200");
     // No answer will come: a later load of 1200 must not change card types unasked.
     m_app->setCheckCount(0);
+    m_autoIdAsked = false;
+    return;
   }
+  // A session already retrieving other groups stays so until this one is in too.
+  const int state = m_app->getZVKAppState() ? m_app->getZVKAppState()->getAppState() : 0;
+  m_autoIdRetrieving =
+      state == ZVKAppState::APP_ONLINE_WAITING_PART || state == ZVKAppState::APP_ONLINE_WAITING_ALL;
 }
 
 bool SysSlotsTabbedPane::autoIdPending() const {
@@ -172,29 +184,74 @@ void SysSlotsTabbedPane::autoIdEntryExamined() {
 
 void SysSlotsTabbedPane::watchAutoIdAnswers(bool watch) {
   ZVKEventRegistration* registry = m_app ? m_app->getEventRegistration() : nullptr;
+  ZVKAppState* state = m_app ? m_app->getZVKAppState() : nullptr;
   if (!registry || watch == m_watching) return;
-  if (watch)
+  if (watch) {
     registry->registerPageEvents(&m_autoIdWatch, QStringLiteral("1200"));
-  else
+    // After the pages, which follow the state from their build (addPage): a state change
+    // queues their loads before this watch's work.
+    if (state) state->addChangeListener(&m_autoIdWatch);
+  } else {
     registry->unregisterEvents(&m_autoIdWatch, QStringLiteral("1200"));
+    if (state) state->removeChangeListener(&m_autoIdWatch);
+  }
   m_watching = watch;
 }
 
 void SysSlotsTabbedPane::AutoIdWatch::stateChanged(const ChangeEvent& event) {
-  auto* item = dynamic_cast<ZVKProgItem*>(event.getSource());
-  if (!item || item->getNumProgEntries() == 0 || !m_set) return;
-  // Queued twice: the pages' own loads of this item, queued or run at once, come first.
+  if (!m_set) return;
+  std::function<void(SysSlotsTabbedPane*)> work;
+  if (auto* state = dynamic_cast<ZVKAppState*>(event.getSource())) {
+    const int now = state->getAppState();
+    work = [now](SysSlotsTabbedPane* set) { set->autoIdSessionState(now); };
+  } else if (auto* item = dynamic_cast<ZVKProgItem*>(event.getSource()); item && item->getNumProgEntries() > 0) {
+    // From the session's thread the pages' loads are only being queued while this runs, so
+    // nothing here can come after them: there the end of the retrieve (the state above)
+    // decides. On this thread the pages have taken the item before the work below runs.
+    if (QThread::currentThread() != m_set->thread()) return;
+    work = [](SysSlotsTabbedPane* set) { set->autoIdAnswerDelivered(); };
+  } else {
+    return;
+  }
+  // Queued twice: the pages' own loads of the item, queued or run at once, come first.
   QPointer<SysSlotsTabbedPane> set = m_set;
   QMetaObject::invokeMethod(
       set,
-      [set]() {
+      [set, work]() {
         QMetaObject::invokeMethod(
-            set, [set]() { if (set) set->autoIdAnswerDelivered(); }, Qt::QueuedConnection);
+            set, [set, work]() { if (set) work(set); }, Qt::QueuedConnection);
       },
       Qt::QueuedConnection);
 }
 
+void SysSlotsTabbedPane::autoIdSessionState(int state) {
+  switch (state) {
+    case ZVKAppState::APP_ONLINE_WAITING_PART:
+    case ZVKAppState::APP_ONLINE_WAITING_ALL:
+      if (m_autoIdAsked) m_autoIdRetrieving = true;
+      return;
+    case ZVKAppState::APP_ONLINE_ALLDATA:
+    case ZVKAppState::APP_ONLINE_PARTDATA:
+      // The retrieve is over; an answer that came has reached every page by now.
+      if (!m_autoIdRetrieving) return;
+      break;
+    case ZVKAppState::APP_NOACTIVE:
+    case ZVKAppState::APP_OFFLINE:
+    case ZVKAppState::APP_CONNECTING_NODATA:
+    case ZVKAppState::APP_CONNECTING_WDATA:
+      break;
+    default:
+      return;
+  }
+  m_autoIdAsked = m_autoIdRetrieving = false;
+  if (!m_app || m_app->getCheckCount() <= 0) return;
+  LOG4CXX_DEBUG(logger(), "Auto-Id ended without its answer in state " << state << "; count reset from "
+                                                                        << m_app->getCheckCount());
+  m_app->setCheckCount(0);
+}
+
 void SysSlotsTabbedPane::autoIdAnswerDelivered() {
+  m_autoIdAsked = m_autoIdRetrieving = false;
   if (!m_app || m_app->getCheckCount() <= 0) return;
   LOG4CXX_DEBUG(logger(), "Auto-Id answer delivered; count reset from " << m_app->getCheckCount());
   m_app->setCheckCount(0);

@@ -75,6 +75,9 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
   // The 1200 answer reached every page: a count that is left (a slot page that could not
   // take its entry) must not change card types on a later load.
   void autoIdAnswerDelivered();
+  // The session's state changed: a session that ended, or a retrieve that ended without the
+  // answer (the system refused the read), leaves no count behind.
+  void autoIdSessionState(int state);
 
  protected:
   void createPages() override;
@@ -84,7 +87,8 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
   QList<ISlotsCardPage*> cardPages() const;
   void watchAutoIdAnswers(bool watch);
 
-  // Hears program 1200 after the pages do (its work is queued behind theirs).
+  // Hears program 1200 and the application state after the pages do (its work is queued
+  // behind theirs).
   class AutoIdWatch : public ChangeListener {
    public:
     explicit AutoIdWatch(SysSlotsTabbedPane* set) : m_set(set) {}
@@ -95,6 +99,9 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
   };
   AutoIdWatch m_autoIdWatch{this};
   bool m_watching = false;
+  // An identification was asked for, and the session has since been retrieving.
+  bool m_autoIdAsked = false;
+  bool m_autoIdRetrieving = false;
 
   ZVKAdminApp* m_app = nullptr;
   SysSlotsPortRegistry m_registry;

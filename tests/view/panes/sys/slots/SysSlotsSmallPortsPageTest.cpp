@@ -182,5 +182,50 @@ TEST_F(SysSlotsSmallPortsPageTest, LineCardTakesTheNextAlignedBlockAndDefaultRes
   EXPECT_TRUE(log.contains("Default values loaded on SysSlotsLinesPage"));
 }
 
+// The system's report (1200) read off line: what does not fit a slot is logged, and nothing
+// planned changes, not even with an identification count left over.
+TEST_F(SysSlotsSmallPortsPageTest, ReportsAreCheckedPerSlotAndChangeNoCardOffLine) {
+  SysSlotsSmallPortsPage* stations = show("Stations");
+  SysSlotsSmallPortsPage* lines = show("Lines");
+  ASSERT_TRUE(stations && lines);
+  auto entry = [](const char* name, const char* status, const char* code, int fields = 5) {
+    QByteArray out = QByteArray("<Prog-entry name=\"") + name + "\">";
+    const QByteArray values[] = {status, code, "05", "21", "00"};
+    for (int n = 0; n < fields; ++n)
+      out += "<Prog-data name=\"0" + QByteArray::number(n + 1) + "\">" + values[n] + "</Prog-data>";
+    return out + "</Prog-entry>";
+  };
+  struct Case {
+    const char* what;
+    QByteArray entry;
+    const char* logged;
+  };
+  const QList<Case> cases{
+      {"unknown station card", entry("0001", "01", "05"), "Station Card index out of bounds entry: 0001"},
+      {"line card in a station slot", entry("0002", "02", "01"), "This slot should not have a Line card. entry: 0002"},
+      {"station card in the line slot", entry("0006", "01", "01"),
+       "This slot should not have a Station card. entry: 0006"},
+      {"unknown line card", entry("0006", "02", "02"), "Line Card index out of bounds entry: 0006"},
+      {"short entry", entry("0001", "01", "01", 3), "ProgItem 1200:  not enough data fields"},
+      {"cards that fit, count left over", entry("0001", "01", "06") + entry("0006", "02", "01"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LogCapture caseLog;
+    bench.clearFragments();
+    bench.app().setCheckCount(3);
+    bench.app().clearEntriesProgItems({QStringLiteral("1200")}, QStringLiteral("System Slots"));
+    put({"1200"}, "<Prog-item name=\"1200\">" + c.entry + "</Prog-item>");
+    if (c.logged) {
+      EXPECT_TRUE(caseLog.contains(QLatin1String(c.logged))) << caseLog.all().toStdString();
+    }
+    EXPECT_EQ(stations->cardBox(1)->currentText(), "Unassigned");
+    EXPECT_EQ(stations->cardBox(2)->currentText(), "Unassigned");
+    EXPECT_EQ(lines->cardBox(1)->currentText(), "Unassigned");
+    EXPECT_TRUE(bench.fragments().isEmpty());
+    EXPECT_EQ(bench.app().getCheckCount(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace zvk
