@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "controller/ZVKAdminApp.h"
 #include "support/PeerTranscript.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
+#include "view/canvas/maint/ZVKSystemUpdateCanvas.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk {
@@ -357,6 +359,104 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, CompactFlashRestoreShowsTheRefusalOrEndsTh
       },
       30000));
   EXPECT_EQ(peer->finish(), 0) << peer->output().toStdString();
+}
+
+// The update request's 104-byte body: mode (24 bytes), two empty texts (24 each), the
+// update file name (32), each filled up with zero bytes.
+QByteArray updateBodyHex(const QByteArray& fileName) {
+  QByteArray body(72, '\0');
+  body += fileName.leftJustified(32, '\0');
+  return body.toHex();
+}
+
+TEST_F(ZVKMaintRequestCanvasPeerTest, RemoteUpdateListsInstallsAndShowsEveryRefusalAsFailed) {
+  // Program 9001: one version on offer, the next entry's empty (NUL) version ends the list.
+  const QString list = QStringLiteral(
+      R"({"match": {"kind": "read", "prog": "9001"}, "then": [{"answer": {"items": [{"prog": "9001", "entries": [)"
+      R"({"entry": "0000", "fields": {"01": "%1", "02": "%2", "03": "%3", "04": "%4"}},)"
+      R"({"entry": "0001", "fields": {"01": "00", "02": "00", "03": "00", "04": "00"}}]}]}}]})")
+                           .arg(QLatin1String(QByteArray("3.13.00").toHex()), QLatin1String(QByteArray("2031/02/01").toHex()),
+                                QLatin1String(QByteArray("Fixes").toHex()), QLatin1String(QByteArray("zvk31300.bin").toHex()));
+  // Refusals: a fail answer leaves no operation code at all, an operation answer its code.
+  ZVK_GUI* window = connectTo(scenario(
+      QStringLiteral(
+          R"({"name": "list refused", "match": {"op": 16}, "then": [{"answer": {"fail": "01"}}]},)"
+          R"({"name": "list", "match": {"op": 16}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "FF"}}]},)"
+          R"({"name": "install refused", "match": {"op": 16}, "then": [{"answer": {"fail": "01"}}]},)"
+          R"({"name": "install not found", "match": {"op": 16}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "05"}}]},)"
+          R"({"name": "install", "match": {"op": 16}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "FF"}}]},)"
+          R"({"name": "scheduled reset", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})"),
+      list));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  auto operationsOf = [&](int op) {
+    QList<QByteArray> out;
+    for (const QByteArray& m : operations())
+      if (static_cast<quint8>(m[7]) == op) out << m;
+    return out;
+  };
+  // Back from a failure, the screen offers the schedule choices again.
+  auto backToChoosing = [&](ZVKSystemUpdateCanvas& s) {
+    return waitFor(
+        [&] {
+          gui.drainForTest();
+          return s.immediateBox()->isEnabled() && !s.logic().isTimerRunning(MaintScreenLogic::SettleTimer);
+        },
+        20000);
+  };
+
+  // The list request refused without a code: "Failed", never the request's busy text.
+  auto* screen = show<ZVKSystemUpdateCanvas>(gui, QStringLiteral("SystemUpdate"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(waitForStatus(gui, *screen, "System Update:  Failed")) << screen->statusText().toStdString();
+  ASSERT_EQ(operationsOf(16).size(), 1);
+  EXPECT_EQ(operationsOf(16)[0].toHex(), request(16, updateBodyHex("")).toHex());
+  EXPECT_TRUE(app->isConnected());
+
+  // Shown again: the list is asked for again, fetched, then read from program 9001.
+  screen = show<ZVKSystemUpdateCanvas>(gui, QStringLiteral("SystemUpdate"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(waitForStatus(gui, *screen, "System Update:  Ready")) << screen->statusText().toStdString();
+  ASSERT_EQ(operationsOf(16).size(), 2);
+  EXPECT_EQ(operationsOf(16)[1].toHex(), request(16, updateBodyHex("")).toHex());
+  EXPECT_EQ(screen->table()->item(0, 0)->text(), "2031.02.01");
+  EXPECT_EQ(screen->table()->item(0, 1)->text(), "3.13.00");
+  EXPECT_EQ(screen->table()->item(0, 2)->text(), "Fixes");
+  EXPECT_TRUE(screen->table()->item(1, 1)->text().isEmpty());
+
+  // Installing: the request names the row's file; each refusal ends in its failure text.
+  const char* const refusals[] = {"System Update:  Failed", "System Update:  Failed (Update File not Found on Host)"};
+  for (const char* status : refusals) {
+    SCOPED_TRACE(status);
+    screen->table()->selectRow(0);
+    screen->immediateBox()->click();
+    ASSERT_TRUE(screen->actionButton()->isEnabled());
+    const qsizetype before = operationsOf(16).size();
+    screen->actionButton()->click();
+    EXPECT_TRUE(waitForStatus(gui, *screen, QString::fromLatin1(status))) << screen->statusText().toStdString();
+    ASSERT_EQ(operationsOf(16).size(), before + 1);
+    EXPECT_EQ(operationsOf(16).back().toHex(), request(16, updateBodyHex("zvk31300.bin")).toHex());
+    EXPECT_TRUE(operationsOf(0).isEmpty());
+    ASSERT_TRUE(backToChoosing(*screen));
+    EXPECT_EQ(screen->statusText(), QString::fromLatin1(status));
+  }
+
+  // Downloaded with a scheduled installation: the reset goes at once with the date and the
+  // update type byte "U", and the session stays open.
+  screen->table()->selectRow(0);
+  screen->scheduledBox()->click();
+  ASSERT_TRUE(screen->actionButton()->isEnabled());
+  const std::optional<QString> date = screen->logic().fields().buildDateStr();
+  ASSERT_TRUE(date);
+  screen->actionButton()->click();
+  EXPECT_EQ(screen->statusText(), "System Update:  Software Being Downloaded to System");
+  EXPECT_TRUE(waitForStatus(
+      gui, *screen,
+      "System Update:  Download Complete (The System Will Reset at Scheduled Time to Complete Installation)"))
+      << screen->statusText().toStdString();
+  ASSERT_EQ(operationsOf(0).size(), 1);
+  EXPECT_EQ(operationsOf(0)[0].toHex(), request(0, "55" + passwordHex() + date->toLatin1()).toHex());
+  EXPECT_TRUE(app->isConnected());
 }
 
 }  // namespace
