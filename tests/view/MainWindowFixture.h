@@ -26,6 +26,24 @@ class WindowView : public RecordingView {
     ZVKConfigurationArea* area = gui ? gui->getConfigArea() : nullptr;
     return area && area->allGroupsRetrieved();
   }
+  // The station mappings are the window's, built from the numbering programs read, as the
+  // program's own view keeps them.
+  void updateStationMappings(const ZVKProgItemPtr& item) override {
+    if (gui) gui->updateStationMappings(item);
+  }
+  void releaseAllStationMappings() override {
+    if (gui) gui->releaseAllStationMappings();
+  }
+  void removeStationMappingByProgItemNum(const QString& progNumber) override {
+    if (gui) gui->removeStationMappingByProgItemNum(progNumber);
+  }
+  int getStationMappingByExtProgItem(int extension, const QString& progNumber) override {
+    return gui ? gui->getStationMappingByExtProgItem(extension, progNumber) : -1;
+  }
+  int getNextStationByExtProgItem(int index, const QString& progNumber) override {
+    return gui ? gui->getNextStationByExtProgItem(index, progNumber) : -1;
+  }
+  int getMappingNumber(int index) override { return gui ? gui->getMappingNumber(index) : -1; }
   std::unique_ptr<ZVK_GUI> gui;
 };
 

@@ -36,7 +36,15 @@ QString MaintRequestLogic::portText(int extension) {
 }
 
 void MaintRequestLogic::create() {
-  for (Timer t : {StartTimer, WaitTimer, SettleTimer, DownloadTimer}) stopTimer(t);
+  // Shown again while its last outcome settles, the screen is idle at once: the settling
+  // ends here and gives the controls back (the members without an input get their button
+  // from nowhere else). A request still waiting for its outcome (the compact-flash backup's
+  // polling, the second before a reset ends the session) keeps going, as it would behind
+  // another screen.
+  if (isTimerRunning(SettleTimer)) {
+    stopTimer(SettleTimer);
+    giveControlsBack();
+  }
   if (m_member.confirmation) {
     m_confirm = false;
     enableCancelBtn();
@@ -65,7 +73,9 @@ void MaintRequestLogic::setConfirmChecked(bool checked) {
 void MaintRequestLogic::setExtensionText(const QString& text) {
   if (!m_member.extension) return;
   m_extension = text;
-  setButton(QStringLiteral("Start"), !m_extension.isEmpty());
+  // The field loses the focus when a request disables it: while the request runs and its
+  // outcome settles the button stays "Cancel", disabled.
+  if (m_view.inputsEnabled) setButton(QStringLiteral("Start"), !m_extension.isEmpty());
   notify();
 }
 
@@ -82,6 +92,17 @@ void MaintRequestLogic::resetTotalProgressBar() {
 void MaintRequestLogic::setTotalProgressBarToMax() { setBar(m_view.barMax, m_view.barMax, QStringLiteral("100%")); }
 
 void MaintRequestLogic::startSettle() { startTimer(SettleTimer); }
+
+void MaintRequestLogic::giveControlsBack() {
+  resetTotalProgressBar();
+  if (m_member.confirmation) {
+    m_confirm = false;
+    enableCancelBtn();
+  } else {
+    setButton(QStringLiteral("Start"), true);
+    setInputsEnabled(true);
+  }
+}
 
 void MaintRequestLogic::start() {
   if (!m_view.buttonEnabled || m_view.buttonText != QLatin1String("Start")) return;
@@ -257,14 +278,7 @@ void MaintRequestLogic::onTick(Timer t, int count) {
     case SettleTimer:
       if (count < kSettleTicks) return;
       stopTimer(SettleTimer);
-      resetTotalProgressBar();
-      if (m_member.confirmation) {
-        m_confirm = false;
-        enableCancelBtn();
-      } else {
-        setButton(QStringLiteral("Start"), true);
-        setInputsEnabled(true);
-      }
+      giveControlsBack();
       return;
     case DownloadTimer:
     case TimerCount:

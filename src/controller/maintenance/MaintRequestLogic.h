@@ -51,6 +51,8 @@ class MaintRequestLogic : public MaintScreenLogic {
   void resetTotalProgressBar();
   void setTotalProgressBarToMax();
   void startSettle();
+  // The end of the settle time: bar cleared, button and inputs back.
+  void giveControlsBack();
   void requestRestore();
   void pollBackup(int count);
 

@@ -189,6 +189,10 @@ TEST(MaintRequestLogicTest, StationPortResetSendsTheExtensionAsAPort) {
     logic.start();
     EXPECT_EQ(app.calls, QStringList{"resetStationPort " + port});
     EXPECT_EQ(logic.statusLine(), "Reset Station Port:  Complete");
+    // The disabled field losing the focus gives nothing back before the settle time ends.
+    logic.setExtensionText(text);
+    EXPECT_EQ(logic.view().buttonText, "Cancel");
+    EXPECT_FALSE(logic.view().buttonEnabled);
     expectSettledBack(logic, true);
   }
 
@@ -208,3 +212,49 @@ TEST(MaintRequestLogicTest, StationPortResetSendsTheExtensionAsAPort) {
 }
 
 }  // namespace
+
+// A screen shown again (create) while its last outcome settles is idle at once, with the
+// controls its member starts with; one shown again while a request still waits for its
+// outcome lets that wait run to its end.
+TEST(MaintRequestLogicTest, ShownAgainWhileSettlingStartsIdleAndAWaitRunsOn) {
+  struct Case {
+    MaintRequestLogic::Kind kind;
+    bool startEnabled;  // after the second create
+  };
+  for (const Case& c : {Case{MaintRequestLogic::CFBackup, true}, Case{MaintRequestLogic::InitTollRest, true},
+                        Case{MaintRequestLogic::InitCIDLog, true}, Case{MaintRequestLogic::DBInit, false},
+                        Case{MaintRequestLogic::ResetStnPort, false}}) {
+    SCOPED_TRACE(MaintRequestLogic::member(c.kind).cardName);
+    ScriptedMaintenanceRequests app;
+    app.answer = false;
+    MaintRequestLogic logic(app, c.kind, [](int) { return true; });
+    logic.create();
+    logic.setConfirmChecked(true);
+    logic.setExtensionText("101");
+    logic.start();
+    ASSERT_TRUE(logic.isTimerRunning(MaintScreenLogic::SettleTimer));
+    EXPECT_FALSE(logic.view().buttonEnabled);
+    logic.create();
+    EXPECT_FALSE(logic.isTimerRunning(MaintScreenLogic::SettleTimer));
+    EXPECT_EQ(logic.view().status, "Ready");
+    EXPECT_EQ(logic.view().buttonText, "Start");
+    EXPECT_EQ(logic.view().buttonEnabled, c.startEnabled);
+    EXPECT_TRUE(logic.view().inputsEnabled);
+    EXPECT_EQ(logic.view().barValue, 0);
+  }
+
+  // The compact-flash backup accepted: shown again while it polls, it still shows the
+  // system's final answer.
+  ScriptedMaintenanceRequests app;
+  MaintRequestLogic logic(app, MaintRequestLogic::CFBackup);
+  logic.create();
+  logic.start();
+  ASSERT_EQ(logic.view().status, "Processing");
+  logic.create();
+  ASSERT_TRUE(logic.isTimerRunning(MaintScreenLogic::WaitTimer));
+  EXPECT_FALSE(logic.view().buttonEnabled);
+  app.operationCode = "FF";
+  logic.tick(MaintScreenLogic::WaitTimer);
+  EXPECT_EQ(logic.statusLine(), "CF Backup:  Complete");
+  expectSettledBack(logic, true);
+}

@@ -31,9 +31,12 @@ using test::PeerProcess;
 
 // The peer's configuration: every entry's field 01 holds 2A, the line programs with 64
 // entries. stationRead: what answers a read of program 2101 (the station group).
+// Once login and subscription are done the peer would end after "linger" seconds without
+// traffic; a backup screen settles for five seconds between runs with the link quiet (no
+// heartbeat here), so the linger must outlast that.
 QString scenario(const QString& stationRead) {
   return QStringLiteral(
-             R"({"options": {"idle": 60, "linger": 5, "time_limit": 150}, "steps": [)"
+             R"({"options": {"idle": 60, "linger": 60, "time_limit": 150}, "steps": [)"
              R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
              R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
              R"("always": [)"
@@ -150,9 +153,7 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupCutShortLeavesThePreviousFileWhole) {
   EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.zvk"});
 }
 
-// Disabled: the link drops before the first backup's reads leave (state 4, no new read in the
-// peer's record); the scenario's timing needs another look before it can be trusted.
-TEST_F(ZVKMaintCanvasPeerTest, DISABLED_BackupWhoseGroupReadIsRefusedEndsFailedNamingIt) {
+TEST_F(ZVKMaintCanvasPeerTest, BackupWhoseGroupReadIsRefusedEndsFailedNamingIt) {
   // The system refuses every read of the station programs.
   ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"fail": "01", "prog": "2101"}})")));
   work.write("kept.zvk", "previous backup");

@@ -6,38 +6,68 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "controller/ZVKAdminApp.h"
 #include "support/PeerTranscript.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
+#include "view/canvas/maint/ZVKSystemUpdateCanvas.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk {
 namespace {
 
-// The operations in the order the test asks for them, each with the system's answer.
-QString scenario() {
+// A session with the login and subscription answered, then the operation steps given (a
+// JSON list of steps after those two), reads answered from the extra rules first.
+QString scenario(const QString& operationSteps, const QString& readRules = QString()) {
   return QStringLiteral(
-      R"({"options": {"idle": 30, "linger": 5, "time_limit": 180}, "steps": [)"
-      R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
-      R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
+             R"({"options": {"idle": 30, "linger": 5, "time_limit": 180}, "steps": [)"
+             R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
+             R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}%1],)"
+             R"("always": [%2)"
+             R"({"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "2A"}}}}]},)"
+             R"({"match": "terminate"},)"
+             R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
+      .arg(operationSteps.isEmpty() ? QString() : u',' + operationSteps, readRules.isEmpty() ? QString() : readRules + u',');
+}
+
+// The operations in the order the initialise and reset test asks for them, each with the
+// system's answer.
+QString initAndResetSteps() {
+  return QStringLiteral(
       R"({"name": "toll", "match": {"op": 3}, "then": [{"answer": {"exec": "FF"}}]},)"
       R"({"name": "cid", "match": {"op": 4}, "then": [{"answer": {"exec": "01"}}]},)"
       R"({"name": "init refused", "match": {"op": 0}, "then": [{"answer": {"exec": "03"}}]},)"
       R"({"name": "schedule refused", "match": {"op": 0}, "then": [{"answer": {"exec": "02"}}]},)"
       R"({"name": "schedule", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]},)"
-      R"({"name": "reset", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]}],)"
-      R"("always": [)"
-      R"({"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "2A"}}}}]},)"
-      R"({"match": "terminate"},)"
-      R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})");
+      R"({"name": "reset", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})");
 }
 
 class ZVKMaintRequestCanvasPeerTest : public test::MainWindowPeerFixture {
  protected:
+  // The window logged in to the peer, once the status screen shown on line has read its
+  // groups; null (and the test failed) otherwise.
+  ZVK_GUI* connectTo(const QString& scenarioText) {
+    ZVK_GUI& gui = makeWindow();
+    const ::testing::AssertionResult connected = startPeerAndConnect(scenarioText);
+    if (!connected) {
+      ADD_FAILURE() << connected.message();
+      return nullptr;
+    }
+    const bool read = waitFor(
+        [&] {
+          gui.drainForTest();
+          const int s = app->getZVKAppState()->getAppState();
+          return s == ZVKAppState::APP_ONLINE_NODATA || s == ZVKAppState::APP_ONLINE_PARTDATA;
+        },
+        30000);
+    if (!read) ADD_FAILURE() << "state " << app->getZVKAppState()->getAppState();
+    return read ? &gui : nullptr;
+  }
   template <class Screen>
   Screen* show(ZVK_GUI& gui, const QString& key) {
     gui.getMenu()->handlerOnlineOperation(key);
@@ -84,16 +114,9 @@ class ZVKMaintRequestCanvasPeerTest : public test::MainWindowPeerFixture {
 };
 
 TEST_F(ZVKMaintRequestCanvasPeerTest, InitialiseAndResetScreensShowTheAnswerOfTheRequestTheySent) {
-  ZVK_GUI& gui = makeWindow();
-  ASSERT_TRUE(startPeerAndConnect(scenario()));
-  // The status screen shown on line reads its groups first.
-  ASSERT_TRUE(waitFor(
-      [&] {
-        gui.drainForTest();
-        const int s = app->getZVKAppState()->getAppState();
-        return s == ZVKAppState::APP_ONLINE_NODATA || s == ZVKAppState::APP_ONLINE_PARTDATA;
-      },
-      30000));
+  ZVK_GUI* window = connectTo(scenario(initAndResetSteps()));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
 
   // Toll restrictions: accepted.
   auto* toll = show<ZVKInitTollRestCanvas>(gui, QStringLiteral("InitTollRest"));
@@ -175,6 +198,265 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, InitialiseAndResetScreensShowTheAnswerOfTh
   EXPECT_EQ(reset->statusText(), "System Reset:  The System Will Now Reset");
   ASSERT_EQ(operations().size(), 6);
   EXPECT_EQ(operations()[5].toHex(), request(0, "00" + passwordHex()).toHex());
+}
+
+// Program 1311 lists extensions 101, 999 and 7 (102 is nobody's); every other numbering
+// program holds one entry, so the numbering group reads as complete.
+QString numberingReadRule() {
+  QString items = QStringLiteral(
+      R"({"prog": "1311", "entries": [)"
+      R"({"entry": "0000", "fields": {"01": "0065", "02": "41"}},)"
+      R"({"entry": "0001", "fields": {"01": "03e7", "02": "42"}},)"
+      R"({"entry": "0002", "fields": {"01": "0007", "02": "43"}}]})");
+  for (const char* prog : {"1301", "1312", "1313", "1315", "1316", "1317", "1318"})
+    items += QStringLiteral(R"(, {"prog": "%1", "entries": [{"entry": "0000", "fields": {"01": "ffff", "02": "20"}}]})")
+                 .arg(QLatin1String(prog));
+  return QStringLiteral(R"({"match": {"kind": "read", "prog": "1311"}, "then": [{"answer": {"items": [%1]}}]})").arg(items);
+}
+
+TEST_F(ZVKMaintRequestCanvasPeerTest, StationPortResetSendsTheExtensionsPortAndShowsTheAnswer) {
+  ZVK_GUI* window = connectTo(scenario(
+      QStringLiteral(R"({"name": "refused", "match": {"op": 2}, "then": [{"answer": {"exec": "00"}}]},)"
+                     R"({"name": "accepted", "match": {"op": 2}, "times": 2, "then": [{"answer": {"exec": "FF"}}]})"),
+      numberingReadRule()));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  struct Case {
+    const char* extension;
+    const char* port;  // null: nothing may be sent
+    const char* status;
+  };
+  const Case cases[] = {
+      {"101", "0065", "Reset Station Port:  Failed (Station Not Found)"},
+      {"999", "03e7", "Reset Station Port:  Complete"},
+      {"7", "0007", "Reset Station Port:  Complete"},
+      {"102", nullptr, "Reset Station Port:  Failed (Invalid Extension)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    // Shown again for each case: it starts over with an empty field and Start disabled.
+    auto* screen = show<ZVKResetStationPortCanvas>(gui, QStringLiteral("ResetStnPort"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->statusText(), "Reset Station Port:  Ready");
+    ASSERT_TRUE(screen->extensionField()->text().isEmpty());
+    EXPECT_FALSE(screen->actionButton()->isEnabled());
+    const qsizetype before = operations().size();
+    screen->extensionField()->setText(QString::fromLatin1(c.extension));
+    emit screen->extensionField()->textEdited(screen->extensionField()->text());
+    ASSERT_TRUE(screen->actionButton()->isEnabled());
+    screen->actionButton()->click();
+    EXPECT_TRUE(waitForStatus(gui, *screen, QString::fromLatin1(c.status))) << screen->statusText().toStdString();
+    // The outcome stands while the screen settles; nothing can be clicked meanwhile.
+    EXPECT_EQ(screen->actionButton()->text(), "Cancel");
+    EXPECT_FALSE(screen->actionButton()->isEnabled());
+    EXPECT_FALSE(screen->extensionField()->isEnabled());
+    if (!c.port) {
+      EXPECT_EQ(operations().size(), before);
+      continue;
+    }
+    ASSERT_EQ(operations().size(), before + 1);
+    EXPECT_EQ(operations().back().toHex(), request(2, c.port).toHex());
+    const bool complete = QString::fromLatin1(c.status).endsWith(QLatin1String("Complete"));
+    EXPECT_EQ(screen->progressBar()->value() == screen->progressBar()->maximum(), complete);
+  }
+  EXPECT_TRUE(app->isConnected());
+}
+
+TEST_F(ZVKMaintRequestCanvasPeerTest, CompactFlashBackupShowsTheRefusalOrTheFinalAnswer) {
+  // Refused at once (no card; another code), or accepted ("F0") and then answered.
+  ZVK_GUI* window = connectTo(scenario(QStringLiteral(
+      R"({"name": "no card", "match": {"op": 5}, "then": [{"answer": {"exec": "00"}}]},)"
+      R"({"name": "refused", "match": {"op": 5}, "then": [{"answer": {"exec": "02"}}]},)"
+      R"({"name": "failed later", "match": {"op": 5}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "0F"}}]},)"
+      R"({"name": "done later", "match": {"op": 5}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "FF"}}]})")));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  struct Case {
+    bool accepted;
+    const char* status;
+  };
+  const Case cases[] = {
+      {false, "CF Backup:  Failed (Compact Flash Not Installed)"},
+      {false, "CF Backup:  Failed"},
+      {true, "CF Backup:  Failed"},
+      {true, "CF Backup:  Complete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    auto* screen = show<ZVKBackupCFCanvas>(gui, QStringLiteral("BackupCF"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->statusText(), "CF Backup:  Ready");
+    // Shown again while the last outcome settles, it is idle at once.
+    EXPECT_EQ(screen->actionButton()->text(), "Start");
+    ASSERT_TRUE(screen->actionButton()->isEnabled());
+    const qsizetype before = operations().size();
+    screen->actionButton()->click();
+    // An accepted request waits for the system's final answer; a refused one ends at once.
+    if (c.accepted)
+      EXPECT_EQ(screen->statusText(), "CF Backup:  Processing");
+    else
+      EXPECT_EQ(screen->statusText(), QString::fromLatin1(c.status));
+    EXPECT_TRUE(waitForStatus(gui, *screen, QString::fromLatin1(c.status))) << screen->statusText().toStdString();
+    EXPECT_FALSE(screen->logic().isTimerRunning(MaintScreenLogic::WaitTimer));
+    EXPECT_FALSE(screen->actionButton()->isEnabled());
+    ASSERT_EQ(operations().size(), before + 1);
+    EXPECT_EQ(operations().back().toHex(), request(5, "").toHex());
+  }
+  EXPECT_TRUE(app->isConnected());
+}
+
+TEST_F(ZVKMaintRequestCanvasPeerTest, CompactFlashRestoreShowsTheRefusalOrEndsTheSession) {
+  ZVK_GUI* window = connectTo(scenario(QStringLiteral(
+      R"({"name": "no card", "match": {"op": 6}, "then": [{"answer": {"exec": "00"}}]},)"
+      R"({"name": "no file", "match": {"op": 6}, "then": [{"answer": {"exec": "01"}}]},)"
+      R"({"name": "refused", "match": {"op": 6}, "then": [{"answer": {"exec": "07"}}]},)"
+      R"({"name": "restored", "match": {"op": 6}, "then": [{"answer": {"exec": "FF"}}]},)"
+      R"({"name": "session ended", "match": "terminate"})")));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  const char* const refusals[] = {"CF Restore:  Failed (Compact Flash not Installed)",
+                                  "CF Restore:  Failed (System Backup Data File Not Found)", "CF Restore:  Failed"};
+  auto run = [&](ZVKRestoreCFCanvas& screen) {
+    // Only with the box ticked.
+    EXPECT_FALSE(screen.actionButton()->isEnabled());
+    screen.confirmBox()->click();
+    ASSERT_TRUE(screen.actionButton()->isEnabled());
+    const qsizetype before = operations().size();
+    screen.actionButton()->click();
+    EXPECT_EQ(screen.statusText(), "CF Restore:  In Progress (The System Will Reset if Successful)");
+    EXPECT_FALSE(screen.confirmBox()->isEnabled());
+    ASSERT_TRUE(waitFor(
+        [&] {
+          gui.drainForTest();
+          return operations().size() > before &&
+                 screen.statusText() != "CF Restore:  In Progress (The System Will Reset if Successful)";
+        },
+        30000));
+    ASSERT_EQ(operations().size(), before + 1);
+    // The request carries the session's password after its first byte.
+    EXPECT_EQ(operations().back().toHex(), request(6, "00" + passwordHex()).toHex());
+  };
+  for (const char* status : refusals) {
+    SCOPED_TRACE(status);
+    auto* screen = show<ZVKRestoreCFCanvas>(gui, QStringLiteral("RestoreCF"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->statusText(), "CF Restore:  Ready");
+    run(*screen);
+    EXPECT_EQ(screen->statusText(), QString::fromLatin1(status));
+    EXPECT_TRUE(app->isConnected());
+  }
+
+  // Accepted: the system resets, so the screen ends the session itself a second later.
+  auto* screen = show<ZVKRestoreCFCanvas>(gui, QStringLiteral("RestoreCF"));
+  ASSERT_NE(screen, nullptr);
+  run(*screen);
+  EXPECT_EQ(screen->statusText(), "CF Restore:  Complete (The System Will Now Reset)");
+  EXPECT_TRUE(waitForStatus(gui, *screen, "CF Restore:  Complete")) << screen->statusText().toStdString();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return !app->isConnected();
+      },
+      30000));
+  EXPECT_EQ(peer->finish(), 0) << peer->output().toStdString();
+}
+
+// The update request's 104-byte body: mode (24 bytes), two empty texts (24 each), the
+// update file name (32), each filled up with zero bytes.
+QByteArray updateBodyHex(const QByteArray& fileName) {
+  QByteArray body(72, '\0');
+  body += fileName.leftJustified(32, '\0');
+  return body.toHex();
+}
+
+TEST_F(ZVKMaintRequestCanvasPeerTest, RemoteUpdateListsInstallsAndShowsEveryRefusalAsFailed) {
+  // Program 9001: one version on offer, the next entry's empty (NUL) version ends the list.
+  const QString list = QStringLiteral(
+      R"({"match": {"kind": "read", "prog": "9001"}, "then": [{"answer": {"items": [{"prog": "9001", "entries": [)"
+      R"({"entry": "0000", "fields": {"01": "%1", "02": "%2", "03": "%3", "04": "%4"}},)"
+      R"({"entry": "0001", "fields": {"01": "00", "02": "00", "03": "00", "04": "00"}}]}]}}]})")
+                           .arg(QLatin1String(QByteArray("3.13.00").toHex()), QLatin1String(QByteArray("2031/02/01").toHex()),
+                                QLatin1String(QByteArray("Fixes").toHex()), QLatin1String(QByteArray("zvk31300.bin").toHex()));
+  // Refusals: a fail answer leaves no operation code at all, an operation answer its code.
+  ZVK_GUI* window = connectTo(scenario(
+      QStringLiteral(
+          R"({"name": "list refused", "match": {"op": 16}, "then": [{"answer": {"fail": "01"}}]},)"
+          R"({"name": "list", "match": {"op": 16}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "FF"}}]},)"
+          R"({"name": "install refused", "match": {"op": 16}, "then": [{"answer": {"fail": "01"}}]},)"
+          R"({"name": "install not found", "match": {"op": 16}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "05"}}]},)"
+          R"({"name": "install", "match": {"op": 16}, "then": [{"answer": {"exec": "F0"}}, {"delay": 0.3}, {"answer": {"exec": "FF"}}]},)"
+          R"({"name": "scheduled reset", "match": {"op": 0}, "then": [{"answer": {"exec": "FF"}}]})"),
+      list));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  auto operationsOf = [&](int op) {
+    QList<QByteArray> out;
+    for (const QByteArray& m : operations())
+      if (static_cast<quint8>(m[7]) == op) out << m;
+    return out;
+  };
+  // Back from a failure, the screen offers the schedule choices again.
+  auto backToChoosing = [&](ZVKSystemUpdateCanvas& s) {
+    return waitFor(
+        [&] {
+          gui.drainForTest();
+          return s.immediateBox()->isEnabled() && !s.logic().isTimerRunning(MaintScreenLogic::SettleTimer);
+        },
+        20000);
+  };
+
+  // The list request refused without a code: "Failed", never the request's busy text.
+  auto* screen = show<ZVKSystemUpdateCanvas>(gui, QStringLiteral("SystemUpdate"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(waitForStatus(gui, *screen, "System Update:  Failed")) << screen->statusText().toStdString();
+  ASSERT_EQ(operationsOf(16).size(), 1);
+  EXPECT_EQ(operationsOf(16)[0].toHex(), request(16, updateBodyHex("")).toHex());
+  EXPECT_TRUE(app->isConnected());
+
+  // Shown again: the list is asked for again, fetched, then read from program 9001.
+  screen = show<ZVKSystemUpdateCanvas>(gui, QStringLiteral("SystemUpdate"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(waitForStatus(gui, *screen, "System Update:  Ready")) << screen->statusText().toStdString();
+  ASSERT_EQ(operationsOf(16).size(), 2);
+  EXPECT_EQ(operationsOf(16)[1].toHex(), request(16, updateBodyHex("")).toHex());
+  EXPECT_EQ(screen->table()->item(0, 0)->text(), "2031.02.01");
+  EXPECT_EQ(screen->table()->item(0, 1)->text(), "3.13.00");
+  EXPECT_EQ(screen->table()->item(0, 2)->text(), "Fixes");
+  EXPECT_TRUE(screen->table()->item(1, 1)->text().isEmpty());
+
+  // Installing: the request names the row's file; each refusal ends in its failure text.
+  const char* const refusals[] = {"System Update:  Failed", "System Update:  Failed (Update File not Found on Host)"};
+  for (const char* status : refusals) {
+    SCOPED_TRACE(status);
+    screen->table()->selectRow(0);
+    screen->immediateBox()->click();
+    ASSERT_TRUE(screen->actionButton()->isEnabled());
+    const qsizetype before = operationsOf(16).size();
+    screen->actionButton()->click();
+    EXPECT_TRUE(waitForStatus(gui, *screen, QString::fromLatin1(status))) << screen->statusText().toStdString();
+    ASSERT_EQ(operationsOf(16).size(), before + 1);
+    EXPECT_EQ(operationsOf(16).back().toHex(), request(16, updateBodyHex("zvk31300.bin")).toHex());
+    EXPECT_TRUE(operationsOf(0).isEmpty());
+    ASSERT_TRUE(backToChoosing(*screen));
+    EXPECT_EQ(screen->statusText(), QString::fromLatin1(status));
+  }
+
+  // Downloaded with a scheduled installation: the reset goes at once with the date and the
+  // update type byte "U", and the session stays open.
+  screen->table()->selectRow(0);
+  screen->scheduledBox()->click();
+  ASSERT_TRUE(screen->actionButton()->isEnabled());
+  const std::optional<QString> date = screen->logic().fields().buildDateStr();
+  ASSERT_TRUE(date);
+  screen->actionButton()->click();
+  EXPECT_EQ(screen->statusText(), "System Update:  Software Being Downloaded to System");
+  EXPECT_TRUE(waitForStatus(
+      gui, *screen,
+      "System Update:  Download Complete (The System Will Reset at Scheduled Time to Complete Installation)"))
+      << screen->statusText().toStdString();
+  ASSERT_EQ(operationsOf(0).size(), 1);
+  EXPECT_EQ(operationsOf(0)[0].toHex(), request(0, "55" + passwordHex() + date->toLatin1()).toHex());
+  EXPECT_TRUE(app->isConnected());
 }
 
 }  // namespace
