@@ -21,6 +21,7 @@
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgItem.h"
+#include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/SocatPty.h"
 #include "view/ZVKSplashArea.h"
@@ -345,14 +346,14 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
 
 // The database backed up to a file and restored from it through the Online panel's
 // Backup and Restore: the file holds what the system holds, and the restore writes it back.
-// Disabled: the restore ends "Failed (212 of 214 sent; failed: Automation,Access Codes)";
-// the writes of those two groups (1904 with 256 entries, 3601) are answered but counted
-// as refused.
-TEST_F(EndToEndPeerTest, DISABLED_DatabaseBackupToAFileAndItsRestore) {
+// Programs 1904 and 3601 hold entry numbers ending in FF, whose echo in the write's answer
+// runs into the end of the entry's fields.
+TEST_F(EndToEndPeerTest, DatabaseBackupToAFileAndItsRestore) {
   ASSERT_TRUE(startPeer({login(), subscribe(), kTerminate}));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
   const QString file = dir.file(QStringLiteral("backup.zvk"));
+  test::LogCapture log;
 
   auto run = [&](const char* button, const QString& done) -> ::testing::AssertionResult {
     ZVKToolPanelButton* b = gui->getZVKToolPanel()->onlinePanel()->button(QString::fromLatin1(button));
@@ -374,7 +375,9 @@ TEST_F(EndToEndPeerTest, DISABLED_DatabaseBackupToAFileAndItsRestore) {
                                            << screen->logic().messagesQueued() << " sent; failed: "
                                            << app->getSendMsgFailed().join(u',').toStdString() << "); modals "
                                            << modals.unexpected.join(u'\n').toStdString() << "; boxes "
-                                           << errorBoxes.join(u'\n').toStdString();
+                                           << errorBoxes.join(u'\n').toStdString() << "; "
+                                           << log.messages().filter(QStringLiteral("Write of program")).mid(0, 5)
+                                                  .join(u'\n').left(2000).toStdString();
     return ::testing::AssertionSuccess();
   };
 

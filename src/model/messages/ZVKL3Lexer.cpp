@@ -262,6 +262,12 @@ int ZVKL3Lexer::handlePacketHeader() {
 }
 
 int ZVKL3Lexer::handleEntry(QString& value) {
+  // Only an entry number's first byte can start the end mark: its second byte is a plain
+  // byte, so entry 00FF followed by the end of its fields (00 FF FF FF) keeps its number.
+  if (m_entryByteRead) {
+    m_entryByteRead = false;
+    return handleByte(value);
+  }
   L3_TRACE("State Entry: end of entry?");
   if (m_current == 0xFF) {
     const bool firstMasked = m_currentMasked;
@@ -278,6 +284,7 @@ int ZVKL3Lexer::handleEntry(QString& value) {
     }
     m_currentMasked = firstMasked;
   }
+  m_entryByteRead = true;
   return handleByte(value);
 }
 
@@ -323,6 +330,7 @@ int ZVKL3Lexer::handleDiag(QString& value) {
   }
   if (value == QLatin1String("ffff")) {
     L3_TRACE("LastField");
+    m_entryByteRead = false;
     setState(STATE_ENTRY);
     return LASTFIELD;
   }

@@ -121,6 +121,8 @@ class ZVKL3Lexer {
 
   int m_heldBack = -1;
   bool m_heldBackMasked = false;
+  // An entry number's first byte was read: its second byte cannot start the end mark.
+  bool m_entryByteRead = false;
   int m_current = -1;         // the byte the token matcher has just read
   bool m_currentMasked = false;  // the last byte read came from secret data
   bool m_tokenMasked = false;    // some byte of the current token came from secret data

@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"FfThenHighByte", L::STATE_ENTRY, -1, "ff80", {B("ff"), B("80")}, L::STATE_ENTRY},
         LexCase{"FfAtEnd", L::STATE_ENTRY, -1, "ff", {B("ff")}, L::STATE_ENTRY},
         LexCase{"EntryNumber", L::STATE_ENTRY, -1, "0001", {B("00"), B("01")}, L::STATE_ENTRY},
+        // An entry number's second byte FF is a plain byte; the FF FF behind it ends the list.
+        LexCase{"EntryNumberEndingInFf", L::STATE_ENTRY, -1, "00ffffff", {B("00"), B("ff"), {L::ENDENTRY, "ffff"}},
+                L::STATE_BYTES},
         // Content: as many bytes as the parser's field length, at least the current one.
         LexCase{"Content", L::STATE_DATACONTENT, 3, "414243", {{L::DFCONTENT, "414243"}}, L::STATE_DATACONTENT},
         LexCase{"ContentLengthZero", L::STATE_DATACONTENT, 0, "4142", {{L::DFCONTENT, "41"}, {L::DFCONTENT, "42"}}, L::STATE_DATACONTENT},

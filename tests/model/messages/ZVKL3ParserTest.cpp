@@ -229,6 +229,49 @@ TEST_F(ZVKL3ParserTest, ItemWithUnsentChangesStaysChanged) {
   EXPECT_TRUE(cap.contains("Item has changes prior to retrieve: 1011"));
 }
 
+// Entry numbers whose second byte is FF, after another entry: in a write's answer (every
+// entry echoed without diagnostics, so the number runs into the FF FF that ends its fields)
+// and in program data with empty and filled entries. Programs of 256 entries and more hold
+// such numbers (00FF, 01FF, ...).
+class ZVKL3EntryNumbersEndingInFF : public ZVKL3ParserTest, public ::testing::WithParamInterface<QStringList> {};
+
+TEST_P(ZVKL3EntryNumbersEndingInFF, EveryEntryIsReadWithItsNumber) {
+  const QStringList& numbers = GetParam();
+  std::vector<fixtures::L3DiagEntry> echoed;
+  std::vector<L3Entry> empty;
+  std::vector<L3Entry> filled;
+  for (const QString& n : numbers) {
+    echoed.push_back({n, {}});
+    empty.push_back({n, {}});
+    filled.push_back({n, {{"01", bytes("ff")}}});
+  }
+  ASSERT_TRUE(parse(l3AnswerText({l3AnswerPayload("1904", 0xff, echoed)})));
+  EXPECT_EQ(cap.count("empty answer entry"), numbers.size());
+  EXPECT_EQ(cap.count("answer cmd complete"), 1);
+  EXPECT_EQ(errorLines(), 0) << cap.all().toStdString();
+
+  for (const auto& [prog, entries] : {std::pair{QStringLiteral("3601"), empty}, std::pair{QStringLiteral("3401"), filled}}) {
+    cap.clear();
+    ZVKProgGroupPtr group = addGroup("Access Codes " + prog);
+    ASSERT_TRUE(parse(l3AnswerText({l3WritePayload(prog, entries)}), group));
+    ZVKProgItemPtr item = group->getProgItem(prog);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->getNumProgEntries(), numbers.size());
+    for (const QString& n : numbers) {
+      ZVKProgEntryPtr e = item->getProgEntry(n);
+      ASSERT_TRUE(e) << n.toStdString();
+      EXPECT_EQ(e->getNumDataFields(), entries.front().fields.size()) << n.toStdString();
+    }
+    EXPECT_EQ(errorLines(), 0) << cap.all().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ZVKL3EntryNumbersEndingInFF,
+                         ::testing::Values(QStringList{"00fe", "00ff", "0100"},  // FF then the next entry
+                                           QStringList{"0000", "00ff"},          // FF then the end of the list
+                                           QStringList{"01ff", "02ff", "03ff"},  // several in a row
+                                           QStringList{"0001", "ff00", "00ff", "ff01"}));  // FF as first byte too
+
 // Session-level answers: what the session owner and the database are told.
 struct SessionCase {
   const char* name;
