@@ -2,6 +2,7 @@
 // A whole application object whose view builds the real main window, as the program does.
 #include <memory>
 
+#include "support/QuietEngine.h"
 #include "controller/ControllerFixture.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
@@ -73,12 +74,7 @@ class MainWindowPeerFixture : public MainWindowFixture {
   int retryCount() const override { return 1000; }
   // No heartbeat to script and a short settle after the terminate message.
   void quietEngine() {
-    app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
-      CommThread::Timing t = engine.timing();
-      t.heartbeatPeriodMs = 60000;
-      t.terminateSettleMs = 10;
-      engine.setTiming(t);
-    });
+    test::quietEngine(*app->getZVKData());
   }
   // Starts the peer on the scenario and logs the window's session in to it over loopback TCP.
   ::testing::AssertionResult startPeerAndConnect(const QString& scenario) {

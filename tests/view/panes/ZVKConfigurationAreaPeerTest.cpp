@@ -2,6 +2,7 @@
 // configuration area asks the system for, by application state.
 #include <gtest/gtest.h>
 
+#include "support/QuietEngine.h"
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
@@ -40,12 +41,7 @@ class ZVKConfigurationAreaPeerTest : public ::testing::Test {
   // Connects the bench's application to the peer; the state it reaches.
   int connect() {
     ZVKAdminApp& app = bench->app();
-    app.getZVKData()->setCommThreadSetup([](CommThread& engine) {
-      CommThread::Timing t = engine.timing();
-      t.heartbeatPeriodMs = 60000;
-      t.terminateSettleMs = 10;
-      engine.setTiming(t);
-    });
+    test::quietEngine(*app.getZVKData());
     peer = std::make_unique<PeerProcess>(dir.path());
     EXPECT_TRUE(peer->startTcp(QString::fromLatin1(kScenario))) << peer->output().toStdString();
     // From an open configuration the connection starts without the connect screen.

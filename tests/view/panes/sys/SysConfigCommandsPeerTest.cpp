@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/QuietEngine.h"
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
@@ -71,12 +72,7 @@ class SysConfigCommandsPeerTest : public ::testing::Test {
   // writes and heartbeats are answered whenever they come.
   void connect(const QStringList& steps, bool terminated = true) {
     ZVKAdminApp& app = bench->app();
-    app.getZVKData()->setCommThreadSetup([](CommThread& engine) {
-      CommThread::Timing t = engine.timing();
-      t.heartbeatPeriodMs = 60000;
-      t.terminateSettleMs = 10;
-      engine.setTiming(t);
-    });
+    test::quietEngine(*app.getZVKData());
     QStringList all{
         QStringLiteral(R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]})"),
         QStringLiteral(R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})")};

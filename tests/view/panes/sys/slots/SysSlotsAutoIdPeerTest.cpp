@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "support/QuietEngine.h"
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
@@ -66,12 +67,7 @@ class SysSlotsAutoIdPeerTest : public ::testing::Test {
   void connect(const QString& systemType, const QList<Slot>& report, const QStringList& steps = {}) {
     bench = std::make_unique<PageTestBench>(systemType, true);
     ZVKAdminApp& app = bench->app();
-    app.getZVKData()->setCommThreadSetup([](CommThread& engine) {
-      CommThread::Timing t = engine.timing();
-      t.heartbeatPeriodMs = 60000;
-      t.terminateSettleMs = 10;
-      engine.setTiming(t);
-    });
+    test::quietEngine(*app.getZVKData());
     const QString type = systemType == u"ZVK-40" ? QStringLiteral("00") : QStringLiteral("10");
     QStringList all{
         QStringLiteral(R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "systype": "%1", "version": "031243"}}]})")
