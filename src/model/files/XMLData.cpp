@@ -151,7 +151,9 @@ bool isPerPortProgram(const QString& progNumber) {
   bool ok = false;
   const int n = progNumber.toInt(&ok, 10);
   if (!ok) return false;
-  static constexpr int kRanges[][2] = {{1200, 1213}, {2101, 2317}, {2401, 2402},
+  // 2318 (a department group's greeting schedules) is a record program like 2311-2317:
+  // without it a Default of its page changed the configuration but never redrew it.
+  static constexpr int kRanges[][2] = {{1200, 1213}, {2101, 2318}, {2401, 2402},
                                        {3101, 3201}, {3511, 3562}, {4211, 4231}};
   for (const auto& r : kRanges)
     if (n >= r[0] && n <= r[1]) return true;

@@ -58,6 +58,7 @@ class XMLImportTest : public ::testing::Test {
     fieldOf(db, "System Config", "1011", "0001", "01", "09");
     fieldOf(db, "System Config", "1021", "0000", "01", "01");
     fieldOf(db, "Station Config", "2101", "0000", "01", "01");
+    fieldOf(db, "Department Groups", "2318", "0000", "04", "00");
     fieldOf(db, "Station Config", "2101", "0000", "02", "02");
     fieldOf(db, "Vellora Config", "4203", "0003", "01", "05");
     fieldOf(db, "Vellora Config", "4203", "0003", "02", "06");
@@ -139,19 +140,26 @@ TEST_F(XMLImportTest, AnEmptyEntryInAFragmentEmptiesTheEntry) {
 
 TEST_F(XMLImportTest, PerPortEntriesTellTheirListeners) {
   treetest::CountingListener station;
+  treetest::CountingListener group;
   treetest::CountingListener system;
   const ZVKProgEntryPtr stationEntry = db.getProgItem("2101")->getProgEntry("0000");
+  const ZVKProgEntryPtr groupEntry = db.getProgItem("2318")->getProgEntry("0000");
   const ZVKProgEntryPtr systemEntry = db.getProgItem("1011")->getProgEntry("0000");
   stationEntry->addChangeListener(&station);
+  groupEntry->addChangeListener(&group);
   systemEntry->addChangeListener(&system);
-  EXPECT_TRUE(update({"2101", "1011"},
+  EXPECT_TRUE(update({"2101", "2318", "1011"},
                      document(groupTag("Station Config", itemTag("2101", entryTag("0000", dataTag("01", "03")))) +
+                              groupTag("Department Groups", itemTag("2318", entryTag("0000", dataTag("04", "01")))) +
                               groupTag("System Config", itemTag("1011", entryTag("0000", dataTag("03", "08")))))));
   EXPECT_EQ(hexAt(db, "2101", "0000", "01"), "03");
+  EXPECT_EQ(hexAt(db, "2318", "0000", "04"), "01");
   EXPECT_EQ(hexAt(db, "1011", "0000", "03"), "08");
   EXPECT_EQ(station.count.load(), 1);
+  EXPECT_EQ(group.count.load(), 1);
   EXPECT_EQ(system.count.load(), 0);
   stationEntry->removeChangeListener(&station);
+  groupEntry->removeChangeListener(&group);
   systemEntry->removeChangeListener(&system);
 }
 

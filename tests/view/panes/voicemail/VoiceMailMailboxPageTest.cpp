@@ -412,12 +412,8 @@ TEST(VoiceMailMailboxPageTest, DefaultRestoresTheTemplate) {
         page->loadDefaults();
         bench.settle();
         EXPECT_EQ(field(page, "Number of Messages")->text(), "1");
-        // The group's greeting program is restored in the configuration but not yet shown
-        // again on its page (left open).
-        if (!kit.routing) {
-          EXPECT_EQ(combo(page, "ActiveGreeting")->currentText(), "Following Schedule");
-          EXPECT_EQ(cell(page->scheduleTable(), 0, 2), "12 AM");
-        }
+        EXPECT_EQ(combo(page, "ActiveGreeting")->currentText(), "Following Schedule");
+        EXPECT_EQ(cell(page->scheduleTable(), 0, 2), "12 AM");
         EXPECT_EQ(bench.fieldHex(kit.progs[1], "0000", "02"), "00");
         EXPECT_EQ(bench.fieldHex(kit.progs[4], "0000", "04"), "00");
         EXPECT_FALSE(page->isModified());
