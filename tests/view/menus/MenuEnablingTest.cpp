@@ -2,11 +2,16 @@
 // table written out here state by state.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QMenu>
 
 #include "MenuFixture.h"
 #include "controller/ZVKAppState.h"
+#include "model/ZVKData.h"
+#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
 #include "support/LogCapture.h"
 
 namespace zvk {
@@ -116,6 +121,41 @@ TEST_F(MenuEnablingTest, ANewFileOffLineEnablesSaveAsAndTheProgramMenu) {
   EXPECT_TRUE(menu().itemAction(Item::SaveAs)->isEnabled());
   EXPECT_TRUE(menu().itemAction(Item::ProgramMenu)->isEnabled());
   EXPECT_FALSE(menu().itemAction(Item::NewConnection)->isEnabled());
+}
+
+// The mailbox pages of stations and department groups are offered only when the system's
+// voice mail (4101) is the built-in one.
+TEST_F(MenuEnablingTest, MailboxPagesFollowTheVoiceMailType) {
+  makeWindow();
+  choose(QStringLiteral("FileNew80"));
+  QByteArray text(
+      "<Data-file><Prog-group name=\"Voice Mail\" length=\"01\"><Prog-item name=\"4101\" length=\"01\">"
+      "<Prog-entry name=\"0000\" length=\"02\"><Prog-data name=\"01\" length=\"01\">01</Prog-data>"
+      "<Prog-data name=\"02\" length=\"01\">00</Prog-data></Prog-entry></Prog-item></Prog-group></Data-file>");
+  QBuffer fragment(&text);
+  ASSERT_TRUE(fragment.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(app->getZVKData()->importData(QStringLiteral("4101"), &fragment));
+  const ZVKProgItemPtr item = app->getProgItem(QStringLiteral("4101"));
+  ASSERT_TRUE(item && item->getProgEntry(QStringLiteral("0000")));
+  const ZVKDataFieldPtr type = item->getProgEntry(QStringLiteral("0000"))->getDataField(QStringLiteral("01"));
+  ASSERT_TRUE(type);
+  const QStringList words{"Station ConfigVellora", "Station ConfigVellora Pro", "Department GroupsVellora",
+                          "Department GroupsVellora Pro"};
+  struct Case {
+    const char* hex;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"02", true}, Case{"01", false}, Case{"02", true}, Case{"00", false}, Case{"", false}}) {
+    type->clearData();
+    type->addData(QString::fromLatin1(c.hex));
+    menu().updateEnabledState(ZVKFileState::FILE_CHANGED, ZVKAppState::APP_OFFLINE, false);
+    for (const QString& word : words) {
+      QAction* action = menu().findCommand(word);
+      ASSERT_NE(action, nullptr) << word.toStdString();
+      // A field without a number leaves the items as the last readable type set them.
+      EXPECT_EQ(action->isEnabled(), c.enabled) << c.hex << " " << word.toStdString();
+    }
+  }
 }
 
 }  // namespace
