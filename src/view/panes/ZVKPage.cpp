@@ -226,6 +226,14 @@ void ZVKPage::enablePage(bool enable) {
 
 // ---------------------------------------------------------------- records
 
+StationMappingTable* ZVKPage::stationMappingTable() const {
+  return m_configArea ? m_configArea->getStationMappingTable() : nullptr;
+}
+
+IStationMapping* ZVKPage::stationMapping() const {
+  return m_configArea ? m_configArea->getStationMapping() : nullptr;
+}
+
 QString ZVKPage::entryNumber() const { return ZVKProgGroup::entryNumberText(m_entryIndex); }
 
 void ZVKPage::changeEntryIndex(int index) {

@@ -62,6 +62,8 @@ class ZVKAdminApp;
 class ZVKAppState;
 class ZVKConfigurationArea;
 class ZVKTabbedPane;
+class IStationMapping;
+class StationMappingTable;
 
 class ZVKPage;
 
@@ -169,6 +171,9 @@ class ZVKPage : public QWidget,
   QString className() const;
   ZVKTabbedPane* tabSet() const { return m_tabSet; }
   ZVKConfigurationArea* configArea() const { return m_configArea; }
+  // The window's port and extension mapping; none on a page built without an area.
+  StationMappingTable* stationMappingTable() const;
+  IStationMapping* stationMapping() const;
   ZVKAdminApp* app() const { return m_app; }
   UndoMediator* undoMediator() const { return m_undoMediator; }
   QUndoStack* undoManager() const { return m_undoMgr; }

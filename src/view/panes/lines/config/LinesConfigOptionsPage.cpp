@@ -74,9 +74,6 @@ LinesConfigOptionsPage::LinesConfigOptionsPage(ZVKConfigurationArea* area, ZVKTa
   m_mailbox.progs = mailboxProgs();
 }
 
-StationMappingTable* LinesConfigOptionsPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 void LinesConfigOptionsPage::clearPorts() {
   for (Destination& d : m_routes) {
@@ -177,7 +174,7 @@ void LinesConfigOptionsPage::buildControls() {
   box->addWidget(vm);
   box->addStretch();
 
-  IStationMapping* stationMapping = configArea() ? configArea()->getStationMapping() : nullptr;
+  IStationMapping* stationMapping = this->stationMapping();
   for (int i = 0; i < 4; ++i)
     installFieldRule(m_routes[i].number,
                      new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
@@ -200,7 +197,7 @@ void LinesConfigOptionsPage::buildControls() {
 // ---------------------------------------------------------------- destination rules
 
 QString LinesConfigOptionsPage::defaultExtension() const {
-  if (StationMappingTable* table = mapping())
+  if (StationMappingTable* table = stationMappingTable())
     if (auto first = table->getStationMappingByLogicalPortProgItem(0, QStringLiteral("1311")))
       if (first->getStationExt() >= 0) return QString::number(first->getStationExt());
   return {};
@@ -211,7 +208,7 @@ void LinesConfigOptionsPage::applyNumberChoice(Destination& d, const QString& ch
   if (choice == kExtension || mailbox) {
     d.label->setText(mailbox ? QStringLiteral("Mailbox   ") : kExtension);
     d.number->setEnabled(true);
-    IStationMapping* stationMapping = configArea() ? configArea()->getStationMapping() : nullptr;
+    IStationMapping* stationMapping = this->stationMapping();
     replaceFieldRule(d.number, new StationExtensionDocument(
                                    FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
                                              mailbox ? QStringLiteral("Mailbox ") : QStringLiteral("Extension "), true),
@@ -302,7 +299,7 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
       d.number->clear();
       selectChoice(value->kind);
       std::optional<QString> ext;
-      if (StationMappingTable* table = mapping())
+      if (StationMappingTable* table = stationMappingTable())
         ext = table->getExtByLogicalPort(value->port, mailbox ? mailboxProgs() : extensionProgs());
       if (ext) {
         d.port = value->port;
@@ -318,10 +315,10 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
   }
 }
 
-void LinesConfigOptionsPage::loadMailbox(const QString& hex) { m_mailbox.load(mapping(), hex, logger()); }
+void LinesConfigOptionsPage::loadMailbox(const QString& hex) { m_mailbox.load(stationMappingTable(), hex, logger()); }
 
 void LinesConfigOptionsPage::refreshFromMapping() {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   for (Destination& d : m_routes) {
     if (d.port.isEmpty()) continue;
     const QString choice = d.box->currentText();
@@ -438,7 +435,7 @@ QString LinesConfigOptionsPage::destinationHex(Destination& d) {
   std::optional<QString> port;
   if (kind == RouteKind::Extension || kind == RouteKind::Mailbox) {
     const QString number = d.number->text().trimmed();
-    if (StationMappingTable* table = mapping())
+    if (StationMappingTable* table = stationMappingTable())
       port = table->getPortForExtension(number, kind == RouteKind::Mailbox ? mailboxProgs() : extensionProgs());
     if (!port) LOG4CXX_ERROR(logger(), "default term port not found");
   }
@@ -468,7 +465,7 @@ void LinesConfigOptionsPage::writeValues(PageFragment& out) {
   out.hexData(QStringLiteral("04"), values[2], QStringLiteral("4"));
   out.hexData(QStringLiteral("06"), values[3], QStringLiteral("4"));
   out.hexData(QStringLiteral("07"), ZVKMsg::int2hex2(qMax(0, m_schedBox->currentIndex())), QStringLiteral("2"));
-  out.hexData(QStringLiteral("08"), m_mailbox.portHex(mapping(), logger()), QStringLiteral("2"));
+  out.hexData(QStringLiteral("08"), m_mailbox.portHex(stationMappingTable(), logger()), QStringLiteral("2"));
 
   out.item(QStringLiteral("3113"), one).entry(entry, QStringLiteral("4"));
   out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_pickupBox->currentIndex()), one);

@@ -66,7 +66,6 @@ class LinesConfigOptionsPage : public LinesRecordPage {
   void refreshFromMapping();
   void refreshNumbers() override { refreshFromMapping(); }
   QString defaultExtension() const;
-  StationMappingTable* mapping() const;
   void clearPorts();
 
   QList<QCheckBox*> m_featureChks;

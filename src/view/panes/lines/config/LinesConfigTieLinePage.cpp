@@ -49,9 +49,6 @@ LinesConfigTieLinePage::LinesConfigTieLinePage(ZVKConfigurationArea* area, ZVKTa
   for (const QString& prog : tiePrograms()) addProgNum(prog);
 }
 
-StationMappingTable* LinesConfigTieLinePage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 void LinesConfigTieLinePage::clearPage() {
   LinesRecordPage::clearPage();
@@ -72,7 +69,7 @@ void LinesConfigTieLinePage::buildControls() {
   m_operator.field = new QLineEdit(dialing);
   m_operator.field->setObjectName(QStringLiteral("OperatorExt"));
   m_operator.field->setMaximumSize(40, 22);
-  IStationMapping* stationMapping = configArea() ? configArea()->getStationMapping() : nullptr;
+  IStationMapping* stationMapping = this->stationMapping();
   installFieldRule(m_operator.field, new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
                                                                          QStringLiteral(" numeric characters"),
                                                                          QStringLiteral("Operator Ext "), false),
@@ -145,7 +142,7 @@ void LinesConfigTieLinePage::buildControls() {
 
 // ---------------------------------------------------------------- loading
 
-void LinesConfigTieLinePage::refreshNumbers() { m_operator.refresh(mapping(), logger()); }
+void LinesConfigTieLinePage::refreshNumbers() { m_operator.refresh(stationMappingTable(), logger()); }
 
 void LinesConfigTieLinePage::stateChanged(const ChangeEvent& event) {
   if (!numberingChanged(event, {kNumbering})) LinesRecordPage::stateChanged(event);
@@ -169,7 +166,7 @@ void LinesConfigTieLinePage::loadValues(const ZVKProgItemPtr& item) {
           LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *v);
       }
       if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02")))
-        m_operator.load(mapping(), QString::fromLatin1(f->getData().toHex()), logger());
+        m_operator.load(stationMappingTable(), QString::fromLatin1(f->getData().toHex()), logger());
     } else if (prog == QLatin1String("3143")) {
       checkFieldCount(logger(), entry, prog, kGroups);
       for (int k = 1; k <= kGroups; ++k) loadFlag(entry, ZVKMsg::int2hex2(k), m_groupChks[k - 1]);
@@ -206,7 +203,7 @@ void LinesConfigTieLinePage::writeValues(PageFragment& out) {
   const QString one = QStringLiteral("1");
   out.item(QStringLiteral("3141"), one).entry(entry, QStringLiteral("2"));
   out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(qMax(0, m_dial9Box->currentIndex()) + kFirstGroup), one);
-  out.hexData(QStringLiteral("02"), m_operator.portHex(mapping(), logger()), QStringLiteral("2"));
+  out.hexData(QStringLiteral("02"), m_operator.portHex(stationMappingTable(), logger()), QStringLiteral("2"));
 
   out.item(QStringLiteral("3143"), one).entry(entry, QStringLiteral("9"));
   for (int k = 1; k <= kGroups; ++k) out.hexData(ZVKMsg::int2hex2(k), flagHex(m_groupChks[k - 1]), one);

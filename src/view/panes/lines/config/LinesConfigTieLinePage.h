@@ -39,7 +39,6 @@ class LinesConfigTieLinePage : public LinesRecordPage {
   void refreshNumbers() override;
 
  private:
-  StationMappingTable* mapping() const;
 
   lines::PortField m_operator;
   QComboBox* m_dial9Box = nullptr;

@@ -59,7 +59,7 @@ bool LinesRecordPage::numberingChanged(const ChangeEvent& event, const QStringLi
       [this, item] {
         if (!isBuilt() || isModified()) return;
         // The window's table may hear of the new numbering after this page: read it in first.
-        if (StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr; table && item)
+        if (StationMappingTable* table = stationMappingTable(); table && item)
           table->updateStationMappings(item);
         setLoading(true);
         refreshNumbers();

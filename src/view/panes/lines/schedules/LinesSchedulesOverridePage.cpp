@@ -124,7 +124,7 @@ void LinesSchedulesOverridePage::buildControls() {
   m_table->setColumnEditor(0, new TextFieldRenderer(m_table));
   m_table->setColumnEditor(kOverride, new OverrideCheckEditor(m_table));
   m_table->setColumnEditor(kMailbox, new MailboxCellEditor(frame() ? frame() : this,
-                                                           configArea() ? configArea()->getStationMapping() : nullptr, m_table));
+                                                           stationMapping(), m_table));
   m_table->fixColumns({70, 80, 70});
   m_table->horizontalHeader()->setFixedHeight(23);
   m_table->setFixedSize(225, 225);

@@ -68,7 +68,7 @@ LinesSchedulesPage::LinesSchedulesPage(int scheduleIndex, ZVKConfigurationArea* 
 LinesSchedulesPage::~LinesSchedulesPage() { delete m_dialog; }
 
 IStationMapping* LinesSchedulesPage::stationMapping() const {
-  return configArea() ? configArea()->getStationMapping() : nullptr;
+  return ZVKPage::stationMapping();
 }
 
 QString LinesSchedulesPage::getManName(int index) const { return m_data.getManName(index).value_or(QString()); }

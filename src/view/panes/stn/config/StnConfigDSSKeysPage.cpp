@@ -39,9 +39,6 @@ StnConfigDSSKeysPage::StnConfigDSSKeysPage(ZVKConfigurationArea* area, ZVKTabbed
   addProgNum(kKeys);
 }
 
-StationMappingTable* StnConfigDSSKeysPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 void StnConfigDSSKeysPage::buildControls() {
   m_keys = QList<Key>(KEYS);
@@ -75,7 +72,7 @@ void StnConfigDSSKeysPage::buildControls() {
 // ---------------------------------------------------------------- keys
 
 std::optional<QString> StnConfigDSSKeysPage::extensionOf(int port) const {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   const auto record = table ? table->getStationMappingByLogicalPortProgItem(port, k1311) : std::nullopt;
   if (!record) return std::nullopt;
   return record->getStationExt() < 0 ? QString() : QString::number(record->getStationExt());
@@ -89,7 +86,7 @@ void StnConfigDSSKeysPage::keyPressed(int number) {
   if (text.isEmpty()) {
     key.text = kUndefined;
   } else {
-    StationMappingTable* table = mapping();
+    StationMappingTable* table = stationMappingTable();
     // The key keeps the port of the station it is given now.
     if (const auto record = table ? table->getStationMappingByExtProgItem(text.toInt(), k1311) : std::nullopt) {
       key.port = record->getLogicalPort();
@@ -105,7 +102,7 @@ void StnConfigDSSKeysPage::keyPressed(int number) {
 }
 
 bool StnConfigDSSKeysPage::setNextExtension() {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   if (!table) return false;
   const QString text = m_extension->text();
   const int current = text.isEmpty() ? -1 : text.toInt();
@@ -135,7 +132,7 @@ void StnConfigDSSKeysPage::loadValues(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   if (prog == k1311) {
     // The window's table may hear of the new numbering after this page: read it in first.
-    if (StationMappingTable* table = mapping()) table->updateStationMappings(item);
+    if (StationMappingTable* table = stationMappingTable()) table->updateStationMappings(item);
     if (m_fieldPort != -1) {
       const auto ext = extensionOf(m_fieldPort);
       if (!ext) LOG4CXX_ERROR(logger(), "port not found");

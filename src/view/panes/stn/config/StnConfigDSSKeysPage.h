@@ -49,7 +49,6 @@ class StnConfigDSSKeysPage : public StnStationPage {
   void showKey(int number);
   std::optional<QString> extensionOf(int port) const;
   void setStationTypeKeys();
-  StationMappingTable* mapping() const;
 
   QList<Key> m_keys;
   StnKeyGrid* m_grid = nullptr;

@@ -75,9 +75,6 @@ StnConfigFeatureKeysPage::StnConfigFeatureKeysPage(ZVKConfigurationArea* area, Z
   addProgNum(kKeys);
 }
 
-StationMappingTable* StnConfigFeatureKeysPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 // ---------------------------------------------------------------- building
 
@@ -203,7 +200,7 @@ void StnConfigFeatureKeysPage::keyPressed(int number) {
       key.dataText = m_data->text();
       if (StnFeatureKeyCodec::dataKind(code) == StnFeatureKeyCodec::DataKind::Extension) {
         // The key keeps the port of the station it was given now.
-        const auto port = mapping() ? mapping()->getPortForExtension(key.dataText, StnFeatureKeyCodec::extensionPrograms(code))
+        const auto port = stationMappingTable() ? stationMappingTable()->getPortForExtension(key.dataText, StnFeatureKeyCodec::extensionPrograms(code))
                                     : std::nullopt;
         key.dataNumber = port ? port->toInt(nullptr, 16) : -1;
         if (!port && !key.dataText.isEmpty()) {
@@ -239,7 +236,7 @@ void StnConfigFeatureKeysPage::setNextFunctionData() {
 }
 
 bool StnConfigFeatureKeysPage::nextExtension(const QStringList& programs) {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   if (!table) return false;
   bool ok = false;
   const int current = m_data->text().toInt(&ok);
@@ -273,7 +270,7 @@ void StnConfigFeatureKeysPage::setStationTypeKeys(int code) {
 }
 
 void StnConfigFeatureKeysPage::refreshExtensionKeys() {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   for (int n = 1; n <= KEYS; ++n) {
     StnFeatureKey& key = m_keys[n - 1];
     if (key.dataNumber < 0 || !key.keptHex.isEmpty()) continue;
@@ -295,7 +292,7 @@ void StnConfigFeatureKeysPage::loadValues(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   if (kNumbering.contains(prog)) {
     // The window's table may hear of the new numbering after this page: read it in first.
-    if (StationMappingTable* table = mapping()) table->updateStationMappings(item);
+    if (StationMappingTable* table = stationMappingTable()) table->updateStationMappings(item);
     refreshExtensionKeys();
   } else if (prog == kType) {
     if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber())) {

@@ -54,7 +54,6 @@ class StnConfigFeatureKeysPage : public StnStationPage {
   void setStationTypeKeys(int code);
   void showKey(int number);
   void refreshExtensionKeys();
-  StationMappingTable* mapping() const;
 
   std::unique_ptr<StnKeyFunctions> m_functions;
   QList<StnFeatureKey> m_keys;

@@ -282,7 +282,7 @@ void StnConfigOptionsPage::buildControls() {
   installFieldRule(m_ringDown.field, numeric(m_ringDown.field, "Destination ", kDigits, kNumericCap, 3, 0, 999));
   installFieldRule(m_operator, new StationExtensionDocument(FieldRule(0, 3, kDigits, kNumeric, "Extension "),
                                                             m_operator, {k1311}, 0, 999,
-                                                            configArea() ? configArea()->getStationMapping() : nullptr));
+                                                            stationMapping()));
   setDestinationDocument(m_hunt.field, QStringLiteral("Destination "));
   setDestinationDocument(m_did.field, QStringLiteral("DID Intercept Destination "));
   installFieldRule(m_cid.field, numeric(m_cid.field, "CID Log Size/Group ", kDigits, kNumericCap, 2, 1, 99));
@@ -320,7 +320,7 @@ void StnConfigOptionsPage::setRingDownDocument(int type) {
 void StnConfigOptionsPage::setDestinationDocument(QLineEdit* field, const QString& label) {
   lines::replaceFieldRule(field, new StationExtensionDocument(FieldRule(0, 3, kDigits, kNumeric, label, true), field,
                                                               kDestinationProgs, 0, 999,
-                                                              configArea() ? configArea()->getStationMapping() : nullptr));
+                                                              stationMapping()));
 }
 
 void StnConfigOptionsPage::setCidDocument(int type) {
@@ -340,18 +340,18 @@ void StnConfigOptionsPage::setDataRange(int action) {
 // ---------------------------------------------------------------- mapping
 
 QString StnConfigOptionsPage::stationDefault() const {
-  StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  StationMappingTable* table = stationMappingTable();
   const auto first = table ? table->getStationMappingByLogicalPortProgItem(0, k1311) : std::nullopt;
   return first && first->getStationExt() >= 0 ? QString::number(first->getStationExt()) : QString();
 }
 
 QString StnConfigOptionsPage::extensionOf(const QString& port, const QStringList& progs) const {
-  StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  StationMappingTable* table = stationMappingTable();
   return table ? table->getExtByLogicalPort(port, progs).value_or(QString()) : QString();
 }
 
 std::optional<QString> StnConfigOptionsPage::portOf(const QString& extension, const QStringList& progs) const {
-  StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  StationMappingTable* table = stationMappingTable();
   return table ? table->getPortForExtension(extension, progs) : std::nullopt;
 }
 
@@ -362,7 +362,7 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   if (prog == k1311 || prog == k1315 || prog == k1318) {
     // The window's table may hear of the new numbering after this page: read it in first.
-    if (StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr)
+    if (StationMappingTable* table = stationMappingTable())
       table->updateStationMappings(item);
     if (m_stationLoaded) showDestinations();
     return;

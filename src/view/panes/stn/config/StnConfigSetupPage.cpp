@@ -242,7 +242,7 @@ void StnConfigSetupPage::buildControls() {
   pg->addWidget(flag(audioBox, "DoorChimeOverPage", "Door Chime Over Page", k2105, "04"), 1, 2);
   m_extension = text(audioBox, "AudioExtension", {}, {}, {}, [this](QLineEdit* e) {
     return new StationExtensionDocument(FieldRule(0, 3, "[0-9]*", " numeric characters", "Extension "), e,
-                                        {k1311}, 0, 999, configArea() ? configArea()->getStationMapping() : nullptr);
+                                        {k1311}, 0, 999, stationMapping());
   });
   labelled(pg, 2, 2, "Extension ", m_extension);
   for (QWidget* w : audioBox->findChildren<QWidget*>()) m_audioWidgets << w;
@@ -376,7 +376,7 @@ void StnConfigSetupPage::showAudioExtension() {
     m_extension->clear();
     return;
   }
-  StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  StationMappingTable* table = stationMappingTable();
   const auto ext = table ? table->getExtByLogicalPort(ZVKMsg::int2hex4(m_audioPort), {k1311}) : std::nullopt;
   if (!ext) LOG4CXX_ERROR(logger(), "port not found");
   m_extension->setText(ext.value_or(QString()));
@@ -474,7 +474,7 @@ void StnConfigSetupPage::enableProgControls(bool enable, const QString& progNumb
 
 QString StnConfigSetupPage::audioPortHex() const {
   if (m_extension->text().isEmpty()) return QStringLiteral("FFFF");
-  StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  StationMappingTable* table = stationMappingTable();
   const auto mapping = table ? table->getStationMappingByExtProgItem(m_extension->text().toInt(), k1311) : std::nullopt;
   return mapping ? ZVKMsg::int2hex4(mapping->getNumber() - 1) : QStringLiteral("FFFF");
 }

@@ -107,9 +107,6 @@ StnDSSConsolesPage::StnDSSConsolesPage(ZVKConfigurationArea* area, ZVKTabbedPane
   addProgNum(kKeys);
 }
 
-StationMappingTable* StnDSSConsolesPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 // ---------------------------------------------------------------- building
 
@@ -226,7 +223,7 @@ int StnDSSConsolesPage::chosenCode() const {
 }
 
 int StnDSSConsolesPage::lowestStation() const {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   if (!table) return -1;
   const int lowest = table->getExtMin(k1311);
   return table->getStationMappingByExtProgItem(lowest, k1311) ? lowest : -1;
@@ -311,7 +308,7 @@ void StnDSSConsolesPage::keyPressed(int number) {
       const QStringList group = extensionGroup(code);
       if (!group.isEmpty()) {
         // The key keeps the port of the extension it is given now.
-        const auto port = mapping() ? mapping()->getPortForExtension(key.dataText, group) : std::nullopt;
+        const auto port = stationMappingTable() ? stationMappingTable()->getPortForExtension(key.dataText, group) : std::nullopt;
         key.dataNumber = port ? port->toInt(nullptr, 16) : -1;
         if (!port) key.dataText.clear();
       } else {
@@ -338,7 +335,7 @@ void StnDSSConsolesPage::stepData(int code) {
     m_data->setText(QString::number(!ok || value >= rule->highest || value < rule->lowest ? rule->lowest : value + 1));
     return;
   }
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   if (!table) return;
   bool ok = false;
   const int current = m_data->text().toInt(&ok);
@@ -365,13 +362,13 @@ void StnDSSConsolesPage::showKey(int number) {
 
 QString StnDSSConsolesPage::ownerText(const QString& portHex) const {
   if (portHex.compare(kNoData, Qt::CaseInsensitive) == 0) return QString();
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   return table ? table->getExtByLogicalPort(portHex, {k1311}).value_or(QString()) : QString();
 }
 
 void StnDSSConsolesPage::refreshFromNumbering() {
   if (m_ownerPort) m_owner->setText(ownerText(*m_ownerPort));
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   for (int n = 1; n <= KEYS; ++n) {
     StnFeatureKey& key = m_keys[n - 1];
     const QStringList group = extensionGroup(key.code);
@@ -389,7 +386,7 @@ void StnDSSConsolesPage::loadValues(const ZVKProgItemPtr& item) {
   const QString entryNo = ZVKMsg::int2hex4(m_console);
   if (kNumbering.contains(prog, Qt::CaseInsensitive)) {
     // The window's table may hear of the new numbering after this page: read it in first.
-    if (StationMappingTable* table = mapping()) table->updateStationMappings(item);
+    if (StationMappingTable* table = stationMappingTable()) table->updateStationMappings(item);
     refreshFromNumbering();
   } else if (prog.compare(kOwner, Qt::CaseInsensitive) == 0) {
     if (ZVKProgEntryPtr entry = item->getProgEntry(entryNo)) {
@@ -402,7 +399,7 @@ void StnDSSConsolesPage::loadValues(const ZVKProgItemPtr& item) {
   } else if (prog.compare(kKeys, Qt::CaseInsensitive) == 0) {
     if (ZVKProgEntryPtr entry = item->getProgEntry(entryNo)) {
       if (vmpage::fieldCount(entry) < KEYS) LOG4CXX_ERROR(logger(), "ProgItem 2402:  not enough data fields");
-      StationMappingTable* table = mapping();
+      StationMappingTable* table = stationMappingTable();
       const auto lookup = [table](int code, const QString& data) -> std::optional<QString> {
         const QStringList group = extensionGroup(code);
         if (!group.isEmpty()) return table ? table->getExtByLogicalPort(data, group) : std::nullopt;
@@ -430,7 +427,7 @@ bool StnDSSConsolesPage::verifyFields() { return vmpage::verifyFocusedField(this
 QString StnDSSConsolesPage::ownerHex() const {
   const QString text = m_owner->text();
   if (text.isEmpty()) return QStringLiteral("FFFF");
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   if (const auto port = table ? table->getPortForExtension(text, extensionGroup(5)) : std::nullopt) return *port;
   // The numbering changed under a value that was shown: the station it named stays owner.
   if (m_ownerPort && ownerText(*m_ownerPort) == text) return *m_ownerPort;

@@ -75,7 +75,6 @@ class StnDSSConsolesPage : public ZVKPage {
   QString ownerText(const QString& portHex) const;
   QString ownerHex() const;
   int lowestStation() const;
-  StationMappingTable* mapping() const;
 
   int m_console;
   int m_lines = 64;

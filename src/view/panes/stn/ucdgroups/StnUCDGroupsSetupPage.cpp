@@ -37,9 +37,6 @@ StnUCDGroupsSetupPage::StnUCDGroupsSetupPage(ZVKConfigurationArea* area, ZVKTabb
   for (const char* prog : {"1311", "1315", "2301", "2302"}) addProgNum(QLatin1String(prog));
 }
 
-StationMappingTable* StnUCDGroupsSetupPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 void StnUCDGroupsSetupPage::buildControls() {
   auto* ident = new QGroupBox(QStringLiteral(" Identification (2301) "), this);
@@ -76,7 +73,7 @@ void StnUCDGroupsSetupPage::buildControls() {
                    new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
                                                           QStringLiteral("Overflow Destination ")),
                                                 m_overflowFld, kExtensionProgs, 0, 999,
-                                                configArea() ? configArea()->getStationMapping() : nullptr));
+                                                stationMapping()));
   row->addWidget(new QLabel(QStringLiteral("Overflow Destination "), this));
   row->addWidget(m_overflowFld);
   row->addStretch();
@@ -90,7 +87,7 @@ void StnUCDGroupsSetupPage::buildControls() {
 }
 
 QString StnUCDGroupsSetupPage::extensionOf(const QString& portHex) const {
-  const auto ext = mapping() ? mapping()->getExtByLogicalPort(portHex, kExtensionProgs) : std::nullopt;
+  const auto ext = stationMappingTable() ? stationMappingTable()->getExtByLogicalPort(portHex, kExtensionProgs) : std::nullopt;
   return ext.value_or(QString());
 }
 
@@ -126,7 +123,7 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
 void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
   QString port = kNone;
   if (!m_overflowFld->text().isEmpty()) {
-    const auto found = mapping() ? mapping()->getPortForExtension(m_overflowFld->text(), kExtensionProgs) : std::nullopt;
+    const auto found = stationMappingTable() ? stationMappingTable()->getPortForExtension(m_overflowFld->text(), kExtensionProgs) : std::nullopt;
     if (found)
       port = *found;
     else

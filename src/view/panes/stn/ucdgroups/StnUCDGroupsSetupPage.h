@@ -29,7 +29,6 @@ class StnUCDGroupsSetupPage : public ZVKPage {
   void writeValues(PageFragment& out) override;
 
  private:
-  StationMappingTable* mapping() const;
   QString extensionOf(const QString& portHex) const;
 
   QLineEdit* m_nameFld = nullptr;

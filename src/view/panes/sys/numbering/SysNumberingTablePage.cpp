@@ -74,7 +74,7 @@ bool SysNumberingTablePage::showsProgram(const QString& prog) const {
 void SysNumberingTablePage::buildControls() {
   prepareTables();
   m_tables.clear();
-  IStationMapping* mapping = configArea() ? configArea()->getStationMapping() : nullptr;
+  IStationMapping* mapping = stationMapping();
   for (const NumberingTableDef& def : std::as_const(m_defs)) {
     QStringList columns{def.firstColumn, QStringLiteral("Extension"), QStringLiteral("Name")};
     if (def.phone) columns << QStringLiteral("Phone Number");
@@ -265,7 +265,7 @@ void SysNumberingTablePage::releaseStationMapping(const StationMappingRef& mappi
   const int row = mapping.number - 1;
   if (row < 0 || row >= t.def.rows) return;
   t.model->setValueAt(QString(), row, ColExtension);
-  if (IStationMapping* map = configArea() ? configArea()->getStationMapping() : nullptr)
+  if (IStationMapping* map = stationMapping())
     map->addStationMapping(mapping.number, QString(), mapping.name, mapping.progNum);
   m_overrideSave = true;
   saveValues();

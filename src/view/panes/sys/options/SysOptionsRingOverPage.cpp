@@ -76,7 +76,7 @@ void SysOptionsRingOverPage::buildControls() {
                    new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"),
                                                           QStringLiteral("Extension ")),
                                                 m_extension, {QStringLiteral("1311")}, 0, 999,
-                                                configArea() ? configArea()->getStationMapping() : nullptr));
+                                                stationMapping()));
   if (undoMediator()) undoMediator()->registerDocument(m_extension, this);
   connect(m_ringType, &QComboBox::currentIndexChanged, this, &SysOptionsRingOverPage::ringTypeChanged);
   rGrid->addWidget(m_doorChime, 0, 0, 1, 2);
@@ -162,7 +162,7 @@ void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_ringType) return;
   setLoading(true);
   const QString prog = item->getProgItemNumber();
-  const StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  const StationMappingTable* table = stationMappingTable();
   if (prog == QLatin1String("1311")) {
     if (!m_port.isEmpty()) m_extension->setText(sysoptions::extensionOfPort(table, m_port, "SysOptionsRingOverPage"));
   } else if (prog == QLatin1String("1531")) {
@@ -210,7 +210,7 @@ bool SysOptionsRingOverPage::saveValues() {
 }
 
 void SysOptionsRingOverPage::writeValues(PageFragment& fragment) {
-  const StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  const StationMappingTable* table = stationMappingTable();
   fragment.item(QStringLiteral("1531"), QStringLiteral("1"));
   fragment.entry(QStringLiteral("0000"), QStringLiteral("5"));
   fragment.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_ringType->currentIndex()), QStringLiteral("1"));

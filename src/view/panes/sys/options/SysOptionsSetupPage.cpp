@@ -106,7 +106,7 @@ QLineEdit* SysOptionsSetupPage::extensionField(QWidget* parent, const QString& n
   installFieldRule(field, new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
                                                                  QStringLiteral(" numeric characters"), label),
                                                        field, {QStringLiteral("1311")}, 0, 999,
-                                                       configArea() ? configArea()->getStationMapping() : nullptr));
+                                                       stationMapping()));
   if (undoMediator()) undoMediator()->registerDocument(field, this);
   m_controls.insert(name, field);
   return field;
@@ -272,7 +272,7 @@ void SysOptionsSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_controls.isEmpty()) return;
   setLoading(true);
   const QString prog = item->getProgItemNumber();
-  const StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  const StationMappingTable* table = stationMappingTable();
   if (prog == QLatin1String("1311")) {
     const QList<QLineEdit*> fields = m_operators + m_audio;
     for (int i = 0; i < m_ports.size(); ++i)
@@ -331,7 +331,7 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
       LOG4CXX_ERROR(logger(), "Language Ops from ZVK is invalid = index:  " << language);
   } else if (prog == QLatin1String("1502") || prog == QLatin1String("1522")) {
     const int offset = prog == QLatin1String("1502") ? 0 : 4;
-    const StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+    const StationMappingTable* table = stationMappingTable();
     for (int k = 0; k < 4; ++k) {
       ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(k + 1));
       if (!field) continue;
@@ -353,7 +353,7 @@ bool SysOptionsSetupPage::saveValues() {
 }
 
 void SysOptionsSetupPage::writeValues(PageFragment& fragment) {
-  const StationMappingTable* table = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  const StationMappingTable* table = stationMappingTable();
   auto index = [this](const char* box) { return static_cast<QComboBox*>(m_controls[QLatin1String(box)])->currentIndex(); };
   auto flag = [this](const char* text) {
     return static_cast<QCheckBox*>(m_controls[QLatin1String(text)])->isChecked() ? QStringLiteral("01")

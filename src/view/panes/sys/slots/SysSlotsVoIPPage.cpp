@@ -69,7 +69,7 @@ void SysSlotsVoIPPage::showPortNames(int row) {
     return;
   }
   const int p = port.toInt();
-  StationMappingTable* mapping = configArea() ? configArea()->getStationMappingTable() : nullptr;
+  StationMappingTable* mapping = stationMappingTable();
   const std::optional<QString> ext =
       mapping ? mapping->getExtByIntegerLogicalPort(QString::number(p - 1), {kNames}) : std::nullopt;
   if (!ext) LOG4CXX_ERROR(logger(), "port not found");

@@ -48,9 +48,6 @@ VoiceMailConfigSetupPage::VoiceMailConfigSetupPage(ZVKConfigurationArea* area, Z
   for (const char* prog : {"1201", "1311", "1315", "1318", "4101", "4111", "4112"}) addProgNum(QLatin1String(prog));
 }
 
-StationMappingTable* VoiceMailConfigSetupPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 void VoiceMailConfigSetupPage::buildControls() {
   using namespace vmpage;
@@ -58,7 +55,7 @@ void VoiceMailConfigSetupPage::buildControls() {
   QStringList types{QStringLiteral("None"), QStringLiteral("Auto-Attendant Only"), QStringLiteral("Vellora")};
   if (!isZVK40()) types << QStringLiteral("Mirelta");
   types << QStringLiteral("External");
-  IStationMapping* stations = configArea() ? configArea()->getStationMapping() : nullptr;
+  IStationMapping* stations = stationMapping();
   auto label = [this](const char* text) { return new QLabel(QLatin1String(text), this); };
   auto extensionField = [&](const QString& name, const QStringList& progs) {
     auto* field = new QLineEdit(this);
@@ -133,7 +130,7 @@ void VoiceMailConfigSetupPage::showMasterPort() {
     m_masterFld->clear();
     return;
   }
-  const std::optional<QString> ext = mapping() ? mapping()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
+  const std::optional<QString> ext = stationMappingTable() ? stationMappingTable()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
   m_masterFld->setText(ext.value_or(QString()));
   if (!ext) LOG4CXX_ERROR(logger(), "Item 1315, 1318: port not found " << m_masterPort);
 }
@@ -142,7 +139,7 @@ void VoiceMailConfigSetupPage::showOperator() {
   if (m_operatorPort < 0) return;
   // The stored value is the operator station's logical port; it names the same station on
   // the way back, so a save leaves an unchanged operator where it was.
-  const auto station = mapping() ? mapping()->getStationMappingByLogicalPortProgItem(m_operatorPort, kStations)
+  const auto station = stationMappingTable() ? stationMappingTable()->getStationMappingByLogicalPortProgItem(m_operatorPort, kStations)
                                  : std::nullopt;
   if (!station) {
     m_operatorFld->clear();
@@ -194,7 +191,7 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       if (m_masterPort.compare(kNone, Qt::CaseInsensitive) == 0) {
         m_masterFld->clear();
       } else {
-        const auto ext = mapping() ? mapping()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
+        const auto ext = stationMappingTable() ? stationMappingTable()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
         m_masterFld->setText(ext.value_or(QString()));
         if (!ext) LOG4CXX_ERROR(logger(), "port not found");
       }
@@ -235,7 +232,7 @@ void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
   if (isZVK40() && type == 3) type = 4;
   QString master = kNone;
   if (!m_masterFld->text().isEmpty()) {
-    const auto port = mapping() ? mapping()->getPortForExtension(m_masterFld->text(), kMasterProgs) : std::nullopt;
+    const auto port = stationMappingTable() ? stationMappingTable()->getPortForExtension(m_masterFld->text(), kMasterProgs) : std::nullopt;
     if (port)
       master = *port;
     else
@@ -244,7 +241,7 @@ void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
   QString op = kNone;
   if (!m_operatorFld->text().isEmpty()) {
     const auto station =
-        mapping() ? mapping()->getStationMappingByExtProgItem(m_operatorFld->text().toInt(), kStations) : std::nullopt;
+        stationMappingTable() ? stationMappingTable()->getStationMappingByExtProgItem(m_operatorFld->text().toInt(), kStations) : std::nullopt;
     if (station) op = ZVKMsg::int2hex4(station->getLogicalPort());
   }
   out.item(kType, QStringLiteral("1"))

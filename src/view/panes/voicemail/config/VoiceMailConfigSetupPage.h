@@ -37,7 +37,6 @@ class VoiceMailConfigSetupPage : public ZVKPage {
   void writeValues(PageFragment& out) override;
 
  private:
-  StationMappingTable* mapping() const;
   bool isZVK40() const { return m_systemType == QLatin1String("ZVK-40"); }
   void showMasterPort();
   void showOperator();

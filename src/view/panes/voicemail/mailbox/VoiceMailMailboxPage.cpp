@@ -87,7 +87,7 @@ QLineEdit* VoiceMailMailboxPage::routingField(const QString& text) {
       field,
       new StationExtensionDocument(
           FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), text), field,
-          {kRoutingNumbering}, 0, 999, configArea() ? configArea()->getStationMapping() : nullptr));
+          {kRoutingNumbering}, 0, 999, stationMapping()));
   if (undoMediator()) undoMediator()->registerDocument(field, this);
   return field;
 }

@@ -89,9 +89,6 @@ VoiceMailRoutingMailboxPage::VoiceMailRoutingMailboxPage(ZVKConfigurationArea* a
   for (int i = 0; i < MEMBERS; ++i) m_distMboxPorts << QString();
 }
 
-StationMappingTable* VoiceMailRoutingMailboxPage::mapping() const {
-  return configArea() ? configArea()->getStationMappingTable() : nullptr;
-}
 
 bool VoiceMailRoutingMailboxPage::has1317() const { return app() && app()->getProgItem(k1317) != nullptr; }
 
@@ -344,7 +341,7 @@ void VoiceMailRoutingMailboxPage::changeEntryIndex(int index) {
 
 void VoiceMailRoutingMailboxPage::showPort(QLineEdit* field, const std::optional<QString>& port) {
   if (!port) return;
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   field->setText(isNoPort(*port) || !table ? QString() : table->getExtByLogicalPort(*port, kPorts).value_or(QString()));
 }
 
@@ -365,7 +362,7 @@ void VoiceMailRoutingMailboxPage::showMailboxNumber(QLineEdit* field, const std:
     field->setText(logMissing ? QStringLiteral("0") : QString());
     return;
   }
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   const auto record = table ? table->getStationMappingByNumber(n, k1317) : std::nullopt;
   if (!record || record->getStationExt() < 0) {
     if (logMissing) LOG4CXX_ERROR(logger(), "No mapping for Routing MBox: " << n);
@@ -378,7 +375,7 @@ void VoiceMailRoutingMailboxPage::showMailboxNumber(QLineEdit* field, const std:
 void VoiceMailRoutingMailboxPage::refreshFromNumbering() {
   showPort(m_r.faxExt, m_faxTransferExtensionPort);
   showPort(m_d.faxExt, m_directoryFaxXferExtPort);
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   for (int k = 0; k < MEMBERS; ++k) {
     const QString& port = m_distMboxPorts.at(k);
     if (port.isEmpty()) continue;
@@ -408,7 +405,7 @@ void VoiceMailRoutingMailboxPage::loadMembers(const ZVKProgEntryPtr& entry) {
     return;
   }
   if (vmpage::fieldCount(entry) < MEMBERS) LOG4CXX_ERROR(logger(), "ProgItem 4225:  not enough data fields");
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   for (int k = 0; k < MEMBERS; ++k) {
     const auto port = vmpage::fieldHex(entry, ZVKMsg::int2hex2(k + 1));
     m_distMboxFld[k]->clear();
@@ -429,7 +426,7 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   if (prog == k1311 || prog == k1315 || prog == k1317) {
     // The window's table may hear of the new numbering after this page: read it in first.
-    if (StationMappingTable* table = mapping()) table->updateStationMappings(item);
+    if (StationMappingTable* table = stationMappingTable()) table->updateStationMappings(item);
     refreshFromNumbering();
     if (prog == k1317) load1317(item);
     return;
@@ -542,7 +539,7 @@ bool VoiceMailRoutingMailboxPage::checkDuplicates() {
 // ---------------------------------------------------------------- saving
 
 QString VoiceMailRoutingMailboxPage::portToSave(const QLineEdit* field) const {
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   return table ? table->getPortForExtension(field->text(), kPorts).value_or(kNone) : kNone;
 }
 
@@ -550,7 +547,7 @@ QString VoiceMailRoutingMailboxPage::portToSave(const QLineEdit* field) const {
 QString VoiceMailRoutingMailboxPage::mailboxToSave(const QLineEdit* field) const {
   const int v = numberOr(field, 0);
   if (!has1317()) return ZVKMsg::int2hex2(v);
-  StationMappingTable* table = mapping();
+  StationMappingTable* table = stationMappingTable();
   const auto record = table ? table->getStationMappingByExtProgItem(v, k1317) : std::nullopt;
   return record ? ZVKMsg::int2hex2(record->getNumber()) : QStringLiteral("00");
 }

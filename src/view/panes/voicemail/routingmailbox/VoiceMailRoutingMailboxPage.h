@@ -99,7 +99,6 @@ class VoiceMailRoutingMailboxPage : public StnStationPage {
   QString mailboxToSave(const QLineEdit* field) const;
   QString portToSave(const QLineEdit* field) const;
   bool has1317() const;
-  StationMappingTable* mapping() const;
 
   int m_mailboxTypeIndex = 0;
   QComboBox* m_type = nullptr;
