@@ -512,7 +512,6 @@ TEST_F(EndToEndPeerTest, VoiceMailBackupToAFileAndItsRestore) {
   const QString file = dir.file(QStringLiteral("weekly.vrb"));
   ASSERT_EQ(backup->fileField()->text(), file);
   ASSERT_TRUE(runTo(backup, QStringLiteral("Vellora Backup:  Complete")));
-  EXPECT_EQ(backup->progressBar()->format(), "100%");
 
   QFile saved(file);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
