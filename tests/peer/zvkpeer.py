@@ -5,7 +5,9 @@ The peer plays the telephone system's side of the programming link: it answers t
 program's ENQ with ACK, takes and checks its request frames, and sends framed answers
 (ENQ, frame, EOT) chosen by a scenario. It can stand in front of the link as a scripted
 AT modem, misbehave on cue (NAK, silence, a dropped link, a corrupted CRC, garbage,
-delays) and records every byte the program sent so that tests can assert on them.
+delays), play the system's side of a voice-mail backup or restore (tar streams of 512-byte
+blocks paced by DLE codes). It records every byte the program sent so that tests can assert
+on them.
 
 Standard library only. Usable in-process (``Peer``) or from the command line:
 
@@ -678,7 +680,7 @@ def vm_tar_entry(name, kind="G", data=b"", mtime=0):
     "G"/"P" outgoing message, "M" subscriber message. The data is zero-filled to whole blocks.
     """
     kind = str(kind)
-    if len(kind) != 1:
+    if len(kind) != 1 or not kind.isascii():
         raise ScenarioError("an entry's type is one letter: %r" % kind)
     info = tarfile.TarInfo(str(name))
     info.type = kind.encode("ascii")
