@@ -1,6 +1,7 @@
 """Self-tests of the scripted telephone-system peer: codec, application messages,
 scenario matching, the hand-shake over loopback and pty links, and the fault cues."""
 
+import io
 import json
 import os
 import select
@@ -8,6 +9,7 @@ import shutil
 import socket
 import subprocess
 import sys
+import tarfile
 import tempfile
 import threading
 import time
@@ -752,6 +754,139 @@ class FaultCueTest(PeerCase):
         client.request(z.heartbeat_request())
         self.assertTrue(client.closed())
         self.assertTrue(self.finish(peer, client).ok)
+
+
+# ------------------------------------------------------------------------------------
+# Voice-mail transfers
+# ------------------------------------------------------------------------------------
+
+VM_ENTRIES = [{"name": "400/", "type": "V"},
+              {"name": "400/G01.VRB", "type": "G", "size": 700},
+              {"name": "408/", "type": "V"},
+              {"name": "408/M0001.VRB", "type": "M", "data": "41" * 512}]
+CODE = {name: bytes([z.DLE, code]) for name, code in
+        (("start", 0x01), ("go", 0x02), ("done", 0xF0), ("abort", 0xFF), ("badhdr", 0xE1))}
+
+
+def vm_op(op):
+    """The backup (11) or restore (12) request of every mailbox with both message kinds."""
+    return {"name": "vm op %d" % op, "match": {"op": op}, "then": [{"answer": {"exec": "FF"}}]}
+
+
+class VoiceMailTest(PeerCase):
+    def backup_peer(self, **spec):
+        step = vm_op(11)
+        step["then"].append({"vm_backup": dict({"entries": VM_ENTRIES, "mtime": 1700000000}, **spec)})
+        peer, port = self.start_peer([step])
+        client = self.connect(port)
+        client.request(z.op_request(11, "ffff ffff 0007", "3a"))
+        self.assertEqual(client.answer().message, z.exec_answer(11, "FF", "3a"))
+        return peer, client
+
+    def test_backup_streams_a_tar_the_program_paces(self):
+        peer, client = self.backup_peer()
+        stream = bytearray()
+        client.send(CODE["start"])
+        stream += client.read(512)
+        # The mailbox header has no data: each 10 02 brings the next header, or the data of
+        # the entry whose header came last.
+        for blocks in (1, 2, 1, 1, 1, 1, 1):
+            client.send(CODE["go"])
+            stream += client.read(512 * blocks)
+        self.assertTrue(client.quiet(0.2), "nothing after the second null header")
+        client.send(CODE["done"])
+        result = self.finish(peer, client)
+        self.assertTrue(result.ok, result)
+        self.assertEqual(len(stream), 9 * 512)
+        self.assertEqual(bytes(stream[-1024:]), bytes(1024))
+        with tarfile.open(fileobj=io.BytesIO(bytes(stream))) as tar:
+            members = tar.getmembers()
+            self.assertEqual([(m.name, m.type, m.size) for m in members],
+                             [("400/", b"V", 0), ("400/G01.VRB", b"G", 700), ("408/", b"V", 0),
+                              ("408/M0001.VRB", b"M", 512)])
+            self.assertEqual(tar.extractfile(members[1]).read(), z.vm_pattern(700))
+            self.assertEqual((members[1].mtime, members[1].mode, members[1].uname), (1700000000, 0o700, "root"))
+        self.assertEqual(stream[257:265], b"ustar  \0")
+        self.assertEqual(z.vm_header_fields(stream[:512]), ("400/", "V", 0))
+
+    def test_backup_ended_early_by_the_program(self):
+        # (ending code sent after the first header, the scenario's expected end, ok)
+        for code, end, ok in (("abort", "f0", False), ("abort", "ff", True), ("done", "f0", False)):
+            with self.subTest(code=code, end=end):
+                peer, client = self.backup_peer(end=end)
+                client.send(CODE["start"])
+                self.assertEqual(len(client.read(512)), 512)
+                client.send(CODE[code])
+                result = self.finish(peer, client)
+                self.assertEqual(result.ok, ok, result.errors)
+
+    def restore_peer(self, **spec):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        saved = os.path.join(folder, "restored.vrb")
+        step = vm_op(12)
+        step["then"].append({"vm_restore": dict({"save": saved, "start_delay": 0.05}, **spec)})
+        peer, port = self.start_peer([step])
+        client = self.connect(port)
+        client.request(z.op_request(12, "ffff ffff 0007", "3a"))
+        client.answer()
+        client.expect(CODE["start"])
+        return peer, client, saved
+
+    def test_restore_answers_each_header_and_entry_and_saves_what_came(self):
+        parts = z.vm_stream_parts(VM_ENTRIES)
+        peer, client, saved = self.restore_peer()
+        for header, data in parts[:-2]:
+            client.send(header)
+            client.expect(CODE["go"])
+            if data:
+                client.send(data)
+                client.expect(CODE["go"])
+        client.send(bytes(512))
+        client.expect(CODE["go"])
+        client.send(bytes(512))
+        client.expect(CODE["done"])
+        result = self.finish(peer, client)
+        self.assertTrue(result.ok, result)
+        with open(saved, "rb") as f:
+            stream = f.read()
+        self.assertEqual(stream, b"".join(h + d for h, d in parts))
+        with tarfile.open(saved) as tar:
+            self.assertEqual([m.name for m in tar.getmembers()], [e["name"] for e in VM_ENTRIES])
+        entries = [(e["name"], e["answer"]) for e in result.events if e["ev"] == "vm_entry"]
+        self.assertEqual(entries, [(e["name"], "02") for e in VM_ENTRIES])
+
+    def test_restore_skip_answers_and_cancel_blocks(self):
+        # An entry the system declines sends no data; cancel blocks end the stream early.
+        parts = z.vm_stream_parts(VM_ENTRIES)
+        peer, client, saved = self.restore_peer(answers={"400/G01.VRB": "12"}, end="cancel")
+        for header, answer in ((parts[0][0], "go"), (parts[1][0], None)):
+            client.send(header)
+            client.expect(CODE[answer] if answer else bytes.fromhex("10 12"))
+        for answer in ("go", "done"):
+            client.send(b"\x11" * 512)
+            client.expect(CODE[answer])
+        result = self.finish(peer, client)
+        self.assertTrue(result.ok, result)
+        with open(saved, "rb") as f:
+            self.assertEqual(f.read(), parts[0][0] + parts[1][0])
+
+    def test_restore_refuses_a_bad_header(self):
+        header = bytearray(z.vm_stream_parts(VM_ENTRIES)[1][0])
+        header[0] ^= 0x01  # the name changes, the checksum does not
+        peer, client, _ = self.restore_peer()
+        client.send(bytes(header))
+        client.expect(CODE["badhdr"])
+        result = self.finish(peer, client)
+        self.assertFalse(result.ok)
+        self.assertIn("wrong checksum", " ".join(result.errors))
+
+    def test_signed_checksum_of_a_high_byte(self):
+        header = bytearray(z.vm_tar_entry("301/x", "G")[0])
+        header[5] = 0xE9  # counted as -23, as the program does
+        total = sum(b - 256 if b > 127 else b for b in header[:148] + b" " * 8 + header[156:])
+        header[148:156] = (b"%o" % total).ljust(8, b" ")
+        self.assertEqual(z.vm_header_fields(header)[0], "301/x\xe9")
 
 
 # ------------------------------------------------------------------------------------

@@ -5,7 +5,9 @@ The peer plays the telephone system's side of the programming link: it answers t
 program's ENQ with ACK, takes and checks its request frames, and sends framed answers
 (ENQ, frame, EOT) chosen by a scenario. It can stand in front of the link as a scripted
 AT modem, misbehave on cue (NAK, silence, a dropped link, a corrupted CRC, garbage,
-delays) and records every byte the program sent so that tests can assert on them.
+delays), play the system's side of a voice-mail backup or restore (tar streams of 512-byte
+blocks paced by DLE codes). It records every byte the program sent so that tests can assert
+on them.
 
 Standard library only. Usable in-process (``Peer``) or from the command line:
 
@@ -27,6 +29,7 @@ import random
 import select
 import socket
 import sys
+import tarfile
 import threading
 import time
 
@@ -57,8 +60,15 @@ CONTROL_BYTES = {name: bytes([DLE, code]) for code, name in CONTROL_PAIRS.items(
 # Voice-mail transfer status codes (sent as DLE + code).
 DL_START = 0x01
 DL_CONTINUE = 0x02
+DL_SKIP_NOTREQ = 0x11
 DL_SKIP_FILETYPE_NOTSUPPORTED = 0x15
+DL_ERROR_TARHDR = 0xE1
+DL_COMPLETE = 0xF0
 DL_ENDING_CODES = (0xE1, 0xE2, 0xE3, 0xF0, 0xFF)
+
+TAR_BLOCK = 512           # every voice-mail tar read and write moves one block
+NULL_BLOCK = bytes(TAR_BLOCK)
+CANCEL_BLOCK = b"\x11" * TAR_BLOCK  # sent in place of the null blocks by a restore that stops early
 
 MAX_BUILD_LENGTH = 0xFFFFFF  # the largest length a frame built with a zero first length byte can carry
 END_MARKER = b"\xff\xff"
@@ -647,6 +657,80 @@ def maintenance_step(op, final="FF", pending_delay=0.2, name=None):
                      {"answer": {"exec": final}}]}
 
 
+# --- voice-mail tar streams ---------------------------------------------------------
+
+
+def vm_pattern(size, seed=1):
+    """Recognisable message bytes: byte i is (i * 7 + seed) & 0xFF."""
+    return bytes((i * 7 + seed) & 0xFF for i in range(int(size)))
+
+
+def vm_entry_data(entry):
+    """The data of a scenario entry: ``data`` (hex), else ``size`` bytes of vm_pattern."""
+    if "data" in entry:
+        return _hexbytes(entry["data"], "entry data")
+    return vm_pattern(entry.get("size", 0), entry.get("seed", 1))
+
+
+def vm_tar_entry(name, kind="G", data=b"", mtime=0):
+    """One entry of a voice-mail tar stream as (header block, data blocks).
+
+    The header is built by Python's tarfile in its GNU form (magic "ustar  ", owner and
+    group root, mode 0000700), the typeflag being the voice-mail kind: "V" mailbox header,
+    "G"/"P" outgoing message, "M" subscriber message. The data is zero-filled to whole blocks.
+    """
+    kind = str(kind)
+    if len(kind) != 1 or not kind.isascii():
+        raise ScenarioError("an entry's type is one letter: %r" % kind)
+    info = tarfile.TarInfo(str(name))
+    info.type = kind.encode("ascii")
+    info.size = len(data)
+    info.mode = 0o700
+    info.uid = info.gid = 0
+    info.uname = info.gname = "root"
+    info.mtime = int(mtime)
+    header = info.tobuf(tarfile.GNU_FORMAT, "ascii", "strict")
+    if len(header) != TAR_BLOCK:
+        raise ScenarioError("entry name too long for one header block: %r" % name)
+    pad = -len(data) % TAR_BLOCK
+    return header, bytes(data) + bytes(pad)
+
+
+def vm_stream_parts(entries, mtime=0):
+    """The parts a backup sends, in order: (header, data) per entry, then the two null headers."""
+    parts = []
+    for e in entries:
+        if not isinstance(e, dict) or "name" not in e:
+            raise ScenarioError("a voice-mail entry is an object with a name: %r" % (e,))
+        parts.append(vm_tar_entry(e["name"], e.get("type", "G"), vm_entry_data(e), e.get("mtime", mtime)))
+    return parts + [(NULL_BLOCK, b""), (NULL_BLOCK, b"")]
+
+
+def vm_header_fields(block):
+    """(name, type letter, size) of a header block, or None when its checksum is wrong.
+
+    The checksum is the sum of the header bytes taken as signed values with the checksum
+    field counted as blanks, written in octal."""
+    block = bytes(block)
+    text = block[148:156].strip(bytes(range(0x21)))
+    total = sum(b - 256 if b > 127 else b for b in block[:148] + b" " * 8 + block[156:])
+    try:
+        if int(text, 8) != total:
+            return None
+    except ValueError:
+        return None
+
+    def field(start, width):
+        return block[start:start + width].strip(bytes(range(0x21))).decode("latin-1")
+
+    size_text = field(124, 12)
+    try:
+        size = int(size_text, 8) if size_text else 0
+    except ValueError:
+        return None
+    return field(0, 100), field(156, 1), size
+
+
 # --------------------------------------------------------------------------------------
 # Scenario
 # --------------------------------------------------------------------------------------
@@ -778,7 +862,9 @@ class Step:
 
 
 ACTION_KEYS = {"answer", "raw", "text", "garbage", "delay", "silence", "drop", "end",
-               "modem", "tar", "control"}
+               "modem", "tar", "control", "vm_backup", "vm_restore"}
+VM_KEYS = {"vm_backup": {"entries", "mtime", "end", "timeout"},
+           "vm_restore": {"answers", "data_answer", "start_delay", "save", "end", "timeout"}}
 ANSWER_MODIFIERS = {"sub", "corrupt_crc", "rle", "rle_min", "crc_over", "length",
                     "truncate", "no_enq", "no_eot", "expect", "nak_retries", "session"}
 
@@ -793,6 +879,15 @@ def _check_action(action, where):
     extra = set(action) - ACTION_KEYS - ANSWER_MODIFIERS
     if extra:
         raise ScenarioError("%s: unknown action keys %s" % (where, sorted(extra)))
+    for key, known in VM_KEYS.items():
+        if key in action:
+            spec = action[key]
+            if not isinstance(spec, dict):
+                raise ScenarioError("%s: %s takes an object" % (where, key))
+            if set(spec) - known:
+                raise ScenarioError("%s: unknown %s keys %s" % (where, key, sorted(set(spec) - known)))
+            if key == "vm_backup":
+                vm_stream_parts(spec.get("entries", []))  # a bad entry fails at load time
 
 
 class Scenario:
@@ -1055,6 +1150,27 @@ class _Link:
             b = self._buf[0]
             del self._buf[:1]
             return b
+
+    def read_bytes(self, n, deadline):
+        """Up to ``n`` bytes: fewer when the deadline passes first; LinkClosed at end of input
+        with nothing read."""
+        out = bytearray()
+        with self._cv:
+            while len(out) < n:
+                if self._buf:
+                    take = min(n - len(out), len(self._buf))
+                    out += self._buf[:take]
+                    del self._buf[:take]
+                    continue
+                if self._eof:
+                    if out:
+                        break
+                    raise LinkClosed("end of input")
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    break
+                self._cv.wait(min(remaining, 0.5))
+        return bytes(out)
 
     def wait_input(self, deadline):
         """True when a byte is waiting, False at the deadline; LinkClosed at end of input."""
@@ -1565,6 +1681,10 @@ class Peer:
                 code = _byte(action["tar"], "tar code")
                 self._track_tar(bytes([DLE, code]))
                 self._link.send(bytes([DLE, code]), "tar")
+            elif "vm_backup" in action:
+                self._vm_backup(action["vm_backup"])
+            elif "vm_restore" in action:
+                self._vm_restore(action["vm_restore"])
             elif "delay" in action:
                 self._pause(float(action["delay"]), keepalive=bool(self.opt["keepalive_ack"]))
             elif "silence" in action:
@@ -1582,6 +1702,137 @@ class Peer:
                     self.recorder.event("cue", what="end of scenario")
                     self.index = len(self.scenario.steps)
                     raise _Finished()
+
+    # --- voice-mail transfers ---------------------------------------------------------
+
+    def _vm_code(self, seconds):
+        """The program's next transfer code (the byte after DLE), None after ``seconds`` of
+        quiet. Requests in between (a heartbeat sent before the transfer took the link) are
+        served as usual."""
+        deadline = self._deadline(seconds)
+        while True:
+            tok = self._next_token(deadline)
+            if tok is None:
+                return None
+            if tok.kind == "CODE":
+                self.recorder.event("rx", what="CODE", hex="%02x" % tok.value)
+                return tok.value
+            self._dispatch(tok)
+
+    def _vm_backup(self, spec):
+        """The system's side of a voice-mail backup: after 10 01 the first header; after a
+        10 02 that answers a header with data, that entry's data; after any other 10 02 the
+        next header; the stream ends with two null headers, which the program answers with
+        10 F0. Another ending code (10 E1, E2, FF) is an error unless ``end`` names it."""
+        parts = vm_stream_parts(spec.get("entries", []), spec.get("mtime", 0))
+        expected_end = _byte(spec.get("end", "f0"), "end code")
+        timeout = float(spec.get("timeout", self.opt["idle"]))
+        index, data_pending = -1, False
+        while True:
+            code = self._vm_code(timeout)
+            if code is None:
+                self._error("voice-mail backup: no transfer code from the program for %ss" % timeout)
+                return
+            if code == DL_START:  # also a start sent again: the stream starts over
+                index, data_pending = 0, True
+                self._link.send(parts[0][0], "vm header", n=0)
+            elif code == DL_CONTINUE and index >= 0:
+                if data_pending and parts[index][1]:
+                    data_pending = False
+                    self._link.send(parts[index][1], "vm data", n=index)
+                elif index + 1 < len(parts):
+                    index, data_pending = index + 1, True
+                    self._link.send(parts[index][0], "vm header", n=index)
+                else:
+                    self._error("voice-mail backup: 10 02 after the end of the stream")
+            elif code in DL_ENDING_CODES:
+                self._tar = False
+                complete = index == len(parts) - 1
+                self.recorder.event("vm_backup_end", code="%02x" % code, complete=complete)
+                if code != expected_end:
+                    self._error("voice-mail backup ended by the program with 10 %02x" % code)
+                elif code == DL_COMPLETE and not complete:
+                    self._error("voice-mail backup: 10 f0 before the end of the stream")
+                return
+            else:
+                self._error("voice-mail backup: unexpected code 10 %02x" % code)
+
+    def _vm_restore(self, spec):
+        """The system's side of a voice-mail restore: after ``start_delay`` seconds 10 01,
+        then the program's 512-byte blocks are read raw. Each header is answered with the
+        code ``answers`` gives for its name (default 02, go on); the data of an entry the
+        system takes is answered once its last block is in (``data_answer``, default 02).
+        The first null (or cancel) block is answered 02, the second F0, which ends the
+        transfer. The headers and data received, null blocks included, are saved to
+        ``save``; ``end`` ("null" or "cancel") is how the program should end the stream."""
+        answers = {str(k): _byte(v, "answer code") for k, v in (spec.get("answers") or {}).items()}
+        data_answer = _byte(spec.get("data_answer", "02"), "data answer code")
+        expected_end = spec.get("end", "null")
+        if expected_end not in ("null", "cancel"):
+            raise ScenarioError("vm_restore: end is \"null\" or \"cancel\": %r" % (expected_end,))
+        timeout = float(spec.get("timeout", self.opt["idle"]))
+        # Give the program time to register the transfer, which is what takes the start.
+        self._pause(float(spec.get("start_delay", 0.3)), keepalive=False, consume=False)
+        pending = bytearray(b"".join(t.raw for t in self._pushback))
+        self._pushback.clear()
+
+        def block():
+            need = TAR_BLOCK - len(pending)
+            if need > 0:
+                pending.extend(self._link.read_bytes(need, self._deadline(timeout)))
+            if len(pending) < TAR_BLOCK:
+                self._error("voice-mail restore: block cut short after %d bytes" % len(pending))
+                return None
+            out = bytes(pending[:TAR_BLOCK])
+            del pending[:TAR_BLOCK]
+            return out
+
+        def answer(code):
+            self._link.send(bytes([DLE, code]), "vm answer")
+
+        received = bytearray()
+        ends = {"null": 0, "cancel": 0}
+        self._tar = True
+        self._link.send(bytes([DLE, DL_START]), "tar")
+        try:
+            while True:
+                b = block()
+                if b is None:
+                    return
+                kind = "null" if b == NULL_BLOCK else "cancel" if b == CANCEL_BLOCK else None
+                if kind is not None:
+                    ends[kind] += 1
+                    if kind == "null":
+                        received += b
+                    answer(DL_CONTINUE if ends[kind] == 1 else DL_COMPLETE)
+                    if ends[kind] == 2:
+                        self.recorder.event("vm_restore_end", end=kind, entries=len(received) // TAR_BLOCK)
+                        if kind != expected_end:
+                            self._error("voice-mail restore ended with %s blocks" % kind)
+                        return
+                    continue
+                fields = vm_header_fields(b)
+                if fields is None:
+                    self._error("voice-mail restore: a header with a wrong checksum: %s" % _short(b))
+                    answer(DL_ERROR_TARHDR)
+                    return
+                name, kind, size = fields
+                code = answers.get(name, DL_CONTINUE)
+                self.recorder.event("vm_entry", name=name, type=kind, size=size, answer="%02x" % code)
+                received += b
+                answer(code)
+                if size > 0 and (code == DL_CONTINUE or (code == DL_SKIP_NOTREQ and kind != "V")):
+                    for _ in range(-(-size // TAR_BLOCK)):
+                        d = block()
+                        if d is None:
+                            return
+                        received += d
+                    answer(data_answer)
+        finally:
+            self._tar = False
+            if spec.get("save"):
+                with open(spec["save"], "wb") as f:
+                    f.write(received)
 
     def _track_tar(self, data):
         if len(data) == 2 and data[0] == DLE:

@@ -1,7 +1,8 @@
 // On line, end to end through the program's own windows against the scripted telephone
 // system, which holds the ZVK-80/160 template as its programs: connect on the connect
 // screen, retrieve everything, edit five pages, apply, disconnect; the same with the link
-// dropped in the middle of the apply; a database backup to a file and its restore.
+// dropped in the middle of the apply; a database backup to a file and its restore; a
+// voice-mail backup to a file and its restore.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QXmlStreamReader>
@@ -21,6 +23,7 @@
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/voicemail/VelloraTar.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/SocatPty.h"
@@ -31,6 +34,8 @@
 #include "view/bars/ZVKToolbar.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
 #include "view/canvas/maint/ZVKDBBackupCanvas.h"
+#include "view/canvas/voicemail/VelloraDialogs.h"
+#include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
 
 namespace zvk {
 namespace {
@@ -40,6 +45,51 @@ using FieldMap = QMap<QString, QString>;  // "prog/entry/field" -> hex
 
 QString key(const QString& prog, const QString& entry, const QString& field) {
   return prog.toLower() + u'/' + entry.toLower() + u'/' + field.toLower();
+}
+
+// The transcript's events of one kind.
+QList<QJsonObject> peerEvents(const QString& folder, const QString& kind) {
+  QList<QJsonObject> out;
+  QFile f(folder + QStringLiteral("/transcript.jsonl"));
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  while (!f.atEnd()) {
+    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+    if (ev.value(QStringLiteral("ev")).toString() == kind) out << ev;
+  }
+  return out;
+}
+
+// A voice-mail tar stream read back with the program's own header rules: "name type size"
+// per entry with its data, up to the two null headers ("end" when they are there).
+struct TarEntries {
+  QStringList listing;
+  QList<QByteArray> data;
+  bool end = false;
+};
+TarEntries readTar(const QByteArray& stream) {
+  TarEntries out;
+  const qsizetype block = tar::TARBLK_SIZE;
+  for (qsizetype at = 0; at + block <= stream.size();) {
+    const char* header = stream.constData() + at;
+    if (tar::checkSum(header) == tar::ChkSum::NullHeader) {
+      out.end = at + 2 * block == stream.size() && stream.mid(at) == QByteArray(2 * block, '\0');
+      break;
+    }
+    if (tar::checkSum(header) != tar::ChkSum::Valid) break;
+    const qint64 size = static_cast<qint64>(tar::parseOctal(tar::loadField(header, block, 124, 12)).value_or(0));
+    out.listing << tar::loadField(header, block, 0, 100) + u' ' + tar::loadField(header, block, 156, 1) + u' ' +
+                       QString::number(size);
+    out.data << stream.mid(at + block, size);
+    at += block * (1 + tar::blocksFor(size));
+  }
+  return out;
+}
+
+// The peer's pattern bytes of a voice-mail entry: byte i is (i * 7 + seed) & 0xFF.
+QByteArray patternBytes(int size, int seed) {
+  QByteArray b(size, '\0');
+  for (int i = 0; i < size; ++i) b[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+  return b;
 }
 
 // Every field of a configuration file.
@@ -62,12 +112,8 @@ FieldMap fieldsOfFile(const QString& path) {
 // The fields of each write request the peer took, in order.
 QList<FieldMap> peerWrites(const QString& folder) {
   QList<FieldMap> out;
-  QFile f(folder + QStringLiteral("/transcript.jsonl"));
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  while (!f.atEnd()) {
-    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
-    if (ev.value(QStringLiteral("ev")).toString() != u"request" || ev.value(QStringLiteral("kind")).toString() != u"write")
-      continue;
+  for (const QJsonObject& ev : peerEvents(folder, QStringLiteral("request"))) {
+    if (ev.value(QStringLiteral("kind")).toString() != u"write") continue;
     FieldMap request;
     for (const QJsonValue& w : ev.value(QStringLiteral("writes")).toArray()) {
       const QJsonObject o = w.toObject();
@@ -408,6 +454,120 @@ TEST_F(EndToEndPeerTest, DatabaseBackupToAFileAndItsRestore) {
 
   ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// The voice mail backed up to a file and restored from it through the Online panel's
+// Vellora Backup and Restore screens, their choices and file choosers: the file holds the
+// tar stream the system sent, the restore sends it back block for block, and each request
+// carries the mailbox range and message kinds chosen on its screen.
+TEST_F(EndToEndPeerTest, VoiceMailBackupToAFileAndItsRestore) {
+  const QString restored = dir.file(QStringLiteral("restored.vrb"));
+  // The hold-message mailbox (400) and the mailbox announcement mailbox (408); the system
+  // declines the subscriber message on the restore, which asks for outgoing messages only.
+  const QString entries = QStringLiteral(
+      R"([{"name": "400/", "type": "V"}, {"name": "400/G01.VRB", "type": "G", "size": 1500},)"
+      R"({"name": "408/", "type": "V"}, {"name": "408/G05.VRB", "type": "G", "size": 600},)"
+      R"({"name": "408/M0001.VRB", "type": "M", "size": 3000, "seed": 3}])");
+  ASSERT_TRUE(startPeer(
+      {login(), subscribe(),
+       QStringLiteral(R"({"name": "vm backup", "match": {"op": 11}, "then": [{"answer": {"exec": "FF"}},)"
+                      R"({"vm_backup": {"entries": %1, "mtime": 1700000000}}]})")
+           .arg(entries),
+       QStringLiteral(R"({"name": "vm restore", "match": {"op": 12}, "then": [{"answer": {"exec": "FF"}},)"
+                      R"({"vm_restore": {"save": "%1", "answers": {"408/M0001.VRB": "11"}}}]})")
+           .arg(restored),
+       kTerminate}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+
+  auto open = [&](const char* button, bool restore) -> ZVKVelloraBackupCanvas* {
+    ZVKToolPanelButton* b = gui->getZVKToolPanel()->onlinePanel()->button(QString::fromLatin1(button));
+    if (!b || !waitFor([&] { return b->isEnabled() && b->isVisible(); })) return nullptr;
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+    for (auto* s : gui->findChildren<ZVKVelloraBackupCanvas*>())
+      if (s->isVisible() && s->isRestore() == restore) return s;
+    return nullptr;
+  };
+  auto runTo = [&](ZVKVelloraBackupCanvas* screen, const QString& done) -> ::testing::AssertionResult {
+    if (!screen->actionButton()->isEnabled()) return ::testing::AssertionFailure() << "Start is disabled";
+    QTest::mouseClick(screen->actionButton(), Qt::LeftButton);
+    if (!waitFor([&] { return screen->getStatusString() == done; }, 60000))
+      return ::testing::AssertionFailure() << screen->getStatusString().toStdString() << "; modals "
+                                           << modals.unexpected.join(u'\n').toStdString() << "; peer "
+                                           << peer->output().toStdString();
+    return ::testing::AssertionSuccess();
+  };
+
+  // Backup of the system mailboxes into a file named in the chooser, which adds ".vrb".
+  ZVKVelloraBackupCanvas* backup = open("BackupVRB", false);
+  ASSERT_NE(backup, nullptr);
+  EXPECT_EQ(backup->getStatusString(), "Vellora Backup:  Ready");
+  QTest::mouseClick(backup->m_mb.all, Qt::LeftButton);
+  QTest::mouseClick(backup->m_mb.kinds[VelloraMailboxGrid::System], Qt::LeftButton);
+  modals.chooseFile(dir.file(QStringLiteral("weekly")));
+  QTest::mouseClick(backup->fileButton(), Qt::LeftButton);
+  const QString file = dir.file(QStringLiteral("weekly.vrb"));
+  ASSERT_EQ(backup->fileField()->text(), file);
+  ASSERT_TRUE(runTo(backup, QStringLiteral("Vellora Backup:  Complete")));
+
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray stream = saved.readAll();
+  const TarEntries got = readTar(stream);
+  EXPECT_EQ(got.listing.join(u", ").toStdString(),
+            "400/ V 0, 400/G01.VRB G 1500, 408/ V 0, 408/G05.VRB G 600, 408/M0001.VRB M 3000");
+  ASSERT_EQ(got.data.size(), 5);
+  EXPECT_EQ(got.data[1], patternBytes(1500, 1));
+  EXPECT_EQ(got.data[3], patternBytes(600, 1));
+  EXPECT_EQ(got.data[4], patternBytes(3000, 3));
+  EXPECT_TRUE(got.end) << "the file ends with the two null headers";
+
+  // The mailbox report of the backup.
+  QStringList report;
+  modals.expect([&](QWidget* w) {
+    auto* dialog = qobject_cast<VelloraBackupReportDlg*>(w);
+    if (!dialog) return false;
+    for (int row = 0; row < dialog->table()->rowCount(); ++row)
+      report << dialog->table()->item(row, 0)->text() + u'/' + dialog->table()->item(row, 1)->text() + u'/' +
+                    dialog->table()->item(row, 2)->text();
+    dialog->reject();
+    return true;
+  });
+  ASSERT_TRUE(backup->reportButton()->isEnabled());
+  QTest::mouseClick(backup->reportButton(), Qt::LeftButton);
+  EXPECT_EQ(report.join(u", ").toStdString(), "Hold Msg/1/0, Mbox Announce Msg/1/1");
+
+  // Restore of that file, outgoing messages only, chosen with Browse.
+  ZVKVelloraBackupCanvas* restore = open("RestoreVRB", true);
+  ASSERT_NE(restore, nullptr);
+  QTest::mouseClick(restore->m_mb.incoming, Qt::LeftButton);
+  modals.chooseFile(file);
+  QTest::mouseClick(restore->fileButton(), Qt::LeftButton);
+  ASSERT_EQ(restore->fileField()->text(), file);
+  ASSERT_TRUE(runTo(restore, QStringLiteral("Vellora Restore:  Complete (2 Messages Restored)")));
+
+  ASSERT_TRUE(disconnectThroughTheMenu());
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  // The system received the file as it is: every header and data block, then the null blocks.
+  QFile received(restored);
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(received.readAll() == stream) << "the restore did not send the backup file back";
+  // The requests: range 0190..0198 with both message kinds (options 00 07) for the backup,
+  // every mailbox (FFFF) with outgoing messages (00 05) for the restore.
+  QStringList ops;
+  for (const QJsonObject& ev : peerEvents(dir.path(), QStringLiteral("request")))
+    if (ev.value(QStringLiteral("kind")).toString() == u"op") ops << ev.value(QStringLiteral("hex")).toString();
+  EXPECT_EQ(ops.filter(QStringLiteral("000b019001980007ffff")).size(), 1) << ops.join(u' ').toStdString();
+  EXPECT_EQ(ops.filter(QStringLiteral("000cffffffff0005ffff")).size(), 1) << ops.join(u' ').toStdString();
+  QStringList answered;
+  for (const QJsonObject& ev : peerEvents(dir.path(), QStringLiteral("vm_entry")))
+    answered << ev.value(QStringLiteral("name")).toString() + u'=' + ev.value(QStringLiteral("answer")).toString();
+  EXPECT_EQ(answered.join(u' ').toStdString(),
+            "400/=02 400/G01.VRB=02 408/=02 408/G05.VRB=02 408/M0001.VRB=11");
+  EXPECT_TRUE(modals.allAnswered());
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
