@@ -1772,7 +1772,7 @@ class Peer:
             raise ScenarioError("vm_restore: end is \"null\" or \"cancel\": %r" % (expected_end,))
         timeout = float(spec.get("timeout", self.opt["idle"]))
         # Give the program time to register the transfer, which is what takes the start.
-        self._pause(float(spec.get("start_delay", 0.3)), keepalive=False, consume=False)
+        self._pause(float(spec.get("start_delay", 0)), keepalive=False, consume=False)
         pending = bytearray(b"".join(t.raw for t in self._pushback))
         self._pushback.clear()
 

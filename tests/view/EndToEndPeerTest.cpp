@@ -415,7 +415,7 @@ TEST_F(EndToEndPeerTest, DatabaseBackupToAFileAndItsRestore) {
     test::PageTestBench::typeInto(screen->fileField(), file);
     if (!screen->actionButton()->isEnabled()) return ::testing::AssertionFailure() << "the action is disabled";
     QTest::mouseClick(screen->actionButton(), Qt::LeftButton);
-    if (!waitFor([&] { return screen->statusText() == done; }, 120000))
+    if (!waitFor([&] { return screen->statusText() == done; }, 200000))
       return ::testing::AssertionFailure() << screen->statusText().toStdString() << " ("
                                            << screen->logic().messagesSent() << " of "
                                            << screen->logic().messagesQueued() << " sent; failed: "

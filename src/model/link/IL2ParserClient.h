@@ -72,6 +72,10 @@ class IL2ParserClient {
   // --- Others ---
   // The voice-mail transfer registered by the voice-mail screens, or null.
   virtual std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const = 0;
+  // The system started a transfer (DL_START) before any was registered: a screen registers
+  // its transfer only once the request's answer is in, and a system may start at once. The
+  // engine keeps the start for the transfer registered next; one without transfers drops it.
+  virtual void holdEarlyDlStart() {}
   // The listener that counts the lexer's progress events (the status bar), or null.
   virtual ChangeListener* getProgressListener() const = 0;
 };

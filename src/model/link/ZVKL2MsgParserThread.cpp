@@ -65,6 +65,7 @@ class ClientGate : public IL2ParserClient {
   std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const override {
     return ask(std::shared_ptr<IVelloraProcessing>(), [](IL2ParserClient& e) { return e.getVRBProcessDlg(); });
   }
+  void holdEarlyDlStart() override { call([](IL2ParserClient& e) { e.holdEarlyDlStart(); }); }
   ChangeListener* getProgressListener() const override {
     return ask(static_cast<ChangeListener*>(nullptr), [](IL2ParserClient& e) { return e.getProgressListener(); });
   }

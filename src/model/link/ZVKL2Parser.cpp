@@ -160,11 +160,20 @@ void ZVKL2Parser::parsedDlStart() {
   LOG4CXX_DEBUG(logger(), "Parsed DL_START cmd");
   if (!m_engine) return;
   m_transfer = m_engine->getVRBProcessDlg();
-  if (m_transfer) m_transfer->setStarted(true);
+  m_startHeld = !m_transfer;
+  if (m_transfer)
+    m_transfer->setStarted(true);
+  else
+    m_engine->holdEarlyDlStart();
 }
 
 void ZVKL2Parser::parsedDlStatus(int token, int status) {
   LOG4CXX_DEBUG(logger(), "Parsed " << ZVKL2Lexer::tokenName(token) << " cmd");
+  // A transfer registered after its start was held takes the answers that follow.
+  if (!m_transfer && m_startHeld && m_engine) {
+    m_transfer = m_engine->getVRBProcessDlg();
+    m_startHeld = !m_transfer;
+  }
   if (m_transfer) m_transfer->setStatus(status);
 }
 

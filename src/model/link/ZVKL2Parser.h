@@ -91,6 +91,7 @@ class ZVKL2Parser : public ZVKL2Lexer::Host {
   ZVKL2Lexer m_lexer;
   // The voice-mail transfer taken from the engine at DL_START; none before.
   std::shared_ptr<IVelloraProcessing> m_transfer;
+  bool m_startHeld = false;  // DL_START came with no transfer registered
   int m_lastToken = ZVKL2Lexer::END_OF_INPUT;
   int m_lateActions = 0;
 };

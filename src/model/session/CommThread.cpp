@@ -784,8 +784,24 @@ std::shared_ptr<IVelloraProcessing> CommThread::getVRBProcessDlg() const {
 }
 
 void CommThread::setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) {
+  bool started = false;
+  {
+    std::lock_guard lock(m_valuesMutex);
+    m_transfer = transfer;
+    // A start held for a transfer goes to the next one registered (a screen unregisters its
+    // finished transfer before it registers a new one).
+    started = m_transfer && m_earlyDlStart;
+    if (started) m_earlyDlStart = false;
+  }
+  if (started) {
+    LOG4CXX_DEBUG(logger(), "DL_START arrived before the transfer was registered; handed to it");
+    transfer->setStarted(true);
+  }
+}
+
+void CommThread::holdEarlyDlStart() {
   std::lock_guard lock(m_valuesMutex);
-  m_transfer = std::move(transfer);
+  m_earlyDlStart = true;
 }
 
 // ---------------------------------------------------------------- link writes

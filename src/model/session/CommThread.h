@@ -266,6 +266,7 @@ class CommThread : public L2LinkFlags,
   // --- Voice-mail transfer, updater ---
   std::shared_ptr<IVelloraProcessing> getVRBProcessDlg() const override;
   void setVRBProcessDlg(std::shared_ptr<IVelloraProcessing> transfer) override;
+  void holdEarlyDlStart() override;
   // The link parser sets these flags; the database reads them through the engine interface.
   bool isZVKUpdateMode() const override { return L2LinkFlags::isZVKUpdateMode(); }
   bool isZVKUpdate2Mode() const override { return L2LinkFlags::isZVKUpdate2Mode(); }
@@ -399,6 +400,7 @@ class CommThread : public L2LinkFlags,
   std::optional<QString> m_initTollRestResultCode;
   QString m_l3MsgResp;
   std::shared_ptr<IVelloraProcessing> m_transfer;
+  bool m_earlyDlStart = false;  // guarded by m_valuesMutex
 
   // The link parser thread, and any that did not stop within the bound.
   mutable std::mutex m_parserMutex;

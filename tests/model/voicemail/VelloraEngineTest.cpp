@@ -9,6 +9,8 @@
 #include "model/ZVKData.h"
 #include "model/voicemail/EngineVelloraHost.h"
 #include "model/transport/PlainLinkTransport.h"
+#include "support/LinkTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/SessionDoubles.h"
 #include "support/TempDir.h"
 #include "VoicemailPeers.h"
@@ -86,6 +88,36 @@ TEST_F(VelloraEngineTest, RestoreAnswersComeThroughTheLinkParser) {
   for (const QByteArray& w : link->writes())
     if (w.size() == 512) blocks += w;
   EXPECT_EQ(blocks, file);
+  engine->setVRBProcessDlg(nullptr);
+}
+
+// The system may start the restore (DL_START) as soon as it has accepted the request, before
+// the screen has registered its transfer: the start is kept for it.
+TEST_F(VelloraEngineTest, RestoreStartedBeforeItsTransferIsRegisteredStillRuns) {
+  const QByteArray file = tarEntry('V', "301/") + tarEntry('G', "301/G01.VRB", pattern(700)) + nullBlocks();
+  dir.write(QStringLiteral("r.vrb"), file);
+  test::LogCapture log;
+  link->feed(QByteArray("\x10\x01", 2));
+  ASSERT_TRUE(test::waitUntil([&] { return log.contains("Parsed DL_START cmd"); }));
+  auto vp = VP::makeRestore(&host, {dir.file(QStringLiteral("r.vrb"))}, "0000", "FFFF", QByteArray(2, '\0'));
+  vp->setTiming(test::fastTiming());
+  test::RestorePeer peer;
+  peer.vp = vp;
+  peer.wire = wireAnswer;
+  link->setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
+  engine->setVRBProcessDlg(vp);
+  vp->startTransfer();
+  ASSERT_TRUE(test::waitComplete(*vp));
+  EXPECT_TRUE(vp->isSuccess()) << vp->getVRBOpError().toStdString();
+  QByteArray blocks;
+  for (const QByteArray& w : link->writes())
+    if (w.size() == 512) blocks += w;
+  EXPECT_EQ(blocks, file);
+  // Unregistered, and registered again: the start was used once.
+  engine->setVRBProcessDlg(nullptr);
+  auto next = VP::makeRestore(&host, {dir.file(QStringLiteral("r.vrb"))}, "0000", "FFFF", QByteArray(2, '\0'));
+  engine->setVRBProcessDlg(next);
+  EXPECT_FALSE(next->getStartReceived());
   engine->setVRBProcessDlg(nullptr);
 }
 

@@ -109,6 +109,9 @@ bool VelloraScreen::showOutcome(VelloraProcessing& transfer, const QString& succ
     setStatusString(failedText(failureHead, transfer.getVRBOpError()));
   }
   transfer.setVRBOpComplete(false);
+  // The finished transfer leaves the engine, so a start the system sends for the next
+  // request is held for that one instead of reaching this one.
+  if (m_vrbProcessingDlg && app().getVRBProcessDlg() == m_vrbProcessingDlg) app().setVRBProcessDlg(nullptr);
   dropTransfer();
   m_cancelBtn->setEnabled(false);
   startClearTimer();
