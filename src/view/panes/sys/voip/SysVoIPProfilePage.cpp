@@ -161,19 +161,20 @@ void SysVoIPProfilePage::buildControls() {
   m_table->setColumnEditor(kCodecColumn, new ChoiceCellEditor(voipcodec::codecList(), m_table));
   m_table->setColumnEditor(kSilenceColumn, new TickCellEditor(m_table));
   const char* jitterLabels[] = {"Jitter Minimum ", "Jitter Standard ", "Jitter Maximum "};
+  // The table keeps the row-editor models for its life.
   auto* frames = new RowEditorModel;
   m_table->addRowEditorModel(frames, QStringLiteral("2"));
+  connect(m_table, &QObject::destroyed, [frames]() { delete frames; });
   for (int c = 3; c <= 5; ++c) {
     auto* jitter = new RowEditorModel;
     m_table->addRowEditorModel(jitter, QString::number(c));
+    connect(m_table, &QObject::destroyed, [jitter]() { delete jitter; });
     for (int r = 0; r < kRows; ++r)
       jitter->addEditorForRow(r, new JitterNumericCellEditor(0, 3, QStringLiteral("[0-9]*"),
                                                              QLatin1String(jitterLabels[c - 3]), this, 0, 270,
                                                              m_table));
   }
   for (int r = 0; r < kRows; ++r) frames->addEditorForRow(r, new FrameSizeCellEditor(m_table));
-  // The table keeps the row-editor models for its life.
-  connect(m_table, &QObject::destroyed, [frames]() { delete frames; });
   auto* codecGrid = new QGridLayout(codecs);
   codecGrid->addWidget(m_table, 0, 0, Qt::AlignLeft);
   codecGrid->addWidget(new QLabel(QStringLiteral("* Additional Codecs provided for 3rd party SIP phones"), codecs), 1,
