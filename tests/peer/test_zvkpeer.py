@@ -774,9 +774,9 @@ def vm_op(op):
 
 
 class VoiceMailTest(PeerCase):
-    def backup_peer(self, **spec):
+    def backup_peer(self, **params):
         step = vm_op(11)
-        step["then"].append({"vm_backup": dict({"entries": VM_ENTRIES, "mtime": 1700000000}, **spec)})
+        step["then"].append({"vm_backup": dict({"entries": VM_ENTRIES, "mtime": 1700000000}, **params)})
         peer, port = self.start_peer([step])
         client = self.connect(port)
         client.request(z.op_request(11, "ffff ffff 0007", "3a"))
@@ -820,12 +820,12 @@ class VoiceMailTest(PeerCase):
                 result = self.finish(peer, client)
                 self.assertEqual(result.ok, ok, result.errors)
 
-    def restore_peer(self, **spec):
+    def restore_peer(self, **params):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         saved = os.path.join(folder, "restored.vrb")
         step = vm_op(12)
-        step["then"].append({"vm_restore": dict({"save": saved, "start_delay": 0.05}, **spec)})
+        step["then"].append({"vm_restore": dict({"save": saved, "start_delay": 0.05}, **params)})
         peer, port = self.start_peer([step])
         client = self.connect(port)
         client.request(z.op_request(12, "ffff ffff 0007", "3a"))

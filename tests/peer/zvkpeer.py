@@ -881,13 +881,13 @@ def _check_action(action, where):
         raise ScenarioError("%s: unknown action keys %s" % (where, sorted(extra)))
     for key, known in VM_KEYS.items():
         if key in action:
-            spec = action[key]
-            if not isinstance(spec, dict):
+            params = action[key]
+            if not isinstance(params, dict):
                 raise ScenarioError("%s: %s takes an object" % (where, key))
-            if set(spec) - known:
-                raise ScenarioError("%s: unknown %s keys %s" % (where, key, sorted(set(spec) - known)))
+            if set(params) - known:
+                raise ScenarioError("%s: unknown %s keys %s" % (where, key, sorted(set(params) - known)))
             if key == "vm_backup":
-                vm_stream_parts(spec.get("entries", []))  # a bad entry fails at load time
+                vm_stream_parts(params.get("entries", []))  # a bad entry fails at load time
 
 
 class Scenario:
@@ -1719,14 +1719,14 @@ class Peer:
                 return tok.value
             self._dispatch(tok)
 
-    def _vm_backup(self, spec):
+    def _vm_backup(self, params):
         """The system's side of a voice-mail backup: after 10 01 the first header; after a
         10 02 that answers a header with data, that entry's data; after any other 10 02 the
         next header; the stream ends with two null headers, which the program answers with
         10 F0. Another ending code (10 E1, E2, FF) is an error unless ``end`` names it."""
-        parts = vm_stream_parts(spec.get("entries", []), spec.get("mtime", 0))
-        expected_end = _byte(spec.get("end", "f0"), "end code")
-        timeout = float(spec.get("timeout", self.opt["idle"]))
+        parts = vm_stream_parts(params.get("entries", []), params.get("mtime", 0))
+        expected_end = _byte(params.get("end", "f0"), "end code")
+        timeout = float(params.get("timeout", self.opt["idle"]))
         index, data_pending = -1, False
         while True:
             code = self._vm_code(timeout)
@@ -1757,7 +1757,7 @@ class Peer:
             else:
                 self._error("voice-mail backup: unexpected code 10 %02x" % code)
 
-    def _vm_restore(self, spec):
+    def _vm_restore(self, params):
         """The system's side of a voice-mail restore: after ``start_delay`` seconds 10 01,
         then the program's 512-byte blocks are read raw. Each header is answered with the
         code ``answers`` gives for its name (default 02, go on); the data of an entry the
@@ -1765,14 +1765,14 @@ class Peer:
         The first null (or cancel) block is answered 02, the second F0, which ends the
         transfer. The headers and data received, null blocks included, are saved to
         ``save``; ``end`` ("null" or "cancel") is how the program should end the stream."""
-        answers = {str(k): _byte(v, "answer code") for k, v in (spec.get("answers") or {}).items()}
-        data_answer = _byte(spec.get("data_answer", "02"), "data answer code")
-        expected_end = spec.get("end", "null")
+        answers = {str(k): _byte(v, "answer code") for k, v in (params.get("answers") or {}).items()}
+        data_answer = _byte(params.get("data_answer", "02"), "data answer code")
+        expected_end = params.get("end", "null")
         if expected_end not in ("null", "cancel"):
             raise ScenarioError("vm_restore: end is \"null\" or \"cancel\": %r" % (expected_end,))
-        timeout = float(spec.get("timeout", self.opt["idle"]))
+        timeout = float(params.get("timeout", self.opt["idle"]))
         # Give the program time to register the transfer, which is what takes the start.
-        self._pause(float(spec.get("start_delay", 0)), keepalive=False, consume=False)
+        self._pause(float(params.get("start_delay", 0)), keepalive=False, consume=False)
         pending = bytearray(b"".join(t.raw for t in self._pushback))
         self._pushback.clear()
 
@@ -1830,8 +1830,8 @@ class Peer:
                     answer(data_answer)
         finally:
             self._tar = False
-            if spec.get("save"):
-                with open(spec["save"], "wb") as f:
+            if params.get("save"):
+                with open(params["save"], "wb") as f:
                     f.write(received)
 
     def _track_tar(self, data):

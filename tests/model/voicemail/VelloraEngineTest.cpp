@@ -60,6 +60,7 @@ class VelloraEngineTest : public ::testing::Test {
     host.state = &appState;
   }
   void TearDown() override { engine->closeConnection(); }
+  void restoreTwoEntries(bool startEarly);
 
   test::FakeAppState appState;
   test::SessionController controller;
@@ -70,9 +71,18 @@ class VelloraEngineTest : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(VelloraEngineTest, RestoreAnswersComeThroughTheLinkParser) {
+// Restores a two-entry file through the engine against the system's side; `startEarly`
+// sends the system's DL_START before the transfer is registered, as a system may once it has
+// accepted the request.
+void VelloraEngineTest::restoreTwoEntries(bool startEarly) {
   const QByteArray file = tarEntry('V', "301/") + tarEntry('G', "301/G01.VRB", pattern(700)) + nullBlocks();
   dir.write(QStringLiteral("r.vrb"), file);
+  const QByteArray dlStart("\x10\x01", 2);
+  if (startEarly) {
+    test::LogCapture log;
+    link->feed(dlStart);
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains("Parsed DL_START cmd"); }));
+  }
   auto vp = VP::makeRestore(&host, {dir.file(QStringLiteral("r.vrb"))}, "0000", "FFFF", QByteArray(2, '\0'));
   vp->setTiming(test::fastTiming());
   test::RestorePeer peer;
@@ -81,7 +91,7 @@ TEST_F(VelloraEngineTest, RestoreAnswersComeThroughTheLinkParser) {
   link->setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
   engine->setVRBProcessDlg(vp);
   vp->startTransfer();
-  link->feed(QByteArray("\x10\x01", 2));  // the system's DL_START
+  if (!startEarly) link->feed(dlStart);
   ASSERT_TRUE(test::waitComplete(*vp));
   EXPECT_TRUE(vp->isSuccess()) << vp->getVRBOpError().toStdString();
   QByteArray blocks;
@@ -91,30 +101,12 @@ TEST_F(VelloraEngineTest, RestoreAnswersComeThroughTheLinkParser) {
   engine->setVRBProcessDlg(nullptr);
 }
 
+TEST_F(VelloraEngineTest, RestoreAnswersComeThroughTheLinkParser) { restoreTwoEntries(false); }
+
 // The system may start the restore (DL_START) as soon as it has accepted the request, before
-// the screen has registered its transfer: the start is kept for it.
+// the screen has registered its transfer: the start is kept for it, and used once.
 TEST_F(VelloraEngineTest, RestoreStartedBeforeItsTransferIsRegisteredStillRuns) {
-  const QByteArray file = tarEntry('V', "301/") + tarEntry('G', "301/G01.VRB", pattern(700)) + nullBlocks();
-  dir.write(QStringLiteral("r.vrb"), file);
-  test::LogCapture log;
-  link->feed(QByteArray("\x10\x01", 2));
-  ASSERT_TRUE(test::waitUntil([&] { return log.contains("Parsed DL_START cmd"); }));
-  auto vp = VP::makeRestore(&host, {dir.file(QStringLiteral("r.vrb"))}, "0000", "FFFF", QByteArray(2, '\0'));
-  vp->setTiming(test::fastTiming());
-  test::RestorePeer peer;
-  peer.vp = vp;
-  peer.wire = wireAnswer;
-  link->setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
-  engine->setVRBProcessDlg(vp);
-  vp->startTransfer();
-  ASSERT_TRUE(test::waitComplete(*vp));
-  EXPECT_TRUE(vp->isSuccess()) << vp->getVRBOpError().toStdString();
-  QByteArray blocks;
-  for (const QByteArray& w : link->writes())
-    if (w.size() == 512) blocks += w;
-  EXPECT_EQ(blocks, file);
-  // Unregistered, and registered again: the start was used once.
-  engine->setVRBProcessDlg(nullptr);
+  restoreTwoEntries(true);
   auto next = VP::makeRestore(&host, {dir.file(QStringLiteral("r.vrb"))}, "0000", "FFFF", QByteArray(2, '\0'));
   engine->setVRBProcessDlg(next);
   EXPECT_FALSE(next->getStartReceived());
