@@ -14,6 +14,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "utils/HandOver.h"
 #include "utils/Log.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
@@ -142,7 +143,7 @@ void ZVKAdminApp::slotsHardwareCompatibilityCheck(const QString& mode, bool show
     };
     QCoreApplication* app = QCoreApplication::instance();
     if (app)
-      QMetaObject::invokeMethod(app, finish, Qt::QueuedConnection);
+      postToThreadOf(app, finish);
     else
       finish();
   });

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "utils/HandOver.h"
 #include "utils/Log.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAppState")
@@ -345,12 +346,9 @@ void ZVKAppState::displaySerialErrorMsg(bool disconnectFirst) {
     return;
   }
   std::weak_ptr<int> alive = m_alive;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, alive, disconnectFirst] {
-        if (alive.lock()) runErrorRoutine(disconnectFirst);
-      },
-      Qt::QueuedConnection);
+  postToThreadOf(QCoreApplication::instance(), [this, alive, disconnectFirst] {
+    if (alive.lock()) runErrorRoutine(disconnectFirst);
+  });
 }
 
 }  // namespace zvk

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include "utils/HandOver.h"
+
 namespace zvk {
 
 void UiQueue::post(std::function<void()> work) {
@@ -17,7 +19,7 @@ void UiQueue::post(std::function<void()> work) {
       if (!m_scheduled) {
         m_scheduled = true;
         lock.unlock();
-        QMetaObject::invokeMethod(owner, [this]() { drain(); }, Qt::QueuedConnection);
+        postToThreadOf(owner, [this]() { drain(); });
       }
       return;
     }

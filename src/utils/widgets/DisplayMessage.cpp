@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include "utils/HandOver.h"
+
 namespace zvk {
 
 namespace {
@@ -42,14 +44,11 @@ void DisplayMessage::showError(QWidget* parent, const QString& title, const QStr
   if (!QCoreApplication::instance()) return;
   QPointer<QWidget> guardedParent(parent);
   const bool hadParent = parent != nullptr;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [guardedParent, hadParent, title, message]() {
-        if (message.isEmpty()) return;
-        // A parent closed in the meantime: show the box without an owner.
-        present(hadParent ? guardedParent.data() : nullptr, title, message);
-      },
-      Qt::QueuedConnection);
+  postToThreadOf(QCoreApplication::instance(), [guardedParent, hadParent, title, message]() {
+    if (message.isEmpty()) return;
+    // A parent closed in the meantime: show the box without an owner.
+    present(hadParent ? guardedParent.data() : nullptr, title, message);
+  });
 }
 
 void DisplayMessage::showErrorBox(QWidget* parent, const QString& message) {

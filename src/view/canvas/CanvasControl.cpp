@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include "utils/HandOver.h"
 #include "view/ZVKSplashArea.h"
 #include "view/canvas/ZVKCanvas.h"
 #include "view/canvas/sys/ZVKSystemStatusCanvas.h"
@@ -37,7 +38,7 @@ void closeDialogs(ZVKDialogArea* area) {
     area->closeDialogs();
     return;
   }
-  QMetaObject::invokeMethod(area, [area]() { area->closeDialogs(); }, Qt::QueuedConnection);
+  postToThreadOf(area, [area]() { area->closeDialogs(); });
 }
 
 void setCanvasStatusText(ZVKDialogArea* area, const QString& screenName, const QString& text) {
@@ -47,7 +48,7 @@ void setCanvasStatusText(ZVKDialogArea* area, const QString& screenName, const Q
     screen->setStatusString(text);
     return;
   }
-  QMetaObject::invokeMethod(screen, [screen, text]() { screen->setStatusString(text); }, Qt::QueuedConnection);
+  postToThreadOf(screen, [screen, text]() { screen->setStatusString(text); });
 }
 
 }  // namespace zvk

@@ -9,6 +9,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "controller/ZVKEventRegistration.h"
+#include "utils/HandOver.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
 #include "view/Startup.h"
@@ -140,8 +141,8 @@ void ZVKCanvas::safeLoadValues(const ZVKProgItemPtr& item) {
     loadValues(item);
     return;
   }
-  // Dropped by Qt when the screen is gone before the call runs.
-  QMetaObject::invokeMethod(this, [this, item]() { loadValues(item); }, Qt::QueuedConnection);
+  // Dropped when the screen is gone before the call runs.
+  postToThreadOf(this, [this, item]() { loadValues(item); });
 }
 
 void ZVKCanvas::setImage(const QString& path) {

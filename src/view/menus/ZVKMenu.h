@@ -6,6 +6,7 @@
 // ZVK-40 and the ZVK-80/160.
 #include <QMenuBar>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,10 +143,12 @@ class ZVKMenu : public QMenuBar, public ChangeListener {
   QPointer<ZVKToolbar> m_toolBar;  // the window may delete it first
   std::unique_ptr<IToolbarMenu> m_toolBarHandlers;
   IMenuConfigArea* m_configArea = nullptr;
-  int m_fileState = 0;
-  int m_appState = 4;
-  bool m_pageChanged = false;
-  IMenuPage* m_changedPage = nullptr;
+  // State listeners are called on whatever thread raised the change (an update or engine
+  // thread for the application state); the menu reads these on the user-interface thread.
+  std::atomic<int> m_fileState{0};
+  std::atomic<int> m_appState{4};
+  std::atomic<bool> m_pageChanged{false};
+  IMenuPage* m_changedPage = nullptr;  // user-interface thread only
   QString m_systemType;
   QString m_tollType = QStringLiteral("US");
   QString m_currentFolder;

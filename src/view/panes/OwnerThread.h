@@ -2,10 +2,11 @@
 // Work for a widget that may be asked for on any thread: at once on the widget's own
 // thread, otherwise queued to it (in the order asked, dropped once the widget is gone), and
 // the caller never waits.
-#include <QMetaObject>
 #include <QObject>
 #include <QThread>
 #include <utility>
+
+#include "utils/HandOver.h"
 
 namespace zvk {
 
@@ -15,7 +16,7 @@ void runOnOwnerThread(QObject* owner, Work&& work) {
   if (QThread::currentThread() == owner->thread())
     work();
   else
-    QMetaObject::invokeMethod(owner, std::forward<Work>(work), Qt::QueuedConnection);
+    postToThreadOf(owner, std::forward<Work>(work));
 }
 
 }  // namespace zvk

@@ -16,10 +16,11 @@
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "utils/HandOver.h"
 #include "utils/Log.h"
 #include "view/Startup.h"
 #include "view/ZVK_GUI.h"
-#include "model/tree/ZVKProgGroup.h"
 #include "view/panes/ZVKConfigurationArea.h"
 
 namespace zvk {
@@ -267,13 +268,10 @@ void ZVKDBBackupCanvas::stateChanged(const ChangeEvent& event) {
         (state == ZVKAppState::APP_ONLINE_ALLDATA || state == ZVKAppState::APP_ONLINE_PARTDATA) &&
         m_sending.exchange(false))
       counts = std::make_pair(data->getSendMsgCount(), data->getMsgSentCount().value_or(0));
-    QMetaObject::invokeMethod(
-        this,
-        [this, state, allData, counts] {
-          if (counts) m_logic.sendProgress(counts->first, counts->second);
-          m_logic.stateEvent(state, allData);
-        },
-        Qt::QueuedConnection);
+    postToThreadOf(this, [this, state, allData, counts] {
+      if (counts) m_logic.sendProgress(counts->first, counts->second);
+      m_logic.stateEvent(state, allData);
+    });
     return;
   }
   ZVKData* data = app->getZVKData();
@@ -287,14 +285,13 @@ void ZVKDBBackupCanvas::stateChanged(const ChangeEvent& event) {
     const QString name = group->getGroupName();
     const int loaded = group->getProgLoadedCnt();
     const int weight = ZVKConfigurationArea::getGroupItemLoadWeight(name);
-    QMetaObject::invokeMethod(
-        this, [this, name, loaded, weight] { m_logic.groupProgress(name, loaded, weight); }, Qt::QueuedConnection);
+    postToThreadOf(this, [this, name, loaded, weight] { m_logic.groupProgress(name, loaded, weight); });
     return;
   }
   if (group || state != DBBackupLogic::APP_ONLINE_SENDING) return;
   const int queued = data->getSendMsgCount();
   const int sent = data->getMsgSentCount().value_or(0);
-  QMetaObject::invokeMethod(this, [this, queued, sent] { m_logic.sendProgress(queued, sent); }, Qt::QueuedConnection);
+  postToThreadOf(this, [this, queued, sent] { m_logic.sendProgress(queued, sent); });
 }
 
 void ZVKDBBackupCanvas::render() {

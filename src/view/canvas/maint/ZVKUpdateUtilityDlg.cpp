@@ -3,8 +3,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +15,7 @@
 #include "model/ZVKData.h"
 #include "model/maintenance/SysUpdateThread.h"
 #include "model/maintenance/UpdatePackage.h"
+#include "utils/HandOver.h"
 #include "utils/Log.h"
 #include "view/menus/ZVKMenu.h"
 
@@ -168,14 +169,13 @@ void ZVKUpdateUtilityDlg::stateChanged(const ChangeEvent& event) {
     const QString entry = progress->getFileEntry();
     const int sent = static_cast<int>(progress->getBlocksXferred());
     const int total = static_cast<int>(progress->getBlocksToXfer());
-    QMetaObject::invokeMethod(this, [this, entry, sent, total] { m_logic.progress(entry, sent, total); },
-                              Qt::QueuedConnection);
+    postToThreadOf(this, [this, entry, sent, total] { m_logic.progress(entry, sent, total); });
     return;
   }
   ZVKAppState* state = m_app ? m_app->getZVKAppState() : nullptr;
   if (!state || event.getSource() != static_cast<ChangeNotifier*>(state)) return;
   const int s = state->getAppState();
-  QMetaObject::invokeMethod(this, [this, s] { m_logic.stateEvent(s); }, Qt::QueuedConnection);
+  postToThreadOf(this, [this, s] { m_logic.stateEvent(s); });
 }
 
 void ZVKUpdateUtilityDlg::render() {

@@ -8,6 +8,7 @@
 #include "utils/Log.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/undo/UndoMediator.h"
@@ -54,18 +55,14 @@ bool LinesRecordPage::numberingChanged(const ChangeEvent& event, const QStringLi
   auto* source = dynamic_cast<ZVKProgItem*>(event.getSource());
   if (!source || !numberingProgs.contains(source->getProgItemNumber())) return false;
   ZVKProgItemPtr item = source->weak_from_this().lock();
-  QMetaObject::invokeMethod(
-      this,
-      [this, item] {
-        if (!isBuilt() || isModified()) return;
-        // The window's table may hear of the new numbering after this page: read it in first.
-        if (StationMappingTable* table = stationMappingTable(); table && item)
-          table->updateStationMappings(item);
-        setLoading(true);
-        refreshNumbers();
-        setLoading(false);
-      },
-      Qt::AutoConnection);
+  runOnOwnerThread(this, [this, item] {
+    if (!isBuilt() || isModified()) return;
+    // The window's table may hear of the new numbering after this page: read it in first.
+    if (StationMappingTable* table = stationMappingTable(); table && item) table->updateStationMappings(item);
+    setLoading(true);
+    refreshNumbers();
+    setLoading(false);
+  });
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "controller/ZVKAppState.h"
 #include "controller/ZVKEventRegistration.h"
 #include "model/tree/ZVKProgItem.h"
+#include "utils/HandOver.h"
 #include "utils/Log.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/Startup.h"
@@ -215,13 +216,11 @@ void SysSlotsTabbedPane::AutoIdWatch::stateChanged(const ChangeEvent& event) {
   }
   // Queued twice: the pages' own loads of the item, queued or run at once, come first.
   QPointer<SysSlotsTabbedPane> set = m_set;
-  QMetaObject::invokeMethod(
-      set,
-      [set, work]() {
-        QMetaObject::invokeMethod(
-            set, [set, work]() { if (set) work(set); }, Qt::QueuedConnection);
-      },
-      Qt::QueuedConnection);
+  postToThreadOf(set, [set, work]() {
+    postToThreadOf(set, [set, work]() {
+      if (set) work(set);
+    });
+  });
 }
 
 void SysSlotsTabbedPane::autoIdSessionState(int state) {
