@@ -156,8 +156,11 @@ class EndToEndPeerTest : public test::EndToEndFixture {
   }
   QString systemFile() const { return install.file(QStringLiteral("ZVKDefaultTemplate.zvt")); }
   // The scenario's steps, then reads answered from the held system, writes stored in it.
+  // The peer's own bound is wide: a sanitizer build runs the program several times slower,
+  // and the database backup and restore alone then take over three minutes. The test's
+  // waits still bound each phase.
   QString scenario(const QStringList& steps) const {
-    return QStringLiteral(R"({"options": {"idle": 60, "linger": 1, "time_limit": 170}, "system": "%1", "steps": [%2],)"
+    return QStringLiteral(R"({"options": {"idle": 60, "linger": 1, "time_limit": 480}, "system": "%1", "steps": [%2],)"
                           R"("always": [{"match": "read", "then": [{"answer": {"system": "read"}}]},)"
                           R"({"match": "write", "then": [{"answer": {"system": "write"}}]},)"
                           R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
