@@ -823,7 +823,9 @@ bool XMLData::updateDataEntry(const pugi::xml_node& element, const QString& prog
     }
     push(item);
     entry->setDataState(ZVKDataState::DATA_CHANGED);
-    return walkGuarded(element, true, base);
+    const bool result = walkGuarded(element, true, base);
+    if (result) notify([item] { item->entryImported(); });
+    return result;
   }
   LOG4CXX_DEBUG(logger(), "ProgItem: " << progNumber << " not found to update.  Load up new progItem.");
   // The program is loaded whole from the text, every entry of it.

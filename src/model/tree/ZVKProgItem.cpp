@@ -297,6 +297,10 @@ void ZVKProgItem::loadItemComplete() {
   fireStateChanged();
 }
 
+void ZVKProgItem::entryImported() {
+  if (getProgItemNumber() == QLatin1String("1104")) fixEthernetSettings();
+}
+
 void ZVKProgItem::addChangeListener(ChangeListener* listener) { addChangeListenerOnce(listener); }
 
 void ZVKProgItem::stateChanged(const ChangeEvent&) { fireStateChanged(); }

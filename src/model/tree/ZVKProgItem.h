@@ -66,6 +66,11 @@ class ZVKProgItem : public ChangeNotifier,
   // The item was filled from a file or from the system: program 1104's masked addresses
   // are restored, then the listeners are told.
   void loadItemComplete();
+  // One entry of this item was filled from a file: as after a whole load, program 1104's
+  // masked addresses are restored and its field "00" (the exchange mask, never a setting)
+  // is dropped, so that a save does not write it and the next load does not take it for a
+  // mask. Nothing else happens: the import tells the listeners itself.
+  void entryImported();
 
   // Registers a listener at most once.
   void addChangeListener(ChangeListener* listener) override;

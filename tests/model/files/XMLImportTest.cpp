@@ -8,6 +8,7 @@
 
 #include "support/TreeTestDoubles.h"
 #include "model/files/XMLData.h"
+#include "model/tree/ZVK1104Mask.h"
 #include "support/XMLTestTree.h"
 #include "support/LogCapture.h"
 
@@ -317,6 +318,43 @@ TEST_F(XMLFileImportTest, RefusedArgumentsAndBadFiles) {
   EXPECT_FALSE(db.importFile(dir.file("missing.zvk")));
   EXPECT_TRUE(cap.messages().contains("Error finding or creating the file: " + dir.file("missing.zvk")));
   EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "4f6c64");
+}
+
+// Program 1104's field "00" is the mask of the exchange with the system, never a setting.
+// An entry import from a file that holds it treats it as a whole load does (restores the
+// masked addresses when it is the mask, and drops it), so that the save does not write it
+// and the next load cannot lose or misread it: save, reload and save give the same file.
+TEST_F(XMLImportTest, AnEntryImportOfTheEthernetProgramDropsTheMaskField) {
+  const quint32 savedMask = ZVK1104Mask::value();
+  ZVK1104Mask::set(0x5ac3963c);
+  struct Case {
+    const char* field00;
+    const char* field01InFile;
+    const char* field01After;
+  };
+  // c0a801fa xor 5ac3963c = 9a6b97c6
+  const Case cases[] = {{"5ac3963c", "9a6b97c6", "c0a801fa"}, {"c0a801fa", "c0a80102", "c0a80102"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field00);
+    fieldOf(db, "System Config", "1104", "0000", "01", "0a000001");
+    ZVKData source(nullptr);
+    fieldOf(source, "System Config", "1104", "0000", "00", c.field00);
+    fieldOf(source, "System Config", "1104", "0000", "01", c.field01InFile);
+    ASSERT_TRUE(source.saveData(dir.file("ethernet.zvk")));
+
+    EXPECT_TRUE(db.importData(dir.file("ethernet.zvk"), {"1104"}, "0000"));
+    EXPECT_EQ(hexAt(db, "1104", "0000", "01"), c.field01After);
+    EXPECT_EQ(hexAt(db, "1104", "0000", "00"), "<none>");
+
+    ASSERT_TRUE(db.saveData(dir.file("first.zvk")));
+    ZVKData back(nullptr);
+    back.setSystemType(back.loadSystemType(dir.file("first.zvk")));
+    ASSERT_TRUE(back.loadData(dir.file("first.zvk")));
+    EXPECT_EQ(hexAt(back, "1104", "0000", "01"), c.field01After);
+    ASSERT_TRUE(back.saveData(dir.file("second.zvk")));
+    EXPECT_EQ(dir.read("second.zvk").toStdString(), dir.read("first.zvk").toStdString());
+  }
+  ZVK1104Mask::set(savedMask);
 }
 
 // ---------------------------------------------------------------- completion of an old configuration
