@@ -269,6 +269,7 @@ void ZVKProgItem::putBack(const ZVKProgEntryPtr& entry) {
 }
 
 void ZVKProgItem::fixEthernetSettings() {
+  if (getProgItemNumber() != QLatin1String("1104")) return;
   ZVKProgEntryPtr entry = getProgEntry(QStringLiteral("0000"));
   if (!entry) return;
   ZVKDataFieldPtr maskField = entry->getDataField(QStringLiteral("00"));
@@ -293,13 +294,11 @@ void ZVKProgItem::loadItemComplete() {
   const QString number = getProgItemNumber();
   LOG4CXX_DEBUG(logger(), "LoadItemComplete: " << number);
   if (logger()->isDebugEnabled()) dumpData();
-  if (number == QLatin1String("1104")) fixEthernetSettings();
+  fixEthernetSettings();
   fireStateChanged();
 }
 
-void ZVKProgItem::entryImported() {
-  if (getProgItemNumber() == QLatin1String("1104")) fixEthernetSettings();
-}
+void ZVKProgItem::entryImported() { fixEthernetSettings(); }
 
 void ZVKProgItem::addChangeListener(ChangeListener* listener) { addChangeListenerOnce(listener); }
 

@@ -91,6 +91,8 @@ class ZVKProgItem : public ChangeNotifier,
   ZVKProgEntryPtr findEntry(const detail::NumberKey& key) const;
   // An entry of this item has a new number: it moves to its new place.
   void entryRenumbered(const ZVKProgEntry* entry);
+  // Program 1104 only (nothing for any other): restores the masked addresses of entry 0000
+  // and drops its field "00".
   void fixEthernetSettings();
 
   mutable std::mutex m_entriesMutex;
