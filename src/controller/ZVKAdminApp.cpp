@@ -173,6 +173,11 @@ void ZVKAdminApp::readInstallSettings() {
   // Reported once logging is configured, so the reason reaches the log file.
   if (!error.isEmpty()) LOG4CXX_ERROR(logger(), "Cannot read " << error << "; using the default settings");
   for (const QString& e : lineErrors) LOG4CXX_ERROR(logger(), m_propFileName << ": " << e);
+  // The program never writes this file, so it stays as it is for whoever repairs it.
+  if (!lineErrors.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "The settings in " << m_propFileName
+                                               << " could not be read whole; the defaults stand for what they lack");
+  }
 
   m_def40TemplateFileName = m_installDir + settings.getProperty(QStringLiteral("ZVK40TemplateFile"), QString());
   LOG4CXX_DEBUG(logger(), "ZVK40TemplateFile property = " << m_def40TemplateFileName);

@@ -81,13 +81,15 @@ JavaProperties ZVKAdminApp::getAllPrefsProperties() const {
   if (!m_prefsFileName.isEmpty()) {
     QString error;
     QStringList lineErrors;
+    bool unreadable = false;
     if (!prefs.loadFile(m_prefsFileName, &error, &lineErrors)) {
       // A missing file is the normal first start: the defaults stand.
-      if (QFileInfo::exists(m_prefsFileName)) LOG4CXX_ERROR(logger(), "Cannot read " << error);
+      unreadable = QFileInfo::exists(m_prefsFileName);
+      if (unreadable) LOG4CXX_ERROR(logger(), "Cannot read " << error);
     }
     for (const QString& e : lineErrors) LOG4CXX_ERROR(logger(), m_prefsFileName << ": " << e);
     // A skipped line would be dropped by the next save: that save keeps the file first.
-    m_prefsReadFailed.store(!lineErrors.isEmpty());
+    m_prefsReadFailed.store(unreadable || !lineErrors.isEmpty());
   }
   // Kept in the set itself so that the next save writes it even when it is the default.
   prefs.setProperty(QStringLiteral("SystemDirectory"),

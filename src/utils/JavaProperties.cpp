@@ -147,11 +147,43 @@ bool unescape(const QString& in, QString& out) {
   return true;
 }
 
+// A properties file is text: a control character other than the blanks and line ends
+// (a NUL of a half-written block, the bytes of some other file) means the line is damaged.
+bool holdsControlCharacter(const QString& line) {
+  for (const QChar c : line) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\t' && u != u'\f') || u == 0x7F) return true;
+  }
+  return false;
+}
+
+// True when the line separates its key from a value with '=' or ':' (unescaped).
+bool hasSeparator(const QString& line) {
+  bool escaped = false;
+  for (const QChar c : line) {
+    if (escaped) { escaped = false; continue; }
+    if (c == u'\\') { escaped = true; continue; }
+    if (c == u'=' || c == u':') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void JavaProperties::load(const QByteArray& bytes, QStringList* errors) {
   const QString text = text::fromBytes(bytes);
+  int damagedLines = 0;
+  int firstDamaged = 0;
+  int entryLines = 0;
+  bool anySeparator = false;
   for (const auto& [lineNo, line] : logicalLines(text)) {
+    ++entryLines;
+    if (holdsControlCharacter(line)) {
+      // Skipped whole; only line numbers are reported (a line may hold a password).
+      if (damagedLines++ == 0) firstDamaged = lineNo;
+      continue;
+    }
+    anySeparator = anySeparator || hasSeparator(line);
     // The key ends at the first unescaped '=', ':' or blank.
     qsizetype k = 0;
     bool escaped = false;
@@ -175,6 +207,16 @@ void JavaProperties::load(const QByteArray& bytes, QStringList* errors) {
       continue;
     }
     setProperty(key, value);
+  }
+  if (!errors) return;
+  if (damagedLines == 1) {
+    errors->append(QStringLiteral("Control characters at line %1").arg(firstDamaged));
+  } else if (damagedLines > 1) {
+    errors->append(QStringLiteral("Control characters at line %1 and %2 more lines").arg(firstDamaged).arg(damagedLines - 1));
+  } else if (entryLines > 0 && !anySeparator) {
+    // "key value" lines are the format too, but no file of this program is written so:
+    // text without one "key=value" line is not one of its settings files.
+    errors->append(QStringLiteral("No key=value line in %1 lines").arg(entryLines));
   }
 }
 

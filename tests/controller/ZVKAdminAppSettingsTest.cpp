@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <random>
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
@@ -281,6 +282,94 @@ TEST_F(AppFixture, MalformedLineIsLoggedByNumberAndItsFileKeptOnSave) {
     ASSERT_TRUE(c.save(app));
     EXPECT_EQ(QDir(docs()).entryList({QString(c.file) + "*.bak"}, QDir::Files).size(), 1);
   }
+}
+
+// Bytes of some other file (a half-written block, a stray copy) where a settings file should be.
+QByteArray randomBytes(int size, unsigned seed) {
+  std::mt19937 gen(seed);
+  QByteArray bytes(size, '\0');
+  for (char& b : bytes) b = static_cast<char>(gen() & 0xFF);
+  bytes[0] = '\0';
+  return bytes;
+}
+
+bool hasErrorLine(const zvk::test::LogCapture& log, const QString& part) {
+  for (const QString& line : log.lines()) {
+    if (line.startsWith("ERROR") && line.contains(part)) return true;
+  }
+  return false;
+}
+
+// A preferences or address-book file that is not properties text is reported at error
+// level and kept, byte for byte, before the first save replaces it.
+TEST_F(AppFixture, DamagedFilesAreLoggedAndKeptBesideTheNewOnes) {
+  struct Case {
+    const char* file;
+    QByteArray content;
+    const char* error;
+    bool (*save)(ZVKAdminApp&);
+  };
+  const auto saveBook = [](ZVKAdminApp& app) {
+    zvk::JavaProperties props = app.getAllAddressBookProperties();
+    app.getAddressBookData()->saveEntries(props);
+    return app.saveAddressBookProperties(props);
+  };
+  const auto savePrefs = [](ZVKAdminApp& app) { return app.savePreferences(app.getAllPrefsProperties()); };
+  const Case cases[] = {
+      {"ZVKEditPrefs.properties", randomBytes(4096, 7), "Control characters at line 1", savePrefs},
+      {"ZVKAddressBook.properties", randomBytes(4096, 11), "Control characters at line 1", saveBook},
+      {"ZVKEditPrefs.properties", "Dear user,\nthank you for your order\n", "No key=value line in 2 lines", savePrefs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = docs() + c.file;
+    QDir(docs()).removeRecursively();
+    writeFile(path, c.content);
+    zvk::test::LogCapture log;
+    ZVKAdminApp app("", nullptr);
+    EXPECT_TRUE(hasErrorLine(log, path + ": " + c.error)) << log.all().toStdString();
+    ASSERT_TRUE(c.save(app));
+    EXPECT_EQ(readFile(path + ".bak"), c.content);
+    EXPECT_TRUE(hasErrorLine(log, "the old file is kept as " + path + ".bak"));
+    zvk::JavaProperties written;
+    QStringList errors;
+    written.load(readFile(path), &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+  }
+}
+
+// Files that read fine are used and replaced in place, with no copy and no error.
+TEST_F(AppFixture, GoodFilesAreNotKeptAside) {
+  writeFile(docs() + "ZVKEditPrefs.properties", "#Sat Jan 03 10:00:00 UTC 2026\nModemPort=COM3\nUpdatePath=C\\:\\\\Caf\xe9\n");
+  writeFile(docs() + "ZVKAddressBook.properties", "AddrCount=1\nSystemName0=Head office\n");
+  install.write("ZVKSysAdmin.properties", "# site settings\nZVKCommPause=10\n");
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("", nullptr);
+  EXPECT_EQ(app.getZVKCommPause(), 10);
+  EXPECT_EQ(app.getAllPrefsProperties().getProperty("UpdatePath"), QString::fromUtf8("C:\\Café"));
+  ASSERT_TRUE(app.savePreferences(app.getAllPrefsProperties()));
+  zvk::JavaProperties book = app.getAllAddressBookProperties();
+  app.getAddressBookData()->saveEntries(book);
+  ASSERT_TRUE(app.saveAddressBookProperties(book));
+  EXPECT_TRUE(QDir(docs()).entryList({"*.bak"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(install.path()).entryList({"*.bak"}, QDir::Files).isEmpty());
+  EXPECT_FALSE(hasErrorLine(log, "")) << log.all().toStdString();
+}
+
+// The settings file is never written: a damaged one is reported at error level and left as
+// it is, and the program starts on the defaults.
+TEST_F(AppFixture, DamagedSettingsFileIsReportedAndTheDefaultsStand) {
+  const QByteArray damaged = randomBytes(2048, 3);
+  install.write("ZVKSysAdmin.properties", damaged);
+  const QString path = install.folder() + "ZVKSysAdmin.properties";
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("", &ui);
+  EXPECT_TRUE(hasErrorLine(log, path + ": Control characters at line 1")) << log.all().toStdString();
+  EXPECT_TRUE(hasErrorLine(log, "The settings in " + path + " could not be read whole"));
+  EXPECT_EQ(app.getZVKCommPause(), 5);
+  EXPECT_EQ(app.getCommRetryCount(), 1400);
+  EXPECT_EQ(readFile(path), damaged);
+  EXPECT_EQ(ui.windows, 1);
 }
 
 }  // namespace

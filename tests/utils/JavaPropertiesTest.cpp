@@ -70,6 +70,44 @@ TEST(Properties, MalformedLineIsReportedByItsFileLineNumberOnly) {
   EXPECT_FALSE(p.getProperty("pwd").has_value());
 }
 
+// What makes a file "not a properties text" (reported, so its owner keeps the file aside
+// before a rewrite), and what is still an ordinary file that reports nothing.
+TEST(Properties, DamagedTextIsReportedAndOrdinaryTextIsNot) {
+  const char nulText[] = "a=1\nb=s3cr\0et\nc=3\n";
+  const QByteArray withNul(nulText, sizeof nulText - 1);
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QStringList errors;
+  };
+  const Case cases[] = {
+      {"nul in a value", withNul, {"Control characters at line 2"}},
+      {"several binary lines", "a=1\n\x01\x02\n\x7f=x\nok=1\n\x1b[0m\n",
+       {"Control characters at line 2 and 2 more lines"}},
+      {"binary without separator", "\x03\x04\x05", {"Control characters at line 1"}},
+      {"text with no key=value line", "this is not\na settings file\n", {"No key=value line in 2 lines"}},
+      {"empty", "", {}},
+      {"comments only", "# nothing set\n! yet\n\n", {}},
+      {"tabs, form feeds and line ends", "a\t=\t1\r\n\fb=2\rc=3\n", {}},
+      {"latin-1 and utf-8 bytes", "a=caf\xe9\nb=caf\xc3\xa9\n", {}},
+      {"some lines without a separator", "a=1\nflag\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JavaProperties p;
+    QStringList errors;
+    p.load(c.text, &errors);
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_FALSE(errors.join(' ').contains("s3cr"));
+  }
+  // A damaged line is skipped whole; the lines around it are read.
+  JavaProperties p;
+  p.load(withNul);
+  EXPECT_EQ(p.getProperty("a"), QString("1"));
+  EXPECT_FALSE(p.getProperty("b").has_value());
+  EXPECT_EQ(p.getProperty("c"), QString("3"));
+}
+
 TEST(Properties, DefaultsLieUnderneathAndAreNotStored) {
   auto defaults = std::make_shared<JavaProperties>();
   defaults->setProperty("x", "default");
