@@ -9,8 +9,7 @@
 #include "utils/Log.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <dpapi.h>
+#include "platform/win/WinDataProtection.h"
 #else
 #include <fcntl.h>
 #include <sodium.h>
@@ -31,30 +30,24 @@ QString protectionKeyPath() {
 #ifdef Q_OS_WIN
 
 std::optional<QByteArray> protect(const QByteArray& secret) {
-  DATA_BLOB in{static_cast<DWORD>(secret.size()), reinterpret_cast<BYTE*>(const_cast<char*>(secret.data()))};
-  DATA_BLOB out{};
-  if (!CryptProtectData(&in, L"ZVKSysAdmin", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  std::string plain(secret.constData(), static_cast<size_t>(secret.size()));
+  const auto blob = win::protectForUser(plain);
+  win::wipe(plain);
+  if (!blob) {
     LOG4CXX_ERROR(logger(), "Password protection failed");
     return std::nullopt;
   }
-  QByteArray blob(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
-  LocalFree(out.pbData);
-  return blob.toBase64();
+  return QByteArray(blob->data(), static_cast<qsizetype>(blob->size())).toBase64();
 }
 
 std::optional<QByteArray> unprotect(const QByteArray& stored) {
   auto decoded = QByteArray::fromBase64Encoding(stored, QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return std::nullopt;
-  QByteArray blob = *decoded;
-  DATA_BLOB in{static_cast<DWORD>(blob.size()), reinterpret_cast<BYTE*>(blob.data())};
-  DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-    return std::nullopt;
-  }
-  QByteArray plain(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
-  SecureZeroMemory(out.pbData, out.cbData);
-  LocalFree(out.pbData);
-  return plain;
+  auto plain = win::unprotectForUser(std::string(decoded->constData(), static_cast<size_t>(decoded->size())));
+  if (!plain) return std::nullopt;
+  QByteArray secret(plain->data(), static_cast<qsizetype>(plain->size()));
+  win::wipe(*plain);
+  return secret;
 }
 
 #else

@@ -11,7 +11,7 @@
 #include "utils/Log.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "platform/win/WinRegistry.h"
 #endif
 
 ZVK_DEFINE_LOGGER(logger, "FindInstallDir")
@@ -60,19 +60,18 @@ QString FindInstallDir::withTrailingSeparator(const QString& folder) {
 #ifdef Q_OS_WIN
 
 std::optional<QString> FindInstallDir::findInstallDir() {
-  wchar_t buffer[4096];
-  DWORD size = sizeof(buffer);
-  const LSTATUS rc = RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Harlune\\ZVKSysAdmin31", L"InstallDir",
-                                  RRF_RT_REG_SZ, nullptr, buffer, &size);
-  if (rc == ERROR_FILE_NOT_FOUND) {
-    LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
-    return std::nullopt;
+  std::wstring value;
+  switch (platform::win::readMachineString(L"SOFTWARE\\Harlune\\ZVKSysAdmin31", L"InstallDir", &value)) {
+    case platform::win::RegLookup::Found:
+      return text::trimControl(QString::fromStdWString(value));
+    case platform::win::RegLookup::Missing:
+      LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
+      return std::nullopt;
+    case platform::win::RegLookup::Failed:
+      break;
   }
-  if (rc != ERROR_SUCCESS) {
-    LOG4CXX_ERROR(logger(), "Exception reading the ZVKSysAdmin InstallDir Key");
-    return std::nullopt;
-  }
-  return text::trimControl(QString::fromWCharArray(buffer));
+  LOG4CXX_ERROR(logger(), "Exception reading the ZVKSysAdmin InstallDir Key");
+  return std::nullopt;
 }
 
 QString FindInstallDir::findAppDataDir(const QString& suffix) {

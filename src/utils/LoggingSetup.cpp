@@ -7,6 +7,8 @@
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
 
+#include "utils/NativeSeparators.h"
+
 namespace zvk::log {
 
 namespace {
@@ -23,10 +25,7 @@ JavaProperties redirectFileAppender(const JavaProperties& props, const QString& 
   JavaProperties out = props;
   auto file = props.getProperty(kRFileKey);
   if (!file) return out;
-  QString name = *file;
-#ifndef Q_OS_WIN
-  name.replace(u'\\', u'/');
-#endif
+  const QString name = QString::fromStdU16String(withNativeSeparators(file->toStdU16String()));
   out.setProperty(kRFileKey, appDataDir + name);
   return out;
 }

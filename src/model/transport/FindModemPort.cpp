@@ -6,9 +6,11 @@
 #include "utils/Log.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/win/WinRegistry.h"
 #endif
 
 ZVK_DEFINE_LOGGER(logger, "FindModemPort")
@@ -21,29 +23,14 @@ const QString kHklm = QStringLiteral("HKEY_LOCAL_MACHINE");
 
 #ifdef Q_OS_WIN
 
-enum class Lookup { Found, Missing, Failed };
+using platform::win::RegLookup;
 
-Lookup readString(HKEY classKey, const std::wstring& subKey, const wchar_t* value, QString* out) {
-  DWORD size = 0;
-  LSTATUS rc = RegGetValueW(classKey, subKey.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &size);
-  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return Lookup::Missing;
-  if (rc != ERROR_SUCCESS || size > 64 * 1024) return Lookup::Failed;
-  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-  rc = RegGetValueW(classKey, subKey.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer.data(), &size);
-  if (rc != ERROR_SUCCESS) return Lookup::Failed;
-  *out = text::trimControl(QString::fromWCharArray(buffer.data()));
-  return Lookup::Found;
-}
-
-Lookup readBinaryNonZero(HKEY classKey, const std::wstring& subKey, const wchar_t* value, bool* nonZero) {
-  BYTE buffer[256];
-  DWORD size = sizeof(buffer);
-  const LSTATUS rc = RegGetValueW(classKey, subKey.c_str(), value, RRF_RT_REG_BINARY, nullptr, buffer, &size);
-  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return Lookup::Missing;
-  if (rc != ERROR_SUCCESS) return Lookup::Failed;
-  *nonZero = false;
-  for (DWORD i = 0; i < size; ++i) *nonZero = *nonZero || buffer[i] != 0;
-  return Lookup::Found;
+// Logs a lookup that did not find the value: "Cannot find the Modem <what> Key" when it is
+// missing, "Exception reading the Modem <what> Key" when it could not be read.
+bool found(RegLookup result, const char* what) {
+  if (result == RegLookup::Missing) LOG4CXX_ERROR(logger(), "Cannot find the Modem " << what << " Key");
+  if (result == RegLookup::Failed) LOG4CXX_ERROR(logger(), "Exception reading the Modem " << what << " Key");
+  return result == RegLookup::Found;
 }
 
 #endif
@@ -61,32 +48,15 @@ int FindModemPort::search() {
   m_friendlyNames.clear();
   m_ports.clear();
   LOG4CXX_DEBUG(logger(), "Read the Modem Control Key in the registry");
-  HKEY classKey = nullptr;
-  LSTATUS rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, classKeyPath().toStdWString().c_str(), 0, KEY_READ, &classKey);
-  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) {
-    LOG4CXX_ERROR(logger(), "Cannot find the Modem Port SubKeys");
-    return 0;
-  }
-  if (rc != ERROR_SUCCESS) {
+  const std::wstring classKey = classKeyPath().toStdWString();
+  std::vector<std::wstring> subKeys;
+  const RegLookup listed = platform::win::listMachineSubKeys(classKey, &subKeys);
+  if (listed == RegLookup::Failed) {
     LOG4CXX_ERROR(logger(), "Exception reading the Modem Port Control Key");
     return 0;
   }
-  std::vector<std::wstring> subKeys;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[256];
-    DWORD length = 256;
-    rc = RegEnumKeyExW(classKey, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) {
-      LOG4CXX_ERROR(logger(), "Exception reading the Modem Port Control Key");
-      RegCloseKey(classKey);
-      return 0;
-    }
-    subKeys.emplace_back(name, length);
-  }
-  if (subKeys.empty()) {
+  if (listed == RegLookup::Missing || subKeys.empty()) {
     LOG4CXX_ERROR(logger(), "Cannot find the Modem Port SubKeys");
-    RegCloseKey(classKey);
     return 0;
   }
   LOG4CXX_DEBUG(logger(), "Number of Modems Found = " << subKeys.size());
@@ -95,32 +65,19 @@ int FindModemPort::search() {
   for (const std::wstring& subKey : subKeys) {
     const QString key = QStringLiteral("\"HKLM\\") + classKeyPath() + u'\\' + QString::fromStdWString(subKey) + u'"';
     LOG4CXX_DEBUG(logger(), "Find DeviceType, FriendlyName and AttachedTo (port) for this modem " << key);
-    bool nonZero = false;
-    switch (readBinaryNonZero(classKey, subKey, L"DeviceType", &nonZero)) {
-      case Lookup::Found: break;
-      case Lookup::Missing: LOG4CXX_ERROR(logger(), "Cannot find the Modem DeviceType Key"); break;
-      case Lookup::Failed: LOG4CXX_ERROR(logger(), "Exception reading the Modem DeviceType Key"); break;
-    }
-    QString friendlyName;
-    bool haveName = false;
-    switch (readString(classKey, subKey, L"FriendlyName", &friendlyName)) {
-      case Lookup::Found: haveName = true; break;
-      case Lookup::Missing: LOG4CXX_ERROR(logger(), "Cannot find the Modem FriendlyName Key"); break;
-      case Lookup::Failed: LOG4CXX_ERROR(logger(), "Exception reading the Modem FriendlyName Key"); break;
-    }
-    QString port;
-    bool havePort = false;
-    switch (readString(classKey, subKey, L"AttachedTo", &port)) {
-      case Lookup::Found: havePort = true; break;
-      case Lookup::Missing: LOG4CXX_ERROR(logger(), "Cannot find the Modem AttachedTo Key"); break;
-      case Lookup::Failed: LOG4CXX_ERROR(logger(), "Exception reading the Modem AttachedTo Key"); break;
-    }
+    const std::wstring path = classKey + L'\\' + subKey;
+    std::vector<unsigned char> deviceType;
+    const bool haveType = found(platform::win::readMachineBinary(path, L"DeviceType", &deviceType), "DeviceType");
+    const bool nonZero = haveType && std::any_of(deviceType.begin(), deviceType.end(), [](unsigned char b) { return b != 0; });
+    std::wstring friendlyName;
+    const bool haveName = found(platform::win::readMachineString(path, L"FriendlyName", &friendlyName), "FriendlyName");
+    std::wstring port;
+    const bool havePort = found(platform::win::readMachineString(path, L"AttachedTo", &port), "AttachedTo");
     if (nonZero && haveName && havePort) {
-      add(friendlyName, port);
+      add(text::trimControl(QString::fromStdWString(friendlyName)), text::trimControl(QString::fromStdWString(port)));
       ++count;
     }
   }
-  RegCloseKey(classKey);
   return count;
 }
 

@@ -10,8 +10,9 @@
 #include "utils/Log.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <string>
+
+#include "platform/win/WinRegistry.h"
 #endif
 
 // The telephone system's USB vendor and product identifier, as the key name Windows gives
@@ -40,13 +41,13 @@ enum class Lookup { Found, Missing, Failed };
 Lookup readRegistryPort(QString* port) {
   const std::wstring key = L"SYSTEM\\CurrentControlSet\\Enum\\USB\\" + FindUSBPort::deviceId().toStdWString() +
                            L"\\0\\Device Parameters";
-  wchar_t buffer[512];
-  DWORD size = sizeof(buffer);
-  const LSTATUS rc =
-      RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"PortName", RRF_RT_REG_SZ, nullptr, buffer, &size);
-  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return Lookup::Missing;
-  if (rc != ERROR_SUCCESS) return Lookup::Failed;
-  *port = text::trimControl(QString::fromWCharArray(buffer));
+  std::wstring value;
+  switch (platform::win::readMachineString(key, L"PortName", &value)) {
+    case platform::win::RegLookup::Found: break;
+    case platform::win::RegLookup::Missing: return Lookup::Missing;
+    case platform::win::RegLookup::Failed: return Lookup::Failed;
+  }
+  *port = text::trimControl(QString::fromStdWString(value));
   return port->isEmpty() ? Lookup::Missing : Lookup::Found;
 }
 
