@@ -43,7 +43,8 @@ std::optional<QByteArray> protect(const QByteArray& secret) {
 std::optional<QByteArray> unprotect(const QByteArray& stored) {
   auto decoded = QByteArray::fromBase64Encoding(stored, QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return std::nullopt;
-  auto plain = win::unprotectForUser(std::string(decoded->constData(), static_cast<size_t>(decoded->size())));
+  const QByteArray& blob = *decoded;
+  auto plain = win::unprotectForUser(std::string(blob.constData(), static_cast<size_t>(blob.size())));
   if (!plain) return std::nullopt;
   QByteArray secret(plain->data(), static_cast<qsizetype>(plain->size()));
   win::wipe(*plain);
