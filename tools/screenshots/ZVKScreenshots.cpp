@@ -148,6 +148,16 @@ int runAll(const QString& folder) {
         menu->dispatch(QLatin1String(command));
         ok &= shoot(*gui, folder, command);
       }
+      // The screens shown once connected, in the dialog area as the connect step shows it
+      // (their layout does not depend on the link).
+      const QStringList connectKeys{QStringLiteral("SystemConnect"), QStringLiteral("RecentConnect"),
+                                    QStringLiteral("AddressBook")};
+      for (const QString& key : ZVKDialogArea::screenKeys()) {
+        if (connectKeys.contains(key)) continue;
+        gui->getSplashArea()->navigate2Dialog(key);
+        settle(*gui);
+        ok &= save(gui, folder, QStringLiteral("screen ") + key);
+      }
     }
     app.reset();
   }
