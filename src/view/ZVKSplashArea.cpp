@@ -1,10 +1,13 @@
 #include "view/ZVKSplashArea.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
 #include "utils/Log.h"
+#include "view/GrowToContent.h"
 #include "view/Pictures.h"
 #include "view/canvas/ZVKCanvas.h"
 
@@ -27,8 +30,19 @@ const QStringList& ZVKDialogArea::screenKeys() {
   return keys;
 }
 
-ZVKDialogArea::ZVKDialogArea(ZVKAdminApp* app, QWidget* parent)
-    : QWidget(parent), m_app(app), m_cards(new QStackedLayout(this)) {
+ZVKDialogArea::ZVKDialogArea(ZVKAdminApp* app, QWidget* parent) : QWidget(parent), m_app(app) {
+  // A screen keeps the room its controls need: where it is wider or taller than the area,
+  // the area scrolls.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("DialogScrollArea"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* holder = new QWidget;
+  m_cards = new QStackedLayout(holder);
+  scroll->setWidget(holder);
+  outer->addWidget(scroll);
   if (!app) return;
   m_appState = app->getZVKAppState();
   for (const QString& key : screenKeys()) {
@@ -100,8 +114,14 @@ void ZVKDialogArea::navigate2Dlg(const QString& key) {
     m_currentKey = key;
   }
   attach(screen);
+  // Only the shown screen asks for room; the others would give it the room of the largest.
+  for (QWidget* other : m_screens)
+    other->setSizePolicy(other == screen ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                         : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
   m_cards->setCurrentWidget(screen);
   if (auto* canvas = qobject_cast<ZVKCanvas*>(screen)) canvas->create();
+  // A screen's controls keep their sizes where those hold their texts and fonts.
+  growToContent(screen);
 }
 
 void ZVKDialogArea::closeDialogs() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "controller/ZVKAdminApp.h"
+#include "view/GrowToContent.h"
 #include "utils/Log.h"
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/ZVKImportDlg.h"
@@ -96,6 +97,8 @@ QWidget* CopyDlg::createSelectionSection() {
   m_through = numberField(panel);
   grid->addWidget(m_through, 1, 3, Qt::AlignLeft);
   grid->setColumnStretch(4, 1);
+  // The labels' widths fit the station words; the line words need a little more.
+  growToContent(panel);
   outer->addWidget(panel);
 
   const auto doc = [&](const QString& label, bool required) {

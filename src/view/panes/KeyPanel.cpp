@@ -4,11 +4,28 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zvk {
+
+KeyTextCell::KeyTextCell(QWidget* parent) : QWidget(parent) {}
+
+void KeyTextCell::setText(const QString& text) {
+  if (text == m_text) return;
+  m_text = text;
+  update();
+}
+
+void KeyTextCell::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Base));
+  painter.setPen(palette().color(QPalette::Text));
+  painter.setFont(font());
+  painter.drawText(rect().adjusted(2, 1, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
+}
 
 KeyPanel::KeyPanel(QSize size, const QColor& activeColor, const QColor& inactiveColor, QWidget* parent)
     : QFrame(parent), m_activeColor(activeColor), m_inactiveColor(inactiveColor) {
@@ -18,7 +35,7 @@ KeyPanel::KeyPanel(QSize size, const QColor& activeColor, const QColor& inactive
   m_grid = new QGridLayout(this);
   m_grid->setContentsMargins(0, 0, 0, 0);
   m_grid->setSpacing(0);
-  m_textArea = new QPlainTextEdit(this);
+  m_textArea = new KeyTextCell(this);
   m_textArea->hide();
   m_caption = new QLabel(this);
   m_caption->setTextFormat(Qt::PlainText);
@@ -40,17 +57,15 @@ void KeyPanel::setKeyButton(QSize size, int number, std::function<void()> onPres
 }
 
 void KeyPanel::setLabel1(const QString& text, QSize size, const QString& toolTip) {
-  m_textArea->setPlainText(text);
+  m_textArea->setText(text);
   m_textArea->setToolTip(toolTip.isNull() ? text : toolTip);
-  m_textArea->setFixedSize(size);
+  // The text keeps inside the panel's border and insets, however wide it was asked to be.
+  const QMargins insets = m_grid->contentsMargins();
+  const int room = width() - 2 * frameWidth() - insets.left() - insets.right();
+  m_textArea->setFixedSize(std::min(size.width(), room), size.height());
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(11);
   m_textArea->setFont(font);
-  m_textArea->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  m_textArea->setWordWrapMode(QTextOption::WordWrap);
-  m_textArea->setReadOnly(true);
-  m_textArea->setFrameShape(QFrame::NoFrame);
-  m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_grid->addWidget(m_textArea, 1, 0, 1, 2);
   m_textArea->show();
   paintColours();
@@ -69,11 +84,11 @@ void KeyPanel::setLabel2(const QString& text, QSize maxSize) {
 }
 
 void KeyPanel::setLabel1Text(const QString& text, const QString& toolTip) {
-  m_textArea->setPlainText(text);
+  m_textArea->setText(text);
   m_textArea->setToolTip(toolTip.isNull() ? text : toolTip);
 }
 
-QString KeyPanel::getLabel1String() const { return m_textArea->toPlainText(); }
+QString KeyPanel::getLabel1String() const { return m_textArea->text(); }
 
 void KeyPanel::setLabel2Text(const QString& text) { m_caption->setText(text); }
 

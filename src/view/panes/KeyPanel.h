@@ -1,6 +1,6 @@
 #pragma once
 // One programmable key of a telephone, as the station key pages draw it: the key button, a
-// caption and a description, in a fixed-size panel whose colour shows whether the key is
+// caption and a description, in a fixed-size panel (its parts kept inside its border) whose colour shows whether the key is
 // active. RingDownKeyPanel adds the " Ring Type " selector, enabled only for key types that
 // ring.
 #include <QColor>
@@ -13,10 +13,26 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace zvk {
+
+// The read-only text of a key: drawn word-wrapped in the key's colour, as many lines as the
+// cell has room for (the tool tip holds the whole text). A painted cell, not an editor, so a
+// page of keys is quick to build.
+class KeyTextCell : public QWidget {
+  Q_OBJECT
+ public:
+  explicit KeyTextCell(QWidget* parent = nullptr);
+  QString text() const { return m_text; }
+  void setText(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString m_text;
+};
 
 class KeyPanel : public QFrame {
   Q_OBJECT
@@ -32,7 +48,7 @@ class KeyPanel : public QFrame {
   void setLabel2Text(const QString& text);
   QPushButton* getKeyBtn() const { return m_keyButton; }
   QLabel* caption() const { return m_caption; }
-  QPlainTextEdit* textArea() const { return m_textArea; }
+  KeyTextCell* textArea() const { return m_textArea; }
 
   // Paints the panel in the active or inactive colour; the same value again does nothing.
   virtual void enableKeyPanel(bool active);
@@ -53,7 +69,7 @@ class KeyPanel : public QFrame {
 
  private:
   bool m_active = true;
-  QPlainTextEdit* m_textArea;
+  KeyTextCell* m_textArea;
   QLabel* m_caption;
   QPushButton* m_keyButton;
   QGridLayout* m_grid;

@@ -480,9 +480,19 @@ void ZVKActionArea::layoutGroup() {
     m_commandLayout->addWidget(b);
     b->show();
   }
-  m_titleBox->setFixedWidth(titleW);
-  m_selectorBox->setFixedWidth(selectorW);
-  m_commandBox->setFixedWidth(commandW);
+  // Each box takes its width where the bar has room for all three, and gives way down to what
+  // its own controls need where it has not (the title's font differs between machines).
+  const std::pair<QWidget*, int> boxes[] = {{m_titleBox, titleW}, {m_selectorBox, selectorW}, {m_commandBox, commandW}};
+  for (const auto& [box, width] : boxes) {
+    box->setMinimumWidth(0);
+    box->setMaximumWidth(QWIDGETSIZE_MAX);
+    box->layout()->invalidate();
+    const QSize need = box->minimumSizeHint();
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->setMinimumWidth(need.width());
+    box->setMaximumWidth(std::max(width, need.width()));
+    box->setFixedHeight(std::max(30, need.height()));
+  }
   // The numbers show what the pages of the group show.
   if (g == kStation) showRecord(m_extension, QStringLiteral("1311"), m_extMin, m_extMax);
   if (g == kDepartment) setUCDGrpIndex(m_ucdIndex);

@@ -11,6 +11,7 @@
 #include "view/mapping/StationMappingTable.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ShownPageScrollArea.h"
 #include "view/panes/PageStationMapping.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKPage.h"
@@ -97,7 +98,7 @@ ZVKConfigurationArea::ZVKConfigurationArea(QWidget* frame, ZVKAdminApp* app, QWi
   m_tabbedPanel = new ConfigTabbedPanel(this);
   m_actionArea = new ZVKActionArea(this);
   layout->addWidget(m_actionArea);
-  layout->addWidget(m_tabbedPanel, 1);
+  layout->addWidget(new ShownPageScrollArea(m_tabbedPanel, this), 1);
   m_appState = m_app ? m_app->getZVKAppState() : nullptr;
   if (m_appState) m_appState->addChangeListener(m_tabbedPanel);
   m_currentPane = nullptr;
@@ -192,6 +193,7 @@ void ZVKConfigurationArea::navigate(const QString& groupName, const QString& pag
   m_actionArea->setGroup(groupName);
   if (old && old != pane) unlinkActionBar(old);
   if (!pageName.isEmpty()) pane->selectPage(pageName);
+  if (auto* scroll = findChild<ShownPageScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) scroll->fitShownPage();
   m_actionArea->setPage(pane, pane->getSelectedPage());
 }
 

@@ -20,6 +20,7 @@
 #include "utils/Log.h"
 #include "view/ZVK_GUI.h"
 #include "view/menus/ZVKMenu.h"
+#include "view/panes/KeyPanel.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -134,6 +135,7 @@ void ZVKPage::clearControls() {
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (button->isCheckable()) button->setChecked(false);
   for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>()) text->clear();
+  for (KeyPanel* key : findChildren<KeyPanel*>()) key->setLabel1Text(QString());
   for (QTextEdit* text : findChildren<QTextEdit*>()) text->clear();
   for (QSpinBox* spin : findChildren<QSpinBox*>()) spin->setValue(spin->minimum());
 }

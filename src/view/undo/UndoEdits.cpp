@@ -1,6 +1,7 @@
 #include "view/undo/UndoEdits.h"
 
 #include <QHeaderView>
+#include <QValidator>
 
 #include "view/panes/tables/UndoableTableModel.h"
 
@@ -10,7 +11,14 @@ DocumentEdit::DocumentEdit(QLineEdit* field, QString oldText, QString newText)
     : m_field(field), m_old(std::move(oldText)), m_new(std::move(newText)) {}
 
 void DocumentEdit::apply(const QString& text) {
-  if (m_field) m_field->setText(text);
+  if (!m_field) return;
+  // The text is one the field held before: it goes back as it was, without the insertion
+  // check that refuses typed input (a step of an undo is no typing, and may be shorter or
+  // longer than the field's rule allows on the way).
+  const QPointer<const QValidator> validator = m_field->validator();
+  m_field->setValidator(nullptr);
+  m_field->setText(text);
+  if (validator) m_field->setValidator(validator);
 }
 
 ComboBoxEdit::ComboBoxEdit(QComboBox* box, int oldIndex, int newIndex) : m_box(box), m_old(oldIndex), m_new(newIndex) {}

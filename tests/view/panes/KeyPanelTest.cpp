@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLayout>
 #include <QPushButton>
 
 #include "view/panes/KeyPanel.h"
@@ -28,6 +29,23 @@ TEST(KeyPanelTest, ColourChangesOnlyOnARealChangeAndTheButtonIsNamed) {
   EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(Qt::gray));
   EXPECT_EQ(panel.getType(), -1);
   EXPECT_EQ(panel.getLogicalPort(), -1);
+}
+
+// The tiles of the key pages: a text asked wider than the panel's room keeps inside its border.
+TEST(KeyPanelTest, TheTextKeepsInsideThePanelsBorder) {
+  KeyPanel panel(QSize(90, 40), Qt::white, Qt::gray);
+  panel.setKeyButton(QSize(22, 16), 5);
+  panel.setLabel2("5", QSize(40, 18));
+  panel.setLabel1("Schedule 3 - Manual 1", QSize(86, 20), "Schedule 3 - Manual 1");
+  panel.show();
+  panel.layout()->activate();
+  const QRect text = panel.textArea()->geometry();
+  EXPECT_TRUE(panel.contentsRect().contains(text)) << text.x() << ',' << text.y() << ' ' << text.width() << 'x'
+                                                   << text.height();
+  EXPECT_EQ(panel.getLabel1String(), "Schedule 3 - Manual 1");
+  EXPECT_EQ(panel.textArea()->toolTip(), "Schedule 3 - Manual 1");
+  panel.setLabel1Text("Line 2");
+  EXPECT_EQ(panel.textArea()->text(), "Line 2");
 }
 
 TEST(KeyPanelTest, RingTypeSelectorOnlyForKeysThatRing) {

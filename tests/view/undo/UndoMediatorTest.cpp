@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "view/ViewTestSupport.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/tables/UndoableTableModel.h"
 #include "view/undo/UndoEdits.h"
 #include "view/undo/UndoManagerHelper.h"
@@ -152,6 +154,45 @@ TEST_F(UndoTest, ATableCellEditIsUndoneAndMarksThePage) {
   redo->trigger();
   EXPECT_EQ(model.getValueAt(1, 1), "Front");
   EXPECT_EQ(mediator.getUndoManager()->count(), 1);
+}
+
+// A number typed into a field whose range it leaves on the way back (700 is below 1000): each
+// undo and redo puts back exactly a text the field held, by the keys and by the Edit menu's
+// commands, and no box opens, whichever of the field's rule and the history was set up first.
+TEST_F(UndoTest, UndoingAndRedoingANumberStepsThroughItsTextsWithoutABox) {
+  const QStringList steps{"", "7", "70", "700", "7000", "70000"};
+  for (const bool ruleFirst : {true, false}) {
+    SCOPED_TRACE(ruleFirst ? "the rule set before the history" : "the history set before the rule");
+    UndoMediator history;
+    auto* field = win.add(new QLineEdit);
+    auto install = [&] {
+      installFieldRule(field, new NumericFieldDocument(FieldRule(0, 5, QStringLiteral("[0-9]*"), QString(),
+                                                                 QStringLiteral("Port ")),
+                                                       &win.window, 1000, 65535, -1, &page));
+    };
+    if (ruleFirst) install();
+    history.registerDocument(field, &page);
+    if (!ruleFirst) install();
+    ASSERT_TRUE(win.show());
+    field->setFocus();
+    QTest::keyClicks(field, "70000");
+    ASSERT_EQ(field->text(), "70000");
+    ASSERT_EQ(history.getUndoManager()->count(), 5);
+    auto* menuUndo = UndoManagerHelper::getUndoAction(history.getUndoManager(), &win.window);
+    auto* menuRedo = UndoManagerHelper::getRedoAction(history.getUndoManager(), &win.window);
+    for (int i = 4; i >= 0; --i) {
+      if (i % 2) ctrl(field, Qt::Key_Z); else menuUndo->trigger();
+      EXPECT_EQ(field->text(), steps[i]);
+      EXPECT_TRUE(rec.settle().isEmpty()) << "after the undo back to \"" << steps[i].toStdString() << '"';
+    }
+    for (int i = 1; i <= 5; ++i) {
+      if (i % 2) ctrl(field, Qt::Key_Y); else menuRedo->trigger();
+      EXPECT_EQ(field->text(), steps[i]);
+      EXPECT_TRUE(rec.settle().isEmpty()) << "after the redo to \"" << steps[i].toStdString() << '"';
+    }
+    EXPECT_EQ(history.getUndoManager()->count(), 5) << "undo and redo record nothing";
+    delete field;
+  }
 }
 
 TEST_F(UndoTest, KeepsTheLast1000Edits) {

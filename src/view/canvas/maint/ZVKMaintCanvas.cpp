@@ -79,6 +79,7 @@ QVBoxLayout* ZVKMaintCanvas::buildContent(const QStringList& description) {
   for (const QString& line : description) {
     auto* l = new QLabel(line, descBox);
     l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);  // a line longer than the screen is wide goes on in the next
     l->setFont(lineFont);
     descLayout->addWidget(l);
   }

@@ -1,0 +1,57 @@
+#include "view/panes/ShownPageScrollArea.h"
+
+#include <QStackedLayout>
+#include <QTabWidget>
+
+#include "view/GrowToContent.h"
+#include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ZVKTabbedPane.h"
+
+namespace zvk {
+
+namespace {
+
+constexpr const char* kOwnPolicy = "zvkOwnSizePolicy";
+
+// A hidden widget ignores the room it would ask for; a shown one asks with its own policy.
+void askForRoom(QWidget* widget, bool shown) {
+  if (!widget) return;
+  QVariant own = widget->property(kOwnPolicy);
+  if (!own.isValid()) {
+    own = QVariant::fromValue(widget->sizePolicy());
+    widget->setProperty(kOwnPolicy, own);
+  }
+  const QSizePolicy wanted = shown ? own.value<QSizePolicy>() : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  if (widget->sizePolicy() != wanted) widget->setSizePolicy(wanted);
+}
+
+}  // namespace
+
+ShownPageScrollArea::ShownPageScrollArea(ConfigTabbedPanel* panel, QWidget* parent)
+    : QScrollArea(parent), m_panel(panel) {
+  setObjectName(QStringLiteral("ConfigScrollArea"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setWidget(panel);
+  if (auto* cards = qobject_cast<QStackedLayout*>(panel->layout()))
+    connect(cards, &QStackedLayout::currentChanged, this, [this] { fitShownPage(); });
+  fitShownPage();
+}
+
+void ShownPageScrollArea::fitShownPage() {
+  const ZVKTabbedPane* shownSet = m_panel->shownTabSet();
+  for (ZVKTabbedPane* set : m_panel->tabSets()) {
+    // Tab sets can be put in place later (and rebuild their pages): each is followed once.
+    connect(set, &QTabWidget::currentChanged, this, &ShownPageScrollArea::fitShownPage, Qt::UniqueConnection);
+    const bool shown = set == shownSet;
+    askForRoom(set, shown);
+    for (int i = 0; i < set->count(); ++i) {
+      QWidget* page = set->widget(i);
+      const bool current = shown && i == set->currentIndex();
+      if (current) growToContent(page);
+      askForRoom(page, current);
+    }
+  }
+}
+
+}  // namespace zvk

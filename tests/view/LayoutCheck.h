@@ -1,0 +1,208 @@
+#pragma once
+// Checks that a shown window, page or screen lays out whole: no visible control smaller than
+// its minimum size hint, no two visible sibling controls over each other, no label or
+// button text wider (or taller) than the room it has, and every control inside its parent
+// (so inside the visible or the scrollable area). Each fault names the place and the
+// control ("System Options › Setup: QLineEdit 'operatorName' 120x6 is below its minimum
+// 40x22").
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWidget>
+
+namespace zvk::test {
+
+class LayoutCheck {
+ public:
+  explicit LayoutCheck(QString where) : m_where(std::move(where)) {}
+
+  // The faults of root and everything shown inside it.
+  QStringList check(QWidget* root) {
+    m_faults.clear();
+    m_root = root;
+    if (!root || !root->isVisible()) return m_faults;
+    if (!root->isWindow()) checkFits(root);
+    visit(root);
+    return m_faults;
+  }
+
+  // A control's name for a person: class, object name or text.
+  static QString nameOf(const QWidget* w) {
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+      return name + " '" + w->objectName() + '\'';
+    QString text = textOf(w);
+    if (text.isEmpty())
+      if (auto* box = qobject_cast<const QGroupBox*>(w)) text = box->title();
+    if (!text.isEmpty()) return name + " \"" + text.left(40) + '"';
+    // The nearest named ancestor tells where an unnamed control sits.
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+      QString owner = p->objectName();
+      if (owner.isEmpty())
+        if (auto* box = qobject_cast<const QGroupBox*>(p)) owner = box->title();
+      if (!owner.isEmpty() && !owner.startsWith(QLatin1String("qt_"))) return name + " in '" + owner + '\'';
+    }
+    return name;
+  }
+
+ private:
+  static QString textOf(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    return {};
+  }
+  static QString sizeText(QSize s) { return QString::number(s.width()) + 'x' + QString::number(s.height()); }
+
+  void fault(const QWidget* w, const QString& what) { m_faults << m_where + ": " + nameOf(w) + ' ' + what; }
+
+  // Widgets drawn as one control: their own children are their business.
+  static bool isControl(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QSlider*>(w) || qobject_cast<const QScrollBar*>(w);
+  }
+
+  QList<QWidget*> shownChildren(QWidget* w) const {
+    QList<QWidget*> list;
+    for (QObject* o : w->children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (!child || child->isWindow() || !child->isVisible()) continue;
+      list << child;
+    }
+    return list;
+  }
+
+  void visit(QWidget* w) {
+    if (w != m_root) checkOne(w);
+    // A scroll area's content is checked as a page of its own: it may be larger than the view.
+    if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+      if (QWidget* content = scroll->widget(); content && content->isVisible()) {
+        checkFits(content);
+        visit(content);
+      }
+      return;
+    }
+    if (isControl(w) && w != m_root) return;
+    const QList<QWidget*> children = shownChildren(w);
+    for (int i = 0; i < children.size(); ++i) {
+      for (int j = i + 1; j < children.size(); ++j) {
+        const QRect overlap = children[i]->geometry() & children[j]->geometry();
+        if (overlap.width() > 0 && overlap.height() > 0 && !stacked(w))
+          m_faults << m_where + ": " + nameOf(children[i]) + " and " + nameOf(children[j]) + " overlap by " +
+                          sizeText(overlap.size());
+      }
+      const QRect room = roomIn(w);
+      if (!room.contains(children[i]->geometry()))
+        fault(children[i], "at " + rectText(children[i]->geometry()) + " runs out of its parent " + nameOf(w) +
+                               " (" + rectText(room) + ")");
+      visit(children[i]);
+    }
+  }
+
+  static bool stacked(const QWidget* w) { return qobject_cast<const QStackedWidget*>(w) != nullptr; }
+
+  static QString rectText(const QRect& r) {
+    return QString::number(r.x()) + ',' + QString::number(r.y()) + ' ' + sizeText(r.size());
+  }
+
+  // The part of a parent its children may use: a group box's frame line is not room.
+  static QRect roomIn(const QWidget* parent) {
+    QRect room = parent->rect();
+    if (qobject_cast<const QGroupBox*>(parent)) room.adjust(1, 0, -1, -1);
+    return room;
+  }
+
+  void checkFits(QWidget* content) {
+    const QSize min = content->minimumSizeHint();
+    if (min.isValid() && (content->width() < min.width() || content->height() < min.height()))
+      fault(content, sizeText(content->size()) + " is below its minimum " + sizeText(min));
+  }
+
+  void checkOne(QWidget* w) {
+    const QSize size = w->size();
+    // Scroll areas and tables scroll their own content: their minimum is a preference.
+    // A push button's hint holds the style's least width for a text button; what it must fit is
+    // its text (checked below).
+    if (!qobject_cast<QPushButton*>(w)) {
+      QSize min = w->minimumSizeHint();
+      if (qobject_cast<QAbstractScrollArea*>(w)) min = {};
+      // An explicit minimum smaller than the hint is the control's own choice only when the
+      // text still fits (checked below); a line or combo box must still show its font.
+      if (min.isValid() && (size.width() < min.width() || size.height() < min.height()))
+        fault(w, sizeText(size) + " is below its minimum " + sizeText(min));
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) checkLabel(label);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) checkButton(button);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) checkLinesFit(w, edit->fontMetrics());
+    if (auto* edit = qobject_cast<QTextEdit*>(w)) checkLinesFit(w, edit->fontMetrics());
+  }
+
+  void checkLinesFit(QWidget* w, const QFontMetrics& fm) {
+    if (w->height() < fm.height() + 2) fault(w, sizeText(w->size()) + " is lower than one line of its font");
+  }
+
+  void checkLabel(QLabel* label) {
+    const QString text = label->text();
+    if (text.isEmpty() || !label->pixmap().isNull()) return;
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    if (label->wordWrap() || Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText) {
+      const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+      if (needed > label->height() + 1) fault(label, sizeText(label->size()) + " cuts its text (needs height " +
+                                                         QString::number(needed) + ")");
+      return;
+    }
+    const QFontMetrics fm = label->fontMetrics();
+    const QSize needed = fm.size(Qt::TextShowMnemonic, text);
+    if (needed.width() > room.width() || fm.height() > room.height() + 2)
+      fault(label, sizeText(label->size()) + " is too small for its text (" + sizeText(needed) + ")");
+  }
+
+  void checkButton(QAbstractButton* button) {
+    const QString text = button->text();
+    if (text.isEmpty()) return;
+    const QFontMetrics fm = button->fontMetrics();
+    const QSize textSize = fm.size(Qt::TextShowMnemonic, text);
+    int room = button->width();
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+      // The indicator and its gap come first.
+      const QSize hint = button->sizeHint();
+      room -= hint.width() - textSize.width();
+      room += 1;
+    } else {
+      room -= 4;  // the frame of the button
+      if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+    }
+    if (textSize.width() > room || fm.height() > button->height())
+      fault(button, sizeText(button->size()) + " is too small for its text (" + sizeText(textSize) + ")");
+  }
+
+  QString m_where;
+  QWidget* m_root = nullptr;
+  QStringList m_faults;
+};
+
+}  // namespace zvk::test
