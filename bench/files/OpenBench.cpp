@@ -19,6 +19,7 @@
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "fixtures/FullConfigBuilder.h"
+#include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 
 namespace {
