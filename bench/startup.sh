@@ -77,12 +77,13 @@ if [ ! -f "$template" ] || [ ! -x "$bench" ]; then
   exit 0
 fi
 config="$home/full.zvk"
-cp "$template" "$config"
+# The template with a system name ("Bench Site"), which the title shows once the file is open.
+sed '0,/<Prog-data name="01" length="12">0\{36\}<\/Prog-data>/s//<Prog-data name="01" length="12">42656e636820536974650000000000000000<\/Prog-data>/' \
+  "$template" >"$config"
 plain_ms=0 file_ms=0
 for i in $(seq 1 "$runs"); do
   read -r ms _ < <(measure "ZVK System Administrator 3" "$program")
-  # The title gains the system's name once the file is open and shown off line.
-  read -r fms _ < <(measure "ZVK System Administrator 3 - " "$program" "$config")
+  read -r fms _ < <(measure "ZVK System Administrator 3 - Bench Site" "$program" "$config")
   plain_ms=$((plain_ms + ms)) file_ms=$((file_ms + fms))
   echo "run $i: without a file ${ms} ms; with the file ${fms} ms"
 done

@@ -285,19 +285,25 @@ void ZVKData::copyTreeFrom(const ZVKData& source) {
       }
       for (const ZVKProgItemPtr& sourceItem : sourceGroup->getProgItems()) {
         const ZVKProgItemPtr item = group->itemToLoad(sourceItem->getProgItemNumber());
+        // Into a new program or entry (an open into an empty tree), nothing is looked up.
+        const bool newItem = !item->hasProgEntries();
         for (const ZVKProgEntryPtr& sourceEntry : sourceItem->getProgEntries()) {
           const QString entryNumber = sourceEntry->getEntryNumber();
-          ZVKProgEntryPtr entry = item->getProgEntry(entryNumber);
-          if (!entry) {
+          ZVKProgEntryPtr entry = newItem ? nullptr : item->getProgEntry(entryNumber);
+          const bool newEntry = !entry;
+          if (newEntry) {
             entry = ZVKProgEntry::create(entryNumber);
             entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
             item->addProgEntry(entry);
           }
           for (const ZVKDataFieldPtr& sourceField : sourceEntry->getDataFields()) {
-            if (ZVKDataFieldPtr field = entry->getDataField(sourceField->getDataFieldNumber()))
-              field->assignValueOf(*sourceField);
-            else
-              entry->addDataField(ZVKDataField::copyOf(*sourceField));
+            if (!newEntry) {
+              if (const ZVKDataFieldPtr field = entry->getDataField(sourceField->getDataFieldNumber())) {
+                field->assignValueOf(*sourceField);
+                continue;
+              }
+            }
+            entry->addDataField(ZVKDataField::copyOf(*sourceField));
           }
         }
         if (const ZVKProgGroupPtr holder = item->getGroup()) completed.emplace_back(holder, item);
