@@ -88,7 +88,7 @@ for i in $(seq 1 "$runs"); do
   echo "run $i: without a file ${ms} ms; with the file ${fms} ms"
 done
 load_ms=$(ZVK_BENCH_LOAD_FILE="$config" ZVK_BENCH_LOAD_TEMPLATE="$template" "$bench" \
-  --benchmark_filter='^BM_LoadNamedFile$' --benchmark_format=json 2>/dev/null |
+  --benchmark_filter='^BM_LoadNamedFile' --benchmark_format=json 2>/dev/null |
   awk -F': ' '/"load_ms"/ {gsub(/,/, "", $2); print $2}')
 awk -v p="$plain_ms" -v f="$file_ms" -v n="$runs" -v l="${load_ms:-0}" -v la="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
   extra = (f - p) / n
