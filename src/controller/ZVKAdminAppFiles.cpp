@@ -119,15 +119,15 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
     LOG4CXX_ERROR(logger(), "File does not exist: " << fileName);
     return false;
   }
-  // The file is read and checked whole before the template touches the database: a file
-  // that is not a configuration leaves everything as it was.
-  if (!m_zvkData->importFile(fileName)) return false;
-  QString type = m_zvkData->loadSystemType(fileName);
-  m_zvkData->setDataFileName(QString());
-  m_zvkData->setLocalDataFileName(QString());
+  // The file is read, parsed and checked once, whole, before the template touches the
+  // database: a file that is not a configuration leaves everything as it was. Its system
+  // type and its load come from that one document.
+  const std::shared_ptr<XMLData> parsed = m_zvkData->importFile(fileName);
+  if (!parsed) return false;
+  QString type = parsed->getSysType();
   if (type.isEmpty()) type = kZvk40;
-  if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) return false;
   setFileSystemType(type);
+  if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) return false;
 
   // Loading marks the file changed as items arrive; a failed open puts the state back.
   const int fileStateBefore = m_fileState->getFileState();
@@ -143,7 +143,7 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   if (ZVKProgItemPtr item = m_zvkData->getProgItem(QStringLiteral("1031"))) {
     if (item->getProgEntry(QStringLiteral("0002"))) item->removeProgEntry(QStringLiteral("0002"));
   }
-  if (!m_zvkData->loadData(fileName)) {
+  if (!m_zvkData->loadParsedData(parsed, fileName)) {
     // Template data alone is no configuration: nothing of the attempt stays behind.
     clearTreeKeepingState();
     m_fileState->setFileState(fileStateBefore);

@@ -85,13 +85,21 @@ void ZVKData::notifyDataListeners() { fireStateChanged(); }
 ZVKProgGroupPtr ZVKData::getProgGroup(const QString& name) const {
   if (name.isNull()) return nullptr;
   std::lock_guard lock(m_groupsMutex);
-  for (const GroupSlot& g : m_groups)
-    if (equalsIgnoreCase(g.first, name)) return g.second;
-  return nullptr;
+  return m_groupsByFolded.value(name.toCaseFolded());
+}
+
+void ZVKData::clearGroupMapLocked() {
+  m_groups.clear();
+  m_groupSlots.clear();
+  m_groupsByFolded.clear();
 }
 
 bool ZVKData::hasGroup(const ZVKProgGroup* group) const {
+  if (!group) return false;
   std::lock_guard lock(m_groupsMutex);
+  // Found by its name, unless it was renamed since it was added.
+  const auto slot = m_groupSlots.constFind(group->getGroupName());
+  if (slot != m_groupSlots.constEnd() && m_groups[*slot].second.get() == group) return true;
   return std::any_of(m_groups.begin(), m_groups.end(), [&](const GroupSlot& g) { return g.second.get() == group; });
 }
 
@@ -108,13 +116,18 @@ bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
   ZVKProgGroupPtr replaced;
   {
     std::lock_guard lock(m_groupsMutex);
-    auto it = std::find_if(m_groups.begin(), m_groups.end(), [&](const GroupSlot& g) { return g.first == name; });
-    if (it != m_groups.end()) {
-      if (it->second != group) replaced = it->second;
-      it->second = group;
+    const auto slot = m_groupSlots.constFind(name);
+    if (slot != m_groupSlots.constEnd()) {
+      GroupSlot& g = m_groups[*slot];
+      if (g.second != group) replaced = g.second;
+      g.second = group;
     } else {
+      m_groupSlots.insert(name, m_groups.size());
       m_groups.emplace_back(name, group);
     }
+    // The first group of a name ignoring case is the one lookups find, as long as it stays.
+    ZVKProgGroupPtr& byFolded = m_groupsByFolded[name.toCaseFolded()];
+    if (!byFolded || byFolded == replaced) byFolded = group;
   }
   LOG4CXX_DEBUG(logger(), "Group added: " << name);
   if (replaced) replaced->removeChangeListener(this);
@@ -127,11 +140,7 @@ bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
 ZVKProgItemPtr ZVKData::getProgItem(const QString& progNumber) const {
   if (progNumber.isNull()) return nullptr;
   std::lock_guard lock(m_itemsMutex);
-  auto it = m_items.constFind(progNumber);
-  if (it != m_items.constEnd() && equalsIgnoreCase(it.value()->getProgItemNumber(), progNumber)) return it.value();
-  for (auto i = m_items.constBegin(); i != m_items.constEnd(); ++i)
-    if (equalsIgnoreCase(i.value()->getProgItemNumber(), progNumber)) return i.value();
-  return nullptr;
+  return m_items.value(progNumber.toCaseFolded());
 }
 
 bool ZVKData::addProgItem(const ZVKProgItemPtr& item) {
@@ -145,7 +154,7 @@ bool ZVKData::addProgItem(const ZVKProgItemPtr& item) {
     return false;
   }
   std::lock_guard lock(m_itemsMutex);
-  m_items.insert(number, item);
+  m_items.insert(number.toCaseFolded(), item);
   return true;
 }
 
@@ -155,12 +164,10 @@ void ZVKData::removeProgItem(const QString& progNumber) {
   bool removed = false;
   if (item) {
     std::lock_guard lock(m_itemsMutex);
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-      if (it.value() == item) {
-        m_items.erase(it);
-        removed = true;
-        break;
-      }
+    const auto it = m_items.find(progNumber.toCaseFolded());
+    if (it != m_items.end() && it.value() == item) {
+      m_items.erase(it);
+      removed = true;
     }
   }
   if (!removed) {
@@ -524,7 +531,7 @@ void ZVKData::closeData() {
   {
     std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
     for (const GroupSlot& g : m_groups) g.second->removeChangeListener(this);
-    m_groups.clear();
+    clearGroupMapLocked();
     m_items.clear();
   }
   closeXMLData();
@@ -547,6 +554,7 @@ void ZVKData::releaseMemory() {
   {
     std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
     groups.swap(m_groups);
+    clearGroupMapLocked();
     m_items.clear();
   }
   if (groups.empty()) {

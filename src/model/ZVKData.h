@@ -140,7 +140,16 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::shared_ptr<XMLData> getXMLData() const;
   bool closeXMLData();
   bool loadData(const QString& fileName);
+  // Loads a document already parsed (importFile) as the data file of that name: the open
+  // reads and checks a file once, and loads what it checked. The document is closed.
+  bool loadParsedData(const std::shared_ptr<XMLData>& xml, const QString& fileName);
+  // Reads a template into the tree. Into an empty tree, the template's tree is copied
+  // from one built when the template was first loaded (and built again whenever the file
+  // changed on disk): a copy costs less than a parse.
   bool loadTemplateData(const QString& fileName);
+  // Copies the source's groups, programs, entries and fields into this tree, with the
+  // states and notifications of a load of the same nodes from a file.
+  void copyTreeFrom(const ZVKData& source);
   // The system type a file declares; none when it cannot be read.
   QString loadSystemType(const QString& fileName);
   bool saveData(const QString& fileName);
@@ -370,8 +379,20 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::atomic<IZVKAppState*> m_appState{nullptr};
 
   mutable std::recursive_mutex m_groupsMutex;
-  std::vector<GroupSlot> m_groups;  // guarded by m_groupsMutex
+  std::vector<GroupSlot> m_groups;  // guarded by m_groupsMutex; in the order first added
+  // Lookups without a walk of the groups (a file may name thousands): the slot of each
+  // exact name, and the first group added under each case-folded name.
+  QHash<QString, size_t> m_groupSlots;               // guarded by m_groupsMutex
+  QHash<QString, ZVKProgGroupPtr> m_groupsByFolded;  // guarded by m_groupsMutex
+  void clearGroupMapLocked();
+  bool parseTemplateData(const QString& fileName);
+  // The template trees built so far, by template path; see loadTemplateData.
+  struct TemplateTree;
+  std::shared_ptr<const ZVKData> templateTree(const QString& fileName);
+  std::mutex m_templatesMutex;
+  std::vector<std::shared_ptr<TemplateTree>> m_templateTrees;  // guarded by m_templatesMutex
   mutable std::recursive_mutex m_itemsMutex;
+  // Keyed by the case-folded number, so that a lookup ignoring case is one probe.
   QHash<QString, ZVKProgItemPtr> m_items;  // guarded by m_itemsMutex
 
   ZVKDataState m_dataState;

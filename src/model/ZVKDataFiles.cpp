@@ -1,12 +1,18 @@
 // The configuration-file side of the configuration database: the open data file, loading
 // files and templates over the tree, saving the tree, and the partial imports of files and
 // page fragments. The format and the walks themselves are XMLData's.
+#include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <QIODevice>
 
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
+#include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -159,7 +165,24 @@ bool ZVKData::loadData(const QString& fileName) {
   return result;
 }
 
-bool ZVKData::loadTemplateData(const QString& fileName) {
+bool ZVKData::loadParsedData(const std::shared_ptr<XMLData>& xml, const QString& fileName) {
+  if (fileName.isEmpty()) {
+    LOG4CXX_ERROR(fileLogger(), "No filename given");
+    return false;
+  }
+  if (!xml || !xml->hasDocument()) {
+    LOG4CXX_ERROR(fileLogger(), "Invalid data file");
+    setDataFileName(QString());
+    return false;
+  }
+  setLocalDataFileName(QFileInfo(fileName).fileName());
+  setDataFileName(fileName);
+  const bool result = walkIntoTree(*this, *xml, [&] { return xml->loadData(false); });
+  xml->close();
+  return result;
+}
+
+bool ZVKData::parseTemplateData(const QString& fileName) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");
     return false;
@@ -179,6 +202,116 @@ bool ZVKData::loadTemplateData(const QString& fileName) {
   const bool result = walkIntoTree(*this, *xml, [&] { return xml->loadData(false); });
   xml->close();
   return result;
+}
+
+// One template's tree, as a load of the template into an empty database builds it, and what
+// the file was when it was read.
+struct ZVKData::TemplateTree {
+  QString path;
+  bool forty = false;  // built for a ZVK-40 database (which skips some entries)
+  qint64 size = -1;
+  QDateTime modified;
+  QDateTime changed;
+  std::shared_ptr<const ZVKData> tree;
+};
+
+namespace {
+// A ZVK-40 database leaves out program 1313's entries above 15 while it reads.
+bool readsAsForty(const QString& systemType) { return systemType == QLatin1String("ZVK-40"); }
+}  // namespace
+
+std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!info.exists()) return nullptr;
+  const QString path = info.absoluteFilePath();
+  const bool forty = readsAsForty(getSystemType());
+  const auto current = [&](const TemplateTree& t) {
+    return t.size == info.size() && t.modified == info.lastModified() && t.changed == info.metadataChangeTime();
+  };
+  {
+    std::lock_guard lock(m_templatesMutex);
+    for (const auto& t : m_templateTrees)
+      if (t->path == path && t->forty == forty && current(*t)) return t->tree;
+  }
+  // Built outside the lock, in a database of its own that nothing else sees; logged as a
+  // load of the template is.
+  auto built = std::make_shared<ZVKData>(nullptr);
+  if (forty) built->setSystemType(QStringLiteral("ZVK-40"));
+  if (!built->parseTemplateData(fileName)) return nullptr;
+  auto entry = std::make_shared<TemplateTree>();
+  entry->path = path;
+  entry->forty = forty;
+  entry->size = info.size();
+  entry->modified = info.lastModified();
+  entry->changed = info.metadataChangeTime();
+  entry->tree = built;
+  std::lock_guard lock(m_templatesMutex);
+  // One tree per template and model: a stale one is replaced.
+  m_templateTrees.erase(std::remove_if(m_templateTrees.begin(), m_templateTrees.end(),
+                                       [&](const auto& t) { return t->path == path && t->forty == forty; }),
+                        m_templateTrees.end());
+  m_templateTrees.push_back(entry);
+  return built;
+}
+
+bool ZVKData::loadTemplateData(const QString& fileName) {
+  if (fileName.isEmpty()) {
+    LOG4CXX_ERROR(fileLogger(), "No filename given");
+    return false;
+  }
+  if (const std::shared_ptr<const ZVKData> tree = templateTree(fileName)) {
+    copyTreeFrom(*tree);
+    return true;
+  }
+  // A template that cannot be read, or whose walk failed, is read here as ever (and logged
+  // as ever): whatever of it was built stays in the tree.
+  return parseTemplateData(fileName);
+}
+
+void ZVKData::copyTreeFrom(const ZVKData& source) {
+  // Each node is found or created as the reader finds or creates it, the fields take the
+  // source's declared lengths and bytes, every program is marked changed, and the groups
+  // hear of each completed program once the locks are released, in the source's order.
+  std::vector<std::pair<ZVKProgGroupPtr, ZVKProgItemPtr>> completed;
+  {
+    const auto groupsLock = lockGroupMap();
+    const auto itemsLock = lockItemMap();
+    for (const ZVKProgGroupPtr& sourceGroup : source.getProgGroups()) {
+      const QString name = sourceGroup->getGroupName();
+      ZVKProgGroupPtr group = getProgGroup(name);
+      if (!group) {
+        group = ZVKProgGroup::create(name);
+        addProgGroup(group);
+      }
+      for (const ZVKProgItemPtr& sourceItem : sourceGroup->getProgItems()) {
+        const ZVKProgItemPtr item = group->itemToLoad(sourceItem->getProgItemNumber());
+        // Into a new program or entry (an open into an empty tree), nothing is looked up.
+        const bool newItem = !item->hasProgEntries();
+        for (const ZVKProgEntryPtr& sourceEntry : sourceItem->getProgEntries()) {
+          const QString entryNumber = sourceEntry->getEntryNumber();
+          ZVKProgEntryPtr entry = newItem ? nullptr : item->getProgEntry(entryNumber);
+          const bool newEntry = !entry;
+          if (newEntry) {
+            entry = ZVKProgEntry::create(entryNumber);
+            entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
+            item->addProgEntry(entry);
+          }
+          for (const ZVKDataFieldPtr& sourceField : sourceEntry->getDataFields()) {
+            if (!newEntry) {
+              if (const ZVKDataFieldPtr field = entry->getDataField(sourceField->getDataFieldNumber())) {
+                field->assignValueOf(*sourceField);
+                continue;
+              }
+            }
+            entry->addDataField(ZVKDataField::copyOf(*sourceField));
+          }
+        }
+        if (const ZVKProgGroupPtr holder = item->getGroup()) completed.emplace_back(holder, item);
+        item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+      }
+    }
+  }
+  for (const auto& [group, item] : completed) group->loadItemComplete(item);
 }
 
 QString ZVKData::loadSystemType(const QString& fileName) {

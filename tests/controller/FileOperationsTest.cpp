@@ -3,6 +3,8 @@
 // the configuration in hand as it was.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "ControllerFixture.h"
 #include "controller/ZVKEventRegistration.h"
 #include "model/ZVKData.h"
@@ -146,6 +148,61 @@ TEST_F(FileOperationsTest, FailedOpensLeaveNothingBehindAndTheNextNewIsClean) {
   ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));
   EXPECT_FALSE(app->getProgItem(QStringLiteral("2101")));
   EXPECT_TRUE(app->getProgItem(QStringLiteral("3101")));
+}
+
+// Each open starts from the model's template as the file on disk holds it: what the user
+// changed in the last configuration is not carried over, and a template changed between
+// two opens is read again.
+TEST_F(FileOperationsTest, EachOpenStartsFromTheTemplateAsItIsOnDisk) {
+  work.write(QStringLiteral("site.zvk"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+             "<Prog-group name=\"System Config\" length=\"01\">\n"
+             "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+             "<Prog-data name=\"01\" length=\"02\">1234</Prog-data></Prog-entry></Prog-item>\n"
+             "</Prog-group>\n</Data-file>\n");
+  const QString site = work.file(QStringLiteral("site.zvk"));
+  makeApp();
+  ASSERT_TRUE(app->fileOpen(site));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("06"));
+  const ZVKDataFieldPtr edited = app->getProgItem(QStringLiteral("2101"))->getProgEntry(QStringLiteral("0001"))
+                                     ->getDataField(QStringLiteral("01"));
+  edited->clearData();
+  edited->addData(QStringLiteral("0a"));
+  closeOffline();
+
+  ASSERT_TRUE(app->fileOpen(site));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("06"));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("1234"));
+  EXPECT_FALSE(app->getProgItem(QStringLiteral("1031"))->getProgEntry(QStringLiteral("0002")));
+  closeOffline();
+
+  QByteArray changed = test::template80();
+  ASSERT_TRUE(changed.contains(">06</Prog-data>"));
+  changed.replace(">06</Prog-data>", ">09</Prog-data>");
+  install.write(QString::fromLatin1(k80Template), changed);
+  {
+    QFile touched(install.file(QString::fromLatin1(k80Template)));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  }
+  ASSERT_TRUE(app->fileOpen(site));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
+}
+
+// An open refused because the file is of another model keeps the file's type as the
+// application's and leaves the configuration in hand, its file name included, as it was.
+TEST_F(FileOperationsTest, AnOpenRefusedForItsModelChangesNothingButTheFilesType) {
+  work.write(QStringLiteral("eighty.zvk"), test::template80());
+  work.write(QStringLiteral("forty.zvk"), test::template40());
+  makeApp();
+  ASSERT_TRUE(app->fileOpen(work.file(QStringLiteral("eighty.zvk"))));
+  EXPECT_FALSE(app->fileOpen(work.file(QStringLiteral("forty.zvk")), QStringLiteral("ZVK-80/160")));
+  EXPECT_EQ(app->getFileSystemType(), QStringLiteral("ZVK-40"));
+  EXPECT_EQ(db().getDataFileName(), work.file(QStringLiteral("eighty.zvk")));
+  EXPECT_EQ(db().getSystemType(), QStringLiteral("ZVK-80/160"));
+  EXPECT_TRUE(app->getProgItem(QStringLiteral("2101")));
+  EXPECT_FALSE(app->getProgItem(QStringLiteral("3101")));
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("38302d54"));
 }
 
 TEST_F(FileOperationsTest, NewEmptiesWhatTheDatabaseStillHeld) {

@@ -12,6 +12,7 @@
 
 #include "model/IZVKData.h"
 #include "model/tree/NumberFormatError.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/SecretFields.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKDataState.h"
@@ -392,7 +393,16 @@ bool XMLData::loadData(bool update) {
     return false;
   }
   m_debug = logger()->isDebugEnabled();
-  return walkGuarded(m_doc->document_element(), update, m_stack.size());
+  m_unknownPrograms = 0;
+  const bool result = walkGuarded(m_doc->document_element(), update, m_stack.size());
+  logUnknownPrograms();
+  return result;
+}
+
+void XMLData::logUnknownPrograms() {
+  if (m_unknownPrograms > 0)
+    LOG4CXX_ERROR(logger(), "Programs not in the catalogue, not loaded: " << m_unknownPrograms);
+  m_unknownPrograms = 0;
 }
 
 bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth) {
@@ -513,6 +523,10 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   }
 
   if (kind == Kind::ProgItem) {
+    if (pushed && !m_stack.empty() && std::holds_alternative<Skip>(m_stack.back())) {
+      pop();  // a program no group knows: nothing of it was loaded
+      return ok;
+    }
     const ZVKProgItemPtr item = pushed ? top<ZVKProgItemPtr>() : nullptr;
     if (!item) throw XMLWalkError("Prog-item without entries: " + orNull(nameAttr.text()).toStdString());
     LOG4CXX_DEBUG(logger(), "item loaded: " << item->getProgItemNumber());
@@ -584,6 +598,13 @@ bool XMLData::handleProgItem(const QString& number) {
     LOG4CXX_ERROR(logger(), "Prog-item element needs a Prog-group to attach to.");
     throw XMLWalkError("Missing Prog-group");
   }
+  // No page shows, no request retrieves and no save writes a program that no group of the
+  // catalogue lists: it is counted and dropped, not kept in the tree.
+  if (!PageCatalogue::knowsProgram(number)) {
+    ++m_unknownPrograms;
+    push(Skip{});
+    return true;
+  }
   ZVKProgItemPtr item = group->itemToLoad(number);
   push(item);
   m_entriesOf.reset();  // a new walk of the item's entries
@@ -591,6 +612,10 @@ bool XMLData::handleProgItem(const QString& number) {
 }
 
 bool XMLData::handleProgEntry(const Attr& number) {
+  if (!m_stack.empty() && std::holds_alternative<Skip>(m_stack.back())) {
+    push(Skip{});
+    return true;
+  }
   const ZVKProgItemPtr item = top<ZVKProgItemPtr>();
   if (!item) {
     LOG4CXX_ERROR(logger(), "Prog-entry element needs a Prog-item to attach to.");
@@ -762,6 +787,7 @@ bool XMLData::importSelected(Select kind, const QStringList& progNumbers, const 
       if (!result) m_db->addImportProgramFailed(number);
     }
   }
+  logUnknownPrograms();
   return result;
 }
 

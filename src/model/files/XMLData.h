@@ -220,6 +220,8 @@ class XMLData : public IXMLDataWriter {
   std::vector<StackNode> m_stack;
   ZVKProgItemPtr m_entriesOf;      // the item whose entries the walk is in
   bool m_skipHighEntries = false;  // that item is a ZVK-40's program 1313
+  int m_unknownPrograms = 0;       // programs of the walk no group of the catalogue lists
+  void logUnknownPrograms();
   static constexpr int kInternBits = 8;
   struct InternSlot {
     quint64 key = 0;

@@ -1,5 +1,6 @@
 #include "model/tree/PageCatalogue.h"
 
+#include <QSet>
 #include <vector>
 
 #include "utils/Log.h"
@@ -78,6 +79,16 @@ void PageCatalogue::getGroupPrograms(QStringList* progNumbers, QStringList* titl
     return;
   }
   LOG4CXX_DEBUG(logger(), "Unknown group name");
+}
+
+bool PageCatalogue::knowsProgram(const QString& progNumber) {
+  static const QSet<QString> known = [] {
+    QSet<QString> numbers;
+    for (const Group& g : catalogue())
+      for (const Page& p : g.pages) numbers.insert(QString::fromLatin1(p.number).toCaseFolded());
+    return numbers;
+  }();
+  return !progNumber.isNull() && known.contains(progNumber.toCaseFolded());
 }
 
 int PageCatalogue::getGroupWeight(const QString& groupName) {

@@ -47,6 +47,8 @@ class PageCatalogue {
   static void getGroupPrograms(QStringList* progNumbers, QStringList* titles, const QString& groupName);
   // 128 for "Station Config", 64 for "Line Config", 1 for every other name.
   static int getGroupWeight(const QString& groupName);
+  // Whether some group of the catalogue lists the program (compared ignoring case).
+  static bool knowsProgram(const QString& progNumber);
   // The 30 group names in catalogue order.
   static QStringList getGroupNames();
 };

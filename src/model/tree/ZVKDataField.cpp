@@ -172,6 +172,22 @@ void ZVKDataField::resetData(QLatin1String length) {
   m_length.assign(length);
 }
 
+void ZVKDataField::assignValueOf(const ZVKDataField& source) {
+  if (&source == this) return;
+  // Two stripes may be one lock: the source is read first, then this field written.
+  detail::ShortText length;
+  QByteArray bytes;
+  {
+    std::lock_guard lock(detail::stripeFor(&source));
+    length = source.m_length;
+    bytes = source.m_data.toByteArray();
+  }
+  std::lock_guard lock(detail::stripeFor(this));
+  m_length = length;
+  m_data.clear();
+  if (!bytes.isEmpty()) m_data.append(bytes);
+}
+
 bool ZVKDataField::isSecret() const {
   ZVKProgEntryPtr entry = getParentEntry();
   ZVKProgItemPtr item = entry ? entry->getProgItem() : nullptr;

@@ -59,6 +59,9 @@ class ZVKDataField : public ChangeNotifier {
   void clearData();
   // Empties the byte list and sets the declared length, in one step (a field read again).
   void resetData(QLatin1String length);
+  // The declared length and bytes of the source replace this field's, as reading the
+  // source's element would (the number stays).
+  void assignValueOf(const ZVKDataField& source);
   // The bytes as text with control characters and blanks trimmed from both ends.
   QString getDataAsString() const;
   void releaseMemory();

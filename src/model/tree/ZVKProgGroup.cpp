@@ -60,13 +60,20 @@ bool ZVKProgGroup::addProgItem(const ZVKProgItemPtr& item) {
   ZVKProgItemPtr replaced;
   {
     std::lock_guard lock(m_mapMutex);
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Slot& s) { return s.first == number; });
-    if (it != m_items.end()) {
-      if (it->second != item) replaced = it->second;
-      it->second = item;
+    ZVKProgItemPtr& held = m_byKey[number];
+    if (held) {
+      if (held != item) {
+        replaced = held;
+        // A replacement is rare: the slot is found by a walk.
+        for (Slot& s : m_items)
+          if (s.first == number) s.second = item;
+      }
     } else {
       m_items.emplace_back(number, item);
     }
+    held = item;
+    ZVKProgItemPtr& byFolded = m_byFoldedKey[number.toCaseFolded()];
+    if (!byFolded || byFolded == replaced) byFolded = item;
   }
   if (replaced) {
     LOG4CXX_INFO(logger(), "Group with this ProgNumber: " << number << " already in list.  Has been replaced.");
@@ -90,9 +97,21 @@ bool ZVKProgGroup::addProgItem(const ZVKProgItemPtr& item) {
 ZVKProgItemPtr ZVKProgGroup::getProgItem(const QString& progNumber) const {
   if (progNumber.isNull()) return nullptr;
   std::lock_guard lock(m_mapMutex);
-  for (const Slot& s : m_items)
-    if (equalsIgnoreCase(s.first, progNumber)) return s.second;
-  return nullptr;
+  return m_byFoldedKey.value(progNumber.toCaseFolded());
+}
+
+void ZVKProgGroup::indexRemovedLocked(const Slot& removed) {
+  m_byKey.remove(removed.first);
+  const QString folded = removed.first.toCaseFolded();
+  const auto it = m_byFoldedKey.find(folded);
+  if (it == m_byFoldedKey.end() || it.value() != removed.second) return;
+  // Another key equal ignoring case takes its place, the first of them added.
+  const auto next = std::find_if(m_items.begin(), m_items.end(),
+                                 [&](const Slot& s) { return s.first.toCaseFolded() == folded; });
+  if (next != m_items.end())
+    it.value() = next->second;
+  else
+    m_byFoldedKey.erase(it);
 }
 
 std::vector<ZVKProgItemPtr> ZVKProgGroup::getProgItems() const {
@@ -112,11 +131,13 @@ ZVKProgItemPtr ZVKProgGroup::removeProgItem(const QString& progNumber) {
   ZVKProgItemPtr removed;
   {
     std::lock_guard lock(m_mapMutex);
-    auto it = std::find_if(m_items.begin(), m_items.end(),
-                           [&](const Slot& s) { return equalsIgnoreCase(s.first, progNumber); });
+    removed = m_byFoldedKey.value(progNumber.toCaseFolded());
+    if (!removed) return nullptr;
+    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Slot& s) { return s.second == removed; });
     if (it == m_items.end()) return nullptr;
-    removed = it->second;
+    const Slot slot = *it;
     m_items.erase(it);
+    indexRemovedLocked(slot);
   }
   removed->removeChangeListener(this);
   return removed;
@@ -270,6 +291,8 @@ void ZVKProgGroup::releaseMemory() {
   {
     std::lock_guard lock(m_mapMutex);
     old.swap(m_items);
+    m_byKey.clear();
+    m_byFoldedKey.clear();
     m_progNumbers.clear();
     m_newest.reset();
   }

@@ -2,6 +2,7 @@
 // A named program group ("System Config"): the unit of retrieval, writing back and saving.
 // It knows its programs and weight from the page catalogue, holds the items added to it,
 // counts retrieval progress and passes its items' changes on to its listeners.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -90,7 +91,13 @@ class ZVKProgGroup : public ChangeNotifier,
   bool catalogueLists(const QString& progNumber) const;
 
   mutable std::mutex m_mapMutex;
-  std::vector<Slot> m_items;       // guarded by m_mapMutex; keyed exactly as added
+  // The map: the slots in the order first added, keyed exactly as added; and, so that no
+  // lookup walks them (a file may hold thousands of programs), the item of each exact key
+  // and the first item added under each case-folded key.
+  std::vector<Slot> m_items;                       // guarded by m_mapMutex
+  QHash<QString, ZVKProgItemPtr> m_byKey;          // guarded by m_mapMutex
+  QHash<QString, ZVKProgItemPtr> m_byFoldedKey;    // guarded by m_mapMutex
+  void indexRemovedLocked(const Slot& removed);
   QStringList m_progNumbers;       // guarded by m_mapMutex
   std::weak_ptr<ZVKProgItem> m_newest;  // guarded by m_mapMutex
   QString m_name;                  // guarded by the object's stripe

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -230,6 +232,100 @@ TEST_F(XMLDataFileTest, AProgramNamedInTwoGroupsIsOneObject) {
     edited->addData(QStringLiteral("7e"));
     EXPECT_TRUE(test::savedBytes(fresh, dir, "twice-out.zvk").contains(">7e</Prog-data>"));
   }
+}
+
+// Programs that no group of the catalogue lists are neither shown, retrieved nor saved: a
+// file full of them loads what it knows, and drops the rest with one line giving the count.
+TEST_F(XMLDataFileTest, ProgramsNoGroupListsAreCountedLoggedOnceAndDropped) {
+  QByteArray text = "<Data-file SysType=\"ZVK-80/160\"><Prog-group name=\"System Config\">";
+  for (const char* number : {"9999", "1011", "abcd", "A0001", "9999"})
+    text += QByteArray("<Prog-item name=\"") + number +
+            "\"><Prog-entry name=\"0000\"><Prog-data name=\"01\">41</Prog-data></Prog-entry>"
+            "<Prog-entry name=\"0001\"/></Prog-item>";
+  dir.write("unknown.zvk", text + "</Prog-group></Data-file>");
+  test::LogCapture cap;
+  ASSERT_TRUE(db.loadData(dir.file("unknown.zvk")));
+  EXPECT_EQ(cap.count("Programs not in the catalogue, not loaded: 4"), 1);
+  EXPECT_EQ(cap.count("Programs not in the catalogue"), 1);
+  EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "41");
+  EXPECT_EQ(db.getProgItems().size(), 1u);
+  EXPECT_EQ(db.getProgGroup("System Config")->getNumProgItems(), 1);
+  for (const char* number : {"9999", "abcd", "ABCD", "A0001"}) EXPECT_FALSE(db.getProgItem(number)) << number;
+}
+
+// A template is read and walked once: later loads copy its tree, which is the tree the
+// walk builds (same bytes, states and progress counts), shares nothing with the copies,
+// follows the database's model, and is built again when the file changes on disk.
+TEST_F(XMLDataFileTest, ATemplateIsReadOnceAndCopiedUntilItChangesOnDisk) {
+  ZVKData tmpl(nullptr);
+  fieldOf(tmpl, "System Config", "1011", "0000", "01", "41");
+  fieldOf(tmpl, "System Config", "1104", "0000", "01", "c0a80101");
+  fieldOf(tmpl, "System Numbering", "1313", "000f", "01", "0f");
+  fieldOf(tmpl, "System Numbering", "1313", "0010", "01", "10");
+  for (const char* entry : {"0000", "0001"}) fieldOf(tmpl, "Station Config", "2101", entry, "01", "05");
+  ASSERT_TRUE(tmpl.saveData(dir.file("model.zvt")));
+
+  ZVKData parsed(nullptr);  // the reference: the template read as a file
+  ASSERT_TRUE(parsed.loadData(dir.file("model.zvt")));
+  const QByteArray expected = test::savedBytes(parsed, dir, "expected.zvk");
+  const auto sameAsParsed = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(test::savedBytes(db, dir, "copy.zvk").toStdString(), expected.toStdString());
+    EXPECT_EQ(db.getProgItem("2101")->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+    EXPECT_EQ(db.getProgItem("2101")->getProgEntry("0001")->getDataState().getDataState(), ZVKDataState::DATA_CHANGED);
+    EXPECT_EQ(db.getProgItem("1011")->getProgEntry("0000")->getDataState().getDataState(),
+              ZVKDataState::DATA_INCOMPLETE);
+    for (const char* group : {"System Config", "Station Config"})
+      EXPECT_EQ(db.getProgGroup(group)->getProgLoadedCnt(), parsed.getProgGroup(group)->getProgLoadedCnt());
+  };
+  {
+    test::LogCapture cap;
+    ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+    EXPECT_EQ(cap.count("Begin Parse of XML"), 1);
+    sameAsParsed("first load");
+  }
+  // An edit of the copy does not reach the template's tree.
+  db.getProgItem("1011")->getProgEntry("0000")->getDataField("01")->addData(QStringLiteral("42"));
+  db.closeData();
+  {
+    test::LogCapture cap;
+    ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+    EXPECT_EQ(cap.count("Begin Parse of XML"), 0);
+    sameAsParsed("copied");
+  }
+  // Loaded over a tree that holds more: the template's values overlay it as a read would.
+  fieldOf(db, "System Config", "1011", "0000", "01", "77");
+  fieldOf(db, "System Config", "1011", "0000", "02", "78");
+  ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+  EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "41");
+  EXPECT_EQ(hexAt(db, "1011", "0000", "02"), "78");
+
+  // A ZVK-40 database leaves out 1313's high entries, from a tree of its own.
+  db.closeData();
+  db.setSystemType("ZVK-40");
+  ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+  EXPECT_TRUE(db.getProgItem("1313")->getProgEntry("000f"));
+  EXPECT_FALSE(db.getProgItem("1313")->getProgEntry("0010"));
+  db.closeData();
+  db.setSystemType("ZVK-80/160");
+  ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+  EXPECT_TRUE(db.getProgItem("1313")->getProgEntry("0010"));
+
+  // The file changes on disk (same size, a later time): it is read again.
+  QByteArray changed = readAll(dir.file("model.zvt"));
+  ASSERT_TRUE(changed.contains(">41</Prog-data>"));
+  changed.replace(">41</Prog-data>", ">43</Prog-data>");
+  dir.write("model.zvt", changed);
+  {
+    QFile touched(dir.file("model.zvt"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  }
+  db.closeData();
+  test::LogCapture cap;
+  ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
+  EXPECT_EQ(cap.count("Begin Parse of XML"), 1);
+  EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "43");
 }
 
 TEST_F(XMLDataFileTest, AFileReindentedByXmllintReadsTheSame) {
