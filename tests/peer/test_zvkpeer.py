@@ -797,20 +797,22 @@ class FaultSwitchTest(PeerCase):
         result = self.finish(peer, client)
         self.assertTrue(result.ok, result)
 
-    def test_nak_every_request(self):
-        peer, port = self.start_peer(dict(self.SCENARIO, options={"fault": "nak", "fault_after": 1}))
-        first = self.connect(port)
-        self.login(first)
-        for _ in range(2):
-            first.send(ENQ)
-            first.expect(ACK)  # the system takes the ENQ, then refuses the frame
-            first.send(z.build_frame(z.heartbeat_request("3a")))
-            first.expect(NAK)
-        first.close()
-        second = self.connect(port)
-        self.login(second)
-        result = self.finish(peer, second)
-        self.assertTrue(result.ok, result)
+    def test_nak_every_request_after_a_count_or_from_a_match(self):
+        for start in ({"fault_after": 1}, {"fault_at": {"kind": "heartbeat"}, "fault_after": 5}):
+            with self.subTest(start=start):
+                peer, port = self.start_peer(dict(self.SCENARIO, options=dict(start, fault="nak")))
+                first = self.connect(port)
+                self.login(first)  # before the fault: served
+                for _ in range(2):
+                    first.send(ENQ)
+                    first.expect(ACK)  # the system takes the ENQ, then refuses the frame
+                    first.send(z.build_frame(z.heartbeat_request("3a")))
+                    first.expect(NAK)
+                first.close()
+                second = self.connect(port)
+                self.login(second)
+                result = self.finish(peer, second)
+                self.assertTrue(result.ok, result)
 
     def test_bad_crc_on_every_answer(self):
         peer, port = self.start_peer(dict(self.SCENARIO, options={"fault": "bad_crc", "fault_after": 1}))

@@ -93,9 +93,12 @@ DEFAULT_OPTIONS = {
     # acknowledged) or "bad_crc" (every copy of every answer carries a wrong CRC; after the
     # last refused copy the system ends its turn with EOT). The fault lasts until the program
     # connects anew, or, with `fault_quiet`, until the program has sent nothing for that many
-    # seconds (a serial line, where a new connection cannot be seen).
+    # seconds (a serial line, where a new connection cannot be seen). With `fault_at` (a
+    # request match) the fault starts at the first request that matches, in place of a count.
     "fault": None,
     "fault_after": 0,
+    "fault_at": None,         # or: the fault starts at the first request that matches this
+
     "fault_quiet": None,
 }
 
@@ -1280,6 +1283,8 @@ class Peer:
         self._end_time = None
         self._served = 0            # requests served while no fault was on
         self._fault_state = "before"  # "before", "on", "over"
+        at = self.opt.get("fault_at")
+        self._fault_at = _compile_match(at) if at is not None else None
 
     # --- transports -----------------------------------------------------------------
 
@@ -1441,7 +1446,7 @@ class Peer:
         if not fault or self._fault_state == "over":
             return None
         if self._fault_state == "before":
-            if self._served < int(self.opt.get("fault_after") or 0):
+            if self._fault_at is not None or self._served < int(self.opt.get("fault_after") or 0):
                 return None
             self._fault_state = "on"
             self.recorder.event("fault", what=fault, after=self._served)
@@ -1673,6 +1678,9 @@ class Peer:
             self._error("request frame with a bad CRC: %s" % _short(frame.raw))
             self._link.send(CONTROL_BYTES["NAK"], "NAK", note="bad CRC")
             return
+        if self._fault_state == "before" and self._fault_at is not None and self._fault_at(req):
+            self._fault_state = "on"
+            self.recorder.event("fault", what=self.opt["fault"], at=req.kind)
         fault = self._fault()
         if fault == "silent":
             self.recorder.event("cue", what="no answer to the request (fault)")
