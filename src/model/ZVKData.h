@@ -341,7 +341,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // Discards unsent changes (the programs are emptied and marked in step).
   void clearUnsentData(bool resetMarks);
   // Once the engine has ended: empties the send queue, putting the programs of every
-  // write left in it back to changed.
+  // write left in it back to changed, and any other program still marked queued.
   void putBackQueuedWrites();
   // Queues the write of one program (entry selector "FFFF": all entries). The program is
   // marked in step once the system has accepted the write.

@@ -205,6 +205,17 @@ void ZVKData::putBackQueuedWrites() {
     const QueueItemKind kind = item->kind();
     if (const auto* write = std::get_if<const SendQData*>(&kind)) (*write)->putBackUnsent();
   }
+  // A batch marks every program of a group queued, also those its request did not carry;
+  // with the engine gone nothing is on its way any more, so none of them stays queued.
+  for (const ZVKProgGroupPtr& group : getProgGroups()) {
+    for (const QString& number : group->getProgNumbers()) {
+      ZVKProgItemPtr prog = group->getProgItem(number);
+      if (!prog) continue;
+      for (const ZVKProgEntryPtr& entry : prog->getProgEntries())
+        if (entry->getDataState().getDataState() == ZVKDataState::DATA_SENDQ) prog->putBack(entry);
+      prog->putBack(nullptr);
+    }
+  }
   setSendMsgCount(0);
 }
 

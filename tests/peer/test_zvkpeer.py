@@ -756,6 +756,86 @@ class FaultCueTest(PeerCase):
         self.assertTrue(self.finish(peer, client).ok)
 
 
+class FaultSwitchTest(PeerCase):
+    """A system that goes wrong after serving some requests, until the program comes back."""
+
+    SCENARIO = {"steps": [{"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]},
+                          {"name": "login again", "match": "login",
+                           "then": [{"answer": {"login": "0F"}}]}],
+                "always": [{"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]}
+
+    def login(self, client):
+        client.request(z.login_request("pw"))
+        client.answer()
+
+    def test_silent_after_n_requests_until_a_new_connection(self):
+        peer, port = self.start_peer(dict(self.SCENARIO, options={"fault": "silent", "fault_after": 2}))
+        first = self.connect(port)
+        self.login(first)
+        first.request(z.heartbeat_request("3a"))
+        first.answer()
+        first.send(ENQ)
+        self.assertTrue(first.quiet(0.4))  # the third request's ENQ: nothing
+        first.send(z.build_frame(z.heartbeat_request("3a")))
+        self.assertTrue(first.quiet(0.3))
+        first.close()
+        second = self.connect(port)
+        self.login(second)  # the fault is over with the new connection
+        result = self.finish(peer, second)
+        self.assertTrue(result.ok, result)
+        self.assertEqual(len(result.requests), 4)
+
+    def test_silence_ends_after_the_program_was_quiet(self):
+        peer, port = self.start_peer(dict(self.SCENARIO, options={
+            "fault": "silent", "fault_after": 1, "fault_quiet": 0.5}))
+        client = self.connect(port)
+        self.login(client)
+        client.send(ENQ)
+        self.assertTrue(client.quiet(0.3))
+        time.sleep(0.6)  # the program gives up and says nothing
+        self.login(client)
+        result = self.finish(peer, client)
+        self.assertTrue(result.ok, result)
+
+    def test_nak_every_request_after_a_count_or_from_a_match(self):
+        for start in ({"fault_after": 1}, {"fault_at": {"kind": "heartbeat"}, "fault_after": 5}):
+            with self.subTest(start=start):
+                peer, port = self.start_peer(dict(self.SCENARIO, options=dict(start, fault="nak")))
+                first = self.connect(port)
+                self.login(first)  # before the fault: served
+                for _ in range(2):
+                    first.send(ENQ)
+                    first.expect(ACK)  # the system takes the ENQ, then refuses the frame
+                    first.send(z.build_frame(z.heartbeat_request("3a")))
+                    first.expect(NAK)
+                first.close()
+                second = self.connect(port)
+                self.login(second)
+                result = self.finish(peer, second)
+                self.assertTrue(result.ok, result)
+
+    def test_bad_crc_on_every_answer(self):
+        peer, port = self.start_peer(dict(self.SCENARIO, options={"fault": "bad_crc", "fault_after": 1}))
+        first = self.connect(port)
+        self.login(first)
+        first.request(z.heartbeat_request("3a"))
+        first.expect(ENQ)
+        first.send(ACK)
+        for _ in range(2):  # the first copy and the one copy sent again, both bad
+            self.assertFalse(first.read_frame().crc_ok)
+            first.send(NAK)
+        first.expect(EOT)  # the system gives the answer up
+        first.close()
+        second = self.connect(port)
+        self.login(second)
+        result = self.finish(peer, second)
+        self.assertTrue(result.ok, result)
+
+    def test_unknown_fault_is_refused(self):
+        with self.assertRaises(z.ScenarioError):
+            z.Scenario({"options": {"fault": "noise"}})
+
+
 # ------------------------------------------------------------------------------------
 # Voice-mail transfers
 # ------------------------------------------------------------------------------------

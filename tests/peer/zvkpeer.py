@@ -88,7 +88,21 @@ DEFAULT_OPTIONS = {
     "keepalive_ack": True,    # during a delay, ACK the program's repeated ENQs
     "max_frame": 16 * 1024 * 1024,  # refuse longer request frames instead of reading them
     "modem": None,            # null/false: no modem; true or an object: start in modem command mode
+    # A system gone wrong after `fault_after` requests have been served: "silent" (no ENQ or
+    # frame acknowledged, nothing answered), "nak" (every request frame refused; ENQs are
+    # acknowledged) or "bad_crc" (every copy of every answer carries a wrong CRC; after the
+    # last refused copy the system ends its turn with EOT). The fault lasts until the program
+    # connects anew, or, with `fault_quiet`, until the program has sent nothing for that many
+    # seconds (a serial line, where a new connection cannot be seen). With `fault_at` (a
+    # request match) the fault starts at the first request that matches, in place of a count.
+    "fault": None,
+    "fault_after": 0,
+    "fault_at": None,         # or: the fault starts at the first request that matches this
+
+    "fault_quiet": None,
 }
+
+FAULTS = (None, "silent", "nak", "bad_crc")
 
 # --------------------------------------------------------------------------------------
 # Frame codec
@@ -918,6 +932,8 @@ class Scenario:
         if bad:
             raise ScenarioError("unknown options %s" % sorted(bad))
         self.options.update({k: v for k, v in overrides.items() if v is not None})
+        if self.options["fault"] not in FAULTS:
+            raise ScenarioError("fault must be one of %s" % (FAULTS[1:],))
         # The system's programs, from a configuration file: read answers {"system": "read"}
         # come from them and writes answered {"system": "write"} go into them.
         self.system = load_system(step_spec["system"]) if step_spec.get("system") else None
@@ -1265,6 +1281,10 @@ class Peer:
         self._tar = False
         self._plus = 0
         self._end_time = None
+        self._served = 0            # requests served while no fault was on
+        self._fault_state = "before"  # "before", "on", "over"
+        at = self.opt.get("fault_at")
+        self._fault_at = _compile_match(at) if at is not None else None
 
     # --- transports -----------------------------------------------------------------
 
@@ -1345,6 +1365,8 @@ class Peer:
                 conn = self._next_connection(first)
                 if conn is None:
                     break
+                if not first:
+                    self._end_fault("new connection")
                 first = False
                 self.connections += 1
                 self._link = _Link(conn, self.recorder)
@@ -1415,6 +1437,25 @@ class Peer:
 
     def _done(self):
         return all(s.satisfied for s in self.scenario.steps[self.index:])
+
+    # --- faults -------------------------------------------------------------------------
+
+    def _fault(self):
+        """The fault in force now, or None."""
+        fault = self.opt.get("fault")
+        if not fault or self._fault_state == "over":
+            return None
+        if self._fault_state == "before":
+            if self._fault_at is not None or self._served < int(self.opt.get("fault_after") or 0):
+                return None
+            self._fault_state = "on"
+            self.recorder.event("fault", what=fault, after=self._served)
+        return fault
+
+    def _end_fault(self, why):
+        if self._fault_state == "on":
+            self.recorder.event("fault_end", why=why)
+            self._fault_state = "over"
 
     def _current(self):
         while self.index < len(self.scenario.steps):
@@ -1534,12 +1575,19 @@ class Peer:
                 else:
                     wait = float(self.opt["idle"])
                 deadline = min(self._end_time, self._link.last_activity + wait)
+                quiet = self.opt.get("fault_quiet")
+                if self._fault() and quiet is not None:
+                    deadline = min(deadline, self._link.last_activity + float(quiet))
                 if self._mode == "command":
                     outcome = self._serve_modem_line(deadline)
                     if outcome is not None:
                         return outcome
                     continue
                 tok = self._next_token(deadline)
+                if tok is None and self._fault() and quiet is not None and \
+                        time.monotonic() >= self._link.last_activity + float(quiet):
+                    self._end_fault("the program was quiet for %ss" % quiet)
+                    continue
                 if tok is None:
                     if self._still_active(wait):
                         continue  # we sent something meanwhile; the quiet time starts again
@@ -1593,6 +1641,9 @@ class Peer:
             self._error("request frame length %d over the limit" % tok.value)
 
     def _on_enq(self):
+        if self._fault() == "silent":
+            self.recorder.event("cue", what="no answer to ENQ (fault)")
+            return
         step = self._take("enq", lambda s: True)
         cue = step.enq_cue if step is not None else "ack"
         if step is not None:
@@ -1627,6 +1678,16 @@ class Peer:
             self._error("request frame with a bad CRC: %s" % _short(frame.raw))
             self._link.send(CONTROL_BYTES["NAK"], "NAK", note="bad CRC")
             return
+        if self._fault_state == "before" and self._fault_at is not None and self._fault_at(req):
+            self._fault_state = "on"
+            self.recorder.event("fault", what=self.opt["fault"], at=req.kind)
+        fault = self._fault()
+        if fault == "silent":
+            self.recorder.event("cue", what="no answer to the request (fault)")
+            return
+        if fault == "nak":
+            self._link.send(CONTROL_BYTES["NAK"], "NAK", note="fault")
+            return
         step = self._take("request", lambda s: s.match(req))
         if step is None:
             self._error("unexpected %s request: %s" % (req.kind, _short(req.message)))
@@ -1644,6 +1705,7 @@ class Peer:
             return
         self._expect_eot()
         self._run_actions(step.actions, req)
+        self._served += 1
 
     def _expect_eot(self):
         tok = self._next_token(self._deadline(self.opt["frame_timeout"]))
@@ -1933,7 +1995,9 @@ class Peer:
                       rle_min=action.get("rle_min", self.opt["rle_min"]),
                       crc_over=action.get("crc_over", self.opt["crc_over"]),
                       length=action.get("length"))
-        corrupt = bool(action.get("corrupt_crc"))
+        # Under the bad-CRC fault no copy is ever good: the system gives up after its retries.
+        always_bad = self._fault() == "bad_crc"
+        corrupt = bool(action.get("corrupt_crc")) or always_bad
         malformed = "length" in action or "truncate" in action
         expect = str(action.get("expect", "none" if malformed else ("nak" if corrupt else "ack"))).upper()
         if expect not in ("ACK", "NAK", "NONE"):
@@ -1958,10 +2022,14 @@ class Peer:
         retries = int(action.get("nak_retries", 1))
         while corrupt and reply == "NAK" and retries > 0 and expect == "NAK":
             retries -= 1
-            self._link.send(build_frame(message, **kwargs), what, message=message.hex(),
-                            note="sent again after NAK")
+            self._link.send(build_frame(message, corrupt_crc=always_bad, **kwargs), what,
+                            message=message.hex(), note="sent again after NAK",
+                            corrupt_crc=always_bad)
             reply = self._wait_control(timeout)
-            expect = "ACK"
+            expect = "NAK" if always_bad else "ACK"
+        if always_bad and reply == "NAK":
+            self._link.send(CONTROL_BYTES["EOT"], "EOT", note="gave up the refused answer")
+            return
         if corrupt and reply == "ACK" and expect == "NAK":
             self._error("the program acknowledged a frame with a bad CRC")
         elif reply != expect:

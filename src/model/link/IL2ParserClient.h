@@ -36,6 +36,9 @@ class IL2ParserClient {
   virtual bool sendACK() = 0;
   // Refuses a received frame (bad CRC or framing).
   virtual bool sendNAK() = 0;
+  // Told of every frame refused, before its NAK is written (stx: an answer rather than a
+  // message of the system's own): an answer whose every copy is refused never arrives.
+  virtual void noteFrameRefused(bool stx) { (void)stx; }
 
   // --- Queues ---
   // A received answer (hexadecimal payload text) for the answer queue, and a message the

@@ -48,6 +48,7 @@ class ClientGate : public IL2ParserClient {
   void setSubMsgProcessing(bool v) override { call([&](IL2ParserClient& e) { e.setSubMsgProcessing(v); }); }
   bool sendACK() override { return ask(false, [](IL2ParserClient& e) { return e.sendACK(); }); }
   bool sendNAK() override { return ask(false, [](IL2ParserClient& e) { return e.sendNAK(); }); }
+  void noteFrameRefused(bool stx) override { call([&](IL2ParserClient& e) { e.noteFrameRefused(stx); }); }
   bool addL3MsgResp(const QString& a) override { return ask(false, [&](IL2ParserClient& e) { return e.addL3MsgResp(a); }); }
   bool addSubMsg(const QString& m) override { return ask(false, [&](IL2ParserClient& e) { return e.addSubMsg(m); }); }
   int getModemStatus() const override { return ask(0, [](IL2ParserClient& e) { return e.getModemStatus(); }); }

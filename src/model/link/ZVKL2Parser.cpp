@@ -60,7 +60,9 @@ void ZVKL2Parser::noteAction(bool lookaheadRead) {
 
 void ZVKL2Parser::frameRefused(bool stx) {
   LOG4CXX_ERROR(logger(), (stx ? "STXMsg" : "SUBMsg") << " refused: answering NAK");
-  if (m_engine) m_engine->sendNAK();
+  if (!m_engine) return;
+  m_engine->noteFrameRefused(stx);
+  m_engine->sendNAK();
 }
 
 // --- Rule actions ---

@@ -399,6 +399,7 @@ void CommThread::loginLoop() {
     const QString connectData = m_data->getConnectData();
     const int mode = connectData.isEmpty() ? m_data->getCommThreadSendEnq() : 256;
     m_connected.store(login(m_data->getPwdLevel(), connectData, mode));
+    if (m_connected.load()) m_deadExchanges.store(0);
     sleepPause();
     ++attempts;
   }
@@ -905,6 +906,9 @@ bool CommThread::writeFrame(const QByteArray& frame, const SecretMask& secret, c
   if (!sendMsg(frame, secret)) return false;
   if (waitForAck()) return true;
   LOG4CXX_ERROR(logger(), missingAckText);
+  // Refused, or nothing through the whole wait: the system did not take it. (The updater
+  // taking the link, or the link closing, is no silence of the system's.)
+  if (m_linkOpen.load() && !isZVKUpdateMode()) noteLinkFault(LinkFault::NoAck);
   return false;
 }
 
@@ -967,12 +971,26 @@ bool CommThread::processResponse() {
   const int enqEvery = std::max(1, timing().answerEnqPeriodMs / getPause());
   int count = 0;
   bool enqOk = true;
+  // A refused copy of the answer is sent again at once by a system that can; one that
+  // stays quiet for as long as it is given to start an answer (R polls) has given it up.
+  const int refusedAtStart = m_framesRefused.load();
+  int refusedSeen = refusedAtStart;
+  int quietSinceRefusal = 0;
   while (answers->isQueueEmpty()) {
     if (count >= limit || !enqOk || m_stopParsing.load() || !m_linkOpen.load()) break;
     if (linkDroppedAndRead()) {
       // The system closed the link: no answer can come any more.
       LOG4CXX_ERROR(logger(), "Link lost while waiting for an answer");
       if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+      break;
+    }
+    if (const int refused = m_framesRefused.load(); refused != refusedSeen) {
+      refusedSeen = refused;
+      quietSinceRefusal = 0;
+    } else if (refused != refusedAtStart && !getSubMsgProcessing() && !inputWaiting() &&
+               ++quietSinceRefusal >= getRetryCount()) {
+      LOG4CXX_ERROR(logger(), "The answer was refused and not sent again");
+      noteLinkFault(LinkFault::Refused);
       break;
     }
     sleepPause();
@@ -990,6 +1008,11 @@ bool CommThread::processResponse() {
   }
   LOG4CXX_DEBUG(logger(), "ProcessResponse: returns " << (result ? "true" : "false"));
   return result;
+}
+
+bool CommThread::inputWaiting() const {
+  const ILinkDevice* in = getInputStream();
+  return in && in->available() > 0;
 }
 
 bool CommThread::sendKeepAliveEnq() {
@@ -1025,7 +1048,10 @@ bool CommThread::sendKeepAliveEnq() {
     if (ok && !answered) {
       LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << count);
       ok = getReceivedACK() || getSubMsgProcessing() || !answers->isQueueEmpty();
-      if (!ok) LOG4CXX_ERROR(logger(), "Missing ACK for ENQ");
+      if (!ok) {
+        LOG4CXX_ERROR(logger(), "Missing ACK for ENQ");
+        if (m_linkOpen.load()) noteLinkFault(getReceivedNAK() ? LinkFault::NoAck : LinkFault::Silent);
+      }
     }
     setReceivedACK(false);
     setReceivedNAK(false);
@@ -1046,13 +1072,14 @@ bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, cons
   LOG4CXX_DEBUG(logger(), "Send msg");
   startParsing();
   setConnectResultCode(QStringLiteral(""));
-  if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return false;
-  if (!processResponse() || !parseL3Msg()) return false;
+  beginExchange();
+  if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return endExchange(false);
+  if (!processResponse() || !parseL3Msg()) return endExchange(false);
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Send");
-    return false;
+    return endExchange(false);
   }
-  return true;
+  return endExchange(true);
 }
 
 bool CommThread::sendReceive(const ZVKProgGroupPtr& group, int entryNumber) {
@@ -1104,14 +1131,15 @@ bool CommThread::negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber)
     LOG4CXX_DEBUG(logger(), "Empty Group");
     return true;
   }
-  if (!sendENQ() || !sendReceive(group, entryNumber)) return false;
+  beginExchange();
+  if (!sendENQ() || !sendReceive(group, entryNumber)) return endExchange(false);
   if (auto parser = parserThread()) parser->enableLexerStatusEvents();
-  if (!sendEOT() || !processResponse() || !parseL3Msg(group)) return false;
+  if (!sendEOT() || !processResponse() || !parseL3Msg(group)) return endExchange(false);
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Receive");
-    return false;
+    return endExchange(false);
   }
-  return true;
+  return endExchange(true);
 }
 
 bool CommThread::negotiateReceive(const QString& progNumber, int entryNumber) {
@@ -1119,23 +1147,53 @@ bool CommThread::negotiateReceive(const QString& progNumber, int entryNumber) {
   startParsing();
   setConnectResultCode(QStringLiteral(""));
   LOG4CXX_DEBUG(logger(), "Receive: " << orNull(progNumber));
-  if (!sendENQ() || !sendReceive(progNumber, entryNumber) || !sendEOT()) return false;
-  if (!processResponse() || !parseL3Msg()) return false;
+  beginExchange();
+  if (!sendENQ() || !sendReceive(progNumber, entryNumber) || !sendEOT()) return endExchange(false);
+  if (!processResponse() || !parseL3Msg()) return endExchange(false);
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Receive");
-    return false;
+    return endExchange(false);
   }
-  return true;
+  return endExchange(true);
 }
 
 bool CommThread::fetchPendingResponse() {
   stopHeartbeatTimer();
   startParsing();
+  beginExchange();
   const bool ok = processResponse() && parseL3Msg();
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail");
     setReceivedFailRsp(false);
-    return false;
+    return endExchange(false);
+  }
+  return endExchange(ok);
+}
+
+void CommThread::noteFrameRefused(bool stx) {
+  if (stx) m_framesRefused.fetch_add(1);
+}
+
+void CommThread::noteLinkFault(LinkFault fault) { m_linkFault.store(static_cast<int>(fault)); }
+
+void CommThread::beginExchange() {
+  m_linkFault.store(static_cast<int>(LinkFault::None));
+  m_acceptedAtBegin = m_framesAccepted.load();
+}
+
+bool CommThread::endExchange(bool ok) {
+  const auto fault = static_cast<LinkFault>(m_linkFault.exchange(static_cast<int>(LinkFault::None)));
+  // A frame the system sent meanwhile (its own message crossing our ENQ) shows it is there.
+  const bool heard = m_framesAccepted.load() != m_acceptedAtBegin && fault == LinkFault::NoAck;
+  if (ok || fault == LinkFault::None || heard) {
+    m_deadExchanges.store(0);
+    return ok;
+  }
+  const int dead = fault == LinkFault::Silent ? DEAD_EXCHANGES_FOR_LOST_LINK : m_deadExchanges.fetch_add(1) + 1;
+  LOG4CXX_ERROR(logger(), "No answer from the system: " << dead << " exchange(s) in a row");
+  if (dead >= DEAD_EXCHANGES_FOR_LOST_LINK && !m_stopRequested.load() && getSerialErrorMsg().isEmpty()) {
+    LOG4CXX_ERROR(logger(), "The system has stopped answering: the session is lost");
+    setSerialErrorMsg(noResponseText());
   }
   return ok;
 }
@@ -1257,8 +1315,10 @@ bool CommThread::processHeartbeat() {
   }
   if (getReceivedFailRsp() && sameCode(getConnectResultCode(), "FF"))
     setSerialErrorMsg(inactivityText());
-  else
-    setSerialErrorMsg(getFailedWriteMsg());
+  else if (getSerialErrorMsg().isEmpty())
+    // A failed write has set its own text already; a system that did not answer the
+    // heartbeat is no failed write.
+    setSerialErrorMsg(getReceivedFailRsp() ? getFailedWriteMsg() : noResponseText());
   if (!getSerialErrorMsg().isEmpty()) serialError(true);
   setReceivedFailRsp(false);
   return false;
@@ -1269,11 +1329,13 @@ bool CommThread::processHeartbeat() {
 bool CommThread::addL3MsgResp(const QString& answer) {
   SyncQueue* queue = m_data->getL3MsgQ();
   if (!queue) return false;
+  m_framesAccepted.fetch_add(1);
   LOG4CXX_DEBUG(logger(), "Push L3MsgResp onto top of L3MsgQ");
   return queue->push(TextQData::create(answer, ZVKL3Parser::loggableAnswer(answer)));
 }
 
 bool CommThread::addSubMsg(const QString& message) {
+  m_framesAccepted.fetch_add(1);
   SyncQueue* queue = m_data->getSubMsgQ();
   if (!queue || !m_connected.load()) {
     LOG4CXX_DEBUG(logger(), "SubMsg dropped: no session");

@@ -105,6 +105,14 @@ class CommThread : public L2LinkFlags,
   static QString loginNotRespondingText() {
     return QStringLiteral("System not Responding to Login Command  -  Another Programming Session May be Active");
   }
+  // The user text of a session whose system has stopped answering: the engine ends it as
+  // a lost link.
+  static QString noResponseText() { return QStringLiteral("Lost connection to ZVK: Timed Out Waiting for Response"); }
+  // How many exchanges in a row may go unanswered (no acknowledgement after the whole ACK
+  // wait, or every copy of the answer refused) before the system counts as gone. Each
+  // exchange keeps its own waits; with the shipped timing (a 21 s ACK wait) two of them
+  // tell the user within 45 s.
+  static constexpr int DEAD_EXCHANGES_FOR_LOST_LINK = 2;
 
   // A send-queue text item for a built message: the frame's hexadecimal text, logged (by
   // the queue and by the engine's "Send Write: " trace) in its masked form. Null when the
@@ -192,6 +200,9 @@ class CommThread : public L2LinkFlags,
   // The modem error code (1 ERROR … 6 other modem error), set by the link parser.
   int getZVKModemErrorCode() const { return L2LinkFlags::getZVKModemError(); }
   bool getReceivedFailRsp() const { return m_receivedFailRsp.load(); }
+  // Exchanges in a row that the system left unanswered (reset by any answer).
+  int getDeadExchanges() const { return m_deadExchanges.load(); }
+  void noteFrameRefused(bool stx) override;
   void setReceivedFailRsp(bool received) override;
   void setConnectData(const QString& code, const QString& data) override;
   QString getL3MsgResp() const;
@@ -319,6 +330,24 @@ class CommThread : public L2LinkFlags,
   // The keep-alive ENQ of a long answer wait; false when the system did not acknowledge it
   // and sent nothing either.
   bool sendKeepAliveEnq();
+  // True when received bytes wait on the link, not yet read by the parser.
+  bool inputWaiting() const;
+
+  // Why the exchange in progress got no answer, beyond a failed write or an answer of the
+  // system's own.
+  enum class LinkFault : int {
+    None = 0,
+    NoAck,     // the ENQ or the request frame was not acknowledged (time-out or NAK)
+    Refused,   // every copy of the answer was refused (CRC or framing) and the system stopped
+    Silent,    // the system acknowledged the request, then said nothing through the answer
+               // wait's keep-alive ENQ and its whole ACK wait: longer than two ACK waits
+  };
+  void noteLinkFault(LinkFault fault);
+  // Around each exchange of a session (reads, writes, heartbeat, a fetched answer): counts
+  // the exchanges in a row the system left unanswered and, at the limit, sets the lost-link
+  // text, which makes the caller end the session through the serial-error routine.
+  void beginExchange();
+  bool endExchange(bool ok);
   void startParser(bool whileClosing);
   std::shared_ptr<ILinkDevice> sharedInputStream() const;
   bool reopenLink();
@@ -387,6 +416,13 @@ class CommThread : public L2LinkFlags,
   std::atomic<bool> m_heartbeatRequested{false};
   std::atomic<bool> m_heartbeatInProgress{false};
   std::atomic<bool> m_receivedFailRsp{false};
+  std::atomic<int> m_linkFault{0};
+  std::atomic<int> m_deadExchanges{0};
+  // Answer frames refused by the parser, and frames taken (answers and the system's own
+  // messages): what the system sent during an exchange.
+  std::atomic<int> m_framesRefused{0};
+  std::atomic<int> m_framesAccepted{0};
+  int m_acceptedAtBegin = 0;  // the engine's thread only
   std::atomic<int> m_updateCheckCnt{0};
   std::atomic<ChangeListener*> m_progressListener{nullptr};
 

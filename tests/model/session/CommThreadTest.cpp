@@ -483,7 +483,8 @@ TEST(CommThreadHeartbeatPeerTest, InactivityAnswerEndsTheSessionOnce) {
   EXPECT_EQ(s.countRequests(QStringLiteral("heartbeat")), 1);
 }
 
-// A heartbeat that gets no answer at all ends the session with the medium's failure text.
+// A heartbeat that gets no answer at all ends the session as a lost link: the text says the
+// system did not answer, not that a write failed (none did).
 TEST(CommThreadHeartbeatPeerTest, SilentSystemEndsTheSessionWithAClearText) {
   EngineSession s;
   s.controller.retryCount = 30;
@@ -492,7 +493,10 @@ TEST(CommThreadHeartbeatPeerTest, SilentSystemEndsTheSessionWithAClearText) {
   ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "silence", "match": "heartbeat"})"})));
   ASSERT_TRUE(s.connect());
   ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
-  EXPECT_EQ(s.serialError(), QStringLiteral("Ethernet Error  -  Failed Writing to Socket"));
+  // Whether the peer's close comes before the end of the answer wait or after it.
+  EXPECT_TRUE(s.serialError() == QStringLiteral("Lost connection to ZVK: Timed Out Waiting for Response") ||
+              s.serialError() == QStringLiteral("Lost connection to ZVK: Connection Dropped"))
+      << s.serialError().toStdString();
   EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
   s.end();
   s.peerDone();
@@ -648,7 +652,10 @@ TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
 // entry; otherwise it is listed.
 TEST(CommThreadSessionPeerTest, FailedReadDuringAnOperationIsNotListed) {
   EngineSession s;
-  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak", "times": 2})",
+  // Refused in two ways, an answered refusal between: two unanswered requests in a row
+  // would end the session as a lost link.
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "nak", "match": "read", "frame": "nak"})",
+                                    R"({"name": "refused", "match": "read", "then": [{"answer": {"fail": "01"}}]})",
                                     kTerminate})));
   ASSERT_TRUE(s.connect());
   s.data->setOperationInProgress(true);
