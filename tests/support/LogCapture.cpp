@@ -3,9 +3,9 @@
 #include <QHash>
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/basicconfigurator.h>
-#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/spi/loggingevent.h>
+#include <atomic>
 #include <mutex>
 
 #include "support/SecretScan.h"
@@ -16,6 +16,7 @@ namespace {
 struct Store {
   std::mutex mutex;
   QList<LogCapture*> active;
+  std::atomic<int> recording{0};  // active.size(), read without the lock
   QHash<LogCapture*, QStringList> lines;
   QHash<LogCapture*, QStringList> messages;
 };
@@ -24,11 +25,9 @@ Store& store() {
   return *s;
 }
 
-QString toQ(const log4cxx::LogString& s) {
-  std::string out;
-  log4cxx::helpers::Transcoder::encode(s, out);
-  return QString::fromStdString(out);
-}
+// log4cxx here keeps its texts in UTF-8 (LOG4CXX_LOGCHAR_IS_UTF8), as the scan reads them.
+static_assert(LOG4CXX_LOGCHAR_IS_UTF8, "the capture reads log4cxx texts as UTF-8");
+QString toQ(const log4cxx::LogString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A list with an array of its own. A plain copy would share the stored list's array, which
 // the next log line of another thread may then grow in place: Qt decides that by a sharing
@@ -49,11 +48,15 @@ class CaptureAppender : public ::log4cxx::AppenderSkeleton {
   END_LOG4CXX_CAST_MAP()
 
   void append(const log4cxx::spi::LoggingEventPtr& event, log4cxx::helpers::Pool&) override {
-    const QString msg = toQ(event->getMessage());
+    // Every line is scanned, in log4cxx's own bytes; the texts a LogCapture keeps are made
+    // only while one is recording.
+    const LogString& message = event->getMessage();
+    SecretScan::scanLine(message, event->getLoggerName());
+    Store& s = store();
+    if (s.recording.load(std::memory_order_acquire) == 0) return;
+    const QString msg = toQ(message);
     const QString line = toQ(event->getLevel()->toString()) + QStringLiteral(" ") +
                          toQ(event->getLoggerName()) + QStringLiteral(" - ") + msg;
-    SecretScan::scanLine(line);
-    Store& s = store();
     std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.active) {
       s.lines[c].append(line);
@@ -70,12 +73,14 @@ LogCapture::LogCapture() {
   Store& s = store();
   std::lock_guard lock(s.mutex);
   s.active.append(this);
+  s.recording.store(static_cast<int>(s.active.size()), std::memory_order_release);
 }
 
 LogCapture::~LogCapture() {
   Store& s = store();
   std::lock_guard lock(s.mutex);
   s.active.removeAll(this);
+  s.recording.store(static_cast<int>(s.active.size()), std::memory_order_release);
   s.lines.remove(this);
   s.messages.remove(this);
 }

@@ -51,9 +51,11 @@ class BenchView : public RecordingView {
   ZVKConfigurationArea* area = nullptr;
 };
 
+// The build's templates are only read: a link in the bench's install folder serves as well
+// as a copy of their megabytes for each bench.
 bool copyFile(const QString& from, const QString& to) {
   QFile::remove(to);
-  return QFile::copy(from, to);
+  return QFile::link(from, to) || QFile::copy(from, to);
 }
 
 }  // namespace
