@@ -122,12 +122,21 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   // The file is read and checked whole before the template touches the database: a file
   // that is not a configuration leaves everything as it was.
   if (!m_zvkData->importFile(fileName)) return false;
+  // Reading the type opens the file under the database's name: a refused open puts the
+  // open configuration's name back.
+  const QString keptName = m_zvkData->getDataFileName();
+  const QString keptLocalName = m_zvkData->getLocalDataFileName();
   QString type = m_zvkData->loadSystemType(fileName);
+  if (type.isEmpty()) type = kZvk40;
+  // Recorded before the check: a caller told "no" asks which system the file is for.
+  setFileSystemType(type);
+  if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) {
+    m_zvkData->setDataFileName(keptName);
+    m_zvkData->setLocalDataFileName(keptLocalName);
+    return false;
+  }
   m_zvkData->setDataFileName(QString());
   m_zvkData->setLocalDataFileName(QString());
-  if (type.isEmpty()) type = kZvk40;
-  if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) return false;
-  setFileSystemType(type);
 
   // Loading marks the file changed as items arrive; a failed open puts the state back.
   const int fileStateBefore = m_fileState->getFileState();
@@ -193,6 +202,9 @@ bool ZVKAdminApp::fileClose() {
     }
     m_unsentAfterLinkLoss.store(false);
     m_zvkData->closeData();
+    // Nothing is open any more, so nothing is left unsaved: a later Exit or Open must not
+    // ask to save a configuration that is gone.
+    m_fileState->setFileState(ZVKFileState::FILE_CLOSED);
     if (m_ui) {
       m_ui->releaseAllStationMappings();
       m_ui->resetConfigAreaOnClose();
