@@ -99,6 +99,13 @@ class IAppUi {
   }
   // The extension (stations) or number (lines) of a mapping-table index.
   virtual int getMappingNumber(int index) { return index; }
+  // The number of the program's record after the record of `number`, in number order and
+  // wrapping after the last (lines of program 1313); -1 when `number` has no record.
+  virtual int getNextMappingNumber(int number, const QString& progNumber) {
+    (void)number;
+    (void)progNumber;
+    return -1;
+  }
   // The slots tab set's port swap (mode 1 stations, 2 lines; ports + 1); -1 without one.
   virtual int swapPorts(int mode, int sourcePort, int destinationPort) {
     (void)mode;

@@ -193,6 +193,9 @@ bool ZVKAdminApp::fileClose() {
     }
     m_unsentAfterLinkLoss.store(false);
     m_zvkData->closeData();
+    // Nothing is open any more, so nothing is left unsaved: a later Exit or Open must not
+    // ask to save a configuration that is gone.
+    m_fileState->setFileState(ZVKFileState::FILE_CLOSED);
     if (m_ui) {
       m_ui->releaseAllStationMappings();
       m_ui->resetConfigAreaOnClose();

@@ -188,12 +188,16 @@ int ZVKAdminApp::validateCopyPorts(const QString& program, const QString& source
       if (!accepted(index)) return -2;
       number = m_ui->getMappingNumber(index);
     } else {
-      ++number;
+      // The lines the system has mapped in program 1313, in order: a line without a record
+      // ends the walk, and so does the wrap back to the first line.
+      const int next = m_ui ? m_ui->getNextMappingNumber(number, program) : -1;
+      if (next <= number) return -2;
+      number = next;
       index = number - 1;
       if (!accepted(index)) return -2;
     }
     if (index != sourceIndex) destinations.append(entryText(index));
-    if (number > e && stations) return -2;
+    if (number > e) return -2;
   }
   if (collect) m_copyDestEntries = destinations;
   return 0;

@@ -46,6 +46,9 @@ class IZVKCommEngine {
   virtual void disconnectZVK() {}
   virtual void disconnectZVKNoTerminate() {}
   virtual QString getConnectResultCode() const { return QString(); }
+  // A front end empties the connect result before it queues an operation, so a code left
+  // from an earlier exchange cannot end the wait for this one's answer.
+  virtual void setConnectResultCode(const QString& code) {}
   // Resets (none) or sets the operation result code.
   virtual void setInitTollRestResultCode(const std::optional<QString>& code) {}
 

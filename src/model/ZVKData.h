@@ -322,6 +322,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // The operation result code, polled every pause for at most the retry count; none when
   // it did not arrive or the session timed out ("FF").
   std::optional<QString> waitForOperationResultCode();
+  // Empties the operation and connect result codes before an operation request is queued.
+  void resetResultCodes(IZVKCommEngine& engine);
   // The subscription to the system's own change messages ("01FA"); "FF" marks success.
   bool subscribeMsgs(const QString& subscription);
 

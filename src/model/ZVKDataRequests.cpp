@@ -76,6 +76,14 @@ bool ZVKData::pushSendItem(const std::shared_ptr<QueueItem>& item) {
   return pushed;
 }
 
+void ZVKData::resetResultCodes(IZVKCommEngine& engine) {
+  engine.setInitTollRestResultCode(std::nullopt);
+  // The wait below ends early on the inactivity answer "FF"; one left from an earlier
+  // exchange would end it before this request had been answered.
+  engine.setConnectResultCode(QStringLiteral(""));
+  setConnectResultCode(QStringLiteral(""));
+}
+
 std::optional<QString> ZVKData::waitForOperationResultCode() {
   std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
   if (!engine) return std::nullopt;
@@ -115,7 +123,7 @@ bool ZVKData::runOperation(const OperationDesc& op) {
 
   bool result = false;
   try {
-    engine->setInitTollRestResultCode(std::nullopt);
+    resetResultCodes(*engine);
     if (op.pushLog) LOG4CXX_ERROR(logger(), op.pushLog);
     if (op.form == OperationDesc::Form::Vellora) {
       auto item = std::make_shared<SendQData>();
@@ -380,7 +388,7 @@ bool ZVKData::subscribeMsgs(const QString& subscription) {
     return false;
   }
   try {
-    engine->setInitTollRestResultCode(std::nullopt);
+    resetResultCodes(*engine);
     pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret()));
     return isCode(waitForOperationResultCode(), kSuccess);
   } catch (const std::exception& e) {

@@ -119,6 +119,10 @@ int AppUi::getMappingNumber(int index) {
   ZVK_GUI* gui = windowOf(m_mainFrame);
   return gui ? gui->getMappingNumber(index) : -1;
 }
+int AppUi::getNextMappingNumber(int number, const QString& progNumber) {
+  ZVK_GUI* gui = windowOf(m_mainFrame);
+  return gui ? gui->getNextMappingNumber(number, progNumber) : -1;
+}
 
 void AppUi::closeDialogs() {
   if (auto* gui = windowOf(m_mainFrame)) zvk::closeDialogs(gui->getSplashArea()->getDialogArea());

@@ -51,6 +51,7 @@ class AppUi : public IAppUi {
   int getStationMappingByExtProgItem(int extension, const QString& progNumber) override;
   int getNextStationByExtProgItem(int index, const QString& progNumber) override;
   int getMappingNumber(int index) override;
+  int getNextMappingNumber(int number, const QString& progNumber) override;
   // The slots tab set's port swap (defined with the tab set, in panes/sys/slots/).
   int swapPorts(int mode, int sourcePort, int destinationPort) override;
 

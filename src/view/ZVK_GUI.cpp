@@ -222,6 +222,10 @@ int ZVK_GUI::getNextStationByExtProgItem(int entryIndex, const QString& prog) co
 
 int ZVK_GUI::getMappingNumber(int entryIndex) const { return m_stationMapping->stationExtOfEntryIndex(entryIndex); }
 
+int ZVK_GUI::getNextMappingNumber(int number, const QString& prog) const {
+  return m_stationMapping->nextNumber(number, prog);
+}
+
 void ZVK_GUI::drainForTest() {
   m_ui.drain();
   if (m_zvkStatusBar) m_zvkStatusBar->drainForTest();

@@ -87,6 +87,7 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   int getStationMappingByExtProgItem(int extension, const QString& prog) const;
   int getNextStationByExtProgItem(int entryIndex, const QString& prog) const;
   int getMappingNumber(int entryIndex) const;
+  int getNextMappingNumber(int number, const QString& prog) const;
 
   // Dialogs that other parts of the window provide: the menu's About (and the preferences
   // command) run these; without one they do nothing.

@@ -58,6 +58,10 @@ class RecordingView : public IAppUi {
     return index + 1 < stationCount ? index + 1 : -1;
   }
   int getMappingNumber(int index) override { return index + 100; }
+  // Lines 1 to lineCount are mapped in program 1313, wrapping after the last.
+  int getNextMappingNumber(int number, const QString&) override {
+    return number >= 1 && number <= lineCount ? number % lineCount + 1 : -1;
+  }
 
   QStringList boxes() const {
     std::lock_guard lock(m_mutex);
@@ -75,6 +79,7 @@ class RecordingView : public IAppUi {
   int hardwareDialogs = 0;
   SlotReport lastReport;
   int stationCount = 16;
+  int lineCount = 64;
 
  private:
   mutable std::mutex m_mutex;

@@ -269,13 +269,32 @@ TEST_F(MaintenanceRequestTest, ResultWaitIsBoundedAndEndsAtTheInactivityCode) {
   EXPECT_GE(engine->polls(), 30);
   EXPECT_LE(engine->polls(), 32);
 
-  // The session timed out: the wait stops at once and copies the code.
-  engine->setConnectResultCode(QStringLiteral("ff"));
+  // The session times out during the wait: the wait stops at the next read and copies the code.
   const int before = engine->polls();
+  engine->onPoll = [&] {
+    if (engine->polls() - before == 3) engine->setConnectResultCode(QStringLiteral("ff"));
+  };
   engine->script({std::nullopt});
   EXPECT_FALSE(data.backupSystem());
-  EXPECT_LE(engine->polls() - before, 1);
+  EXPECT_LE(engine->polls() - before, 5);
   EXPECT_EQ(data.getConnectResultCode(), QStringLiteral("ff"));
+  engine->onPoll = nullptr;
+}
+
+TEST_F(MaintenanceRequestTest, AnInactivityCodeLeftFromAnEarlierExchangeDoesNotEndTheNextWait) {
+  connect();
+  engine->answerAfterPolls = 2;
+  for (const NamedRequest& r : everyRequest()) {
+    if (std::string(r.name) != "initCIDLog" && std::string(r.name) != "subscribeMsgs") continue;
+    SCOPED_TRACE(r.name);
+    engine->setConnectResultCode(QStringLiteral("FF"));
+    data.setConnectResultCode(QStringLiteral("FF"));
+    engine->script({QStringLiteral("FF")});
+    EXPECT_TRUE(r.run(data));
+    EXPECT_EQ(engine->getConnectResultCode(), QStringLiteral(""));
+    EXPECT_EQ(data.getConnectResultCode(), QStringLiteral(""));
+    drain(*data.getSendQ());
+  }
 }
 
 TEST_F(MaintenanceRequestTest, SecretsOfTheRequestNeverReachTheLog) {

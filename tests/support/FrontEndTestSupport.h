@@ -26,6 +26,8 @@ class FrontEndEngine : public IZVKCommEngine {
   }
   // Called whenever the front end resets the result code (before it queues a request).
   std::function<void()> onReset;
+  // Called at each read of the result code, before the answer is looked at.
+  std::function<void()> onPoll;
 
   int resets() const { return m_resets.load(); }
   int polls() const { return m_polls.load(); }
@@ -50,6 +52,7 @@ class FrontEndEngine : public IZVKCommEngine {
   void setUpdateCheckCnt(int) override {}
   std::optional<QString> getInitTollRestResultCode() const override {
     m_polls.fetch_add(1);
+    if (onPoll) onPoll();
     std::lock_guard lock(m_mutex);
     if (m_pending && ++m_pendingReads > answerAfterPolls) {
       m_code = m_pending;
@@ -94,7 +97,7 @@ class FrontEndEngine : public IZVKCommEngine {
     if (endsOnDisconnect) running.store(false);
   }
 
-  void setConnectResultCode(const QString& code) {
+  void setConnectResultCode(const QString& code) override {
     std::lock_guard lock(m_mutex);
     connectResultCode = code;
   }

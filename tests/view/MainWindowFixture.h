@@ -45,6 +45,9 @@ class WindowView : public RecordingView {
     return gui ? gui->getNextStationByExtProgItem(index, progNumber) : -1;
   }
   int getMappingNumber(int index) override { return gui ? gui->getMappingNumber(index) : -1; }
+  int getNextMappingNumber(int number, const QString& progNumber) override {
+    return gui ? gui->getNextMappingNumber(number, progNumber) : -1;
+  }
   std::unique_ptr<ZVK_GUI> gui;
 };
 

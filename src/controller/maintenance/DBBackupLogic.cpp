@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -15,6 +16,15 @@ ZVK_DEFINE_LOGGER(logger, "ZVKDBBackupCanvas")
 namespace {
 bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
 qsizetype lastSeparator(const QString& s) { return std::max(s.lastIndexOf(u'/'), s.lastIndexOf(u'\\')); }
+
+// The groups of the system's status programs (1200, 1800, 4200): read for the status
+// screens, never written to a file, so a backup does not need them.
+bool isStatusGroup(const QString& name) {
+  for (const char* g : {PageCatalogue::PROG_GROUP_SLOTS1200, PageCatalogue::PROG_GROUP_VOIP1800,
+                        PageCatalogue::PROG_GROUP_VM4200})
+    if (name.compare(QLatin1String(g), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
 }  // namespace
 
 DBBackupLogic::DBBackupLogic(IMaintenanceRequests& app, bool restore, Ports ports)
@@ -235,6 +245,14 @@ void DBBackupLogic::retrievalFailed() {
   // Only the failures of this backup's retrieval, unless the list was cleared meanwhile.
   if (failed.size() >= m_failedBefore) failed = failed.mid(m_failedBefore);
   failed.removeDuplicates();
+  if (!failed.isEmpty() && std::all_of(failed.cbegin(), failed.cend(), isStatusGroup)) {
+    // Everything the file holds was read: the backup goes on without the status programs.
+    LOG4CXX_ERROR(logger(), "Database Backup:  status programs not retrieved, not needed in the file: "
+                                << failed.join(u','));
+    save();
+    settle();
+    return;
+  }
   LOG4CXX_ERROR(logger(), "Database Backup:  retrieval ended without all data, not retrieved: " << failed.join(u','));
   setStatus(failed.isEmpty() ? QStringLiteral("Failed")
                              : QStringLiteral("Failed (Not Retrieved: ") + failed.join(QStringLiteral(", ")) +

@@ -19,28 +19,25 @@ ScheduleFields ScheduleFields::defaults(const QDateTime& now) {
   f.day = QString::number(d.day());
   f.year = QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
   f.time = twoDigits((now.time().hour() + 1) % 24) + QStringLiteral(":00");
+  f.thisYear = d.year();
   return f;
 }
 
 std::optional<QString> ScheduleFields::buildDateStr() const {
-  QString hhmmss;
-  for (const QString& token : time.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+  for (const QString& token : time.split(QLatin1Char(':'), Qt::SkipEmptyParts))
     LOG4CXX_DEBUG(logger(), "time: " << token);
-    bool ok = false;
-    const qlonglong v = token.toLongLong(&ok);
-    if (!ok || v < 0) return std::nullopt;
-    hhmmss += twoDigits(v);
-  }
-  hhmmss += QStringLiteral("00");
-  if (hhmmss.size() != 6 || year.size() != 4 || day.isEmpty()) return std::nullopt;
+  // A strict time of day: "25:99" or "1230" is no time.
+  const QTime clock = QTime::fromString(time, QStringLiteral("H:m"));
+  if (!clock.isValid() || year.size() != 4 || day.isEmpty()) return std::nullopt;
   bool dayOk = false;
-  bool centuryOk = false;
-  bool yyOk = false;
+  bool yearOk = false;
   const int dayValue = day.toInt(&dayOk);
-  const int century = year.left(2).toInt(&centuryOk);
-  const int yy = year.right(2).toInt(&yyOk);
-  if (!dayOk || !centuryOk || !yyOk || dayValue < 0 || century < 0 || yy < 0) return std::nullopt;
-  return hhmmss + twoDigits(monthIndex + 1) + twoDigits(dayValue) + twoDigits(century) + twoDigits(yy);
+  const int yearValue = year.toInt(&yearOk);
+  if (!dayOk || dayValue < 1 || dayValue > kDayMax) return std::nullopt;
+  if (!yearOk || thisYear <= 0 || yearValue < thisYear - kYearSpan || yearValue > thisYear + kYearSpan)
+    return std::nullopt;
+  return twoDigits(clock.hour()) + twoDigits(clock.minute()) + QStringLiteral("00") + twoDigits(monthIndex + 1) +
+         twoDigits(dayValue) + twoDigits(yearValue / 100) + twoDigits(yearValue % 100);
 }
 
 }  // namespace zvk

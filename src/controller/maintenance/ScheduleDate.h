@@ -13,12 +13,19 @@ struct ScheduleFields {
   QString day;
   QString year;
   QString time;  // "HH:mm"
+  // The year the defaults were taken in: years within 100 of it are accepted. 0: not known,
+  // no year is accepted.
+  int thisYear = 0;
 
   // Today's date and the next full hour (at 23:xx, 00:00 with today's date).
   static ScheduleFields defaults(const QDateTime& now);
-  // The date text, or none when the time does not give exactly hour and minute digits, the
-  // year is not four characters or the day is empty. No calendar check: 31 fits every month.
+  // The date text, or none when the time is not a time of day (hour 0-23, minute 0-59, one or
+  // two digits each), the day is not 1-31 or the year is not four digits within 100 years of
+  // thisYear. No calendar check: 31 fits every month.
   std::optional<QString> buildDateStr() const;
+
+  static constexpr int kDayMax = 31;
+  static constexpr int kYearSpan = 100;
 };
 
 }  // namespace zvk

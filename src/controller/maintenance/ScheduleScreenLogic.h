@@ -19,6 +19,8 @@ class ScheduleScreenLogic : public MaintScreenLogic {
   // The schedule fields; the widget writes what the user typed here and calls fieldEdited.
   ScheduleFields& fields() { return m_fields; }
   const ScheduleFields& fields() const { return m_fields; }
+  // The current year by this screen's clock: the middle of the years a schedule accepts.
+  int currentYear() const { return m_now().date().year(); }
 
   void setImmediate(bool checked);
   void setScheduled(bool checked);

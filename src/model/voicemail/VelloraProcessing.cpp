@@ -147,8 +147,9 @@ void VelloraProcessing::addCurrSkipSubMsg() {
 
 bool VelloraProcessing::isPastEndMailBox(const QString& name) const {
   const QString end = getEndMB();
-  // Only "FFFF" means "no end"; "007f" is mailbox 127 like any other number.
-  if (m_bRedirect || name.isEmpty() || end.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0) return false;
+  // The restore screen writes "no end" as a value holding a lower-case "f" ("007f" for all
+  // stations, "000f" for port 15); "FFFF" means the same.
+  if (m_bRedirect || name.isEmpty() || end == QLatin1String("FFFF") || end.contains(QLatin1Char('f'))) return false;
   const QString mailbox = name.section(QLatin1Char('/'), 0, 0);
   if (mailbox.isEmpty()) return false;
   bool endOk = false;

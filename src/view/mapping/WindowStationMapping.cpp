@@ -53,6 +53,12 @@ int WindowStationMapping::nextEntryIndexByExt(int entryIndex, const QString& pro
   return next ? next->getNumber() - 1 : -1;
 }
 
+int WindowStationMapping::nextNumber(int number, const QString& progNum) const {
+  if (number < 1) return -1;
+  const auto next = m_table.getNextStationByNumProgItem(number, progNum);
+  return next ? next->getNumber() : -1;
+}
+
 int WindowStationMapping::stationExtOfEntryIndex(int entryIndex) const {
   const auto record = m_table.getStationMappingByNumber(entryIndex + 1, QStringLiteral("1311"));
   return record ? record->getStationExt() : -1;

@@ -29,6 +29,9 @@ class WindowStationMapping : public IStationMapping {
   int nextEntryIndexByExt(int entryIndex, const QString& progNum) const;
   // The extension of a station entry (program 1311); -1 when it has none.
   int stationExtOfEntryIndex(int entryIndex) const;
+  // The number of the record after the record of `number` in the program, wrapping; -1 when
+  // `number` has no record.
+  int nextNumber(int number, const QString& progNum) const;
 
  private:
   StationMappingTable& m_table;

@@ -55,16 +55,21 @@ PageFragment& PageFragment::hexData(const QString& fieldNumber, const QString& h
   return *this;
 }
 
+namespace {
+// A count as the lengths of a fragment write it: lower-case hexadecimal.
+QString hexCount(std::size_t count) { return QString::number(static_cast<qulonglong>(count), 16); }
+}  // namespace
+
 QByteArray PageFragment::write(bool masked) const {
   QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Data-file>");
-  open(out, "Prog-group", m_group, m_length.value_or(QString::number(m_items.size())));
+  open(out, "Prog-group", m_group, m_length.value_or(hexCount(m_items.size())));
   for (const Item& item : m_items) {
-    open(out, "Prog-item", item.number, item.length.value_or(QString::number(item.entries.size())));
+    open(out, "Prog-item", item.number, item.length.value_or(hexCount(item.entries.size())));
     for (const Entry& entry : item.entries) {
-      open(out, "Prog-entry", entry.number, entry.length.value_or(QString::number(entry.fields.size())));
+      open(out, "Prog-entry", entry.number, entry.length.value_or(hexCount(entry.fields.size())));
       for (const Field& field : entry.fields) {
         const int bytes = static_cast<int>(field.hex.size() / 2);
-        open(out, "Prog-data", field.number, field.length.value_or(QString::number(bytes)));
+        open(out, "Prog-data", field.number, field.length.value_or(hexCount(static_cast<std::size_t>(bytes))));
         if (masked && secrets::isSecretField(item.number, field.number))
           out += QString::fromLatin1(secrets::masked(bytes));
         else

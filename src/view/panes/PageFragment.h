@@ -2,7 +2,8 @@
 // The configuration-file fragment a page hands to the controller when it saves: one
 // program group holding the page's programs, their entries and their data fields, written
 // on one line. Every `length` attribute counts the element's children (data fields: their
-// bytes) unless the page gives the text itself, since some programs keep odd length texts.
+// bytes) in lower-case hexadecimal unless the page gives the text itself, since some
+// programs keep odd length texts.
 // The logged copy (toLogText) writes the bytes of secret fields as "**" each; the fragment
 // itself is never altered.
 #include <QByteArray>

@@ -540,6 +540,9 @@ void ZVKActionArea::applyState(int state) {
     LOG4CXX_DEBUG(logger(), "Entered Start State. Should never see this.");
   } else if (state == ZVKAppState::APP_NOACTIVE || state == ZVKAppState::APP_CONNECT_START) {
     m_stnIndex = m_ucdIndex = m_lineIndex = m_tollLevelIndex = m_routingIndex = m_daTableIndex = m_otherIndex = 1;
+    // Nothing is connected: no card can be initialised or identified.
+    init->setEnabled(false);
+    autoId->setEnabled(false);
   } else if (state == ZVKAppState::APP_ONLINE_NODATA || state == ZVKAppState::APP_ONLINE_ALLDATA ||
              state == ZVKAppState::APP_ONLINE_PARTDATA) {
     init->setEnabled(true);

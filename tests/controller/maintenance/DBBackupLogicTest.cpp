@@ -131,12 +131,18 @@ TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
     bool retrievingAtStart;
     QStringList failedAfter;
     const char* status;
+    bool saved;
   };
   const Case cases[] = {
-      {"one read refused", false, {"Old Failure", "Station Config"}, "Failed (Not Retrieved: Station Config)"},
+      {"one read refused", false, {"Old Failure", "Station Config"}, "Failed (Not Retrieved: Station Config)", false},
       {"joined a retrieval under way", true, {"Old Failure", "Line Config", "Line Config"},
-       "Failed (Not Retrieved: Line Config)"},
-      {"nothing named", false, {"Old Failure"}, "Failed"},
+       "Failed (Not Retrieved: Line Config)", false},
+      {"nothing named", false, {"Old Failure"}, "Failed", false},
+      // The status programs are never in a file: without them the backup is still whole.
+      {"only status programs unanswered", false, {"Old Failure", "Slots1200only", "VOIP1800only", "VM4200only"},
+       "Complete", true},
+      {"a status program and a group the file holds", false, {"Old Failure", "VM4200only", "Station Config"},
+       "Failed (Not Retrieved: VM4200only, Station Config)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,7 +163,7 @@ TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
     failedGroups = c.failedAfter;
     logic.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);
     EXPECT_EQ(logic.statusLine(), QStringLiteral("Database Backup:  ") + c.status);
-    EXPECT_TRUE(saves.isEmpty());
+    EXPECT_EQ(saves.size(), c.saved ? 1 : 0);
     EXPECT_FALSE(logic.view().buttonEnabled);
     for (int i = 0; i < 10; ++i) logic.tick(MaintScreenLogic::SettleTimer);
     EXPECT_EQ(logic.view().buttonText, "Start");

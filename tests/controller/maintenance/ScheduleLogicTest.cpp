@@ -30,18 +30,29 @@ struct DateCase {
 };
 
 TEST(ScheduleFieldsTest, DateTextTable) {
+  // The fields' defaults were taken in 2031: years 1931 to 2131 are accepted.
   const DateCase cases[] = {
       {"14:30", 2, "5", "2031", "14300003052031"},
       {"7:5", 0, "1", "2030", "07050001012030"},
-      {"1230", 0, "1", "2030", "12300001012030"},
-      {"123:4", 0, "1", "2030", ""},
+      {"23:59", 11, "01", "2131", "23590012012131"},
+      {"0:00", 0, "1", "1931", "00000001011931"},
       {"14:30", 1, "31", "2031", "14300002312031"},  // no calendar check
+      {"1230", 0, "1", "2030", ""},
+      {"123:4", 0, "1", "2030", ""},
+      {"25:99", 2, "4", "2031", ""},
+      {"24:00", 2, "4", "2031", ""},
+      {"12:60", 2, "4", "2031", ""},
+      {"1:2:3", 2, "4", "2031", ""},
       {"14:30", 0, "", "2031", ""},
+      {"14:30", 0, "0", "2031", ""},
+      {"14:30", 2, "45", "2031", ""},
       {"14:30", 0, "1", "203", ""},
+      {"14:30", 0, "1", "1930", ""},
+      {"14:30", 0, "1", "2132", ""},
       {"", 0, "1", "2031", ""},
   };
   for (const DateCase& c : cases) {
-    ScheduleFields f{c.month, c.day, c.year, c.time};
+    ScheduleFields f{c.month, c.day, c.year, c.time, 2031};
     const std::optional<QString> d = f.buildDateStr();
     EXPECT_EQ(d.value_or(QString()), QString::fromLatin1(c.expected)) << c.time << " " << c.day << " " << c.year;
   }
@@ -53,6 +64,7 @@ TEST(ScheduleFieldsTest, DefaultsAreTodayAndTheNextFullHour) {
   EXPECT_EQ(f.day, "5");
   EXPECT_EQ(f.year, "2031");
   EXPECT_EQ(f.time, "00:00");
+  EXPECT_EQ(f.thisYear, 2031);
   EXPECT_EQ(ScheduleFields::defaults(at(2031, 3, 5, 9, 10)).time, "10:00");
 }
 
@@ -105,7 +117,17 @@ TEST_F(SystemResetLogicTest, ScheduledResetSendsTheDateAtOnceAndAnswersARefusal)
   logic.fields().day.clear();
   logic.fieldEdited(false);
   EXPECT_FALSE(logic.view().buttonEnabled);
+  // Out of range: day 45, then the time 25:99. Start stays off and nothing is sent.
+  logic.fields().day = "45";
+  logic.fieldEdited(false);
+  EXPECT_FALSE(logic.view().buttonEnabled);
   logic.fields().day = "31";
+  logic.fields().time = "25:99";
+  logic.fieldEdited(false);
+  EXPECT_FALSE(logic.view().buttonEnabled);
+  logic.start();
+  EXPECT_TRUE(app.calls.isEmpty());
+  logic.fields().time = "15:00";
   logic.fields().monthIndex = 1;
   logic.fieldEdited(false);
   ASSERT_TRUE(logic.view().buttonEnabled);

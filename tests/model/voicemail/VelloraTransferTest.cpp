@@ -272,14 +272,18 @@ TEST_F(VelloraTransferTest, RestoreFollowsTheSystemsSkips) {
 }
 
 TEST_F(VelloraTransferTest, RestoreStopsAtTheEndMailbox) {
-  // Mailbox 409 lies past 0198 (408); "007f" is mailbox 127, a real end; "ffff" none.
+  // Mailbox 409 lies past 0198 (408); 0100 (256) lies before both. An end holding a
+  // lower-case "f" ("All Stations" 007f, port 15 000f, ffff) or "FFFF" sets no end.
   const struct {
     const char* end;
     QByteArray options;
     bool stops;
   } cases[] = {{"0198", QByteArray(2, '\0'), true},
-               {"007f", QByteArray(2, '\0'), true},
+               {"0100", QByteArray(2, '\0'), true},
+               {"007f", QByteArray(2, '\0'), false},
+               {"000f", QByteArray(2, '\0'), false},
                {"ffff", QByteArray(2, '\0'), false},
+               {"FFFF", QByteArray(2, '\0'), false},
                {"0198", QByteArray("\x02\x00", 2), false}};
   const QByteArray file = tarEntry('V', "400/") + tarEntry('V', "409/") + tarEntry('G', "409/G01.VRB", kMessage) + nullBlocks();
   for (const auto& c : cases) {
@@ -291,7 +295,7 @@ TEST_F(VelloraTransferTest, RestoreStopsAtTheEndMailbox) {
     EXPECT_TRUE(vp->isSuccess()) << c.end;
     const QByteArray all = allWrites(fresh.link);
     if (c.stops) {
-      // 007f is already past 400: nothing but the cancel blocks.
+      // 0100 is already past 400: nothing but the cancel blocks.
       const QByteArray head = QByteArray(c.end) == "0198" ? tarEntry('V', "400/") : QByteArray();
       EXPECT_EQ(all, head + QByteArray(1024, '\x11')) << c.end;
     } else {

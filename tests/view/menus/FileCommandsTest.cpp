@@ -185,6 +185,40 @@ TEST_F(FileCommandsTest, ExitWithUnsavedChangesAsksAndCancelKeepsRunning) {
   EXPECT_EQ(exits, 1);
 }
 
+TEST_F(FileCommandsTest, StopEditWithoutSavingClosesTheFileSoExitAsksNothing) {
+  makeWindow();
+  int exits = 0;
+  menu().setExitApp([&exits]() { ++exits; });
+  newEdited("Dropped");
+  app->getFileState()->setFileState(ZVKFileState::FILE_CHANGED);
+  windowView.gui->drainForTest();
+  QString question;
+  test::answerBox(QMessageBox::No, &question);
+  menu().handlerStopEdit();
+  windowView.gui->drainForTest();
+  EXPECT_EQ(question,
+            QStringLiteral("Select an Option|Changes have been made that have not been saved to file.  Save changes "
+                           "first?"));
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CLOSED);
+
+  // Nothing is open: Exit ends the program without a question.
+  question.clear();
+  test::answerBox(QMessageBox::Yes, &question);
+  test::LogCapture log;
+  choose(QStringLiteral("FileExit"));
+  EXPECT_EQ(question, QString());
+  EXPECT_EQ(exits, 1);
+  EXPECT_FALSE(log.contains(QStringLiteral("Must have a filename for fileSave")));
+  if (question.isEmpty()) {
+    // The answer no question took goes to a box of this test's own, not a later test's.
+    QMessageBox spare(QMessageBox::Question, QStringLiteral("Spare"), QStringLiteral("Spare"),
+                      QMessageBox::Yes | QMessageBox::Cancel);
+    spare.exec();
+    EXPECT_EQ(question, QStringLiteral("Spare|Spare"));
+  }
+}
+
 // Program 1102 entry 0000 field 01 with one byte.
 QByteArray prog1102(const char* hexByte) {
   return QByteArray("<Prog-item name=\"1102\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"

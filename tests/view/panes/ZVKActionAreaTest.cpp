@@ -264,6 +264,15 @@ TEST_F(ZVKActionAreaTest, StateEventsSetInitAutoIdAndResetTheRecords) {
   bar()->applyState(ZVKAppState::APP_FILE_SAVING);
   EXPECT_TRUE(log.contains("DXActionArea:  unknown appstate: 23"));
 
+  // No session and no file, or a connection being made: neither button, whatever came before.
+  for (const int state : {ZVKAppState::APP_NOACTIVE, ZVKAppState::APP_CONNECT_START}) {
+    SCOPED_TRACE(state);
+    bar()->applyState(ZVKAppState::APP_ONLINE_ALLDATA);
+    bar()->applyState(state);
+    EXPECT_FALSE(bar()->button("InitBtn")->isEnabled());
+    EXPECT_FALSE(bar()->button("AutoIdBtn")->isEnabled());
+  }
+
   bar()->setStnIndex(5);
   bar()->setDATableIndex(20);
   bar()->setTollLevelIndex(3);

@@ -20,6 +20,14 @@ QRegularExpression partExpression(const QString& format) {
   expr += QRegularExpression::escape(format.mid(at));
   return QRegularExpression(QRegularExpression::anchoredPattern(expr));
 }
+
+// A time format's numeric sections read one or two digits, however many the format writes:
+// "HH:mm" takes "9:05" as well as "09:05" (the values themselves are still checked).
+QString readingFormat(const QString& format) {
+  QString out = format;
+  for (const char* unit : {"HH", "hh", "mm", "ss"}) out.replace(QLatin1String(unit), QString(QLatin1Char(unit[0])));
+  return out;
+}
 }  // namespace
 
 FormattedTextFieldDocument::FormattedTextFieldDocument(const FieldRule& rule, QWidget* parent, Kind kind,
@@ -53,7 +61,7 @@ bool FormattedTextFieldDocument::validateInput(const QString& text) {
   if (text.isEmpty()) return true;
   bool ok = true;
   switch (m_kind) {
-    case Kind::ParseFormat: ok = QTime::fromString(text, m_format).isValid(); break;
+    case Kind::ParseFormat: ok = QTime::fromString(text, readingFormat(m_format)).isValid(); break;
     case Kind::PartFormat: ok = partsInRange(text); break;
     case Kind::PartPattern:
       ok = QRegularExpression(QRegularExpression::anchoredPattern(m_format)).match(text).hasMatch();

@@ -30,7 +30,7 @@ void TextFieldRenderer::initStyleOption(QStyleOptionViewItem* option, const QMod
 }
 
 bool CheckboxCellRenderer::isTicked(const QVariant& value) {
-  return value.typeId() == QMetaType::QString && value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("true");
 }
 
 void CheckboxCellRenderer::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

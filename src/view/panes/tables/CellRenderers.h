@@ -2,7 +2,8 @@
 // How cells of the page tables look.
 //  - TextFieldRenderer: in an UndoableTableModel a cell the user may not edit is greyed (column 0,
 //    the row's name, never is); elsewhere selected cells are cyan, others white.
-//  - CheckboxCellRenderer: a box ticked exactly when the value is "true" in any letter case.
+//  - CheckboxCellRenderer: a box ticked exactly when the value is the text "true" (not
+//    "True", "TRUE" or "1").
 //  - ComboBoxRenderer: the value as the chosen entry, greyed when the cell is not editable.
 //  - PasswordCellRenderer: one mask character per character, never the password; selected
 //    cells cyan.

@@ -10,6 +10,7 @@
 
 #include "controller/ControllerFixture.h"
 #include "controller/maintenance/ScriptedMaintenanceRequests.h"
+#include "model/ZVKData.h"
 #include "view/canvas/maint/ZVKDBBackupCanvas.h"
 
 namespace zvk {
@@ -144,6 +145,34 @@ TEST_F(ZVKDBBackupCanvasTest, RestoreOfAnotherSystemTypeSendsNothingAndStaysUsab
   EXPECT_TRUE(screen->actionButton()->isEnabled());
   EXPECT_EQ(screen->actionButton()->text(), "Start");
   EXPECT_TRUE(screen->fileField()->isEnabled());
+}
+
+TEST_F(ZVKDBBackupCanvasTest, RestoreOfAnotherSystemTypeNamesItThroughTheController) {
+  makeApp();
+  // Connected to a ZVK-80/160 with a configuration of that type in hand.
+  app->setSystemType(QStringLiteral("ZVK-80/160"));
+  app->setFileSystemType(QStringLiteral("ZVK-80/160"));
+  app->getZVKData()->setDataFileName(QStringLiteral("/configs/office.zvk"));
+  app->getZVKData()->setLocalDataFileName(QStringLiteral("office.zvk"));
+  work.write("small.zvk",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-40\">"
+             "<Prog-group name=\"System Config\" length=\"00\"></Prog-group></Data-file>\n");
+  // Only the error box is scripted: the open and both types come from the controller.
+  DBBackupLogic::Ports p;
+  p.errorBox = [this](const QString& title, const QString& text) { asked << title + ": " + text; };
+  p.storeFolder = [](const QString&) {};
+  ZVKDBBackupCanvas screen(app.get(), true, std::make_unique<test::ScriptedMaintenanceRequests>(), p);
+  screen.create();
+  screen.logic().create(work.path(), 0);
+  type(screen, "small.zvk");
+  screen.actionButton()->click();
+  EXPECT_EQ(asked, QStringList{"Database Restore Error: Cannot restore file for system type: ZVK-40 while connected "
+                               "to ZVK-80/160"});
+  EXPECT_EQ(screen.statusText(), "Database Restore:  Failed");
+  // The refused file changed nothing of the configuration in hand.
+  EXPECT_EQ(app->getZVKData()->getDataFileName(), QStringLiteral("/configs/office.zvk"));
+  EXPECT_EQ(app->getZVKData()->getLocalDataFileName(), QStringLiteral("office.zvk"));
+  EXPECT_EQ(app->getSystemType(), QStringLiteral("ZVK-80/160"));
 }
 
 TEST_F(ZVKDBBackupCanvasTest, RestoreCompletesOnlyWhenEveryMessageWasSent) {

@@ -2,16 +2,19 @@
 // a scripted controller.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "controller/ControllerFixture.h"
 #include "controller/maintenance/ScriptedMaintenanceRequests.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
+#include "view/ViewTestSupport.h"
 
 namespace zvk {
 namespace {
@@ -94,6 +97,50 @@ TEST_F(ZVKMaintCanvasTest, SystemResetScreenShowsTheSchedule) {
   screen.actionButton()->click();
   EXPECT_EQ(scripted->calls, QStringList{"resetSystemWithDate 15000003052031 0"});
   EXPECT_EQ(screen.statusText(), "System Reset:  The System Will Reset at the Scheduled Time");
+}
+
+TEST_F(ZVKMaintCanvasTest, SystemResetScheduleRefusesValuesOutOfRange) {
+  makeApp();
+  test::BoxRecorder boxes;
+  ZVKSystemResetCanvas screen(app.get(), requests(), [] { return QDateTime(QDate(2031, 3, 5), QTime(14, 10)); });
+  screen.resize(800, 500);
+  screen.create();
+  screen.show();
+  QApplication::setActiveWindow(&screen);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  screen.scheduledBox()->click();
+  ASSERT_TRUE(screen.actionButton()->isEnabled());
+
+  // Each value replaces a good one; leaving the field shows its "Error" box and keeps the
+  // focus there, and Start stays off until the value is good again.
+  struct Case {
+    QLineEdit* field;
+    const char* bad;
+    const char* good;
+    const char* box;
+  } const cases[] = {
+      {screen.dayField(), "45", "5", "Error|day Invalid value: 45.  Range is 1 - 31"},
+      {screen.dayField(), "0", "5", "Error|day Invalid value: 0.  Range is 1 - 31"},
+      {screen.yearField(), "2200", "2031", "Error|year Invalid value: 2200.  Range is 1931 - 2131"},
+      {screen.timeField(), "25:99", "15:00", "Error|time  Invalid input: 25:99 format invalid."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    boxes.boxes.clear();
+    c.field->setFocus(Qt::MouseFocusReason);
+    c.field->selectAll();
+    QTest::keyClicks(c.field, QString::fromLatin1(c.bad));
+    EXPECT_EQ(c.field->text(), QString::fromLatin1(c.bad));
+    EXPECT_FALSE(screen.actionButton()->isEnabled());
+    screen.monthBox()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(boxes.settle(), QStringList{QString::fromLatin1(c.box)});
+    EXPECT_TRUE(c.field->hasFocus());
+    c.field->selectAll();
+    QTest::keyClicks(c.field, QString::fromLatin1(c.good));
+    EXPECT_TRUE(screen.actionButton()->isEnabled());
+  }
+  screen.actionButton()->click();
+  EXPECT_EQ(scripted->calls, QStringList{"resetSystemWithDate 15000003052031 0"});
 }
 
 }  // namespace

@@ -188,6 +188,13 @@ Factory timeOfDay() {
                                           FormattedTextFieldDocument::Kind::ParseFormat, "H:mm");
   };
 }
+// The set-up page's clock field: two-digit sections in the format, one digit accepted.
+Factory clockTime() {
+  return [=] {
+    return new FormattedTextFieldDocument(FieldRule{1, 5, "[0-9:]*", "", "time", true}, nullptr,
+                                          FormattedTextFieldDocument::Kind::ParseFormat, "HH:mm");
+  };
+}
 Factory partPattern() {
   return [=] {
     return new FormattedTextFieldDocument(FieldRule{0, 8, "[0-9A-F]*", "", "Mac", false, true}, nullptr,
@@ -231,6 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
         FullCheckCase{"TimeWithThirdPartRefused", timeOfDay(), "1:2:3", false,
                       " Invalid input: 1:2:3 format invalid."},
         FullCheckCase{"TimeAccepted", timeOfDay(), "13:45", true, ""},
+        FullCheckCase{"ClockHourWithoutLeadingZero", clockTime(), "9:05", true, ""},
+        FullCheckCase{"ClockTwoDigitHour", clockTime(), "09:05", true, ""},
+        FullCheckCase{"ClockHourPastTheDay", clockTime(), "24:00", false, " Invalid input: 24:00 format invalid."},
+        FullCheckCase{"ClockMinutePastTheHour", clockTime(), "9:60", false, " Invalid input: 9:60 format invalid."},
         FullCheckCase{"PartPatternRefused", partPattern(), "0G", false, "Invalid character: 0G"},
         FullCheckCase{"PartPatternMismatch", partPattern(), "0A0B0C0D", false,
                       " Invalid input: 0A0B0C0D format invalid."},

@@ -1,4 +1,4 @@
-// The SMTP send test's results: each one's message and box, and the answer codes.
+// The SMTP send test's results: each one's message and box.
 #include <gtest/gtest.h>
 
 #include "view/panes/sys/config/SmtpTestOutcome.h"
@@ -41,16 +41,6 @@ TEST(SmtpTestOutcomeTest, EachResultHasItsMessageAndBox) {
     EXPECT_EQ(outcome.error, c.error) << c.result;
     EXPECT_EQ(outcome.withIcon, c.result == 0) << c.result;
   }
-}
-
-TEST(SmtpTestOutcomeTest, AnswerCodesCompareIgnoringCaseAndUnknownOnesAreGeneral) {
-  struct Case {
-    const char* code;
-    int result;
-  };
-  const Case cases[] = {{"FF", 0},  {"ff", 0},  {"03", 3}, {"0a", 10}, {"0A", 10}, {"0f", 15}, {"0F", 15},
-                        {"10", 3},  {"02", 3},  {"00", 3}, {"", 3},    {"zz", 3},  {"003", 3}, {"-1", 3}};
-  for (const Case& c : cases) EXPECT_EQ(smtpTestResultForCode(QString::fromLatin1(c.code)), c.result) << c.code;
 }
 
 }  // namespace

@@ -401,11 +401,12 @@ TEST_F(SysConfigEmailPageTest, RefusedTestOnALostLinkShowsNoBox) {
   ASSERT_NE(page, nullptr);
   test::goOnline(bench, engine);
   fillSmtp(page);
-  // Link code "FF": the lost link is reported elsewhere.
-  engine->setConnectResultCode(QStringLiteral("FF"));
+  // Link code "FF" while the test waits for its answer: the lost link is reported elsewhere.
+  engine->onPoll = [e = engine.get()] { e->setConnectResultCode(QStringLiteral("FF")); };
   engine->script({std::nullopt});
   PageTestBench::click(child<QPushButton>(page, "TestSettings"));
   EXPECT_TRUE(ui.boxes.empty());
+  engine->onPoll = nullptr;
   engine->setConnectResultCode(QString());
 
   engine->connected = false;

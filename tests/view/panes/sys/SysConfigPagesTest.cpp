@@ -68,8 +68,10 @@ TEST(SysConfigSetupPageRulesTest, LeapYearsMonthLengthsAndByteTexts) {
   EXPECT_EQ(SysConfigSetupPage::yearText(0x14, 0x05), "2005");
   EXPECT_EQ(SysConfigSetupPage::yearText(0x14, 0x1A), "2026");
   EXPECT_EQ(SysConfigSetupPage::dateHex(0, "1", "2005"), "01011405");
-  EXPECT_EQ(SysConfigSetupPage::timeText(9, 5), "09:05");
+  EXPECT_EQ(SysConfigSetupPage::timeText(9, 5), "9:05");
+  EXPECT_EQ(SysConfigSetupPage::timeText(13, 0), "13:00");
   EXPECT_EQ(SysConfigSetupPage::timeHex("09:05"), "090500");
+  EXPECT_EQ(SysConfigSetupPage::timeHex("9:05"), "090500");
   EXPECT_EQ(SysConfigSetupPage::getMonthStrings().size(), 12);
 }
 
@@ -86,7 +88,7 @@ TEST_F(SysConfigSetupPageTest, ShowsTheTemplateAndSavesTheWholeFragment) {
   EXPECT_EQ(child<QComboBox>(page, "InstallMonth")->currentIndex(), 0);
   EXPECT_EQ(child<QLineEdit>(page, "InstallDay")->text(), "1");
   EXPECT_EQ(child<QLineEdit>(page, "InstallYear")->text(), "2000");
-  EXPECT_EQ(child<QLineEdit>(page, "Time")->text(), "00:00");
+  EXPECT_EQ(child<QLineEdit>(page, "Time")->text(), "0:00");
   EXPECT_EQ(child<QComboBox>(page, "TimeZone")->currentText(), "Local");
   EXPECT_FALSE(child<QCheckBox>(page, "AutoDST")->isChecked());
   EXPECT_FALSE(page->isModified());
@@ -145,6 +147,8 @@ TEST_F(SysConfigSetupPageTest, EditsReachTheirFields) {
       {"zone Pacific", [](auto* p) { PageTestBench::choose(child<QComboBox>(p, "TimeZone"), "Pacific"); }, "1022",
        "02", "05"},
       {"auto DST", [](auto* p) { PageTestBench::click(child<QCheckBox>(p, "AutoDST")); }, "1022", "01", "01"},
+      {"time without a leading zero",
+       [](auto* p) { PageTestBench::typeInto(child<QLineEdit>(p, "Time"), "9:05"); }, "1021", "01", "090500"},
       {"time server enabled", [](auto* p) { PageTestBench::click(child<QCheckBox>(p, "TSEnable")); }, "1023", "01",
        "01"},
       {"time server name",
@@ -182,7 +186,7 @@ TEST_F(SysConfigSetupPageTest, LoadsOtherValuesAndKeepsUnsavedEdits) {
   EXPECT_EQ(child<QComboBox>(page, "DateMonth")->currentIndex(), 11);
   EXPECT_EQ(child<QLineEdit>(page, "DateDay")->text(), "0");
   EXPECT_EQ(child<QLineEdit>(page, "DateYear")->text(), "2026");
-  EXPECT_EQ(child<QLineEdit>(page, "Time")->text(), "09:05");
+  EXPECT_EQ(child<QLineEdit>(page, "Time")->text(), "9:05");
   EXPECT_TRUE(child<QCheckBox>(page, "AutoDST")->isChecked());
   // A zone byte past the list leaves the box as it was.
   EXPECT_EQ(child<QComboBox>(page, "TimeZone")->currentText(), "Central");

@@ -132,7 +132,12 @@ TEST_F(SysConfigSetupCommandsTest, ToPcTimeOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     putDateTimeBack();
-    engine->setConnectResultCode(QLatin1String(c.connectCode));
+    // A link code arrives while the request waits for its answer (the front end empties it
+    // before the request goes).
+    const QString linkCode = QLatin1String(c.connectCode);
+    engine->onPoll = [e = engine.get(), linkCode] {
+      if (!linkCode.isEmpty()) e->setConnectResultCode(linkCode);
+    };
     engine->script({c.code});
     ui.reset();
     test::LogCapture log;
@@ -152,6 +157,7 @@ TEST_F(SysConfigSetupCommandsTest, ToPcTimeOutcomes) {
     EXPECT_EQ(dateTimeFetchedAgain(), c.fetched);
     EXPECT_FALSE(log.contains("Retrieve of 1021 data failed."));
   }
+  engine->onPoll = nullptr;
 }
 
 TEST_F(SysConfigSetupCommandsTest, ToTimeServerOutcomes) {

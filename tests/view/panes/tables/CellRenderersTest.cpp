@@ -24,8 +24,9 @@ struct Probe : R {
 };
 
 TEST(CellRenderersTest, ACheckBoxIsTickedOnlyForTrue) {
-  for (const char* ticked : {"true", "TRUE", "True"}) EXPECT_TRUE(CheckboxCellRenderer::isTicked(QString(ticked)));
-  for (const QVariant& not_ : {QVariant("1"), QVariant("yes"), QVariant(), QVariant(true)})
+  EXPECT_TRUE(CheckboxCellRenderer::isTicked(QStringLiteral("true")));
+  for (const QVariant& not_ : {QVariant("True"), QVariant("TRUE"), QVariant("true "), QVariant("1"), QVariant("yes"),
+                               QVariant(), QVariant(true)})
     EXPECT_FALSE(CheckboxCellRenderer::isTicked(not_));
 }
 

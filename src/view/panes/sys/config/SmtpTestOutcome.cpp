@@ -43,12 +43,4 @@ SmtpTestOutcome smtpTestOutcome(int result) {
   return {QString::fromLatin1(kFailures[index]), true, false};
 }
 
-int smtpTestResultForCode(const QString& code) {
-  if (code.compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) return 0;
-  bool ok = false;
-  const int value = code.size() == 2 ? code.toInt(&ok, 16) : -1;
-  if (!ok || value < kFirstFailure || value >= kFirstFailure + static_cast<int>(kFailures.size())) return kFirstFailure;
-  return value;
-}
-
 }  // namespace zvk

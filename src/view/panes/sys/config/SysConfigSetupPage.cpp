@@ -110,8 +110,7 @@ QString SysConfigSetupPage::dateHex(int monthIndex, const QString& dayText, cons
 }
 
 QString SysConfigSetupPage::timeText(int hour, int minute) {
-  // Two-digit hours: the time field's format reads only those back.
-  return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1:%2").arg(hour).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 QString SysConfigSetupPage::timeHex(const QString& text) {
