@@ -17,13 +17,20 @@ QStringList& hiddenNames() {
   static QStringList names;
   return names;
 }
+// "/Up24.gif", "Up24.gif", "/SystemDirectory.png" -> the resource's base name. The program asks
+// for pictures by their old names, GIF and PNG alike; all are kept as PNG.
+QString baseName(const QString& name) {
+  QString base = name.startsWith(u'/') ? name.mid(1) : name;
+  if (base.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive) || base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+    base.chop(4);
+  return base;
+}
 }  // namespace
 
 QPixmap Pictures::load(const QString& name) {
   static const bool initialised = (initPictureResources(), true);
   (void)initialised;
-  QString base = name.startsWith(u'/') ? name.mid(1) : name;
-  if (base.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive)) base.chop(4);
+  const QString base = baseName(name);
   {
     QMutexLocker lock(&hiddenMutex());
     if (hiddenNames().contains(base)) return {};
@@ -35,11 +42,8 @@ QPixmap Pictures::load(const QString& name) {
 
 void Pictures::setHiddenForTest(const QStringList& names) {
   QMutexLocker lock(&hiddenMutex());
-  hiddenNames() = names;
-  for (QString& n : hiddenNames()) {
-    if (n.startsWith(u'/')) n.remove(0, 1);
-    if (n.endsWith(QStringLiteral(".gif"))) n.chop(4);
-  }
+  hiddenNames().clear();
+  for (const QString& n : names) hiddenNames().append(baseName(n));
 }
 
 }  // namespace zvk

@@ -20,11 +20,11 @@ constexpr int kVersionImmediateResetEnds = 0x31000;  // 3.10.00 answers the rest
 
 const MaintRequestLogic::Member& MaintRequestLogic::member(Kind kind) { return kMembers[kind]; }
 
-MaintRequestLogic::MaintRequestLogic(IMaintenanceRequests& app, Kind kind, std::function<bool(int)> isExtension)
+MaintRequestLogic::MaintRequestLogic(IMaintenanceRequests& app, Kind kind, ExtensionCheck checkExtension)
     : MaintScreenLogic(app, QString::fromLatin1(kMembers[kind].prefix)),
       m_kind(kind),
       m_member(kMembers[kind]),
-      m_isExtension(std::move(isExtension)) {
+      m_checkExtension(std::move(checkExtension)) {
   // The bar starts at the wait's length; the button of the members without an input starts
   // enabled.
   setBar(0, kind == ResetStnPort ? 1 : m_member.timeout, QString());
@@ -76,6 +76,12 @@ void MaintRequestLogic::setExtensionText(const QString& text) {
   // The field loses the focus when a request disables it: while the request runs and its
   // outcome settles the button stays "Cancel", disabled.
   if (m_view.inputsEnabled) setButton(QStringLiteral("Start"), !m_extension.isEmpty());
+  notify();
+}
+
+void MaintRequestLogic::extensionFocusChanged() {
+  if (!m_member.extension || !m_view.inputsEnabled) return;
+  setStatus(QStringLiteral("Ready"));
   notify();
 }
 
@@ -176,9 +182,10 @@ void MaintRequestLogic::start() {
       setButton(QStringLiteral("Cancel"), false);
       const QString text = m_extension.trimmed();
       if (text.isEmpty()) break;
+      QString error;
       bool number = false;
       const int ext = text.toInt(&number);
-      const bool valid = number && text.size() <= 3 && ext >= 0 && ext <= 999 && m_isExtension && m_isExtension(ext);
+      const bool valid = m_checkExtension && m_checkExtension(text, error) && number;
       if (valid) {
         if (m_app.resetStationPort(portText(ext))) {
           setStatus(QStringLiteral("Complete"));
@@ -187,7 +194,7 @@ void MaintRequestLogic::start() {
           setStatus(QStringLiteral("Failed (Station Not Found)"));
         }
       } else {
-        LOG4CXX_DEBUG(logger(), "Invalid input: " << text << " is not valid");
+        LOG4CXX_DEBUG(logger(), "Invalid input: " << error);
         setStatus(QStringLiteral("Failed (Invalid Extension)"));
       }
       startSettle();

@@ -22,9 +22,10 @@ class MaintRequestLogic : public MaintScreenLogic {
   };
   static const Member& member(Kind kind);
 
-  // isExtension: whether a number is an extension of program 1311 (the station-port reset
-  // checks the field with it).
-  MaintRequestLogic(IMaintenanceRequests& app, Kind kind, std::function<bool(int)> isExtension = {});
+  // The station-port reset's full check of the field's text: true when it names an extension
+  // of program 1311, else false with the reason in error.
+  using ExtensionCheck = std::function<bool(const QString& text, QString& error)>;
+  MaintRequestLogic(IMaintenanceRequests& app, Kind kind, ExtensionCheck checkExtension = {});
 
   Kind kind() const { return m_kind; }
   bool confirmChecked() const { return m_confirm; }
@@ -37,6 +38,9 @@ class MaintRequestLogic : public MaintScreenLogic {
   void setConfirmChecked(bool checked);
   // The extension field's text after a key or on focus.
   void setExtensionText(const QString& text);
+  // The extension field gained or lost the focus: the status reads "Ready" again (not while a
+  // request or its outcome holds the field disabled).
+  void extensionFocusChanged();
   // The action button.
   void start();
 
@@ -58,7 +62,7 @@ class MaintRequestLogic : public MaintScreenLogic {
 
   const Kind m_kind;
   const Member& m_member;
-  std::function<bool(int)> m_isExtension;
+  ExtensionCheck m_checkExtension;
   bool m_confirm = false;
   QString m_extension;
   bool m_immReset = false;

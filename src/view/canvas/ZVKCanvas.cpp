@@ -29,13 +29,6 @@ class BackgroundLabel : public QLabel {
   QSize minimumSizeHint() const override { return {1, 1}; }
 };
 
-QPixmap loadResourcePicture(const QString& path) {
-  QString name = path;
-  // The pictures are kept as PNG under the names the program has always used.
-  if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) name.chop(4);
-  return Pictures::load(name);
-}
-
 }  // namespace
 
 ZVKCanvas::ZVKCanvas(ZVKAdminApp* owner, QWidget* parent)
@@ -148,7 +141,7 @@ void ZVKCanvas::safeLoadValues(const ZVKProgItemPtr& item) {
 void ZVKCanvas::setImage(const QString& path) {
   const QString address = path.isEmpty() ? DEFAULT_IMAGE : path;
   m_imageAddress = address;
-  m_image = loadResourcePicture(address);
+  m_image = Pictures::load(address);
   if (m_image.isNull()) LOG4CXX_DEBUG(logger(), "No picture " << address);
   if (m_pictureLabel) m_pictureLabel->setPixmap(m_image);
 }

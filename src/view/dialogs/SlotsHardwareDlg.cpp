@@ -10,6 +10,7 @@
 #include "view/canvas/sys/SlotCardNames.h"
 #include "view/dialogs/DialogPlacement.h"
 #include "view/dialogs/DialogTables.h"
+#include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 
 namespace zvk {
@@ -81,20 +82,11 @@ SlotsHardwareDlg::SlotsHardwareDlg(QWidget* owner, const QString& title, ZVKAdmi
                                       {QStringLiteral("Slot"), QStringLiteral("Category"), QStringLiteral("System Card"),
                                        QStringLiteral("Programmed Station Card"), QStringLiteral("Programmed Line Card")},
                                       this);
-  // A slot whose reported card is not the programmed one: the two cards side by side in yellow.
-  for (int i = 0; i < SLOTS; ++i) {
-    const auto s = static_cast<size_t>(i);
-    for (int c = 0; c < 5; ++c) m_tblModel->setData(m_tblModel->index(i, c), DEF_COLOR, Qt::BackgroundRole);
-    const int reported = systemCard[s];
-    if (reported == -1) continue;
-    const bool station = category[s] == 1;
-    const int programmed = station ? programmedStationCard[s] : programmedLineCard[s];
-    if (reported == programmed) continue;
-    m_tblModel->setData(m_tblModel->index(i, 2), HI_COLOR, Qt::BackgroundRole);
-    m_tblModel->setData(m_tblModel->index(i, station ? 3 : 4), HI_COLOR, Qt::BackgroundRole);
-  }
   m_rtTable = new QTableView(this);
   m_rtTable->setModel(m_tblModel);
+  // A slot whose reported card is not the programmed one: the two cards side by side in yellow.
+  m_rtTable->setItemDelegate(new SlotCellRenderer(category, systemCard, programmedStationCard, programmedLineCard,
+                                                  DEF_COLOR, HI_COLOR, m_rtTable));
   m_rtTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   styleDialogTable(m_rtTable);
   const int widths[] = {45, 90, 90, 150, 150};

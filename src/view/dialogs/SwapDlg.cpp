@@ -9,6 +9,7 @@
 #include "utils/Log.h"
 #include "view/dialogs/ZVKImportDlg.h"
 #include "view/panes/fields/IStationMapping.h"
+#include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 
@@ -17,10 +18,11 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "SwapDlg")
 
 SwapDlg::SwapDlg(int mode, QWidget* owner, const QString& title, ZVKAdminApp* app, int sourceNumber,
-                 IStationMapping* mapping)
+                 IStationMapping* mapping, IPortOwner* ports)
     : ZVKCopySwapDlg(owner, title),
       m_app(app),
       m_mapping(mapping ? mapping : mappingOf(owner)),
+      m_ports(ports ? ports : portOwnerOf(owner)),
       m_mode(mode),
       m_sourceNumber(sourceNumber) {
   if (!app)
@@ -57,12 +59,19 @@ void SwapDlg::createSwapPanel() {
   box->addSpacing(5);
   box->addWidget(makeOkCancelRow(this, &m_ok, &m_cancel, QSize(350, 50)), 0, Qt::AlignHCenter);
 
-  TextFieldDocument* sourceDoc =
-      lines ? lineDocument(QStringLiteral("Src Line"), false, m_maxLine)
-            : stationDocument(QStringLiteral("Source Extension "), false, m_mapping);
+  // The port documents refuse, in the field, a port that cannot be swapped.
+  const auto document = [&](const QString& lineLabel, const QString& stationLabel, bool required) -> TextFieldDocument* {
+    if (lines)
+      return new PortLineDocument(
+          FieldRule(0, 2, QStringLiteral("[0-9]*"), QStringLiteral(" Numeric Characters"), lineLabel, required), this, 1,
+          m_maxLine, m_ports);
+    return new PortExtensionDocument(
+        FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), stationLabel, required), this,
+        QStringLiteral("1311"), 0, 999, m_mapping, m_ports);
+  };
+  TextFieldDocument* sourceDoc = document(QStringLiteral("Src Line"), QStringLiteral("Source Extension "), false);
   TextFieldDocument* destinationDoc =
-      lines ? lineDocument(QStringLiteral("Destination Line"), true, m_maxLine)
-            : stationDocument(QStringLiteral("Destination Extension "), true, m_mapping);
+      document(QStringLiteral("Destination Line"), QStringLiteral("Destination Extension "), true);
   installFieldRule(m_source, sourceDoc);
   installFieldRule(m_destination, destinationDoc);
   if (m_sourceNumber >= 0) m_source->setText(QString::number(m_sourceNumber));

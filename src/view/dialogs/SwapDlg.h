@@ -7,13 +7,16 @@ class QPushButton;
 
 namespace zvk {
 
+class IPortOwner;
+
 class SwapDlg : public ZVKCopySwapDlg {
   Q_OBJECT
  public:
-  // A source number of 0 or more is written into the source field. Without a mapping the
-  // owner's main window gives its own.
+  // A source number of 0 or more is written into the source field. Without a mapping or a
+  // port owner the owner's main window gives its own (the port owner is its slots tab set,
+  // which knows the secondary ports; without one no port is refused as secondary).
   SwapDlg(int mode, QWidget* owner, const QString& title, ZVKAdminApp* app, int sourceNumber,
-          IStationMapping* mapping = nullptr);
+          IStationMapping* mapping = nullptr, IPortOwner* ports = nullptr);
 
   // Whether "OK" led to a successful swap.
   bool isSwapDone() const { return m_swapDone; }
@@ -31,6 +34,7 @@ class SwapDlg : public ZVKCopySwapDlg {
 
   ZVKAdminApp* m_app;
   IStationMapping* m_mapping;
+  IPortOwner* m_ports;
   int m_mode;
   int m_sourceNumber;
   QString m_systemType;

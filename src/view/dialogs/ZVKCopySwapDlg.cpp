@@ -4,6 +4,7 @@
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVK_GUI.h"
 #include "view/panes/fields/StationDocuments.h"
+#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
 namespace zvk {
 
@@ -15,6 +16,11 @@ ZVKCopySwapDlg::ZVKCopySwapDlg(QWidget* owner, const QString& title) : QDialog(o
 IStationMapping* ZVKCopySwapDlg::mappingOf(QWidget* owner) {
   auto* gui = qobject_cast<ZVK_GUI*>(owner ? owner->window() : nullptr);
   return gui ? gui->getStationMapping() : nullptr;
+}
+
+IPortOwner* ZVKCopySwapDlg::portOwnerOf(QWidget* owner) {
+  auto* gui = qobject_cast<ZVK_GUI*>(owner ? owner->window() : nullptr);
+  return gui ? slotsTabSetOf(gui->getConfigArea()) : nullptr;
 }
 
 int ZVKCopySwapDlg::largestLine(const ZVKAdminApp* app) {

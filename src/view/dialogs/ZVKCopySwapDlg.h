@@ -7,6 +7,7 @@
 
 namespace zvk {
 
+class IPortOwner;
 class IStationMapping;
 class TextFieldDocument;
 class ZVKAdminApp;
@@ -24,6 +25,8 @@ class ZVKCopySwapDlg : public QDialog {
  protected:
   // The main window's station mapping table when the owner is the main window.
   static IStationMapping* mappingOf(QWidget* owner);
+  // The port registry of the owner's main window (its slots tab set); none before it exists.
+  static IPortOwner* portOwnerOf(QWidget* owner);
   // 16 lines on a ZVK-40, 64 on the others.
   static int largestLine(const ZVKAdminApp* app);
   // The error box of these dialogs, titled "Error" and owned by the owner frame.

@@ -4,6 +4,7 @@
 
 #include "controller/maintenance/MaintRequestLogic.h"
 #include "controller/maintenance/ScriptedMaintenanceRequests.h"
+#include "support/LogCapture.h"
 
 using zvk::MaintRequestLogic;
 using zvk::MaintScreenLogic;
@@ -176,8 +177,11 @@ TEST(MaintRequestLogicTest, InitialisingTollTablesDropsTheProgramsCopy) {
 }
 
 TEST(MaintRequestLogicTest, StationPortResetSendsTheExtensionAsAPort) {
-  const QList<int> listed{7, 101, 999};
-  auto isExtension = [&](int ext) { return listed.contains(ext); };
+  const QStringList listed{"7", "101", "999"};
+  auto isExtension = [&](const QString& text, QString& error) {
+    error = listed.contains(text) ? QString() : QStringLiteral("is not valid");
+    return error.isEmpty();
+  };
   const QList<QPair<QString, QString>> sent{{"101", "0065"}, {"999", "03e7"}, {"7", "0007"}};
   for (const auto& [text, port] : sent) {
     ScriptedMaintenanceRequests app;
@@ -200,10 +204,20 @@ TEST(MaintRequestLogicTest, StationPortResetSendsTheExtensionAsAPort) {
   MaintRequestLogic logic(app, MaintRequestLogic::ResetStnPort, isExtension);
   logic.create();
   logic.setExtensionText("102");
-  logic.start();
+  {
+    zvk::test::LogCapture log;
+    logic.start();
+    // The log names the check's own reason.
+    EXPECT_TRUE(log.contains(QStringLiteral("Invalid input: is not valid")));
+  }
   EXPECT_TRUE(app.calls.isEmpty());
   EXPECT_EQ(logic.view().status, "Failed (Invalid Extension)");
+  // The field's focus does not touch the outcome while it settles, and reads "Ready" after.
+  logic.extensionFocusChanged();
+  EXPECT_EQ(logic.view().status, "Failed (Invalid Extension)");
   expectSettledBack(logic, true);
+  logic.extensionFocusChanged();
+  EXPECT_EQ(logic.view().status, "Ready");
 
   app.answer = false;
   logic.setExtensionText("101");
@@ -227,7 +241,7 @@ TEST(MaintRequestLogicTest, ShownAgainWhileSettlingStartsIdleAndAWaitRunsOn) {
     SCOPED_TRACE(MaintRequestLogic::member(c.kind).cardName);
     ScriptedMaintenanceRequests app;
     app.answer = false;
-    MaintRequestLogic logic(app, c.kind, [](int) { return true; });
+    MaintRequestLogic logic(app, c.kind, [](const QString&, QString&) { return true; });
     logic.create();
     logic.setConfirmChecked(true);
     logic.setExtensionText("101");

@@ -16,6 +16,8 @@
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/SwapDlg.h"
 #include "view/mapping/WindowStationMapping.h"
+#include "view/FakePortOwner.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
 namespace {
@@ -178,6 +180,44 @@ TEST_F(CopySwapDlgTest, SwapHandsPortsPlusOneToTheSlotsAndReportsItsRefusals) {
   }
   EXPECT_EQ(swapView.swaps.first(), QStringLiteral("2:3:7"));
   EXPECT_EQ(swapView.swaps.mid(1), QStringList(4, QStringLiteral("1:1:6")));
+}
+
+TEST_F(CopySwapDlgTest, SwapFieldsRefuseASecondaryPortAsItIsLeft) {
+  open(QStringLiteral("ZVK-80/160"));
+  // Station port 6 (extension 105) and line port 9 are secondary ports.
+  test::FakePortOwner ports;
+  ports.stationTypes["6"] = QStringLiteral("Secondary Port of 5");
+  ports.lineTypes["9"] = QStringLiteral("Secondary Port of 8");
+  struct Case {
+    int mode;
+    bool source;
+    const char* text;
+    const char* error;  // "" accepted
+  };
+  const Case cases[] = {
+      {SwapDlg::DLG_STATIONS, true, "105", "Secondary port cannot be swapped"},
+      {SwapDlg::DLG_STATIONS, false, "105", "Secondary port cannot be swapped"},
+      {SwapDlg::DLG_STATIONS, false, "104", ""},
+      {SwapDlg::DLG_STATIONS, false, "300", "is not valid"},
+      {SwapDlg::DLG_LINES, true, "9", "Secondary port cannot be swapped"},
+      {SwapDlg::DLG_LINES, false, "9", "Secondary port cannot be swapped"},
+      {SwapDlg::DLG_LINES, false, "8", ""},
+  };
+  for (const Case& c : cases) {
+    SwapDlg dialog(c.mode, &owner, QStringLiteral("Swap"), app.get(), -1, &mapping, &ports);
+    QLineEdit* field = c.source ? dialog.sourceField() : dialog.destinationField();
+    auto* verifier = field->findChild<TextFieldInputVerifier*>();
+    ASSERT_NE(verifier, nullptr);
+    field->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(verifier->verify(field), !*c.error) << c.text;
+    EXPECT_TRUE(verifier->lastError().contains(QString::fromLatin1(c.error))) << verifier->lastError().toStdString();
+  }
+  // Leaving the field shows the refusal in the "Error" box.
+  SwapDlg dialog(SwapDlg::DLG_STATIONS, &owner, QStringLiteral("Swap"), app.get(), -1, &mapping, &ports);
+  dialog.destinationField()->setText(QStringLiteral("105"));
+  boxes.boxes.clear();
+  EXPECT_FALSE(dialog.destinationField()->findChild<TextFieldInputVerifier*>()->shouldYieldFocus(dialog.destinationField()));
+  EXPECT_EQ(boxes.settle(), QStringList{QStringLiteral("Error|Destination Extension  Secondary port cannot be swapped")});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "view/dialogs/EditPrefsDlg.h"
 #include "view/dialogs/SlotsHardwareDlg.h"
 #include "view/dialogs/ZVKModemDlg.h"
+#include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 #include "view/panes/tables/UndoableTableModel.h"
 
@@ -277,7 +278,9 @@ TEST_F(SmallDialogsTest, HardwareReportComparesSlotBySlot) {
                        station, line, true);
   QAbstractItemModel* m = dlg.table()->model();
   auto text = [m](int r, int c) { return m->index(r, c).data().toString(); };
-  auto hi = [m](int r, int c) { return m->index(r, c).data(Qt::BackgroundRole).value<QColor>() == QColor(255, 255, 0); };
+  auto* renderer = qobject_cast<SlotCellRenderer*>(dlg.table()->itemDelegate());
+  ASSERT_NE(renderer, nullptr);
+  auto hi = [renderer](int r, int c) { return renderer->isHighlighted(r, c); };
   EXPECT_EQ(text(0, 0), QStringLiteral("1"));
   EXPECT_EQ(text(0, 1), QStringLiteral("Station"));
   EXPECT_EQ(text(0, 2), QStringLiteral("8 KSPB"));

@@ -136,6 +136,8 @@ void ZVKConnectCanvas::buildTable() {
   }
   applyColumnLayout();
   m_adjustingSelection = false;
+  // Long texts (a note) wrap and the row grows to show them whole.
+  m_table->setItemDelegate(new TextAreaRenderer(m_table));
   m_table->setItemDelegateForColumn(1, new PasswordCellRenderer(m_table));
   connect(header, &QHeaderView::sectionResized, this, [this] { columnChanged(); });
   connect(header, &QHeaderView::sectionMoved, this, [this] { columnChanged(); });

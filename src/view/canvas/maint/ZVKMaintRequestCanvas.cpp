@@ -6,12 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "view/ZVKSplashArea.h"
+#include "view/ZVK_GUI.h"
+#include "view/panes/fields/StationDocuments.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/canvas/maint/ZVKDBBackupCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
 #include "view/canvas/maint/ZVKSystemUpdateCanvas.h"
@@ -19,11 +22,18 @@
 namespace zvk {
 
 namespace {
-// Whether program 1311 lists the extension (the main window's station mapping).
-std::function<bool(int)> extensionCheck(ZVKAdminApp* owner) {
-  return [owner](int ext) {
-    IAppUi* ui = owner ? owner->getGUI() : nullptr;
-    return ui && ui->getStationMappingByExtProgItem(ext, QStringLiteral("1311")) >= 0;
+// The station-port reset's check: an extension 0 to 999 that the main window's station
+// mapping lists in program 1311.
+MaintRequestLogic::ExtensionCheck extensionCheck(ZVKAdminApp* owner) {
+  return [owner](const QString& text, QString& error) {
+    auto* gui = dynamic_cast<ZVK_GUI*>(owner ? owner->getGUI() : nullptr);
+    StationExtensionDocument document(
+        FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), QStringLiteral("Extension "),
+                  false),
+        nullptr, {QStringLiteral("1311")}, 0, 999, gui ? gui->getStationMapping() : nullptr);
+    const bool valid = document.validateInput(text);
+    error = document.getErrorMsg();
+    return valid;
   };
 }
 }  // namespace
@@ -61,7 +71,10 @@ void ZVKMaintRequestCanvas::createForegroundBox() {
     m_stnExtFld = new QLineEdit(box);
     m_stnExtFld->setFixedSize(32, 22);
     m_stnExtFld->setMaxLength(3);
-    m_stnExtFld->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_stnExtFld));
+    installFieldRule(m_stnExtFld, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
+                                                                  QStringLiteral(" numeric characters"),
+                                                                  QStringLiteral("Extension "), false),
+                                                        this));
     m_stnExtFld->installEventFilter(this);
     connect(m_stnExtFld, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic.setExtensionText(t); });
     row->addWidget(label);
@@ -74,8 +87,10 @@ void ZVKMaintRequestCanvas::createForegroundBox() {
 }
 
 bool ZVKMaintRequestCanvas::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_stnExtFld && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-    m_logic.setExtensionText(m_stnExtFld->text());
+  if (watched == m_stnExtFld && event->type() == QEvent::FocusIn) m_logic.setExtensionText(m_stnExtFld->text());
+  if (watched == m_stnExtFld && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    m_logic.extensionFocusChanged();
+  }
   return ZVKMaintCanvas::eventFilter(watched, event);
 }
 

@@ -21,6 +21,7 @@
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
+#include "view/panes/tables/CellRenderers.h"
 
 namespace zvk {
 
@@ -80,6 +81,7 @@ void ZVKSystemUpdateCanvas::createForegroundBox() {
   m_rtTable->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Version"), QStringLiteral("Description")});
   m_rtTable->verticalHeader()->hide();
   m_rtTable->verticalHeader()->setDefaultSectionSize(23);
+  m_rtTable->setItemDelegate(new TextAreaRenderer(23, m_rtTable));
   m_rtTable->setSelectionMode(QAbstractItemView::SingleSelection);
   m_rtTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_rtTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,13 +99,12 @@ void ZVKSystemUpdateCanvas::createForegroundBox() {
   m_gplBtn = new QPushButton(versions);
   m_gplBtn->setFixedSize(120, 22);
   m_gplBtn->setToolTip(QStringLiteral("Open Source Licence Information"));
-  const QPixmap normal = Pictures::load(QStringLiteral("/GPLLicenseInfo.gif"));
-  const QPixmap hilight = Pictures::load(QStringLiteral("/GPLLicenseHilight.gif"));
-  if (!normal.isNull()) {
-    QIcon icon(normal);
-    if (!hilight.isNull()) icon.addPixmap(hilight, QIcon::Active);
-    m_gplBtn->setIcon(icon);
+  m_gplPicture = Pictures::load(QStringLiteral("/GPLLicenseInfo.gif"));
+  m_gplHilight = Pictures::load(QStringLiteral("/GPLLicenseHilight.gif"));
+  if (!m_gplPicture.isNull()) {
+    m_gplBtn->setIcon(QIcon(m_gplPicture));
     m_gplBtn->setIconSize(QSize(116, 18));
+    m_gplBtn->installEventFilter(this);
   } else {
     // Without the installed picture the button still says what it opens.
     m_gplBtn->setText(QStringLiteral("License Info"));
@@ -137,6 +138,10 @@ bool ZVKSystemUpdateCanvas::openLicenceNotice() {
 }
 
 bool ZVKSystemUpdateCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_gplBtn && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    const bool over = event->type() == QEvent::Enter && !m_gplHilight.isNull();
+    m_gplBtn->setIcon(QIcon(over ? m_gplHilight : m_gplPicture));
+  }
   if (event->type() == QEvent::FocusIn) m_row.read(true);
   return ZVKMaintCanvas::eventFilter(watched, event);
 }

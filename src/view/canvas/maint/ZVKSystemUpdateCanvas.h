@@ -54,6 +54,8 @@ class ZVKSystemUpdateCanvas : public ZVKMaintCanvas {
   ScheduleRow m_row{m_logic};
   QTableWidget* m_rtTable = nullptr;
   QPushButton* m_gplBtn = nullptr;
+  // The licence button's picture, and the one shown while the pointer is over it.
+  QPixmap m_gplPicture, m_gplHilight;
   bool m_rendering = false;
 };
 

@@ -1,10 +1,12 @@
 #include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "controller/ZVKVelloraHost.h"
 #include "utils/Log.h"
+#include "view/panes/tables/CellRenderers.h"
 
 namespace zvk {
 
@@ -46,20 +48,31 @@ void ZVKVelloraUpdateCanvas::createForegroundBox() {
   column->addWidget(description);
   QGroupBox* langBox = titledBox(QStringLiteral("Prompt Language Selection"));
   auto* langColumn = new QVBoxLayout(langBox);
-  m_rtTable = new QTableWidget(NUM_LANGS, 4, langBox);
-  m_rtTable->setHorizontalHeaderLabels({QStringLiteral("Languages"), QStringLiteral("Installed Version"),
-                                        QStringLiteral("Latest Version"), QStringLiteral("Operation")});
+  m_model = new QStandardItemModel(NUM_LANGS, 4, this);
+  m_model->setHorizontalHeaderLabels({QStringLiteral("Languages"), QStringLiteral("Installed Version"),
+                                      QStringLiteral("Latest Version"), QStringLiteral("Operation")});
+  for (int r = 0; r < NUM_LANGS; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QStandardItem;
+      // Only the Operation column can be edited.
+      if (c != 3) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      m_model->setItem(r, c, item);
+    }
+  }
+  m_rtTable = new JTableX(langBox);
+  m_rtTable->setModel(m_model);
+  m_rm2 = std::make_unique<RowEditorModel>();
+  m_rtTable->addRowEditorModel(m_rm2.get(), QStringLiteral("3"));
+  m_rtTable->setColumnRenderer(3, new ComboBoxRenderer(m_rtTable));
+  // One click on an Operation cell starts its edit.
+  m_rtTable->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                             QAbstractItemView::DoubleClicked);
+  m_rtTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_rtTable->installEventFilter(this);
   m_rtTable->verticalHeader()->hide();
   m_rtTable->setFont(QFont(QStringLiteral("Arial"), 11));
   for (int c = 0; c < 4; ++c) m_rtTable->setColumnWidth(c, 100);
-  for (int r = 0; r < NUM_LANGS; ++r) {
-    m_rtTable->setRowHeight(r, 23);
-    for (int c = 0; c < 3; ++c) {
-      auto* item = new QTableWidgetItem;
-      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      m_rtTable->setItem(r, c, item);
-    }
-  }
+  for (int r = 0; r < NUM_LANGS; ++r) m_rtTable->setRowHeight(r, 23);
   m_rtTable->setFixedHeight(23 * NUM_LANGS + m_rtTable->horizontalHeader()->sizeHint().height() + 4);
   langColumn->addWidget(m_rtTable);
   column->addWidget(langBox);
@@ -67,36 +80,80 @@ void ZVKVelloraUpdateCanvas::createForegroundBox() {
   connect(m_cancelBtn, &QPushButton::clicked, this, &ZVKVelloraUpdateCanvas::actionButtonPressed);
 }
 
-QComboBox* ZVKVelloraUpdateCanvas::operationBox(int row) const {
-  return m_rtTable ? qobject_cast<QComboBox*>(m_rtTable->cellWidget(row, 3)) : nullptr;
+QString ZVKVelloraUpdateCanvas::cellText(int row, int column) const {
+  return m_model ? m_model->index(row, column).data().toString() : QString();
 }
 
 QStringList ZVKVelloraUpdateCanvas::offered(int row) const {
-  QStringList items;
-  if (QComboBox* box = operationBox(row))
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-  return items;
+  auto* editor = m_rm2 ? qobject_cast<VRBUpdateOpCellEditor*>(m_rm2->getEditor(row)) : nullptr;
+  return editor ? editor->opList() : QStringList();
+}
+
+bool ZVKVelloraUpdateCanvas::chooseOperation(int row, const QString& operation) {
+  const QModelIndex index = m_model->index(row, 3);
+  m_rtTable->setCurrentIndex(index);
+  if (!m_rtTable->indexWidget(index)) m_rtTable->edit(index);
+  auto* box = qobject_cast<QComboBox*>(m_rtTable->indexWidget(index));
+  auto* editor = qobject_cast<VRBUpdateOpCellEditor*>(m_rm2->getEditor(row));
+  if (!box || !editor || box->findText(operation) < 0) return false;
+  box->setCurrentIndex(box->findText(operation));
+  editor->stopCellEditing(box);
+  return true;
+}
+
+void ZVKVelloraUpdateCanvas::selectNextCell(bool forward) {
+  const int rows = m_model->rowCount();
+  const int columns = m_model->columnCount();
+  const QModelIndex lead = m_rtTable->currentIndex();
+  int r = lead.isValid() ? lead.row() : 0;
+  int c = lead.isValid() ? lead.column() : 0;
+  for (int step = 0; step < rows * columns; ++step) {
+    if (forward && ++c >= columns) {
+      c = 1;
+      r = (r + 1) % rows;
+    } else if (!forward && --c < 1) {
+      c = columns - 1;
+      r = (r + rows - 1) % rows;
+    }
+    const QModelIndex index = m_model->index(r, c);
+    if (!(index.flags() & Qt::ItemIsEditable)) continue;
+    setStatusString(QStringLiteral("Ready"));
+    m_rtTable->setCurrentIndex(index);
+    if (!m_rtTable->indexWidget(index)) m_rtTable->edit(index);
+    return;
+  }
+}
+
+bool ZVKVelloraUpdateCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_rtTable && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      selectNextCell(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
+  return VelloraPromptScreen::eventFilter(watched, event);
 }
 
 // Each row offers what fits its installed version; a place program 4200 left empty, or no
 // answer at all, offers only "None".
 void ZVKVelloraUpdateCanvas::fillRows() {
   for (int r = 0; r < NUM_LANGS; ++r) {
-    m_rtTable->item(r, 0)->setText(m_langNames.value(r));
-    if (m_langInstalledVersions) m_rtTable->item(r, 1)->setText((*m_langInstalledVersions)[r]);
-    m_rtTable->item(r, 2)->setText(m_langVersions.value(r));
+    m_model->item(r, 0)->setText(m_langNames.value(r));
+    if (m_langInstalledVersions) m_model->item(r, 1)->setText((*m_langInstalledVersions)[r]);
+    m_model->item(r, 2)->setText(m_langVersions.value(r));
     const QString installed = m_langInstalledVersions ? (*m_langInstalledVersions)[r] : QString();
     const QStringList& ops = installed.isEmpty()                     ? opList3()
                              : installed == u"Not Installed" ? opList1()
                                                                      : opList2();
-    auto* box = new QComboBox(m_rtTable);
-    box->addItems(ops);
-    box->setCurrentIndex(0);
-    connect(box, &QComboBox::currentTextChanged, this, [this] {
-      setStatusString(QStringLiteral("Ready"));
-      enableSelection();
-    });
-    m_rtTable->setCellWidget(r, 3, box);
+    // A new editor for the row, in place of the one it had.
+    if (QAbstractItemDelegate* previous = m_rm2->getEditor(r)) {
+      // An edit still open on the old editor ends without a choice.
+      if (QWidget* open = m_rtTable->indexWidget(m_model->index(r, 3))) emit previous->closeEditor(open);
+      previous->deleteLater();
+    }
+    m_rm2->addEditorForRow(r, new VRBUpdateOpCellEditor(ops, this));
+    m_model->item(r, 3)->setText(QStringLiteral("None"));
   }
 }
 
@@ -120,8 +177,22 @@ void ZVKVelloraUpdateCanvas::enableSelection() {
   m_cancelBtn->setText(QStringLiteral("Start"));
   bool chosen = false;
   for (int r = 0; r < NUM_LANGS; ++r)
-    if (QComboBox* box = operationBox(r); box && box->currentText().compare(u"None", Qt::CaseInsensitive) != 0)
-      chosen = true;
+    if (operation(r).compare(u"None", Qt::CaseInsensitive) != 0) chosen = true;
+  m_cancelBtn->setEnabled(chosen);
+  if (chosen) {
+    setStatusString(QStringLiteral("Ready"));
+    resetTotalProgressCnt();
+    resetTotalProgressBar();
+  }
+}
+
+void ZVKVelloraUpdateCanvas::enableSelection(const QString& op, int row) {
+  bool chosen = op.compare(u"None", Qt::CaseInsensitive) != 0;
+  for (int r = 0; r < NUM_LANGS; ++r)
+    if (r != row && operation(r).compare(u"None", Qt::CaseInsensitive) != 0) chosen = true;
+  setPanelEnabled(true);
+  setStatusString(QStringLiteral("Ready"));
+  m_cancelBtn->setText(QStringLiteral("Start"));
   m_cancelBtn->setEnabled(chosen);
   if (chosen) {
     resetTotalProgressCnt();
@@ -148,7 +219,7 @@ void ZVKVelloraUpdateCanvas::start() {
   m_importOperation = QStringList(NUM_LANGS, QString());
   m_importCount = 0;
   for (int r = 0; r < NUM_LANGS; ++r) {
-    const QString op = operationBox(r) ? operationBox(r)->currentText() : QString();
+    const QString op = operation(r);
     QString verb;
     QString version = m_langVersions.value(r);
     if (op.compare(u"Upgrade", Qt::CaseInsensitive) == 0) verb = QStringLiteral("Upgrading ");
@@ -179,6 +250,51 @@ void ZVKVelloraUpdateCanvas::start() {
   resetTotalProgressBar();
   if (processLanguageRestore(QStringLiteral("Vellora Prompt Update:  "))) m_cancelBtn->setEnabled(true);
   else startClearTimer();
+}
+
+// ---- VRBUpdateOpCellEditor ----
+
+VRBUpdateOpCellEditor::VRBUpdateOpCellEditor(QStringList opList, ZVKVelloraUpdateCanvas* parentCanvas)
+    : QStyledItemDelegate(parentCanvas), m_opList(std::move(opList)), m_parentCanvas(parentCanvas) {}
+
+QWidget* VRBUpdateOpCellEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                             const QModelIndex& index) const {
+  m_row = index.row();
+  auto* box = new QComboBox(parent);
+  box->addItems(m_opList);
+  // A choice in the list ends the edit at once.
+  connect(box, &QComboBox::activated, this, [this, box] { const_cast<VRBUpdateOpCellEditor*>(this)->stopCellEditing(box); });
+  return box;
+}
+
+void VRBUpdateOpCellEditor::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentIndex(std::max(0, box->findText(index.data().toString())));
+}
+
+void VRBUpdateOpCellEditor::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  auto* box = qobject_cast<QComboBox*>(editor);
+  if (!box) return;
+  if (m_parentCanvas) m_parentCanvas->enableSelection(box->currentText(), m_row);
+  model->setData(index, box->currentText());
+}
+
+void VRBUpdateOpCellEditor::stopCellEditing(QWidget* editor) {
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool VRBUpdateOpCellEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (auto* editor = qobject_cast<QWidget*>(watched);
+        editor && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+      stopCellEditing(editor);
+      if (m_parentCanvas) m_parentCanvas->selectNextCell(forward);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void ZVKVelloraUpdateCanvas::clearTimerDone() {

@@ -3,11 +3,40 @@
 // system (program 4200) and the version the program carries; per language the user chooses
 // to install, upgrade or remove it, and Start sends the prompt files in row order.
 #include <QComboBox>
-#include <QTableWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <memory>
 
 #include "view/canvas/voicemail/VelloraPromptScreen.h"
+#include "view/panes/tables/JTableX.h"
 
 namespace zvk {
+
+class ZVKVelloraUpdateCanvas;
+
+// The editor of one row's Operation cell: a combo box over the operations that row allows.
+// Ending an edit tells the screen the chosen operation before the table keeps it; Tab and
+// Shift+Tab in the open box end the edit and walk on to the next or previous Operation cell.
+class VRBUpdateOpCellEditor : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  VRBUpdateOpCellEditor(QStringList opList, ZVKVelloraUpdateCanvas* parentCanvas);
+  const QStringList& opList() const { return m_opList; }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  // Ends the edit of the open box with its choice.
+  void stopCellEditing(QWidget* editor);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QStringList m_opList;
+  ZVKVelloraUpdateCanvas* m_parentCanvas;
+  mutable int m_row = -1;
+};
 
 class ZVKVelloraUpdateCanvas : public VelloraPromptScreen {
   Q_OBJECT
@@ -23,12 +52,19 @@ class ZVKVelloraUpdateCanvas : public VelloraPromptScreen {
   void clearCanvas() override;
   using ZVKCanvas::enableSelection;
   void enableSelection();
+  // An edit of a row's operation ends: Start is offered when this or another row has one.
+  void enableSelection(const QString& operation, int row);
   void setPanelEnabled(bool on);
 
-  QTableWidget* table() const { return m_rtTable; }
-  // The operation chooser of a row and what it offers.
-  QComboBox* operationBox(int row) const;
+  JTableX* table() const { return m_rtTable; }
+  QString cellText(int row, int column) const;
+  // A row's operation, what its editor offers, and a choice made through that editor.
+  QString operation(int row) const { return cellText(row, 3); }
   QStringList offered(int row) const;
+  bool chooseOperation(int row, const QString& operation);
+  // Tab and Shift+Tab: from the table's lead cell on to the next (previous) editable cell,
+  // whose edit starts.
+  void selectNextCell(bool forward);
 
  protected:
   QString fileStatus(int index) const override;
@@ -39,9 +75,13 @@ class ZVKVelloraUpdateCanvas : public VelloraPromptScreen {
   void fillRows();
   void actionButtonPressed();
   void start();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   std::optional<std::array<QString, 4>> m_langInstalledVersions;
-  QTableWidget* m_rtTable = nullptr;
+  JTableX* m_rtTable = nullptr;
+  QStandardItemModel* m_model = nullptr;
+  // The Operation column's editors, one per row.
+  std::unique_ptr<RowEditorModel> m_rm2;
   QStringList m_importLangs, m_importOperation;
   // Set while the clear timer's end runs `create`: the last result stays shown.
   bool m_fromClearTimer = false;

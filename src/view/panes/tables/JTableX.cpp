@@ -12,10 +12,10 @@ class CellEditorDispatcher : public QAbstractItemDelegate {
   explicit CellEditorDispatcher(JTableX* table) : QAbstractItemDelegate(table), m_table(table) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    target(index)->paint(painter, option, index);
+    m_table->getCellRenderer(index.row(), index.column())->paint(painter, option, index);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return target(index)->sizeHint(option, index);
+    return m_table->getCellRenderer(index.row(), index.column())->sizeHint(option, index);
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     auto* delegate = target(index);
@@ -97,6 +97,13 @@ QAbstractItemDelegate* JTableX::getCellEditor(int row, int column) const {
     if (auto* editor = rows->getEditor(row)) return editor;
   if (auto* editor = m_columnEditors.value(column).data()) return editor;
   return m_defaultEditor;
+}
+
+void JTableX::setColumnRenderer(int column, QAbstractItemDelegate* renderer) { m_columnRenderers.insert(column, renderer); }
+
+QAbstractItemDelegate* JTableX::getCellRenderer(int row, int column) const {
+  if (auto* renderer = m_columnRenderers.value(column).data()) return renderer;
+  return getCellEditor(row, column);
 }
 
 }  // namespace zvk

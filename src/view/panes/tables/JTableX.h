@@ -2,7 +2,8 @@
 // A table whose cell editor may differ from row to row within a column. A RowEditorModel holds
 // the editor of each row that has one; the table keeps one per column, under the column index
 // written in decimal ("2"). A cell without a row editor uses its column's editor, then the
-// table's default one. The editors (item delegates) are not owned by the models.
+// table's default one. The editors (item delegates) are not owned by the models. A column may
+// also have a renderer of its own, which then draws its cells while the editors edit them.
 #include <QHash>
 #include <QPointer>
 #include <QTableView>
@@ -33,10 +34,14 @@ class JTableX : public QTableView {
   // The editor of a column (used when a row has none of its own).
   void setColumnEditor(int column, QAbstractItemDelegate* editor);
   QAbstractItemDelegate* getCellEditor(int row, int column) const;
+  void setColumnRenderer(int column, QAbstractItemDelegate* renderer);
+  // What draws a cell: the column's renderer, else the cell's editor.
+  QAbstractItemDelegate* getCellRenderer(int row, int column) const;
 
  private:
   QHash<QString, RowEditorModel*> m_rowEdMap;
   QHash<int, QPointer<QAbstractItemDelegate>> m_columnEditors;
+  QHash<int, QPointer<QAbstractItemDelegate>> m_columnRenderers;
   QAbstractItemDelegate* m_defaultEditor = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
 #include "view/ViewTestSupport.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
 namespace {
@@ -77,6 +78,32 @@ TEST_F(ZVKMaintCanvasTest, StationPortScreenEnablesStartWithADigit) {
   screen.actionButton()->click();
   EXPECT_TRUE(scripted->calls.isEmpty());
   EXPECT_EQ(screen.statusText(), "Reset Station Port:  Failed (Invalid Extension)");
+  // The field, idle again, sets the status back to "Ready" as it gains or loses the focus.
+  for (QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut}) {
+    screen.extensionField()->setText(QStringLiteral("9"));
+    screen.logic().setExtensionText(screen.extensionField()->text());
+    screen.actionButton()->click();
+    for (int i = 0; i < 10; ++i) screen.logic().tick(MaintScreenLogic::SettleTimer);
+    ASSERT_EQ(screen.statusText(), "Reset Station Port:  Failed (Invalid Extension)");
+    QFocusEvent focus(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(screen.extensionField(), &focus);
+    EXPECT_EQ(screen.statusText(), "Reset Station Port:  Ready") << type;
+  }
+}
+
+TEST_F(ZVKMaintCanvasTest, StationPortFieldRefusesAsItsDocumentSays) {
+  makeApp();
+  ZVKResetStationPortCanvas screen(app.get(), requests());
+  screen.create();
+  auto* verifier = screen.extensionField()->findChild<TextFieldInputVerifier*>();
+  ASSERT_NE(verifier, nullptr);
+  screen.extensionField()->setText(QStringLiteral("12"));
+  EXPECT_TRUE(verifier->verify(screen.extensionField()));
+  test::BoxRecorder boxes;
+  screen.extensionField()->setText(QString());
+  QTest::keyClicks(screen.extensionField(), QStringLiteral("1x"));
+  EXPECT_EQ(screen.extensionField()->text(), QStringLiteral("1"));
+  EXPECT_EQ(boxes.settle(), QStringList{QStringLiteral("Error|Invalid character: 1x")});
 }
 
 TEST_F(ZVKMaintCanvasTest, SystemResetScreenShowsTheSchedule) {

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "controller/ControllerFixture.h"
+#include "support/Screenshot.h"
 #include "controller/maintenance/ScriptedMaintenanceRequests.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "view/Pictures.h"
 #include "view/canvas/maint/ZVKSystemUpdateCanvas.h"
 
 namespace zvk {
@@ -125,6 +128,35 @@ TEST_F(ZVKSystemUpdateCanvasTest, LicenceNoticeOpensOnlyAnExistingFileAsAFileUrl
   ASSERT_EQ(opened.size(), 1);
   EXPECT_TRUE(opened.front().isLocalFile());
   EXPECT_EQ(QFileInfo(opened.front().toLocalFile()).fileName(), ZVKSystemUpdateCanvas::GPL_INFORMATION);
+}
+
+// The licence button shows its pictures (no stand-in text), the other one under the pointer,
+// and opens the notice page the install folder ships, which names the components used.
+TEST_F(ZVKSystemUpdateCanvasTest, LicenceButtonShowsItsPicturesAndTheShippedNoticeNamesTheComponents) {
+  auto screen = makeScreen();
+  // The screen at the size it has in the main window, its picture behind it.
+  screen->resize(825, 650);
+  test::saveScreenshot(screen.get(), QStringLiteral("system-update-screen"));
+  QPushButton* button = screen->licenceButton();
+  EXPECT_TRUE(button->text().isEmpty());
+  ASSERT_FALSE(button->icon().isNull());
+  const auto shown = [button] { return button->icon().pixmap(QSize(116, 18)).toImage(); };
+  const QImage plain = Pictures::load(QStringLiteral("/GPLLicenseInfo.gif")).toImage();
+  const QImage hilight = Pictures::load(QStringLiteral("/GPLLicenseHilight.gif")).toImage();
+  EXPECT_EQ(shown(), plain);
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(button, &enter);
+  EXPECT_EQ(shown(), hilight);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(button, &leave);
+  EXPECT_EQ(shown(), plain);
+
+  QFile notice(QStringLiteral(ZVK_SOURCE_INSTALL_DIR "/") + ZVKSystemUpdateCanvas::GPL_INFORMATION);
+  ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(notice.readAll());
+  for (const char* component : {"Qt 6", "pugixml", "log4cxx", "libzip", "FreeXL", "libsodium", "Apache Portable Runtime",
+                                "LGPL", "MIT License", "Apache License 2.0", "ISC License"})
+    EXPECT_TRUE(page.contains(QLatin1String(component))) << component;
 }
 
 }  // namespace

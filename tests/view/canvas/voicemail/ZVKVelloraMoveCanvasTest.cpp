@@ -5,6 +5,7 @@
 
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
+#include "view/canvas/voicemail/VelloraDialogs.h"
 #include "view/canvas/voicemail/ZVKVelloraMoveCanvas.h"
 
 namespace zvk {
@@ -222,6 +223,72 @@ TEST_F(ZVKVelloraMoveCanvasTest, CancelDuringTheBackupNeverRestores) {
   ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
   EXPECT_EQ(ctl.requests.size(), 1u);
   EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// The dialog form of a copy's first half, which no command opens: the fields accept only
+// mailboxes of programs 1311 and 1315, Copy sends the source mailbox's backup request, and
+// its outcome says how it ended.
+TEST_F(ZVKVelloraMoveCanvasTest, MoveDialogSendsTheSourceBackupAndRecordsItsOutcome) {
+  VelloraMoveDlg dlg(VelloraContext{&ctl, &mapping, nullptr, {}}, QStringLiteral("Vellora Copy"), nullptr);
+  EXPECT_EQ(dlg.size(), QSize(350, 200));
+  EXPECT_EQ(dlg.getOutcome(), VelloraMoveDlg::kClosed);
+  EXPECT_EQ(dlg.getTempFilename(), dir.folder() + QStringLiteral("tempBackup.vrb"));
+  dlg.show();
+  test::saveScreenshot(&dlg, QStringLiteral("vellora-move-dialog"));
+
+  // A field acting or losing the focus offers Copy only with a valid mailbox in it.
+  dlg.sourceField()->setText(QStringLiteral("999"));
+  QTest::keyClick(dlg.sourceField(), Qt::Key_Return);
+  EXPECT_FALSE(dlg.copyButton()->isEnabled());
+  dlg.sourceField()->setText(QStringLiteral("301"));
+  QTest::keyClick(dlg.sourceField(), Qt::Key_Return);
+  EXPECT_TRUE(dlg.copyButton()->isEnabled());
+  dlg.destinationField()->setText(QStringLiteral("202"));
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(dlg.destinationField(), &out);
+  EXPECT_TRUE(dlg.copyButton()->isEnabled());
+
+  // Refusals keep the dialog open with the system's reason.
+  struct Refusal {
+    const char* code;
+    const char* info;
+  };
+  for (const Refusal& r : {Refusal{"00", "Vellora Copy failed:  Vellora folder not installed."},
+                           Refusal{"0f", "Vellora Copy failed:  Invalid Mailbox number."},
+                           Refusal{"", "Vellora Copy failed: "}, Refusal{"07", "Vellora Copy failed: "}}) {
+    ctl.answers.push_back({false, QString::fromLatin1(r.code)});
+    ui.infos.clear();
+    dlg.copyButton()->click();
+    EXPECT_EQ(ui.infos, QStringList{QString::fromLatin1(r.info)}) << r.code;
+    EXPECT_TRUE(dlg.isVisible());
+  }
+  dlg.cleanBox()->setChecked(true);
+  ctl.requests.clear();
+  dlg.copyButton()->click();
+  ASSERT_EQ(ctl.requests.size(), 1u);
+  EXPECT_EQ(ctl.requests[0].kind, "backup");
+  EXPECT_EQ(ctl.requests[0].start, "0158");  // extension 301: port 344
+  EXPECT_EQ(ctl.requests[0].end, "0158");
+  EXPECT_EQ(ctl.requests[0].options, QByteArray::fromHex("0003"));
+  EXPECT_EQ(dlg.getStartMB(), "0158");
+  EXPECT_EQ(dlg.getEndMB(), "0015");  // extension 202: port 21
+  EXPECT_EQ(dlg.getOutcome(), VelloraMoveDlg::kAccepted);
+  EXPECT_TRUE(dlg.isCleanBox());
+  EXPECT_FALSE(dlg.isVisible());
+
+  // Cancel and closing the window each say so; an empty destination is every mailbox.
+  dlg.show();
+  dlg.destinationField()->clear();
+  dlg.cancelButton()->click();
+  EXPECT_EQ(dlg.getOutcome(), VelloraMoveDlg::kCancelled);
+  EXPECT_FALSE(dlg.isVisible());
+  dlg.show();
+  dlg.close();
+  EXPECT_EQ(dlg.getOutcome(), VelloraMoveDlg::kClosed);
+  dlg.show();
+  ctl.answers.push_back({true, QStringLiteral("FF")});
+  dlg.copyButton()->click();
+  EXPECT_EQ(dlg.getEndMB(), "FFFF");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The initialise and prompt update screens: the prompt files of the settings sent in order
 // to the scripted restore peer, and the checks on the names the settings give.
 #include <QComboBox>
+#include <QKeyEvent>
 
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
@@ -116,13 +117,14 @@ TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateOffersWhatTheInstalledVersionsAll
   EXPECT_EQ(s.offered(0), (QStringList{"None", "Upgrade", "Remove"}));
   EXPECT_EQ(s.offered(2), (QStringList{"None", "Install"}));
   EXPECT_EQ(s.offered(3), QStringList{"None"});
-  EXPECT_EQ(s.table()->item(1, 1)->text(), "2.20");
-  EXPECT_EQ(s.table()->item(1, 2)->text(), "2.20");
+  EXPECT_EQ(s.cellText(1, 1), "2.20");
+  EXPECT_EQ(s.cellText(1, 2), "2.20");
   EXPECT_FALSE(s.actionButton()->isEnabled());
   s.resize(900, 600);
   test::saveScreenshot(&s, "vellora-prompt-update");
-  s.operationBox(1)->setCurrentText("Remove");
-  s.operationBox(2)->setCurrentText("Install");
+  ASSERT_TRUE(s.chooseOperation(1, "Remove"));
+  ASSERT_TRUE(s.chooseOperation(2, "Install"));
+  EXPECT_EQ(s.operation(1), "Remove");
   ASSERT_TRUE(s.actionButton()->isEnabled());
   QTest::mouseClick(s.actionButton(), Qt::LeftButton);
   EXPECT_EQ(s.getImportFileNames(), (QStringList{install.file("US_English_remove.vrp"),
@@ -138,6 +140,46 @@ TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateOffersWhatTheInstalledVersionsAll
   ASSERT_TRUE(test::settle(s, [&] { return !s.isClearTimerRunning(); }));
   EXPECT_EQ(s.getStatusString(), "Vellora Prompt Update:  Complete");
   for (int r = 0; r < 4; ++r) EXPECT_EQ(s.offered(r), QStringList{"None"}) << "without program 4200 only None";
+  EXPECT_FALSE(s.actionButton()->isEnabled());
+}
+
+// Tab and Shift+Tab walk from Operation cell to Operation cell, from the table or from an open
+// editor, round the ends of the table, each starting that cell's edit; ending an edit with
+// "None" everywhere takes Start away again.
+TEST_F(ZVKVelloraPromptCanvasTest, TabAndShiftTabWalkTheOperationCells) {
+  ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", ""};
+  ZVKVelloraUpdateCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.create();
+  s.resize(900, 600);
+  s.show();
+  JTableX* table = s.table();
+  auto* editor = qobject_cast<VRBUpdateOpCellEditor*>(table->getCellEditor(1, 3));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->opList(), (QStringList{"None", "Upgrade", "Remove"}));
+  auto at = [table] { return std::pair{table->currentIndex().row(), table->currentIndex().column()}; };
+  auto editing = [table] { return table->indexWidget(table->currentIndex()) != nullptr; };
+  auto press = [](QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  table->setCurrentIndex(table->model()->index(0, 0));
+  press(table, Qt::Key_Tab);
+  EXPECT_EQ(at(), std::pair(0, 3)) << "the same row's Operation cell when the lead is left of it";
+  EXPECT_TRUE(editing());
+  press(table->indexWidget(table->currentIndex()), Qt::Key_Tab);
+  EXPECT_EQ(at(), std::pair(1, 3));
+  EXPECT_TRUE(editing());
+  press(table->indexWidget(table->currentIndex()), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(at(), std::pair(0, 3));
+  press(table->indexWidget(table->currentIndex()), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(at(), std::pair(3, 3)) << "Shift+Tab on the first row goes round to the last";
+  press(table->indexWidget(table->currentIndex()), Qt::Key_Tab);
+  EXPECT_EQ(at(), std::pair(0, 3)) << "Tab on the last row goes round to the first";
+  EXPECT_EQ(s.getStatusString(), "Vellora Prompt Update:  Ready");
+
+  ASSERT_TRUE(s.chooseOperation(2, "Install"));
+  EXPECT_TRUE(s.actionButton()->isEnabled());
+  ASSERT_TRUE(s.chooseOperation(2, "None"));
   EXPECT_FALSE(s.actionButton()->isEnabled());
 }
 
@@ -158,7 +200,7 @@ TEST_F(ZVKVelloraPromptCanvasTest, PromptFileNamesFromTheSettingsStayInTheInstal
   ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", "Not Installed"};
   ZVKVelloraUpdateCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
   s.create();
-  s.operationBox(1)->setCurrentText("Upgrade");
+  ASSERT_TRUE(s.chooseOperation(1, "Upgrade"));
   QTest::mouseClick(s.actionButton(), Qt::LeftButton);
   EXPECT_EQ(s.getStatusString(), "Vellora Prompt Update:  Failed (Invalid Prompt File Setting)");
   EXPECT_TRUE(ctl.requests.empty());

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <memory>
 
+#include "view/FakePortOwner.h"
 #include "view/ViewTestSupport.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -15,28 +16,7 @@ using zvk::test::BoxRecorder;
 
 namespace {
 
-// The slots tab set's port registry: one port per field label.
-class FakePortOwner : public IPortOwner {
- public:
-  QString findStationPortOfField(const QString& label) const override { return stations.key(label); }
-  void releaseStationPort(const QString& port) override { stations.remove(port); }
-  QString assignStationPort(const QString& port, const QString& label) override { return assign(stations, port, label); }
-  QString findLinePortOfField(const QString& label) const override { return lines.key(label); }
-  void releaseLinePort(const QString& port) override { lines.remove(port); }
-  QString assignLinePort(const QString& port, const QString& label) override { return assign(lines, port, label); }
-  QString stationPortType(const QString& port) const override { return stationTypes.value(port); }
-  QString linePortType(const QString& port) const override { return lineTypes.value(port); }
-
-  static QString assign(QMap<QString, QString>& ports, const QString& port, const QString& label) {
-    if (ports.contains(port) && ports[port] != label)
-      return "Duplicate Port Assignment:  Port: " + port + " already assigned to Field: " + ports[port];
-    ports.remove(ports.key(label));
-    ports[port] = label;
-    return {};
-  }
-  QMap<QString, QString> stations, lines;  // port -> field label
-  QMap<QString, QString> stationTypes, lineTypes;
-};
+using test::FakePortOwner;
 
 // The station-mapping table: (program, entry) -> extension.
 class FakeStationMapping : public IStationMapping, public INumberingPage {

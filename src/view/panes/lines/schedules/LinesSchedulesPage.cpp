@@ -20,7 +20,7 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/lines/config/LinePageSupport.h"
-#include "view/panes/lines/schedules/LinesScheduleTextAreaRenderer.h"
+#include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 #include "view/undo/UndoMediator.h"
 
@@ -94,7 +94,7 @@ void LinesSchedulesPage::buildControls() {
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setShowGrid(true);
   m_table->setWordWrap(true);
-  m_table->setItemDelegate(new LinesScheduleTextAreaRenderer(m_table));
+  m_table->setItemDelegate(new TextAreaRenderer(23, m_table));
   m_table->verticalHeader()->hide();
   m_table->verticalHeader()->setMinimumSectionSize(23);
   m_table->verticalHeader()->setDefaultSectionSize(23);

@@ -1,11 +1,11 @@
 #include "view/panes/sys/config/SysConfigLivePage.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "utils/Log.h"
+#include "view/Pictures.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/sys/config/SysConfigCommandUi.h"
@@ -52,13 +52,12 @@ void SysConfigLivePage::stateChanged(const ChangeEvent& event) {
 }
 
 QIcon SysConfigLivePage::createImageIcon(const QString& path) {
-  const QString name = QFileInfo(path).completeBaseName() + QStringLiteral(".png");
-  const QString resource = QStringLiteral(":/pictures/") + name;
-  if (!QFileInfo::exists(resource)) {
+  const QPixmap picture = Pictures::load(path);
+  if (picture.isNull()) {
     std::fprintf(stderr, "Couldn't find file: %s\n", path.toLocal8Bit().constData());
     return QIcon();
   }
-  return QIcon(resource);
+  return QIcon(picture);
 }
 
 int SysConfigLivePage::currentAppState() const {

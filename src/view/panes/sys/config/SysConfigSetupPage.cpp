@@ -30,6 +30,7 @@
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/undo/UndoMediator.h"
+#include "view/panes/tables/CellRenderers.h"
 
 namespace zvk {
 
@@ -244,6 +245,7 @@ void SysConfigSetupPage::buildControls() {
   m_timeZoneComboBox = new QComboBox(this);
   m_timeZoneComboBox->setObjectName(QStringLiteral("TimeZone"));
   m_timeZoneComboBox->addItems(kZones);
+  m_timeZoneComboBox->setItemDelegate(new ComboBoxCellRenderer(m_timeZoneComboBox));
   m_timeZoneComboBox->setCurrentIndex(3);
   m_bAutoDST = new QCheckBox(QStringLiteral("Auto DST"), this);
   m_bAutoDST->setObjectName(QStringLiteral("AutoDST"));

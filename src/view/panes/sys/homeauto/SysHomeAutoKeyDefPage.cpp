@@ -22,6 +22,7 @@
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 #include "view/undo/UndoMediator.h"
+#include "view/panes/tables/CellRenderers.h"
 
 namespace zvk {
 
@@ -208,6 +209,7 @@ void SysHomeAutoKeyDefPage::buildControls() {
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->verticalHeader()->hide();
   m_table->verticalHeader()->setDefaultSectionSize(23);
+  m_table->setItemDelegate(new TextAreaRenderer(23, m_table));
   const int widths[] = {70, 170, 110, 110, 170, 80};
   for (int c = 0; c < 6; ++c) m_table->setColumnWidth(c, widths[c]);
   m_table->horizontalHeader()->setStretchLastSection(true);

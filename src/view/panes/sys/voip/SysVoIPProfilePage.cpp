@@ -158,6 +158,7 @@ void SysVoIPProfilePage::buildControls() {
   m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_table->setFixedSize(tableWidth, 23 + kRows * 23 + 2 * m_table->frameWidth());
   m_table->setColumnEditor(0, new TextFieldRenderer(m_table));
+  m_table->setColumnRenderer(2, new FrameSizeCellRenderer(FrameSizeCellRenderer::fSizeList, m_table));
   m_table->setColumnEditor(kCodecColumn, new ChoiceCellEditor(voipcodec::codecList(), m_table));
   m_table->setColumnEditor(kSilenceColumn, new TickCellEditor(m_table));
   const char* jitterLabels[] = {"Jitter Minimum ", "Jitter Standard ", "Jitter Maximum "};
