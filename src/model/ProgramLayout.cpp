@@ -230,8 +230,12 @@ std::vector<Row> rows() {
       {"1701", 1, 1, {v(1, 1, "03")}},
       {"1702", 50, 50, {named(1, 4, "00000000", 20)}, {}, 19},
       // System VoIP
-      {"1801", 1, 1, {z(1, 2, 5)}, {}, -1, false},
-      {"1802", 1, 1, {z(1, 4), z(2, 2)}},
+      // The VoIP set-up page needs a value in each of its fields: zero is no port and no
+      // expiry, and 0.0.0.0 no multicast address. The best readings are the usual SIP port
+      // 5060, RTP ports 10000 to 10191 (the page's 192-port range), the SIP multicast group
+      // 224.0.1.75 and a registration expiry of 300 seconds.
+      {"1801", 1, 1, {v(1, 2, "13c4"), z(2, 2, 2), v(4, 2, "2710"), v(5, 2, "27cf")}, {}, -1, false},
+      {"1802", 1, 1, {v(1, 4, "e000014b"), v(2, 2, "012c")}},
       {"1803", 1, 1, {z(1, 1), z(2, 1)}},
       {"1811", 4, 4, {z(1, 20)}},
       {"1812", 4, 4, {z(1, 9, 6)}},
@@ -316,7 +320,9 @@ std::vector<Row> rows() {
       // Line Config: one entry per trunk line.
       // Fields 02, 05 and 06 of 3101, 04 of 3111, 02 and 05 of 3112 and 01 and 02 of 3131 are not
       // described; one byte each is the best reading.
-      {"3101", L, L, {z(1, 1), z(2, 1), v(3, 1, "01"), z(4, 1), z(5, 1), z(6, 1), z(7, 18)}, {}, -1, false},
+      // A line starts as "Loop Start" (code 01): code 00 has no place in the type list and the
+      // set-up page would save it as 01 although nobody chose it.
+      {"3101", L, L, {v(1, 1, "01"), z(2, 1), v(3, 1, "01"), z(4, 1), z(5, 1), z(6, 1), z(7, 18)}, {}, -1, false},
       {"3102", L, L, {v(1, 1, "01"), z(2, 1)}},
       {"3103", L, L, {z(1, 1), z(2, 1), z(3, 2), z(4, 1), z(5, 1)}},
       {"3111", L, L, {z(1, 1, 6)}, {}, -1, false},

@@ -20,6 +20,7 @@
 
 #include <QHash>
 
+#include "model/GroupRead.h"
 #include "model/CommTiming.h"
 #include "model/tree/ChangeListener.h"
 #include "model/ISysUpdateThread.h"
@@ -334,6 +335,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool receiveDataNext(const QString& groupName, int entryIndex, int groupItemWeight, int totalItemWeight);
   bool receiveDataNext(const QString& groupName, const QString& progNumber, int entryIndex, int groupItemWeight,
                        int totalItemWeight);
+  // Several group (or entry) reads at the head of the receive queue at once, read in the
+  // order given: a page that needs other groups first gets them before its own.
+  bool receiveDataNext(const GroupReads& reads);
   // A received answer for the answer queue; a message the system sent on its own for the
   // sub-message queue (only while connected). Logged in their masked form.
   bool addL3MsgResp(const QString& answer);

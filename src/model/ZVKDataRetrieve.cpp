@@ -135,6 +135,20 @@ bool ZVKData::receiveDataNext(const QString& groupName, const QString& progNumbe
   return true;
 }
 
+bool ZVKData::receiveDataNext(const GroupReads& reads) {
+  if (!isConnected() || !m_receiveQ || reads.isEmpty()) return false;
+  std::vector<QueueItemPtr> items;
+  for (const GroupRead& r : reads) {
+    LOG4CXX_DEBUG(logger(), "Push group: " << r.groupName << " and entry: " << r.entryIndex << " onto top of ReceiveQ");
+    items.push_back(makeReceiveItem(r.groupName, QStringLiteral("-1"), r.entryIndex, r.groupItemWeight, r.totalItemWeight));
+  }
+  const bool all = m_receiveQ->pushAllOnTop(items);
+  for (const GroupRead& r : reads)
+    if (ZVKProgGroupPtr group = getProgGroup(r.groupName))
+      setItemDataState(group->getProgNumbers(), r.entryIndex, ZVKDataState::DATA_INCOMPLETE);
+  return all;
+}
+
 void ZVKData::setReceiveGroup(const ZVKProgGroupPtr& group) {
   if (group) {
     LOG4CXX_DEBUG(logger(), "ReceiveGroup: " << group->getGroupName());

@@ -197,6 +197,38 @@ void PageTestBench::tabAway(QWidget* from) {
   QCoreApplication::processEvents();
 }
 
+namespace {
+// Values to try in a field, as a user would: a number near the one shown, or a short word.
+QStringList editCandidates(const QString& shown) {
+  bool number = false;
+  const qlonglong value = shown.toLongLong(&number);
+  if (number) return {QString::number(value + 1), QString::number(value - 1), QStringLiteral("2")};
+  if (shown.isEmpty()) return {QStringLiteral("Ab"), QStringLiteral("7"), QStringLiteral("1")};
+  return {shown.left(std::max<qsizetype>(1, shown.size() - 1)) + u'Z', QStringLiteral("Ab")};
+}
+}  // namespace
+
+QLineEdit* PageTestBench::editFirstTextField(QWidget* page) {
+  auto* modifiable = dynamic_cast<ZVKPage*>(page);
+  for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+    if (!field->isVisible() || !field->isEnabled() || field->isReadOnly() || field->echoMode() != QLineEdit::Normal)
+      continue;
+    const QString shown = field->text();
+    for (const QString& value : editCandidates(shown)) {
+      const qsizetype errors = m_errors.size();
+      typeInto(field, value);
+      tabAway(field);
+      if (m_errors.size() == errors && field->text() == value && (!modifiable || modifiable->isModified())) return field;
+      // Refused: the shown value goes back.
+      dropErrorBoxes(errors);
+      typeInto(field, shown);
+      tabAway(field);
+      dropErrorBoxes(errors);
+    }
+  }
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- fragments
 
 QStringList PageTestBench::fragmentLines(const QByteArray& fragment) {

@@ -82,6 +82,10 @@ class PageTestBench {
   static void selectTab(QTabWidget* tabs, int index);
   // Moves the focus on with the Tab key.
   static void tabAway(QWidget* from);
+  // Edits the first visible, enabled text or number field of the page that takes a value
+  // near the one it shows (a number one up or down, a short word), leaving it with Tab;
+  // values it refuses are put back, their "Error" boxes forgotten. The field edited, or none.
+  QLineEdit* editFirstTextField(QWidget* page);
 
   // --- Questions and boxes ---
   // The Yes/No questions of the tab sets are answered with `yes` and recorded as
@@ -89,6 +93,10 @@ class PageTestBench {
   void answerQuestions(bool yes) { m_answer = yes; }
   const QStringList& questions() const { return m_questions; }
   const QStringList& errorBoxes() const { return m_errors; }
+  // Forgets the boxes after the first `count`.
+  void dropErrorBoxes(qsizetype count) {
+    while (m_errors.size() > count) m_errors.removeLast();
+  }
 
   // --- Fragments ---
   // Every retrieve request of the configuration area, as "group entry accepted|refused".

@@ -123,6 +123,34 @@ bool SyncQueue::pushOnTop(const QueueItemPtr& item) {
   return true;
 }
 
+bool SyncQueue::pushAllOnTop(const std::vector<QueueItemPtr>& items) {
+  std::vector<QueueItemPtr> replaced;  // released outside the lock
+  bool all = true;
+  {
+    std::lock_guard lock(m_mutex);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      const QueueItemPtr& item = *it;
+      if (!item) {
+        LOG4CXX_ERROR(logger(), "Push of no item refused");
+        all = false;
+        continue;
+      }
+      const auto found = findEqual(*item);
+      if (found != m_items.end()) {
+        replaced.push_back(std::move(*found));
+        m_items.erase(found);
+      } else if (isFull()) {
+        LOG4CXX_ERROR(logger(), "push timed out");
+        all = false;
+        continue;
+      }
+      m_items.push_front(item);
+    }
+    wakeAll();
+  }
+  return all;
+}
+
 QueueItemPtr SyncQueue::pop() { return take(true); }
 
 QueueItemPtr SyncQueue::peek() { return take(false); }

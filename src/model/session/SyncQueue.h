@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "utils/SecretMask.h"
 
@@ -109,6 +110,10 @@ class SyncQueue {
   // Puts the item at the head; an equal item already queued is taken out and the new one
   // put at the head instead. True when the item is (or already was) at the head.
   bool pushOnTop(const QueueItemPtr& item);
+  // Puts the items at the head in their order, all under one lock, so a consumer never takes
+  // one of them before the rest are queued. Items already queued are moved; a full queue
+  // refuses the new ones it has no room for (without waiting). True when every item is in.
+  bool pushAllOnTop(const std::vector<QueueItemPtr>& items);
   // Removes and returns the head; waits at most one wait time for an item; null when none.
   QueueItemPtr pop();
   // Returns the head without removing it; same waiting as pop.

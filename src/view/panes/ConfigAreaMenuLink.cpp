@@ -16,7 +16,7 @@ void ConfigAreaMenuLink::navigate(const QString& group, const QString& page) {
 
 void ConfigAreaMenuLink::showStartPage() {
   if (!m_area) return;
-  m_area->reloadGroup(QStringLiteral("System Slots"));
+  m_area->buildGroup(QStringLiteral("System Slots"));
   QPointer<ZVKConfigurationArea> area = m_area;
   QTimer::singleShot(kStartPageDelayMs, area, [area]() {
     if (area) area->navigate(QStringLiteral("System Config"), QStringLiteral("Setup"));

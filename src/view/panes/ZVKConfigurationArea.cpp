@@ -1,9 +1,12 @@
 #include "view/panes/ZVKConfigurationArea.h"
 
 #include <QVBoxLayout>
+#include <utility>
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
+#include "model/GroupRead.h"
+#include "model/ZVKData.h"
 #include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
@@ -82,7 +85,50 @@ QString statusGroupOf(const QString& groupName) {
   return {};
 }
 
+// The groups each tab set's pages read besides their own, in the order they are built: the
+// numbering for extensions and names, the slots for the voice-mail card, the voice mail for
+// its type and master, VoIP and automation for the station pages.
+struct Prerequisites {
+  const char* tabSet;
+  const char* groups[5];  // unused places stay null
+};
+const Prerequisites kPrerequisites[] = {
+    {"Station Config", {"System Numbering", "Voice Mail", "Vellora Config", "System VoIP", "Automation"}},
+    {"System Options", {"System Numbering"}},
+    {"System Config", {"System Slots", "System VoIP", "Automation"}},
+    {"Line Config", {"System Numbering"}},
+    {"Schedules", {"System Numbering"}},
+    {"System Slots", {"System Numbering"}},
+    {"Voice Mail", {"System Numbering", "System Slots"}},
+    {"Department Groups", {"System Numbering", "Voice Mail", "Vellora Config"}},
+    {"DSS Consoles", {"System Numbering"}},
+    {"Routing Mailboxes", {"System Numbering"}},
+};
+
 }  // namespace
+
+// Opens a batch of reads for the scope; the outermost one sends them.
+class RetrieveBatch {
+ public:
+  explicit RetrieveBatch(ZVKConfigurationArea* area) : m_area(area) { m_area->beginRetrieves(); }
+  ~RetrieveBatch() { m_area->endRetrieves(); }
+  RetrieveBatch(const RetrieveBatch&) = delete;
+  RetrieveBatch& operator=(const RetrieveBatch&) = delete;
+
+ private:
+  ZVKConfigurationArea* m_area;
+};
+
+QStringList ZVKConfigurationArea::prerequisiteGroups(const QString& groupName) {
+  for (const Prerequisites& p : kPrerequisites) {
+    if (groupName != QLatin1String(p.tabSet)) continue;
+    QStringList groups;
+    for (const char* g : p.groups)
+      if (g) groups << QLatin1String(g);
+    return groups;
+  }
+  return {};
+}
 
 ZVKConfigurationArea::ZVKConfigurationArea(QWidget* frame, ZVKAdminApp* app, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_app(app) {
@@ -186,8 +232,12 @@ void ZVKConfigurationArea::navigate(const QString& groupName, const QString& pag
   }
   m_currentPane = pane;
   m_tabbedPanel->setCurrentGroup(groupName);
-  requestGroupData(groupName);
-  pane->buildTabs();
+  {
+    // The tab set builds its prerequisite groups first; its own group is read after them.
+    RetrieveBatch batch(this);
+    pane->buildTabs();
+    requestGroupData(groupName);
+  }
   linkActionBar(pane);
   m_tabbedPanel->showCard(groupName);
   m_actionArea->setGroup(groupName);
@@ -240,6 +290,10 @@ bool ZVKConfigurationArea::retrieveGroup(const QString& groupName, int entry, bo
   ZVKProgGroupPtr group = m_app->getProgGroup(groupName);
   const bool wholeGroup = entry < 0;
   auto request = [&]() {
+    if (m_retrieveDepth > 0) {
+      queueRead(groupName, entry);
+      return true;
+    }
     const bool ok = m_app->retrieveDataNext(groupName, entry, -1, wholeGroup ? -1 : 1);
     if (m_retrieveObserver) m_retrieveObserver(groupName, entry, ok);
     return ok;
@@ -300,16 +354,45 @@ bool ZVKConfigurationArea::retrieveGroup(const QString& groupName, int entry, bo
   return true;
 }
 
-void ZVKConfigurationArea::reloadGroup(const QString& groupName) {
+void ZVKConfigurationArea::buildGroup(const QString& groupName) {
   ZVKTabbedPane* pane = getPane(groupName);
   if (!pane) {
     LOG4CXX_ERROR(logger(), "Pane requested doesn't exist:  " << groupName);
     return;
   }
-  const QString status = statusGroupOf(groupName);
-  if (!status.isEmpty()) retrieveGroup(status, -1, false);
-  retrieveGroup(groupName, -1, false);
-  pane->buildTabs();
+  // A group already being prepared further up (a loop in the prerequisites) is not again.
+  if (m_groupsBeingBuilt.contains(groupName)) return;
+  m_groupsBeingBuilt << groupName;
+  {
+    RetrieveBatch batch(this);
+    // Building first lets the group's own prerequisites join the batch ahead of it.
+    pane->buildTabs();
+    // retrieveGroup asks nothing off line, nor of a system whose data is all read.
+    const QString status = statusGroupOf(groupName);
+    if (!status.isEmpty()) retrieveGroup(status, -1, false);
+    retrieveGroup(groupName, -1, false);
+  }
+  m_groupsBeingBuilt.removeOne(groupName);
+}
+
+void ZVKConfigurationArea::queueRead(const QString& groupName, int entry) {
+  const std::pair<QString, int> read{groupName, entry};
+  if (!m_pendingReads.contains(read)) m_pendingReads << read;
+}
+
+void ZVKConfigurationArea::endRetrieves() {
+  if (--m_retrieveDepth > 0 || m_pendingReads.isEmpty()) return;
+  const auto reads = std::exchange(m_pendingReads, {});
+  GroupReads batch;
+  for (const auto& [group, entry] : reads) batch.append(GroupRead{group, entry, -1, entry < 0 ? -1 : 1});
+  const bool ok = m_app && m_app->getZVKData() && m_app->getZVKData()->receiveDataNext(batch);
+  if (!ok) LOG4CXX_DEBUG(logger(), "Retrieve failed");
+  for (const auto& [group, entry] : reads) {
+    if (m_retrieveObserver) m_retrieveObserver(group, entry, ok);
+    // A read that never went out leaves the tab set free to ask again.
+    if (!ok)
+      if (ZVKTabbedPane* pane = getPane(group)) pane->setDataRequested(false);
+  }
 }
 
 void ZVKConfigurationArea::enablePagesInPane(const QString& groupName, bool enable) {

@@ -36,7 +36,14 @@ class ZVKConfigurationArea : public QWidget {
   void navigate(const QString& groupName, const QString& pageName);
   // Queues a read of a group (entry -1) or of one entry; true when a request was accepted.
   bool retrieveGroup(const QString& groupName, int entry, bool force);
-  void reloadGroup(const QString& groupName);
+  // Makes a group's tab set ready for pages that read its programs: a connected system is
+  // asked for the group (its status group first, where it has one) unless it is read or
+  // being read, and the tab set is built. Tab sets call it for the groups of
+  // prerequisiteGroups before their own pages exist.
+  void buildGroup(const QString& groupName);
+  // The other groups whose programs a tab set's pages read, in the order they are built
+  // (empty for a tab set that needs none).
+  static QStringList prerequisiteGroups(const QString& groupName);
   void enablePagesInPane(const QString& groupName, bool enable);
   void enableAllPages(bool enable);
 
@@ -94,6 +101,12 @@ class ZVKConfigurationArea : public QWidget {
 
  private:
   void requestGroupData(const QString& groupName);
+  // Reads asked for while a batch is open go to the system together when the outermost batch
+  // closes, in the order asked, so a tab set's prerequisite groups are read before its own.
+  friend class RetrieveBatch;
+  void beginRetrieves() { ++m_retrieveDepth; }
+  void endRetrieves();
+  void queueRead(const QString& groupName, int entry);
   void linkActionBar(ZVKTabbedPane* pane);
   void unlinkActionBar(ZVKTabbedPane* pane);
   void loadKeyTypeCodes();
@@ -117,6 +130,9 @@ class ZVKConfigurationArea : public QWidget {
   std::unique_ptr<PageStationMapping> m_pageMapping;
   FragmentObserver m_fragmentObserver;
   RetrieveObserver m_retrieveObserver;
+  int m_retrieveDepth = 0;
+  QList<std::pair<QString, int>> m_pendingReads;
+  QStringList m_groupsBeingBuilt;
 };
 
 }  // namespace zvk

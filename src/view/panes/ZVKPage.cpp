@@ -69,6 +69,7 @@ void ZVKPage::clearPage() {
   m_policy.reset();
   m_traversalOrder.reset();
   m_entryMissing = false;
+  m_unshown.clear();
   releasePage();
   if (m_configArea && m_configArea->getMenu()) removeChangeListener(m_configArea->getMenu());
   const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

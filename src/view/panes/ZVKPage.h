@@ -51,6 +51,7 @@
 #include "model/tree/ZVKFwd.h"
 #include "view/menus/IMenuPage.h"
 #include "view/panes/fields/IModifiablePage.h"
+#include "view/panes/fields/UnshownValues.h"
 
 class QUndoStack;
 
@@ -207,6 +208,9 @@ class ZVKPage : public QWidget,
   // Puts the controls back to neutral values (empty texts, nothing checked, first choice);
   // runs with the loading count raised.
   virtual void clearControls();
+  // Stored values the controls could not show, written back as they are (see UnshownValues).
+  UnshownValues& unshown() { return m_unshown; }
+  const UnshownValues& unshown() const { return m_unshown; }
   // Hands a fragment to the controller, with the save log lines; true when it was taken.
   bool commitFragment(const PageFragment& fragment);
   // Imports programs (or one entry of them) from the system type's template.
@@ -238,6 +242,7 @@ class ZVKPage : public QWidget,
   bool m_modified = false;
   bool m_entryMissing = false;
   bool m_registered = false;
+  UnshownValues m_unshown;
   std::unique_ptr<QList<QPointer<QWidget>>> m_traversalOrder;
   std::unique_ptr<PageTraversalPolicy> m_policy;
 };

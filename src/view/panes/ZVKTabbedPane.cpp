@@ -42,6 +42,9 @@ ZVKTabbedPane::~ZVKTabbedPane() {
 // ---------------------------------------------------------------- building and clearing
 
 void ZVKTabbedPane::buildTabs() {
+  // The groups its pages read besides their own are made ready first, every time the set is
+  // shown, so no page loads (or saves) before the programs it looks up are asked for.
+  prepareGroups();
   if (isBuilt()) return;
   m_building = true;
   createPages();
@@ -55,6 +58,12 @@ void ZVKTabbedPane::buildTabs() {
   setPrevTabIndex(0);
   if (count() > 0) setCurrentIndex(0);
   setBuilt(true);
+}
+
+void ZVKTabbedPane::prepareGroups() {
+  if (!m_area) return;
+  for (const QString& group : ZVKConfigurationArea::prerequisiteGroups(m_groupName))
+    if (group != m_groupName) m_area->buildGroup(group);
 }
 
 void ZVKTabbedPane::addPage(ZVKPage* page, const QString& title) {

@@ -34,9 +34,12 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   explicit ZVKTabbedPane(ZVKConfigurationArea* area);
   ~ZVKTabbedPane() override;
 
-  // Makes the pages once (createPages), registers them, enables them as the pages-enabled
-  // flag says and selects the first tab.
+  // Builds the groups the pages read besides their own (prepareGroups), then makes the pages
+  // once (createPages), registers them, enables them as the pages-enabled flag says and
+  // selects the first tab.
   void buildTabs();
+  // Has the configuration area build each group of its prerequisite table for this set.
+  void prepareGroups();
   // Clears every page, forgets the data request, removes the tabs; the next buildTabs makes
   // new pages.
   virtual void clearPages();

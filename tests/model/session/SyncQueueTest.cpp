@@ -223,6 +223,21 @@ TEST(SyncQueue, PushOnTopMovesAnEqualItemToTheHead) {
   }
 }
 
+TEST(SyncQueue, PushAllOnTopKeepsTheOrderGivenAndRoomDecidesForNewItems) {
+  SyncQueue q(5, kShortWaitMs);
+  for (const char* t : {"a", "b", "c"}) q.push(text(QString::fromLatin1(t)));
+  // "b" is moved, "x" and "y" are new: three items at the head, in the order given.
+  EXPECT_TRUE(q.pushAllOnTop({text("x"), text("b"), text("y")}));
+  EXPECT_EQ(texts(q), (QStringList{"x", "b", "y", "a", "c"}));
+
+  // A full queue still takes the items it holds and refuses the new ones, without waiting.
+  for (const char* t : {"a", "b", "c", "d", "e"}) q.push(text(QString::fromLatin1(t)));
+  const auto start = Clock::now();
+  EXPECT_FALSE(q.pushAllOnTop({text("z"), text("e")}));
+  EXPECT_LT(msSince(start), kShortWaitMs);
+  EXPECT_EQ(texts(q), (QStringList{"e", "a", "b", "c", "d"}));
+}
+
 TEST(SyncQueue, ClearQueueEmptiesAndReleasesAWaitingPop) {
   SyncQueue q(10, kLongWaitMs);
   q.push(text(QStringLiteral("a")));

@@ -65,16 +65,16 @@ TEST_F(ZVKConfigurationAreaPeerTest, OnLineWithoutDataAsksForTheGroupAndItsStatu
   bench = std::make_unique<PageTestBench>(QStringLiteral("ZVK-80/160"), false);
   ASSERT_EQ(connect(), ZVKAppState::APP_ONLINE_NODATA);
   bench->navigate("System Slots");
-  ASSERT_GE(bench->retrieves().size(), 2);
-  EXPECT_EQ(bench->retrieves().at(0), "Slots1200only -1 accepted");
-  EXPECT_EQ(bench->retrieves().at(1), "System Slots -1 accepted");
+  // The numbering the slot pages read comes first, then the status and the group itself.
+  EXPECT_EQ(bench->retrieves(), (QStringList{"System Numbering -1 accepted", "Slots1200only -1 accepted",
+                                             "System Slots -1 accepted"}));
   EXPECT_TRUE(bench->area().getPane("System Slots")->isDataRequested());
 
   bench->clearRetrieves();
   bench->area().getActionArea()->setStnIndex(5);
   bench->navigate("Station Config");
   ASSERT_FALSE(bench->retrieves().isEmpty());
-  EXPECT_EQ(bench->retrieves().first(), "Station Config 4 accepted");
+  EXPECT_EQ(bench->retrieves().last(), "Station Config 4 accepted");
 }
 
 TEST_F(ZVKConfigurationAreaPeerTest, OnLineWithAllDataOnlyTheStatusGroupIsReadAgain) {

@@ -76,13 +76,26 @@ TEST_F(ZVKConfigurationAreaTest, NoRetrieveWithoutAProgrammingSession) {
   EXPECT_FALSE(bench.area().getPane("System Slots")->isDataRequested());
 }
 
+TEST_F(ZVKConfigurationAreaTest, ATabSetBuildsTheGroupsItsPagesReadFirstAndOnlyThose) {
+  // Off line nothing is asked of a system; the tab sets are built all the same, through the
+  // prerequisites of the prerequisites (the voice mail reads the slots).
+  bench.navigate("Department Groups");
+  EXPECT_TRUE(bench.retrieves().isEmpty());
+  for (const char* built : {"System Numbering", "Voice Mail", "System Slots", "Vellora Config", "Department Groups"})
+    EXPECT_TRUE(bench.area().getPane(built)->isBuilt()) << built;
+  for (const char* notBuilt : {"Station Config", "System VoIP", "Automation", "Caller ID"})
+    EXPECT_FALSE(bench.area().getPane(notBuilt)->isBuilt()) << notBuilt;
+  EXPECT_EQ(ZVKConfigurationArea::prerequisiteGroups("Voice Mail"), (QStringList{"System Numbering", "System Slots"}));
+  EXPECT_TRUE(ZVKConfigurationArea::prerequisiteGroups("Caller ID").isEmpty());
+}
+
 TEST_F(ZVKConfigurationAreaTest, NavigationErrorsAndTheSameGroupAgain) {
   test::LogCapture log;
   bench.area().navigate(QString(), QString());
   EXPECT_TRUE(log.contains("Navigate parameters invalid"));
   bench.area().navigate("Slots1200only", QString());
   EXPECT_TRUE(log.contains("Pane requested doesn't exist:  Slots1200only"));
-  bench.area().reloadGroup("Nowhere");
+  bench.area().buildGroup("Nowhere");
   EXPECT_TRUE(log.contains("Pane requested doesn't exist:  Nowhere"));
 
   bench.navigate("Caller ID");

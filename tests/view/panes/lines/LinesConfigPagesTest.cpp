@@ -135,16 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
                     PageTestBench::click(child<QCheckBox>(p, "DTMF Dialing"));
                   },
                   "3101", head("3101", "7") + one("01", "01") + one("03", "01") + one("04", "00") + kTail},
-        SetupCase{"TollLevelsRunFromOneToSeven",
+        SetupCase{"TollLevelsRunFromZeroToSeven",
                   "ZVK-80/160",
                   {{"3102", "01", "02"}, {"3102", "02", "07"}},
                   [](ZVKPage* p) {
                     auto* toll = child<QComboBox>(p, "TollLevel");
-                    EXPECT_EQ(toll->count(), 7);
+                    EXPECT_EQ(toll->count(), 8);
                     EXPECT_EQ(toll->currentText(), "7");
-                    PageTestBench::choose(toll, "3");
+                    PageTestBench::choose(toll, "0");
                   },
-                  "3102", head("3102", "2") + one("01", "02") + one("02", "03") + kTail},
+                  "3102", head("3102", "2") + one("01", "02") + one("02", "00") + kTail},
+        SetupCase{"CodesBeyondTheListsGoBackAsStored",
+                  "ZVK-80/160",
+                  {{"3102", "01", "20"}, {"3102", "02", "09"}, {"3103", "01", "40"}, {"3103", "02", "05"},
+                   {"3103", "03", "002a"}, {"3103", "04", "00"}, {"3103", "05", "0c"}},
+                  [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "ReceiveGain"), child<QComboBox>(p, "ReceiveGain")->itemText(6)); },
+                  "3103", head("3103", "5") + one("01", "40") + one("02", "06") + one("03", "002a") + one("04", "00") +
+                      one("05", "0c") + kTail},
         SetupCase{"GroupChecksWriteEightFlags",
                   "ZVK-80/160",
                   {{"3122", "01", "00"}, {"3122", "02", "01"}, {"3122", "03", "00"}, {"3122", "04", "00"},
@@ -186,7 +193,11 @@ TEST_F(LinesConfigSetupPageEdges, InvalidClassIsLoggedAndKeepsTheSelection) {
   reload(page);
   EXPECT_TRUE(log.contains("COS from ZVK is invalid = index:  0"));
   EXPECT_EQ(cos->currentText(), "5");
-  EXPECT_EQ(toll->currentText(), "2");  // level 0 is outside 1 to 7
+  EXPECT_EQ(toll->currentText(), "0");  // level 0 is a real level
+  // The class the list cannot show goes back as it was stored.
+  PageTestBench::click(child<QCheckBox>(page, "DTMF Dialing"));
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3102", "0000", "01"), "00");
 }
 
 TEST_F(LinesConfigSetupPageEdges, LoopCurrentOfTheLineShownBeforeIsNotWrittenWithTheNext) {

@@ -201,7 +201,7 @@ TEST_F(LinesConfigTieLinePageTest, BadStoredValuesAreLoggedAndTheLoadFinishes) {
   EXPECT_EQ(child<QComboBox>(page, "Dial9Group")->currentText(), "92");
   EXPECT_EQ(child<QComboBox>(page, "LineAccess3")->currentText(), "Outgoing Only");
   EXPECT_EQ(child<QLineEdit>(page, "OperatorExt")->text(), "");
-  EXPECT_EQ(page->operatorPort(), "");
+  EXPECT_EQ(page->operatorPort(), "0077");  // kept: a save of the blank field writes it back
   EXPECT_FALSE(page->isModified());
   EXPECT_EQ(page->loadingCount(), 0);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "utils/Log.h"
+#include "view/panes/fields/UnshownValues.h"
 
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -59,6 +60,12 @@ bool selectIndex(QComboBox* box, long long index) {
   return true;
 }
 
+bool selectIndex(QComboBox* box, long long index, UnshownValues& unshown, const QString& storedHex) {
+  if (unshown.select(box, index, storedHex)) return true;
+  LOG4CXX_ERROR(logger(), "No choice " << index << " in " << box->objectName());
+  return false;
+}
+
 void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel) {
   if (!entry || entry->getNumDataFields() >= needed) return;
   const std::string text = "ProgItem " + prog.toStdString() + ":  not enough data fields";
@@ -101,11 +108,11 @@ void addLabelled(QBoxLayout* row, const QString& label, QWidget* control, int ga
 
 void PortField::load(StationMappingTable* table, const QString& hex, const log4cxx::LoggerPtr& log) {
   port.clear();
+  shown = true;
   field->clear();
   if (hex.isEmpty() || hex.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0) return;
   port = hex.toLower();
   refresh(table, log);
-  if (field->text().isEmpty()) port.clear();
 }
 
 void PortField::refresh(StationMappingTable* table, const log4cxx::LoggerPtr& log) {
@@ -113,13 +120,14 @@ void PortField::refresh(StationMappingTable* table, const log4cxx::LoggerPtr& lo
   std::optional<QString> ext;
   if (table) ext = table->getExtByLogicalPort(port, progs);
   // A station without an extension has no number to show either.
-  if (!ext || ext->isEmpty()) LOG4CXX_ERROR(log, "port not found");
+  shown = ext && !ext->isEmpty();
+  if (!shown) LOG4CXX_ERROR(log, "port not found");
   field->setText(ext.value_or(QString()));
 }
 
 QString PortField::portHex(StationMappingTable* table, const log4cxx::LoggerPtr& log) {
   const QString ext = field->text().trimmed();
-  if (ext.isEmpty()) return QStringLiteral("FFFF");
+  if (ext.isEmpty()) return !shown && !port.isEmpty() ? port : QStringLiteral("FFFF");
   std::optional<QString> found;
   if (table) found = table->getPortForExtension(ext, progs);
   if (!found) {
@@ -127,6 +135,7 @@ QString PortField::portHex(StationMappingTable* table, const log4cxx::LoggerPtr&
     return QStringLiteral("FFFF");
   }
   port = found->toLower();
+  shown = true;
   return port;
 }
 

@@ -20,6 +20,8 @@ class QBoxLayout;
 class QLineEdit;
 
 namespace zvk {
+
+class UnshownValues;
 class StationMappingTable;
 class TextFieldDocument;
 }
@@ -40,6 +42,8 @@ QString flagHex(const QAbstractButton* box);
 // Selects the list entry at the index when the list has one; otherwise keeps the selection
 // and answers false so the caller can log the code.
 bool selectIndex(QComboBox* box, long long index);
+// The same for a stored field: a position the list lacks keeps the stored bytes for the save.
+bool selectIndex(QComboBox* box, long long index, UnshownValues& unshown, const QString& storedHex);
 // Logs at error level when an entry holds fewer fields than its program needs.
 void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel = false);
 
@@ -59,9 +63,10 @@ struct PortField {
   QLineEdit* field = nullptr;
   QStringList progs;  // the numbering programs the extension is looked up in
   QString port;       // four lower-case hex digits; "" for none
+  bool shown = true;  // false while the field is blank for a port the numbering cannot name
 
-  // Shows a stored port ("FFFF": none). A port no station has empties the field, is
-  // forgotten and logged ("port not found").
+  // Shows a stored port ("FFFF": none). A port no station has empties the field and is
+  // logged ("port not found"); it is kept, and a save of the still blank field writes it back.
   void load(StationMappingTable* table, const QString& hex, const log4cxx::LoggerPtr& log);
   // Shows the remembered port's extension again; an unknown one empties the field (logged).
   void refresh(StationMappingTable* table, const log4cxx::LoggerPtr& log);

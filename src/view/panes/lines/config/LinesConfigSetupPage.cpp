@@ -72,9 +72,15 @@ const QStringList& formatList() {
 }
 
 constexpr int kT1Pri = 3;
-// Toll levels run from 1 to 7; the level is stored as its own number.
-constexpr int kFirstTollLevel = 1;
+// Toll levels run from 0 to 7 (level 0 is a real level); the list index is stored.
+constexpr int kFirstTollLevel = 0;
 constexpr int kLastTollLevel = 7;
+
+// A field's stored bytes as lower-case hex, for values a list cannot show.
+QString storedHex(const ZVKProgEntryPtr& entry, const char* field) {
+  const ZVKDataFieldPtr f = entry ? entry->getDataField(QLatin1String(field)) : nullptr;
+  return f ? QString::fromLatin1(f->getData().toHex()) : QString();
+}
 
 QLineEdit* makeField(QWidget* parent, const QString& name, int width) {
   auto* f = new QLineEdit(parent);
@@ -289,7 +295,7 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     checkFieldCount(logger(), entry, prog, 7);
     if (auto code = fieldNumber(entry, QStringLiteral("01"))) {
       if (isZVK80())
-        selectIndex(m_typeBox, *code > 0 ? *code - 1 : 0);
+        selectIndex(m_typeBox, *code > 0 ? *code - 1 : 0, unshown(), storedHex(entry, "01"));
       else
         m_typeBox->setCurrentIndex(*code == 4 ? 1 : 0);
     }
@@ -300,16 +306,19 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   } else if (prog == QLatin1String("3102")) {
     checkFieldCount(logger(), entry, prog, 2);
     if (auto code = fieldNumber(entry, QStringLiteral("01"))) {
-      if (*code < 1)
+      if (*code < 1) {
         LOG4CXX_ERROR(logger(), "COS from ZVK is invalid = index:  " << *code);
-      else
-        selectIndex(m_cosBox, *code - 1);
+        unshown().note(m_cosBox, storedHex(entry, "01"), false);
+      } else {
+        selectIndex(m_cosBox, *code - 1, unshown(), storedHex(entry, "01"));
+      }
     }
-    if (auto level = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_tollBox, *level - kFirstTollLevel);
+    if (auto level = fieldNumber(entry, QStringLiteral("02")))
+      selectIndex(m_tollBox, *level - kFirstTollLevel, unshown(), storedHex(entry, "02"));
   } else if (prog == QLatin1String("3103")) {
     checkFieldCount(logger(), entry, prog, 5, true);
-    if (auto v = fieldNumber(entry, QStringLiteral("01"))) selectIndex(m_txGainBox, *v);
-    if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_rxGainBox, *v);
+    if (auto v = fieldNumber(entry, QStringLiteral("01"))) selectIndex(m_txGainBox, *v, unshown(), storedHex(entry, "01"));
+    if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_rxGainBox, *v, unshown(), storedHex(entry, "02"));
     if (ZVKDataFieldPtr loop = entry->getDataField(QStringLiteral("03"))) {
       const QByteArray bytes = loop->getData();
       if (bytes.isEmpty())
@@ -320,24 +329,27 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       showCurrentValue();
     }
     loadFlag(entry, QStringLiteral("04"), m_tandemChk);
-    if (auto v = fieldNumber(entry, QStringLiteral("05"))) selectIndex(m_mohBox, *v);
+    if (auto v = fieldNumber(entry, QStringLiteral("05"))) selectIndex(m_mohBox, *v, unshown(), storedHex(entry, "05"));
   } else if (prog == QLatin1String("3121")) {
     checkFieldCount(logger(), entry, prog, 4);
     if (auto code = fieldNumber(entry, QStringLiteral("01"))) {
-      if (isZVK80())
-        selectIndex(m_cidTypeBox, *code);
-      else if (*code == 4)
+      if (isZVK80()) {
+        selectIndex(m_cidTypeBox, *code, unshown(), storedHex(entry, "01"));
+      } else if (*code == 4) {
         m_cidTypeBox->setCurrentIndex(2);
-      else if (*code <= 2)
-        selectIndex(m_cidTypeBox, *code);
-      else
+        unshown().forget(m_cidTypeBox);
+      } else if (*code <= 2) {
+        selectIndex(m_cidTypeBox, *code, unshown(), storedHex(entry, "01"));
+      } else {
         LOG4CXX_ERROR(logger(), "No caller ID choice for code " << *code);
+        unshown().note(m_cidTypeBox, storedHex(entry, "01"), false);
+      }
     }
     if (isZVK80()) {
       const bool t1 = m_cidTypeBox->currentIndex() == kT1Pri;
       m_formatBox->setEnabled(t1);
       if (!t1) disableAniControls(false);
-      if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_formatBox, *v);
+      if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_formatBox, *v, unshown(), storedHex(entry, "02"));
       const int format = m_formatBox->currentIndex();
       m_delimiterFld->setEnabled(t1 && format > 1);
       m_aniDigitsFld->setEnabled(t1 && format == 1);
@@ -443,27 +455,28 @@ void LinesConfigSetupPage::writeValues(PageFragment& out) {
   if (m_numberIn1313) out.hexData(QStringLiteral("03"), ZVKMsg::ascii2hex(m_phoneFld->text(), phoneLen), textLen);
 
   out.item(QStringLiteral("3101"), one).entry(entry, QStringLiteral("7"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(typeCode()), one);
+  out.hexData(QStringLiteral("01"), unshown().storedOr(m_typeBox, ZVKMsg::int2hex2(typeCode())), one);
   out.hexData(QStringLiteral("03"), flagHex(m_dtmfChk), one);
   out.hexData(QStringLiteral("04"), flagHex(m_pbxChk), one);
   if (!m_numberIn1313) out.hexData(QStringLiteral("07"), ZVKMsg::ascii2hex(m_phoneFld->text(), phoneLen), textLen);
 
   out.item(QStringLiteral("3102"), one).entry(entry, QStringLiteral("2"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_cosBox->currentIndex() + 1), one);
-  out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_tollBox->currentIndex() + kFirstTollLevel), one);
+  out.hexData(QStringLiteral("01"), unshown().storedOr(m_cosBox, ZVKMsg::int2hex2(m_cosBox->currentIndex() + 1)), one);
+  out.hexData(QStringLiteral("02"),
+              unshown().storedOr(m_tollBox, ZVKMsg::int2hex2(m_tollBox->currentIndex() + kFirstTollLevel)), one);
 
   out.item(QStringLiteral("3103"), one).entry(entry, QStringLiteral("5"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_txGainBox->currentIndex()), one);
-  out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_rxGainBox->currentIndex()), one);
+  out.hexData(QStringLiteral("01"), unshown().storedOr(m_txGainBox, ZVKMsg::int2hex2(m_txGainBox->currentIndex())), one);
+  out.hexData(QStringLiteral("02"), unshown().storedOr(m_rxGainBox, ZVKMsg::int2hex2(m_rxGainBox->currentIndex())), one);
   out.hexData(QStringLiteral("03"),
               ZVKMsg::int2hex2(m_loopLengthBox->currentIndex()) + ZVKMsg::int2hex2(m_loopCurrValue.toInt() & 0xff), one);
   out.hexData(QStringLiteral("04"), flagHex(m_tandemChk), one);
-  out.hexData(QStringLiteral("05"), ZVKMsg::int2hex2(m_mohBox->currentIndex()), one);
+  out.hexData(QStringLiteral("05"), unshown().storedOr(m_mohBox, ZVKMsg::int2hex2(m_mohBox->currentIndex())), one);
 
   out.item(QStringLiteral("3121"), one).entry(entry, QStringLiteral("4"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(callerIdCode()), one);
+  out.hexData(QStringLiteral("01"), unshown().storedOr(m_cidTypeBox, ZVKMsg::int2hex2(callerIdCode())), one);
   if (isZVK80()) {
-    out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_formatBox->currentIndex()), one);
+    out.hexData(QStringLiteral("02"), unshown().storedOr(m_formatBox, ZVKMsg::int2hex2(m_formatBox->currentIndex())), one);
     const QString delimiter = m_delimiterFld->text();
     out.hexData(QStringLiteral("03"), delimiter.isEmpty() ? QStringLiteral("00") : ZVKMsg::ascii2hex(delimiter.left(1)),
                 one);

@@ -1,6 +1,5 @@
 #include "view/panes/lines/schedules/LinesSchedulesTabbedPane.h"
 
-#include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/lines/schedules/LinesSchedulesPage.h"
 
 namespace zvk {
@@ -13,12 +12,6 @@ LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area) :
 }
 
 void LinesSchedulesTabbedPane::createPages() {
-  // Destinations are shown and checked through the numbering, so its programs come first.
-  if (ZVKConfigurationArea* configArea = area()) {
-    configArea->retrieveGroup(QStringLiteral("System Numbering"), -1, false);
-    if (ZVKTabbedPane* numbering = configArea->getPane(QStringLiteral("System Numbering")); numbering && numbering != this)
-      numbering->buildTabs();
-  }
   for (int n = 0; n < kSchedules; ++n)
     addPage(new LinesSchedulesPage(n, area(), this), QStringLiteral("Schedule ") + QString::number(n + 1));
 }

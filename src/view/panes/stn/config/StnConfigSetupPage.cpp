@@ -374,12 +374,14 @@ void StnConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
 void StnConfigSetupPage::showAudioExtension() {
   if (m_audioPort < 0) {
     m_extension->clear();
+    unshown().forget(m_extension);
     return;
   }
   StationMappingTable* table = stationMappingTable();
   const auto ext = table ? table->getExtByLogicalPort(ZVKMsg::int2hex4(m_audioPort), {k1311}) : std::nullopt;
   if (!ext) LOG4CXX_ERROR(logger(), "port not found");
   m_extension->setText(ext.value_or(QString()));
+  unshown().note(m_extension, ZVKMsg::int2hex4(m_audioPort), ext && !ext->isEmpty());
 }
 
 void StnConfigSetupPage::showProfileName(int row) {
@@ -473,6 +475,7 @@ void StnConfigSetupPage::enableProgControls(bool enable, const QString& progNumb
 // ---------------------------------------------------------------- saving
 
 QString StnConfigSetupPage::audioPortHex() const {
+  if (unshown().isKept(m_extension)) return unshown().storedOr(m_extension, QString());
   if (m_extension->text().isEmpty()) return QStringLiteral("FFFF");
   StationMappingTable* table = stationMappingTable();
   const auto mapping = table ? table->getStationMappingByExtProgItem(m_extension->text().toInt(), k1311) : std::nullopt;

@@ -426,7 +426,11 @@ bool StnDSSConsolesPage::verifyFields() { return vmpage::verifyFocusedField(this
 
 QString StnDSSConsolesPage::ownerHex() const {
   const QString text = m_owner->text();
-  if (text.isEmpty()) return QStringLiteral("FFFF");
+  // Blank as a stored owner the numbering cannot name was shown: that owner stays.
+  if (text.isEmpty())
+    return m_ownerPort && m_ownerPort->compare(kNoData, Qt::CaseInsensitive) != 0 && ownerText(*m_ownerPort).isEmpty()
+               ? *m_ownerPort
+               : QStringLiteral("FFFF");
   StationMappingTable* table = stationMappingTable();
   if (const auto port = table ? table->getPortForExtension(text, extensionGroup(5)) : std::nullopt) return *port;
   // The numbering changed under a value that was shown: the station it named stays owner.

@@ -86,6 +86,12 @@ void StnUCDGroupsSetupPage::buildControls() {
   }
 }
 
+bool StnUCDGroupsSetupPage::hasNumberingName() const {
+  const ZVKProgItemPtr item = app() ? app()->getProgItem(kNumbering) : nullptr;
+  const ZVKProgEntryPtr entry = item ? item->getProgEntry(entryNumber()) : nullptr;
+  return entry && entry->getDataField(QStringLiteral("02"));
+}
+
 QString StnUCDGroupsSetupPage::extensionOf(const QString& portHex) const {
   const auto ext = stationMappingTable() ? stationMappingTable()->getExtByLogicalPort(portHex, kExtensionProgs) : std::nullopt;
   return ext.value_or(QString());
@@ -98,12 +104,21 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
   const int fields = vmpage::fieldCount(entry);
   if (kExtensionProgs.contains(prog)) {
     // An extension changed: the stored port shows its new extension.
-    if (!m_overflowPort.isEmpty() && m_overflowPort != kNone) m_overflowFld->setText(extensionOf(m_overflowPort));
+    if (!m_overflowPort.isEmpty() && m_overflowPort != kNone) {
+      m_overflowFld->setText(extensionOf(m_overflowPort));
+      unshown().note(m_overflowFld, m_overflowPort, !m_overflowFld->text().isEmpty());
+    }
     if (prog != kNumbering || !entry) return;
     if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1315:  not enough data fields");
-    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) m_nameFld->setText(name->getDataAsString());
+    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) {
+      m_nameFld->setText(name->getDataAsString());
+      unshown().forget(m_nameFld);
+    }
   } else if (prog == kIdent && entry) {
     if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 2301:  not enough data fields");
+    // The name shows 1315's copy; while the numbering is not read the field is blank, and a
+    // save that leaves it so writes back the group's own name and leaves 1315 alone.
+    unshown().note(m_nameFld, vmpage::fieldHex(entry, QStringLiteral("01")).value_or(QString()), hasNumberingName());
     vmpage::selectPosition(m_ringTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("02")));
     vmpage::selectPosition(m_groupTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("03")));
   } else if (prog == kOptions && entry) {
@@ -116,6 +131,7 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
       }
       m_overflowFld->setText(text);
       m_overflowPort = *hex;
+      unshown().note(m_overflowFld, *hex, *hex == kNone || !text.isEmpty());
     }
   }
 }
@@ -129,9 +145,10 @@ void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
     else
       LOG4CXX_ERROR(logger(), "port not found");
   }
+  port = unshown().storedOr(m_overflowFld, port);
   out.item(kIdent, QStringLiteral("1"))
       .entry(entryNumber(), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_nameFld->text()), QStringLiteral("12"))
+      .hexData(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())), QStringLiteral("12"))
       .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_ringTypeCoBox->currentIndex()), QStringLiteral("1"))
       .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_groupTypeCoBox->currentIndex()), QStringLiteral("1"));
   out.item(kOptions, QStringLiteral("1"))
@@ -142,20 +159,25 @@ void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
 bool StnUCDGroupsSetupPage::saveValues() {
   if (!wantsSave()) return true;
   if (!verifyFields()) return false;
-  PageFragment numbering(QStringLiteral("System Numbering"), QStringLiteral("1"));
-  numbering.item(kNumbering, QStringLiteral("1"))
-      .entry(entryNumber(), QStringLiteral("2"))
-      .hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"));
   PageFragment groups(QStringLiteral("Department Groups"), QStringLiteral("2"));
   writeValues(groups);
-  // One document holding both program groups.
-  QByteArray text = numbering.toBytes();
-  const QByteArray second = groups.toBytes();
-  text.chop(static_cast<int>(qstrlen("</Data-file>")));
-  text += second.mid(second.indexOf("<Prog-group"));
+  QByteArray text = groups.toBytes();
+  QStringList progs{kIdent, kOptions};
+  // A name never read from the numbering and left blank is not the group's name: 1315 stays.
+  if (!unshown().isKept(m_nameFld)) {
+    PageFragment numbering(QStringLiteral("System Numbering"), QStringLiteral("1"));
+    numbering.item(kNumbering, QStringLiteral("1"))
+        .entry(entryNumber(), QStringLiteral("2"))
+        .hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"));
+    // One document holding both program groups.
+    const QByteArray second = text;
+    text = numbering.toBytes();
+    text.chop(static_cast<int>(qstrlen("</Data-file>")));
+    text += second.mid(second.indexOf("<Prog-group"));
+    progs.prepend(kNumbering);
+  }
   LOG4CXX_DEBUG(logger(), "Save XML: " << text.toStdString());
-  const bool taken =
-      configArea() && configArea()->updateProgItem({kNumbering, kIdent, kOptions}, text);
+  const bool taken = configArea() && configArea()->updateProgItem(progs, text);
   if (taken) {
     LOG4CXX_DEBUG(logger(), "Saved values on StnUCDGroupsSetupPage");
     setModified(false);

@@ -30,6 +30,8 @@ class StnUCDGroupsSetupPage : public ZVKPage {
 
  private:
   QString extensionOf(const QString& portHex) const;
+  // Whether the numbering holds a name for the group shown.
+  bool hasNumberingName() const;
 
   QLineEdit* m_nameFld = nullptr;
   QComboBox* m_ringTypeCoBox = nullptr;

@@ -158,13 +158,18 @@ void SysOptionsRingOverPage::enableProgControls(bool enable, const QString& prog
   }
 }
 
+void SysOptionsRingOverPage::showPort() {
+  m_extension->setText(sysoptions::extensionOfPort(stationMappingTable(), m_port, "SysOptionsRingOverPage"));
+  unshown().note(m_extension, m_port,
+                 !m_extension->text().isEmpty() || m_port.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0);
+}
+
 void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_ringType) return;
   setLoading(true);
   const QString prog = item->getProgItemNumber();
-  const StationMappingTable* table = stationMappingTable();
   if (prog == QLatin1String("1311")) {
-    if (!m_port.isEmpty()) m_extension->setText(sysoptions::extensionOfPort(table, m_port, "SysOptionsRingOverPage"));
+    if (!m_port.isEmpty()) showPort();
   } else if (prog == QLatin1String("1531")) {
     ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("FFFF"));
     if (!entry) entry = item->getProgEntry(QStringLiteral("0000"));
@@ -173,7 +178,7 @@ void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
       selectIndex(m_ringType, byteOf(entry->getDataField(QStringLiteral("01"))));
       if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02"))) {
         m_port = ZVKMsg::bytes2hex(f->getData());
-        m_extension->setText(sysoptions::extensionOfPort(table, m_port, "SysOptionsRingOverPage"));
+        showPort();
       }
       const int volume = byteOf(entry->getDataField(QStringLiteral("03")));
       if (volume > 0)
@@ -214,7 +219,9 @@ void SysOptionsRingOverPage::writeValues(PageFragment& fragment) {
   fragment.item(QStringLiteral("1531"), QStringLiteral("1"));
   fragment.entry(QStringLiteral("0000"), QStringLiteral("5"));
   fragment.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_ringType->currentIndex()), QStringLiteral("1"));
-  fragment.hexData(QStringLiteral("02"), sysoptions::portOfExtension(table, m_extension->text()), QStringLiteral("2"));
+  fragment.hexData(QStringLiteral("02"),
+                   unshown().storedOr(m_extension, sysoptions::portOfExtension(table, m_extension->text())),
+                   QStringLiteral("2"));
   fragment.hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_volume->currentIndex() + 1), QStringLiteral("1"));
   fragment.hexData(QStringLiteral("04"), m_doorChime->isChecked() ? QStringLiteral("01") : QStringLiteral("00"),
                    QStringLiteral("1"));

@@ -31,6 +31,8 @@ class SysOptionsRingOverPage : public ZVKPage {
 
  private:
   void ringTypeChanged();
+  // Shows the stored port as its extension; one the numbering cannot name is kept for the save.
+  void showPort();
   void disableAll();
 
   int m_lines = 64;

@@ -272,17 +272,20 @@ void SysOptionsSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_controls.isEmpty()) return;
   setLoading(true);
   const QString prog = item->getProgItemNumber();
-  const StationMappingTable* table = stationMappingTable();
   if (prog == QLatin1String("1311")) {
     const QList<QLineEdit*> fields = m_operators + m_audio;
     for (int i = 0; i < m_ports.size(); ++i)
-      if (!m_ports[i].isEmpty())
-        fields[i]->setText(sysoptions::extensionOfPort(table, m_ports[i], "SysOptionsSetupPage"));
+      if (!m_ports[i].isEmpty()) showPort(fields[i], m_ports[i]);
   } else if (kOwnProgs.contains(prog)) {
     if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) loadOwnProgram(prog, entry);
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   setLoading(false);
+}
+
+void SysOptionsSetupPage::showPort(QLineEdit* field, const QString& port) {
+  field->setText(sysoptions::extensionOfPort(stationMappingTable(), port, "SysOptionsSetupPage"));
+  unshown().note(field, port, !field->text().isEmpty() || port.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0);
 }
 
 void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntryPtr& entry) {
@@ -331,13 +334,11 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
       LOG4CXX_ERROR(logger(), "Language Ops from ZVK is invalid = index:  " << language);
   } else if (prog == QLatin1String("1502") || prog == QLatin1String("1522")) {
     const int offset = prog == QLatin1String("1502") ? 0 : 4;
-    const StationMappingTable* table = stationMappingTable();
     for (int k = 0; k < 4; ++k) {
       ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(k + 1));
       if (!field) continue;
       m_ports[offset + k] = ZVKMsg::bytes2hex(field->getData());
-      (offset ? m_audio : m_operators)[k]->setText(
-          sysoptions::extensionOfPort(table, m_ports[offset + k], "SysOptionsSetupPage"));
+      showPort((offset ? m_audio : m_operators)[k], m_ports[offset + k]);
     }
   }
 }
@@ -369,7 +370,8 @@ void SysOptionsSetupPage::writeValues(PageFragment& fragment) {
   fragment.hexData("01", one(index("NumOperators")), l1);
   open("1502", "4");
   for (int k = 0; k < 4; ++k)
-    fragment.hexData(ZVKMsg::int2hex2(k + 1), sysoptions::portOfExtension(table, m_operators[k]->text()), l2);
+    fragment.hexData(ZVKMsg::int2hex2(k + 1),
+                     unshown().storedOr(m_operators[k], sysoptions::portOfExtension(table, m_operators[k]->text())), l2);
   open("1511", "3");
   fragment.hexData("01", one(index("NameFormat") + 1), l1);
   fragment.hexData("02", one(index("DateFormat") + 1), l1);
@@ -390,7 +392,8 @@ void SysOptionsSetupPage::writeValues(PageFragment& fragment) {
   fragment.hexData("06", one(index("Gain2")), l1);
   open("1522", "4");
   for (int k = 0; k < 4; ++k)
-    fragment.hexData(ZVKMsg::int2hex2(k + 1), sysoptions::portOfExtension(table, m_audio[k]->text()), l2);
+    fragment.hexData(ZVKMsg::int2hex2(k + 1),
+                     unshown().storedOr(m_audio[k], sysoptions::portOfExtension(table, m_audio[k]->text())), l2);
   open("1541", "3");
   fragment.hexData("01", one(index("SMDRPort")), l1);
   fragment.hexData("02", flag("SMDR Headers"), l1);

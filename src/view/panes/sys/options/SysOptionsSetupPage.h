@@ -37,6 +37,8 @@ class SysOptionsSetupPage : public ZVKPage {
   QLineEdit* extensionField(QWidget* parent, const QString& name, const QString& label);
   bool fieldSupported(const QString& prog, const char* field) const;
   void temperatureChanged();
+  // Shows a stored port as its extension; one the numbering cannot name is kept for the save.
+  void showPort(QLineEdit* field, const QString& port);
   void loadOwnProgram(const QString& prog, const ZVKProgEntryPtr& entry);
 
   QMap<QString, QWidget*> m_controls;  // by object name

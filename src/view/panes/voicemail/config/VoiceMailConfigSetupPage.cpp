@@ -132,6 +132,7 @@ void VoiceMailConfigSetupPage::showMasterPort() {
   }
   const std::optional<QString> ext = stationMappingTable() ? stationMappingTable()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
   m_masterFld->setText(ext.value_or(QString()));
+  unshown().note(m_masterFld, m_masterPort, ext && !ext->isEmpty());
   if (!ext) LOG4CXX_ERROR(logger(), "Item 1315, 1318: port not found " << m_masterPort);
 }
 
@@ -142,11 +143,13 @@ void VoiceMailConfigSetupPage::showOperator() {
   const auto station = stationMappingTable() ? stationMappingTable()->getStationMappingByLogicalPortProgItem(m_operatorPort, kStations)
                                  : std::nullopt;
   if (!station) {
+    // The numbering does not name the port (or is not read yet): blank, the port kept.
     m_operatorFld->clear();
-    m_operatorPort = -1;
+    unshown().note(m_operatorFld, ZVKMsg::int2hex4(m_operatorPort), false);
     return;
   }
   m_operatorFld->setText(station->getStationExt() == -1 ? QString() : QString::number(station->getStationExt()));
+  unshown().note(m_operatorFld, ZVKMsg::int2hex4(m_operatorPort), station->getStationExt() != -1);
 }
 
 void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
@@ -190,9 +193,11 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       m_masterPort = *port;
       if (m_masterPort.compare(kNone, Qt::CaseInsensitive) == 0) {
         m_masterFld->clear();
+        unshown().forget(m_masterFld);
       } else {
         const auto ext = stationMappingTable() ? stationMappingTable()->getExtByLogicalPort(m_masterPort, kMasterProgs) : std::nullopt;
         m_masterFld->setText(ext.value_or(QString()));
+        unshown().note(m_masterFld, m_masterPort, ext && !ext->isEmpty());
         if (!ext) LOG4CXX_ERROR(logger(), "port not found");
       }
     }
@@ -219,6 +224,7 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       if (port->compare(kNone, Qt::CaseInsensitive) == 0) {
         m_operatorFld->clear();
         m_operatorPort = -1;
+        unshown().forget(m_operatorFld);
       } else {
         m_operatorPort = port->toInt(nullptr, 16);
         showOperator();
@@ -244,6 +250,8 @@ void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
         stationMappingTable() ? stationMappingTable()->getStationMappingByExtProgItem(m_operatorFld->text().toInt(), kStations) : std::nullopt;
     if (station) op = ZVKMsg::int2hex4(station->getLogicalPort());
   }
+  master = unshown().storedOr(m_masterFld, master);
+  op = unshown().storedOr(m_operatorFld, op);
   out.item(kType, QStringLiteral("1"))
       .entry(QStringLiteral("0000"), QStringLiteral("2"))
       .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(type), QStringLiteral("1"))

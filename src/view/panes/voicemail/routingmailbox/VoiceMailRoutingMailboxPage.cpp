@@ -343,6 +343,7 @@ void VoiceMailRoutingMailboxPage::showPort(QLineEdit* field, const std::optional
   if (!port) return;
   StationMappingTable* table = stationMappingTable();
   field->setText(isNoPort(*port) || !table ? QString() : table->getExtByLogicalPort(*port, kPorts).value_or(QString()));
+  unshown().note(field, *port, isNoPort(*port) || !field->text().isEmpty());
 }
 
 // A routing mailbox number shown by its extension while 1317 is loaded, as the number while not.
@@ -412,6 +413,8 @@ void VoiceMailRoutingMailboxPage::loadMembers(const ZVKProgEntryPtr& entry) {
     m_distMboxPorts[k].clear();
     if (!port || port->isEmpty() || isNoPort(*port)) continue;
     const auto ext = table ? table->getExtByLogicalPort(*port, kPorts) : std::nullopt;
+    // A member the numbering cannot name shows blank and goes back as stored.
+    unshown().note(m_distMboxFld[k], *port, ext.has_value());
     if (!ext) {
       LOG4CXX_ERROR(logger(), "dist mbox port not found");
       continue;
@@ -539,6 +542,8 @@ bool VoiceMailRoutingMailboxPage::checkDuplicates() {
 // ---------------------------------------------------------------- saving
 
 QString VoiceMailRoutingMailboxPage::portToSave(const QLineEdit* field) const {
+  auto* control = field;
+  if (unshown().isKept(control)) return unshown().storedOr(control, kNone);
   StationMappingTable* table = stationMappingTable();
   return table ? table->getPortForExtension(field->text(), kPorts).value_or(kNone) : kNone;
 }
@@ -590,7 +595,7 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
       out.item(kDist, kOne).entry(entry, ZVKMsg::int2hex4(MEMBERS));
       for (int k = 1; k <= MEMBERS; ++k) {
         const QLineEdit* field = m_distMboxFld[k - 1];
-        QString port = kNone;
+        QString port = unshown().storedOr(field, kNone);
         if (!field->text().isEmpty()) {
           port = portToSave(field);
           if (port == kNone) LOG4CXX_ERROR(logger(), "extension port not found: " << field->text());
@@ -620,8 +625,15 @@ bool VoiceMailRoutingMailboxPage::saveValues() {
       QStringList programs{k1317, kSetup};
       if (m_type->currentIndex() >= ROUTING && m_type->currentIndex() <= DISTRIBUTION)
         programs << defaultPrograms().value(m_type->currentIndex());
-      LOG4CXX_DEBUG(logger(), "Save XML: " << vmpage::joinFragments(numbering, mailbox, true));
-      if (configArea() && configArea()->updateProgItem(programs, vmpage::joinFragments(numbering, mailbox, false))) {
+      // A name never read (1317 not loaded for this mailbox) and left blank is no name to
+      // write: the numbering keeps what it holds.
+      const ZVKProgItemPtr names = app() ? app()->getProgItem(k1317) : nullptr;
+      const bool nameUnread = m_name->text().isEmpty() && !(names && names->getProgEntry(entryNumber()));
+      if (nameUnread) programs.removeFirst();
+      const QByteArray logText = nameUnread ? mailbox.toLogText() : vmpage::joinFragments(numbering, mailbox, true);
+      const QByteArray text = nameUnread ? mailbox.toBytes() : vmpage::joinFragments(numbering, mailbox, false);
+      LOG4CXX_DEBUG(logger(), "Save XML: " << logText);
+      if (configArea() && configArea()->updateProgItem(programs, text)) {
         LOG4CXX_DEBUG(logger(), "Saved values on VoiceMailRoutingMailboxPage");
         setModified(false);
       } else {

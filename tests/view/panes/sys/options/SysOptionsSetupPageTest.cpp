@@ -92,7 +92,7 @@ TEST_F(SysOptionsSetupPageTest, LoadsTheFixtureAndSavesEveryProgram) {
   bench.navigate("System Config");
   const QByteArray expected =
       R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Options" length="9">)" +
-      item("1501", {{"01", "00"}}) + item("1502", {{"01", "0000"}, {"02", "FFFF"}, {"03", "0000"}, {"04", "FFFF"}}) +
+      item("1501", {{"01", "00"}}) + item("1502", {{"01", "0000"}, {"02", "FFFF"}, {"03", "0000"}, {"04", "7777"}}) +
       item("1511", {{"01", "02"}, {"02", "01"}, {"03", "0202"}}) + item("1512", {{"01", "00"}, {"02", "00"}}) +
       item("1513", {{"01", "00"}, {"02", "01"}, {"03", "01"}}) +
       item("1521", {{"01", "01"}, {"02", "00"}, {"03", "06"}, {"04", "01"}, {"05", "00"}, {"06", "18"}}) +

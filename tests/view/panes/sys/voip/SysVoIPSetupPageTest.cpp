@@ -84,7 +84,7 @@ TEST(SysVoIPSetupPageEditsTest, EditsThroughTheWidgetsGiveTheFragment) {
       // The start is still focused when the page is left: the end follows it in the save.
       {"a start changed without leaving the field",
        [](QWidget* p) { PageTestBench::typeInto(field(p, "RTP Range Start "), "1024"); },
-       setupFragment("0000", "0400", "04bf", "00000000", "0000", "00", "00")},
+       setupFragment("13c4", "0400", "04bf", "e000014b", "012c", "00", "00")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,14 +174,14 @@ TEST_F(SysVoIPSetupPageTest, QoSFieldsFollowTheSoftwareAndDefaultRestoresTheTemp
   EXPECT_TRUE(field(page, "SIP UDP Port ")->isEnabled());
   EXPECT_TRUE(field(page, "Multicast IP Address ")->isEnabled());
 
-  PageTestBench::typeInto(field(page, "SIP UDP Port "), "5060");
+  PageTestBench::typeInto(field(page, "SIP UDP Port "), "5070");
   ASSERT_TRUE(page->saveValues());
-  ASSERT_EQ(bench.fieldHex("1801", "0000", "01"), "13c4");
+  ASSERT_EQ(bench.fieldHex("1801", "0000", "01"), "13ce");
   bench.answerQuestions(true);
   PageTestBench::click(bench.area().getActionArea()->button("DefaultBtn"));
   bench.settle();
-  EXPECT_EQ(field(page, "SIP UDP Port ")->text(), "");
-  EXPECT_EQ(bench.fieldHex("1801", "0000", "01"), "0000");
+  EXPECT_EQ(field(page, "SIP UDP Port ")->text(), "5060");
+  EXPECT_EQ(bench.fieldHex("1801", "0000", "01"), "13c4");
 }
 
 TEST(SysVoIPTabbedPaneTest, ProvidersNeedSoftwareFrom330) {

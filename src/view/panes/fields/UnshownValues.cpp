@@ -1,0 +1,47 @@
+#include "view/panes/fields/UnshownValues.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace zvk {
+
+QString UnshownValues::look(const QWidget* control) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(control)) return QStringLiteral("t:") + line->text();
+  if (const auto* box = qobject_cast<const QComboBox*>(control))
+    return QStringLiteral("i:") + QString::number(box->currentIndex()) + u':' + box->currentText();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+    return button->isChecked() ? QStringLiteral("c:1") : QStringLiteral("c:0");
+  if (const auto* spin = qobject_cast<const QSpinBox*>(control)) return QStringLiteral("n:") + QString::number(spin->value());
+  return {};
+}
+
+void UnshownValues::note(QWidget* control, const QString& storedHex, bool shown) {
+  if (!control) return;
+  if (shown)
+    m_kept.remove(control);
+  else
+    m_kept.insert(control, Kept{storedHex.toLower(), look(control)});
+}
+
+bool UnshownValues::select(QComboBox* box, long long position, const QString& storedHex) {
+  if (!box) return false;
+  const bool shown = position >= 0 && position < box->count();
+  if (shown) box->setCurrentIndex(static_cast<int>(position));
+  note(box, storedHex, shown);
+  return shown;
+}
+
+bool UnshownValues::isKept(const QWidget* control) const {
+  const auto it = m_kept.constFind(control);
+  return it != m_kept.constEnd() && it->look == look(control);
+}
+
+QString UnshownValues::storedOr(const QWidget* control, const QString& computedHex) const {
+  const auto it = m_kept.constFind(control);
+  if (it != m_kept.constEnd() && it->look == look(control)) return it->hex;
+  return computedHex;
+}
+
+}  // namespace zvk

@@ -1,0 +1,48 @@
+#pragma once
+// Stored values a control could not show: a port the numbering cannot name (the field shows
+// blank), a code beyond a choice list (the list keeps its old selection). The page notes the
+// stored bytes with what the control showed; a save writes those bytes back as long as the
+// control still shows the same, so a value the user never saw is never replaced by a blank,
+// FFFF or the list's first entry. Showing a value the control can show forgets the note.
+//
+//   const auto ext = mapping->getExtByLogicalPort(port, progs);
+//   m_field->setText(ext.value_or(QString()));
+//   unshown().note(m_field, port, ext.has_value());
+//   ...
+//   out.hexData("02", unshown().storedOr(m_field, portOfFieldText()), "2");
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+
+namespace zvk {
+
+class UnshownValues {
+ public:
+  // After a load set the control: shown false keeps the stored bytes with the control's
+  // present look; shown true forgets any kept bytes of the control.
+  void note(QWidget* control, const QString& storedHex, bool shown);
+  void forget(const QWidget* control) { m_kept.remove(control); }
+  void clear() { m_kept.clear(); }
+  // The kept bytes while the control still looks as it did when they were kept, else the
+  // value the page computed from the control.
+  QString storedOr(const QWidget* control, const QString& computedHex) const;
+  bool isKept(const QWidget* control) const;
+  // Selects a stored list position; a position the list lacks leaves the selection as it
+  // was and keeps the stored bytes. False for such a position.
+  bool select(QComboBox* box, long long position, const QString& storedHex);
+
+  // What a control shows, for the comparison (texts, list selection, check state).
+  static QString look(const QWidget* control);
+
+ private:
+  struct Kept {
+    QString hex;
+    QString look;
+  };
+  QHash<const QWidget*, Kept> m_kept;
+};
+
+}  // namespace zvk

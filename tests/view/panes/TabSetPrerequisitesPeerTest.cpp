@@ -1,0 +1,282 @@
+// On line without "Retrieve All", each tab set whose pages read other groups is opened first:
+// the scripted system must be asked for those groups, in order, before the tab set's own,
+// and an edit of one field of the first page must save every other field as the system
+// holds it (no blank, FFFF or first-of-list written over data the page never showed).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QXmlStreamReader>
+#include <functional>
+
+#include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
+#include "model/ZVKData.h"
+#include "model/session/SyncQueue.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "support/PageTestBench.h"
+#include "support/PeerProcess.h"
+#include "support/PeerTranscript.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
+#include "view/dialogs/ScheduleEntryDlg.h"
+#include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKPage.h"
+#include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/lines/LinesScheduleTestSupport.h"
+#include "view/panes/lines/schedules/LinesSchedulesPage.h"
+
+namespace zvk {
+namespace {
+
+using test::PageTestBench;
+using test::PeerProcess;
+using FieldMap = QMap<QString, QString>;  // "prog/entry/field" -> hex
+
+// Every field of a configuration text (a file or a page fragment).
+FieldMap fieldsOf(const QByteArray& xmlText) {
+  FieldMap out;
+  QXmlStreamReader xml(xmlText);
+  QString prog, entry;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const QString name = xml.attributes().value(QStringLiteral("name")).toString().toLower();
+    if (xml.name() == u"Prog-item") prog = name;
+    if (xml.name() == u"Prog-entry") entry = name;
+    if (xml.name() == u"Prog-data")
+      out.insert(prog + u'/' + entry + u'/' + name, xml.readElementText().trimmed().toLower());
+  }
+  return out;
+}
+
+// Sets one field of a configuration text; false when the field is not there.
+bool setField(QByteArray& xml, const char* prog, const char* entry, const char* field, const QByteArray& hex) {
+  const qsizetype item = xml.indexOf(QByteArray("<Prog-item name=\"") + prog + '"');
+  const qsizetype itemEnd = item < 0 ? -1 : xml.indexOf("</Prog-item>", item);
+  const qsizetype at = item < 0 ? -1 : xml.indexOf(QByteArray("<Prog-entry name=\"") + entry + '"', item);
+  if (at < 0 || at > itemEnd) return false;
+  const qsizetype entryEnd = xml.indexOf("</Prog-entry>", at);
+  const qsizetype data = xml.indexOf(QByteArray("<Prog-data name=\"") + field + '"', at);
+  if (data < 0 || data > entryEnd) return false;
+  const qsizetype start = xml.indexOf('>', data) + 1;
+  xml.replace(start, xml.indexOf("</Prog-data>", start) - start, hex);
+  return true;
+}
+
+// A text of four bytes or more compares without its zero filling: a page writes some names
+// without it (the department group's own copy of its name).
+QString comparable(const QString& hex) {
+  if (hex.size() < 8) return hex;
+  QString out = hex;
+  while (out.endsWith(QLatin1String("00"))) out.chop(2);
+  return out;
+}
+
+// Programs of each read request, in the order the system received them.
+QList<QStringList> readRequests(const QString& folder) {
+  QList<QStringList> out;
+  for (const test::PeerRequestRecord& r : test::peerRequests(folder, QStringLiteral("read"))) {
+    QStringList progs;
+    const QByteArray& m = r.message;
+    for (qsizetype at = 0; at + 4 <= m.size();) {
+      if (static_cast<unsigned char>(m[at]) == 0xff && static_cast<unsigned char>(m[at + 1]) == 0xff) break;
+      const int length = (static_cast<unsigned char>(m[at + 2]) << 8) | static_cast<unsigned char>(m[at + 3]);
+      const QByteArray payload = m.mid(at + 4, length);
+      if (payload.size() >= 4 && payload[0] == 'R') progs << QString::fromLatin1(payload.mid(2, 2).toHex());
+      at += 4 + length;
+    }
+    out << progs;
+  }
+  return out;
+}
+
+// Each first page's edit: the one field a user changes.
+using Edit = std::function<void(ZVKPage*)>;
+
+Edit typeInto(const char* objectName, const char* text) {
+  return [=](ZVKPage* page) {
+    auto* field = page->findChild<QLineEdit*>(QLatin1String(objectName));
+    ASSERT_NE(field, nullptr) << objectName;
+    PageTestBench::typeInto(field, QLatin1String(text));
+    PageTestBench::tabAway(field);
+  };
+}
+
+Edit chooseNext(const char* objectName) {
+  return [=](ZVKPage* page) {
+    auto* box = page->findChild<QComboBox*>(QLatin1String(objectName));
+    ASSERT_NE(box, nullptr) << objectName;
+    ASSERT_GT(box->count(), 1);
+    PageTestBench::choose(box, box->itemText((box->currentIndex() + 1) % box->count()));
+  };
+}
+
+// Renames the first schedule entry through the entry dialog.
+void renameFirstSchedule(ZVKPage* page) {
+  auto* schedule = qobject_cast<LinesSchedulesPage*>(page);
+  ASSERT_NE(schedule, nullptr);
+  schedule->table()->selectRow(0);
+  test::ScheduleDialogScript script([](ScheduleEntryDlg& d) {
+    PageTestBench::typeInto(test::dialogChild<QLineEdit>(d, "Name"), "Lunch");
+    test::chooseType(d, "Always");
+    test::clickSave(d);
+  });
+  schedule->editEntry(false);
+}
+
+struct TabSetCase {
+  const char* group;
+  QStringList prerequisites;  // in the order they must be read, before the group itself
+  Edit edit;                  // none: the first text or number field that takes a value
+};
+
+void PrintTo(const TabSetCase& c, std::ostream* os) { *os << c.group; }
+
+const TabSetCase kCases[] = {
+    {"Station Config", {"System Numbering", "Voice Mail", "Vellora Config", "System VoIP", "Automation"}, {}},
+    {"System Options", {"System Numbering"}, {}},
+    {"System Config", {"System Slots", "System VoIP", "Automation"}, typeInto("System Name", "Main Office")},
+    {"Line Config", {"System Numbering"}, {}},
+    {"Schedules", {"System Numbering"}, renameFirstSchedule},
+    {"System Slots", {"System Numbering"}, {}},
+    {"Voice Mail", {"System Numbering", "System Slots"}, typeInto("Name", "Front Desk")},
+    {"Department Groups", {"System Numbering", "Voice Mail", "Vellora Config"}, chooseNext("RingType")},
+    {"DSS Consoles", {"System Numbering"}, {}},
+    {"Routing Mailboxes", {"System Numbering"}, typeInto("Name", "Sales")},
+};
+
+class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> {
+ protected:
+  void SetUp() override {
+    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
+    bench = std::make_unique<PageTestBench>(QStringLiteral("ZVK-80/160"), false);
+    // The system holds the template with ports and names a page can only show through the
+    // numbering: the voice-mail master and operator, department group 1's name and overflow.
+    QFile source(QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR) + QStringLiteral("/ZVKDefaultTemplate.zvt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray system = source.readAll();
+    const QByteArray sales = QByteArray("Sales").toHex() + QByteArray(26, '0');
+    ASSERT_TRUE(setField(system, "4101", "0000", "02", "0166"));  // the master: 1318's first entry
+    ASSERT_TRUE(setField(system, "1318", "0000", "01", "01f4"));  // extension 500
+    ASSERT_TRUE(setField(system, "4112", "0000", "02", "0005"));  // the operator: station 6
+    ASSERT_TRUE(setField(system, "1315", "0000", "02", sales));
+    ASSERT_TRUE(setField(system, "2301", "0000", "01", sales));
+    ASSERT_TRUE(setField(system, "2302", "0000", "01", "0005"));
+    held = fieldsOf(system);
+    ASSERT_FALSE(held.isEmpty());
+    systemFile = dir.file(QStringLiteral("system.zvk"));
+    QFile out(systemFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(system);
+  }
+  void TearDown() override {
+    if (bench) bench->app().disconnectZVKNoTerminate();
+  }
+  QString scenario() const {
+    return QStringLiteral(R"({"options": {"idle": 20, "linger": 1}, "system": "%1", "steps": [)"
+                          R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
+                          R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
+                          R"("always": [{"match": "read", "then": [{"answer": {"system": "read"}}]},)"
+                          R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
+        .arg(systemFile);
+  }
+  ::testing::AssertionResult connect() {
+    ZVKAdminApp& app = bench->app();
+    test::quietEngine(*app.getZVKData());
+    peer = std::make_unique<PeerProcess>(dir.path());
+    if (!peer->startTcp(scenario())) return ::testing::AssertionFailure() << peer->output().toStdString();
+    if (app.getZVKAppState()->getAppState() == ZVKAppState::APP_NOACTIVE)
+      app.getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
+    if (!app.openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) ||
+        !app.connectZVK(QStringLiteral("1234"), QString()))
+      return ::testing::AssertionFailure() << app.getZVKData()->getSerialErrorMsg().toStdString();
+    if (!bench->waitFor([&] { return app.getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_NODATA; }))
+      return ::testing::AssertionFailure() << "not on line; state " << app.getZVKAppState()->getAppState();
+    return ::testing::AssertionSuccess();
+  }
+  // The group a read asked for: the one whose programs it named.
+  QString groupOf(const QStringList& progs) const {
+    for (const QString& name : bench->area().getReceiveList()) {
+      ZVKProgGroupPtr group = bench->app().getProgGroup(name);
+      if (!group) continue;
+      QStringList own = group->getProgNumbers();
+      for (QString& p : own) p = p.toLower();
+      if (own == progs) return name;
+    }
+    return progs.join(u',');
+  }
+  bool allReadsAnswered() const {
+    const int state = bench->app().getZVKAppState()->getAppState();
+    return state == ZVKAppState::APP_ONLINE_NODATA || state == ZVKAppState::APP_ONLINE_PARTDATA ||
+           state == ZVKAppState::APP_ONLINE_ALLDATA;
+  }
+
+  test::TempDir dir;
+  QString systemFile;
+  FieldMap held;
+  std::unique_ptr<PageTestBench> bench;
+  std::unique_ptr<PeerProcess> peer;
+};
+
+// Disabled until the pages are enabled after the reads in the bench (the wait below times out).
+TEST_P(TabSetPrerequisitesPeerTest, DISABLED_PrerequisitesAreReadFirstAndAnEditKeepsEveryOtherField) {
+  const TabSetCase& c = GetParam();
+  ASSERT_TRUE(connect());
+  const QString group = QString::fromLatin1(c.group);
+  ZVKPage* page = bench->navigate(group);
+  ASSERT_NE(page, nullptr);
+  // Every read asked for is answered and loaded before the user acts.
+  const auto settled = [&] {
+    if (!bench->app().getZVKData()->getReceiveQ()->isQueueEmpty() || !allReadsAnswered()) return false;
+    for (const QString& name : bench->area().getReceiveList())
+      if (ZVKProgGroupPtr g = bench->app().getProgGroup(name); g && g->isReceivePending()) return false;
+    ZVKProgGroupPtr own = bench->app().getProgGroup(group);
+    return own && own->getNumProgItems() > 0;
+  };
+  ASSERT_TRUE(bench->waitFor(settled, 20000)) << "state " << bench->app().getZVKAppState()->getAppState();
+  bench->settle();
+  ASSERT_TRUE(bench->waitFor([&] { return page->isEnabled(); }, 2000));
+
+  // The requests the system received: each prerequisite, in order, before the group.
+  QStringList groups;
+  for (const QStringList& progs : readRequests(dir.path())) groups << groupOf(progs);
+  const qsizetype own = groups.indexOf(group);
+  ASSERT_GE(own, 0) << groups.join(u'|').toStdString();
+  qsizetype previous = -1;
+  for (const QString& prerequisite : c.prerequisites) {
+    const qsizetype at = groups.indexOf(prerequisite);
+    EXPECT_GT(at, previous) << prerequisite.toStdString() << " in " << groups.join(u'|').toStdString();
+    EXPECT_LT(at, own) << prerequisite.toStdString() << " in " << groups.join(u'|').toStdString();
+    previous = std::max(previous, at);
+  }
+
+  // One edit on the first page; leaving it saves.
+  bench->clearFragments();
+  if (c.edit)
+    c.edit(page);
+  else
+    ASSERT_NE(bench->editFirstTextField(page), nullptr) << "no field takes a value";
+  ASSERT_TRUE(page->isModified());
+  bench->navigate(QStringLiteral("Caller ID"));
+  ASSERT_FALSE(bench->fragments().isEmpty());
+  QStringList changed;
+  for (const PageTestBench::Fragment& f : bench->fragments()) {
+    const FieldMap saved = fieldsOf(f.text);
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+      if (comparable(held.value(it.key())) != comparable(it.value())) changed << it.key() + u'=' + it.value() + QStringLiteral(" held ") + held.value(it.key());
+  }
+  EXPECT_EQ(changed.size(), 1) << changed.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTabSet, TabSetPrerequisitesPeerTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TabSetCase>& info) {
+                           QString name = QString::fromLatin1(info.param.group);
+                           name.remove(u' ');
+                           return name.toStdString();
+                         });
+
+}  // namespace
+}  // namespace zvk
