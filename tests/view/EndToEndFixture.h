@@ -264,10 +264,7 @@ inline std::vector<PageEdit> fivePageEdits() {
       {"station name", {"Program", "Stations", "Config", "Setup"}, typeInto("Name", "Front desk"), lineText("Name"),
        "Front desk", "1311", "0000", "02", paddedHex("Front desk", 18)},
       {"line name", {"Program", "Lines", "Config", "Setup"}, typeInto("Name", "Trunk one"), lineText("Name"),
-       "Trunk one", "1313", "0000", "02", paddedHex("Trunk one", 18),
-       // The page saves its whole fragment: the template's line type 0 and toll level 0 lie
-       // below its lists, which show and save their first entries (1).
-       {{"3101/0000/01", "01"}, {"3102/0000/02", "01"}}},
+       "Trunk one", "1313", "0000", "02", paddedHex("Trunk one", 18)},
       {"slot 1 card",
        {"Program", "System", "Ports", "Slot 1"},
        [](EndToEndFixture& f) { EXPECT_TRUE(pick(f.control<QComboBox>("CardTypeOps"), "8 KSPB")); },

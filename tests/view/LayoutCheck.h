@@ -110,7 +110,8 @@ class LayoutCheck {
     for (int i = 0; i < children.size(); ++i) {
       for (int j = i + 1; j < children.size(); ++j) {
         const QRect overlap = children[i]->geometry() & children[j]->geometry();
-        if (overlap.width() > 0 && overlap.height() > 0 && !stacked(w))
+        if (overlap.width() > 0 && overlap.height() > 0 && !stacked(w) && !behindContent(children[i]) &&
+            !behindContent(children[j]))
           m_faults << m_where + ": " + nameOf(children[i]) + " and " + nameOf(children[j]) + " overlap by " +
                           sizeText(overlap.size());
       }
@@ -121,6 +122,9 @@ class LayoutCheck {
       visit(children[i]);
     }
   }
+
+  // A screen's background picture lies under its content by design.
+  static bool behindContent(const QWidget* w) { return w->property("backgroundPicture").toBool(); }
 
   static bool stacked(const QWidget* w) { return qobject_cast<const QStackedWidget*>(w) != nullptr; }
 

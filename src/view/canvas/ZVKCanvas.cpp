@@ -171,6 +171,8 @@ void ZVKCanvas::wrapInBackgroundImage(QWidget* content, const QPixmap& picture, 
   label->setMinimumSize(1, 1);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   label->setAlignment(vertical | horizontal);
+  // Marked so that checks of the screen's layout know it lies behind the content on purpose.
+  label->setProperty("backgroundPicture", true);
   m_grid->addWidget(label, 0, 0);
   // The content lies over the picture.
   label->lower();

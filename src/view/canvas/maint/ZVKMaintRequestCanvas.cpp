@@ -26,7 +26,17 @@ namespace {
 // mapping lists in program 1311.
 MaintRequestLogic::ExtensionCheck extensionCheck(ZVKAdminApp* owner) {
   return [owner](const QString& text, QString& error) {
-    auto* gui = dynamic_cast<ZVK_GUI*>(owner ? owner->getGUI() : nullptr);
+    IAppUi* ui = owner ? owner->getGUI() : nullptr;
+    auto* gui = dynamic_cast<ZVK_GUI*>(ui);
+    if (!gui) {
+      // A view other than the main window answers through the view interface alone.
+      bool number = false;
+      const int ext = text.toInt(&number);
+      const bool valid = number && text.size() <= 3 && ext >= 0 && ext <= 999 && ui &&
+                         ui->getStationMappingByExtProgItem(ext, QStringLiteral("1311")) >= 0;
+      if (!valid) error = QStringLiteral("Extension ") + text + QStringLiteral(" is not valid");
+      return valid;
+    }
     StationExtensionDocument document(
         FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), QStringLiteral("Extension "),
                   false),
