@@ -1,8 +1,8 @@
 #pragma once
 // One programmable key of a telephone, as the station key pages draw it: the key button, a
-// caption and a description, in a fixed-size panel (its parts kept inside its border) whose colour shows whether the key is
-// active. RingDownKeyPanel adds the " Ring Type " selector, enabled only for key types that
-// ring.
+// caption and a description, in a fixed-size panel (its parts kept inside its border) whose
+// colour shows whether the key is active. RingDownKeyPanel adds the " Ring Type " selector,
+// enabled only for key types that ring.
 #include <QColor>
 #include <QFrame>
 #include <QSize>

@@ -144,7 +144,8 @@ ZVKConfigurationArea::ZVKConfigurationArea(QWidget* frame, ZVKAdminApp* app, QWi
   m_tabbedPanel = new ConfigTabbedPanel(this);
   m_actionArea = new ZVKActionArea(this);
   layout->addWidget(m_actionArea);
-  layout->addWidget(new ShownPageScrollArea(m_tabbedPanel, this), 1);
+  m_pageScroll = new ShownPageScrollArea(m_tabbedPanel, this);
+  layout->addWidget(m_pageScroll, 1);
   m_appState = m_app ? m_app->getZVKAppState() : nullptr;
   if (m_appState) m_appState->addChangeListener(m_tabbedPanel);
   m_currentPane = nullptr;
@@ -243,7 +244,7 @@ void ZVKConfigurationArea::navigate(const QString& groupName, const QString& pag
   m_actionArea->setGroup(groupName);
   if (old && old != pane) unlinkActionBar(old);
   if (!pageName.isEmpty()) pane->selectPage(pageName);
-  if (auto* scroll = findChild<ShownPageScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) scroll->fitShownPage();
+  m_pageScroll->fitShownPage();
   m_actionArea->setPage(pane, pane->getSelectedPage());
 }
 

@@ -17,6 +17,7 @@ namespace zvk {
 class ConfigTabbedPanel;
 class IStationMapping;
 class PageStationMapping;
+class ShownPageScrollArea;
 class StationMappingTable;
 class UndoMediator;
 class ZVKActionArea;
@@ -130,6 +131,7 @@ class ZVKConfigurationArea : public QWidget {
   std::unique_ptr<PageStationMapping> m_pageMapping;
   FragmentObserver m_fragmentObserver;
   RetrieveObserver m_retrieveObserver;
+  ShownPageScrollArea* m_pageScroll = nullptr;  // scrolls the shown page where it is too large
   int m_retrieveDepth = 0;
   QList<std::pair<QString, int>> m_pendingReads;
   QStringList m_groupsBeingBuilt;

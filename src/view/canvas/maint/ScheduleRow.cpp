@@ -9,7 +9,6 @@
 
 #include "view/canvas/maint/ZVKMaintCanvas.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
-#include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
 
@@ -24,21 +23,19 @@ void ScheduleRow::build(QGroupBox* box, const QString& nowText, const QString& l
   // Each field refuses, with its "Error" box, a value the schedule cannot hold: a day past
   // 31, a year more than a hundred years away, a time that is no time of day.
   const int year = m_logic.currentYear();
-  m_day = makeScheduleField(box, 25, 2, "[0-9]*");
-  installFieldRule(m_day, new NumericFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9]*"), QString(),
-                                                             QStringLiteral("day")),
-                                                   box, 1, ScheduleFields::kDayMax));
-  m_year = makeScheduleField(box, 40, 4, "[0-9]*");
-  installFieldRule(m_year, new NumericFieldDocument(FieldRule(0, 4, QStringLiteral("[0-9]*"), QString(),
-                                                              QStringLiteral("year")),
-                                                    box, year - ScheduleFields::kYearSpan,
-                                                    year + ScheduleFields::kYearSpan));
-  m_time = makeScheduleField(box, 48, 5, "[0-9:]*");
-  installFieldRule(m_time, new FormattedTextFieldDocument(FieldRule(0, 5, QStringLiteral("[0-9:]*"),
-                                                                    QStringLiteral(" time characters"),
-                                                                    QStringLiteral("time")),
-                                                          box, FormattedTextFieldDocument::Kind::ParseFormat,
-                                                          QStringLiteral("HH:mm")));
+  m_day = makeScheduleField(
+      box, 25, 2,
+      new NumericFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9]*"), QString(), QStringLiteral("day")), box, 1,
+                               ScheduleFields::kDayMax));
+  m_year = makeScheduleField(
+      box, 40, 4,
+      new NumericFieldDocument(FieldRule(0, 4, QStringLiteral("[0-9]*"), QString(), QStringLiteral("year")), box,
+                               year - ScheduleFields::kYearSpan, year + ScheduleFields::kYearSpan));
+  m_time = makeScheduleField(
+      box, 48, 5,
+      new FormattedTextFieldDocument(FieldRule(0, 5, QStringLiteral("[0-9:]*"), QStringLiteral(" time characters"),
+                                               QStringLiteral("time")),
+                                     box, FormattedTextFieldDocument::Kind::ParseFormat, QStringLiteral("HH:mm")));
   QFont small(QStringLiteral("Arial"), 11);
   row->addWidget(m_now);
   row->addWidget(m_later);

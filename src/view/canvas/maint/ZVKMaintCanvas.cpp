@@ -4,11 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
 
@@ -23,11 +24,11 @@ std::unique_ptr<IMaintenanceRequests> requestsOrAdapter(ZVKAdminApp* owner, std:
   return owner ? std::make_unique<ZVKMaintenanceRequests>(*owner) : nullptr;
 }
 
-QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, const char* pattern) {
+QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, TextFieldDocument* document) {
   auto* f = new QLineEdit(parent);
   f->setFixedSize(width, 22);
   f->setMaxLength(maxLength);
-  f->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), f));
+  installFieldRule(f, document);
   return f;
 }
 

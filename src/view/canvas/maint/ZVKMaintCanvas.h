@@ -23,10 +23,13 @@ class QVBoxLayout;
 
 namespace zvk {
 
+class TextFieldDocument;
+
 // Month names in the English forms the program shows whatever the machine's locale.
 const QStringList& scheduleMonthNames();
-// A schedule field of the given width taking at most maxLength characters of the pattern.
-QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, const char* pattern);
+// A schedule field of the given width taking at most maxLength characters, its input checked
+// by the document (which the field takes over).
+QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, TextFieldDocument* document);
 // The requests a screen was given, else the controller's own over the application.
 std::unique_ptr<IMaintenanceRequests> requestsOrAdapter(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> given);
 

@@ -25,12 +25,30 @@ ZVK_DEFINE_LOGGER(moveLogger, "VelloraMoveDlg")
 
 namespace {
 
-// The extension fields of the dialogs check what is typed against their row's program.
-void installExtensionRule(QLineEdit* field, const QString& program, VelloraStationMapping* mapping) {
+// The extension fields of the dialogs check what is typed against their row's programs.
+void installExtensionRule(QLineEdit* field, const QStringList& programs, VelloraStationMapping* mapping,
+                          const QString& label = QStringLiteral("Extension ")) {
   installFieldRule(field, new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
-                                                                 QStringLiteral(" numeric characters"),
-                                                                 QStringLiteral("Extension ")),
-                                                       field, {program}, 0, 999, mapping));
+                                                                 QStringLiteral(" numeric characters"), label),
+                                                       field, programs, 0, 999, mapping));
+}
+
+// A refused mailbox request of a dialog: the reason for the two codes the system explains,
+// else the bare failure with the code logged.
+void showRefusal(QWidget* frame, IVelloraController& controller, const log4cxx::LoggerPtr& log,
+                 const QString& failedText, const char* notInstalled, const char* invalidMailbox) {
+  const QString code = controller.getOperationResultCode();
+  QString text = failedText;
+  if (code.isEmpty()) {
+    LOG4CXX_ERROR(log, text << "ResCode missing");
+  } else if (vellora::sameCode(code, "00")) {
+    text += QString::fromLatin1(notInstalled);
+  } else if (vellora::sameCode(code, "0F")) {
+    text += QString::fromLatin1(invalidMailbox);
+  } else {
+    LOG4CXX_ERROR(log, text << "  Rescode = " << code);
+  }
+  VelloraUi::information(frame, text);
 }
 
 bool verifyField(QLineEdit* field) {
@@ -117,7 +135,7 @@ void VelloraBackupDlg::create() {
   column->addWidget(m_mb.buildMessages(QStringLiteral(" Message Selection "), this));
   const std::array<QString, 3> programs{QStringLiteral("1311"), QStringLiteral("1315"), QStringLiteral("1317")};
   for (int row = 0; row < 3; ++row) {
-    installExtensionRule(m_mb.fields[row], programs[row], m_ctx.mapping);
+    installExtensionRule(m_mb.fields[row], {programs[row]}, m_ctx.mapping);
     m_mb.fields[row]->installEventFilter(this);
     connect(m_mb.fields[row], &QLineEdit::returnPressed, this, [this, row] {
       if (!verifyField(m_mb.fields[row])) m_actionBtn->setEnabled(false);
@@ -221,18 +239,7 @@ bool VelloraBackupDlg::getExtMBRange() {
 }
 
 void VelloraBackupDlg::refused(const QString& failedText, const char* notInstalled, const char* invalidMailbox) {
-  const QString code = m_ctx.controller->getOperationResultCode();
-  QString text = failedText;
-  if (code.isEmpty()) {
-    LOG4CXX_ERROR(backupLogger(), text << "ResCode missing");
-  } else if (vellora::sameCode(code, "00")) {
-    text += QString::fromLatin1(notInstalled);
-  } else if (vellora::sameCode(code, "0F")) {
-    text += QString::fromLatin1(invalidMailbox);
-  } else {
-    LOG4CXX_ERROR(backupLogger(), text << "  Rescode = " << code);
-  }
-  VelloraUi::information(m_parentFrame, text);
+  showRefusal(m_parentFrame, *m_ctx.controller, backupLogger(), failedText, notInstalled, invalidMailbox);
 }
 
 void VelloraBackupDlg::actionPressed() {
@@ -336,7 +343,7 @@ void VelloraImportDlg::create() {
                                          QStringLiteral(" Routing Mailbox "), QStringLiteral(" System Mailbox ")},
                                         this));
   for (int row = 0; row < 3; ++row) {
-    installExtensionRule(m_grid.fields[row], VelloraImportGrid::programOf(static_cast<VelloraImportGrid::Kind>(row)),
+    installExtensionRule(m_grid.fields[row], {VelloraImportGrid::programOf(static_cast<VelloraImportGrid::Kind>(row))},
                          m_ctx.mapping);
     m_grid.fields[row]->installEventFilter(this);
     connect(m_grid.fields[row], &QLineEdit::returnPressed, this, [this, row] {
@@ -515,10 +522,7 @@ VelloraMoveDlg::VelloraMoveDlg(const VelloraContext& context, const QString& tit
     grid->addWidget(new QLabel(label, this), row, 0);
     auto* f = new QLineEdit(this);
     f->setFixedSize(40, 22);
-    installFieldRule(f, new StationExtensionDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
-                                                               QStringLiteral(" numeric characters"), label),
-                                                     f, {QStringLiteral("1311"), QStringLiteral("1315")}, 0, 999,
-                                                     m_ctx.mapping));
+    installExtensionRule(f, {QStringLiteral("1311"), QStringLiteral("1315")}, m_ctx.mapping, label);
     f->installEventFilter(this);
     connect(f, &QLineEdit::returnPressed, this, [this, f] { fieldActed(f); });
     grid->addWidget(f, row, 1, Qt::AlignLeft);
@@ -563,7 +567,7 @@ QString VelloraMoveDlg::mailboxOf(QLineEdit* field) const {
   const int extension = text.toInt(&number);
   const std::optional<int> port =
       number && m_ctx.mapping ? m_ctx.mapping->logicalPortOfExtension(extension) : std::nullopt;
-  return port ? QStringLiteral("%1").arg(*port, 4, 16, QLatin1Char('0')) : QStringLiteral("FFFF");
+  return port ? vellora::hex4(*port) : QStringLiteral("FFFF");
 }
 
 void VelloraMoveDlg::copyPressed() {
@@ -576,16 +580,8 @@ void VelloraMoveDlg::copyPressed() {
     hide();
     return;
   }
-  const QString code = m_ctx.controller->getOperationResultCode();
-  QString text = QStringLiteral("Vellora Copy failed: ");
-  if (!code.isEmpty() && vellora::sameCode(code, "00")) {
-    text += QStringLiteral(" Vellora folder not installed.");
-  } else if (!code.isEmpty() && vellora::sameCode(code, "0F")) {
-    text += QStringLiteral(" Invalid Mailbox number.");
-  } else {
-    LOG4CXX_ERROR(moveLogger(), text << "  Rescode = " << code);
-  }
-  VelloraUi::information(m_parentFrame, text);
+  showRefusal(m_parentFrame, *m_ctx.controller, moveLogger(), QStringLiteral("Vellora Copy failed: "),
+              " Vellora folder not installed.", " Invalid Mailbox number.");
 }
 
 void VelloraMoveDlg::closeEvent(QCloseEvent* event) {

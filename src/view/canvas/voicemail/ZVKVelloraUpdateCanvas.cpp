@@ -172,32 +172,31 @@ void ZVKVelloraUpdateCanvas::clearCanvas() { m_langInstalledVersions.reset(); }
 
 void ZVKVelloraUpdateCanvas::setPanelEnabled(bool on) { m_rtTable->setEnabled(on); }
 
-void ZVKVelloraUpdateCanvas::enableSelection() {
+namespace {
+bool isChosen(const QString& operation) { return operation.compare(u"None", Qt::CaseInsensitive) != 0; }
+}  // namespace
+
+bool ZVKVelloraUpdateCanvas::anyChosenBut(int row) const {
+  for (int r = 0; r < NUM_LANGS; ++r)
+    if (r != row && isChosen(operation(r))) return true;
+  return false;
+}
+
+void ZVKVelloraUpdateCanvas::showSelection(bool chosen, bool ready) {
   setPanelEnabled(true);
   m_cancelBtn->setText(QStringLiteral("Start"));
-  bool chosen = false;
-  for (int r = 0; r < NUM_LANGS; ++r)
-    if (operation(r).compare(u"None", Qt::CaseInsensitive) != 0) chosen = true;
   m_cancelBtn->setEnabled(chosen);
+  if (ready || chosen) setStatusString(QStringLiteral("Ready"));
   if (chosen) {
-    setStatusString(QStringLiteral("Ready"));
     resetTotalProgressCnt();
     resetTotalProgressBar();
   }
 }
 
+void ZVKVelloraUpdateCanvas::enableSelection() { showSelection(anyChosenBut(-1), false); }
+
 void ZVKVelloraUpdateCanvas::enableSelection(const QString& op, int row) {
-  bool chosen = op.compare(u"None", Qt::CaseInsensitive) != 0;
-  for (int r = 0; r < NUM_LANGS; ++r)
-    if (r != row && operation(r).compare(u"None", Qt::CaseInsensitive) != 0) chosen = true;
-  setPanelEnabled(true);
-  setStatusString(QStringLiteral("Ready"));
-  m_cancelBtn->setText(QStringLiteral("Start"));
-  m_cancelBtn->setEnabled(chosen);
-  if (chosen) {
-    resetTotalProgressCnt();
-    resetTotalProgressBar();
-  }
+  showSelection(isChosen(op) || anyChosenBut(row), true);
 }
 
 QString ZVKVelloraUpdateCanvas::fileStatus(int index) const {

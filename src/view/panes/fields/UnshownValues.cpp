@@ -33,15 +33,16 @@ bool UnshownValues::select(QComboBox* box, long long position, const QString& st
   return shown;
 }
 
-bool UnshownValues::isKept(const QWidget* control) const {
-  const auto it = m_kept.constFind(control);
-  return it != m_kept.constEnd() && it->look == look(control);
+void UnshownValues::notePort(QLineEdit* field, const QString& storedPort) {
+  if (!field) return;
+  note(field, storedPort,
+       !field->text().isEmpty() || storedPort.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0);
 }
 
-QString UnshownValues::storedOr(const QWidget* control, const QString& computedHex) const {
+std::optional<QString> UnshownValues::kept(const QWidget* control) const {
   const auto it = m_kept.constFind(control);
-  if (it != m_kept.constEnd() && it->look == look(control)) return it->hex;
-  return computedHex;
+  if (it == m_kept.constEnd() || it->look != look(control)) return std::nullopt;
+  return it->hex;
 }
 
 }  // namespace zvk

@@ -11,11 +11,12 @@
 //   ...
 //   out.hexData("02", unshown().storedOr(m_field, portOfFieldText()), "2");
 #include <QHash>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <optional>
 
 class QComboBox;
+class QLineEdit;
+class QWidget;
 
 namespace zvk {
 
@@ -24,12 +25,19 @@ class UnshownValues {
   // After a load set the control: shown false keeps the stored bytes with the control's
   // present look; shown true forgets any kept bytes of the control.
   void note(QWidget* control, const QString& storedHex, bool shown);
+  // A port field after a load set its text: blank for a port other than "FFFF" (no port)
+  // means the numbering could not name it, and the port is kept.
+  void notePort(QLineEdit* field, const QString& storedPort);
   void forget(const QWidget* control) { m_kept.remove(control); }
   void clear() { m_kept.clear(); }
-  // The kept bytes while the control still looks as it did when they were kept, else the
-  // value the page computed from the control.
-  QString storedOr(const QWidget* control, const QString& computedHex) const;
-  bool isKept(const QWidget* control) const;
+  // The kept bytes while the control still looks as it did when they were kept; none once
+  // the user changed it (or nothing was kept).
+  std::optional<QString> kept(const QWidget* control) const;
+  bool isKept(const QWidget* control) const { return kept(control).has_value(); }
+  // The kept bytes, else the value the page computed from the control.
+  QString storedOr(const QWidget* control, const QString& computedHex) const {
+    return kept(control).value_or(computedHex);
+  }
   // Selects a stored list position; a position the list lacks leaves the selection as it
   // was and keeps the stored bytes. False for such a position.
   bool select(QComboBox* box, long long position, const QString& storedHex);

@@ -475,7 +475,7 @@ void StnConfigSetupPage::enableProgControls(bool enable, const QString& progNumb
 // ---------------------------------------------------------------- saving
 
 QString StnConfigSetupPage::audioPortHex() const {
-  if (unshown().isKept(m_extension)) return unshown().storedOr(m_extension, QString());
+  if (const auto kept = unshown().kept(m_extension)) return *kept;
   if (m_extension->text().isEmpty()) return QStringLiteral("FFFF");
   StationMappingTable* table = stationMappingTable();
   const auto mapping = table ? table->getStationMappingByExtProgItem(m_extension->text().toInt(), k1311) : std::nullopt;

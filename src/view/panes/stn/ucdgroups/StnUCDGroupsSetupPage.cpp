@@ -131,7 +131,7 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
       }
       m_overflowFld->setText(text);
       m_overflowPort = *hex;
-      unshown().note(m_overflowFld, *hex, *hex == kNone || !text.isEmpty());
+      unshown().notePort(m_overflowFld, *hex);
     }
   }
 }

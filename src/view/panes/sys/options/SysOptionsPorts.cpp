@@ -1,8 +1,11 @@
 #include "view/panes/sys/options/SysOptionsPorts.h"
 
+#include <QLineEdit>
+
 #include "model/messages/ZVKMsg.h"
 #include "utils/Log.h"
 #include "view/mapping/StationMappingTable.h"
+#include "view/panes/fields/UnshownValues.h"
 
 namespace zvk::sysoptions {
 
@@ -25,6 +28,12 @@ QString extensionOfPort(const StationMappingTable* table, const QString& portHex
     return {};
   }
   return *ext;
+}
+
+void showPort(QLineEdit* field, const StationMappingTable* table, const QString& portHex, UnshownValues& unshown,
+              const char* loggerName) {
+  field->setText(extensionOfPort(table, portHex, loggerName));
+  unshown.notePort(field, portHex);
 }
 
 QString portOfExtension(const StationMappingTable* table, const QString& extension) {

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
+
 namespace zvk {
 
 class StationMappingTable;
+class UnshownValues;
 
 namespace sysoptions {
 
@@ -18,6 +21,10 @@ const QStringList& gainTexts();
 QString extensionOfPort(const StationMappingTable* table, const QString& portHex, const char* loggerName);
 // The port to store for a typed extension: "FFFF" for none or an extension no station has.
 QString portOfExtension(const StationMappingTable* table, const QString& extension);
+// Shows a stored port in its field as the extension; a port the numbering cannot name leaves
+// the field blank and is kept in unshown for the save.
+void showPort(QLineEdit* field, const StationMappingTable* table, const QString& portHex, UnshownValues& unshown,
+              const char* loggerName);
 
 }  // namespace sysoptions
 }  // namespace zvk

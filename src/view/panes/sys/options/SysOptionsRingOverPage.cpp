@@ -159,9 +159,7 @@ void SysOptionsRingOverPage::enableProgControls(bool enable, const QString& prog
 }
 
 void SysOptionsRingOverPage::showPort() {
-  m_extension->setText(sysoptions::extensionOfPort(stationMappingTable(), m_port, "SysOptionsRingOverPage"));
-  unshown().note(m_extension, m_port,
-                 !m_extension->text().isEmpty() || m_port.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0);
+  sysoptions::showPort(m_extension, stationMappingTable(), m_port, unshown(), "SysOptionsRingOverPage");
 }
 
 void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {

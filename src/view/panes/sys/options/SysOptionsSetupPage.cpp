@@ -284,8 +284,7 @@ void SysOptionsSetupPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void SysOptionsSetupPage::showPort(QLineEdit* field, const QString& port) {
-  field->setText(sysoptions::extensionOfPort(stationMappingTable(), port, "SysOptionsSetupPage"));
-  unshown().note(field, port, !field->text().isEmpty() || port.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0);
+  sysoptions::showPort(field, stationMappingTable(), port, unshown(), "SysOptionsSetupPage");
 }
 
 void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntryPtr& entry) {

@@ -343,7 +343,7 @@ void VoiceMailRoutingMailboxPage::showPort(QLineEdit* field, const std::optional
   if (!port) return;
   StationMappingTable* table = stationMappingTable();
   field->setText(isNoPort(*port) || !table ? QString() : table->getExtByLogicalPort(*port, kPorts).value_or(QString()));
-  unshown().note(field, *port, isNoPort(*port) || !field->text().isEmpty());
+  unshown().notePort(field, *port);
 }
 
 // A routing mailbox number shown by its extension while 1317 is loaded, as the number while not.
@@ -542,8 +542,7 @@ bool VoiceMailRoutingMailboxPage::checkDuplicates() {
 // ---------------------------------------------------------------- saving
 
 QString VoiceMailRoutingMailboxPage::portToSave(const QLineEdit* field) const {
-  auto* control = field;
-  if (unshown().isKept(control)) return unshown().storedOr(control, kNone);
+  if (const auto kept = unshown().kept(field)) return *kept;
   StationMappingTable* table = stationMappingTable();
   return table ? table->getPortForExtension(field->text(), kPorts).value_or(kNone) : kNone;
 }
