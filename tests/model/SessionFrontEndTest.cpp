@@ -452,6 +452,32 @@ TEST_F(ModemSessionPeerTest, CancelWhileWaitingForTheAnswer) {
   EXPECT_TRUE(peerDone());
 }
 
+// A dial stopped before it has spoken to the modem still leaves its reason: the connect
+// screens end the attempt on it at once rather than at their own time-out.
+TEST_F(ModemSessionPeerTest, DialStoppedBeforeTheModemIsSpokenToSaysWhy) {
+  struct Case {
+    const char* name;
+    bool cancelled;  // the user's cancel; otherwise the screens' time-out
+    const char* text;
+  };
+  const Case cases[] = {{"cancel", true, "Cancelled by User"}, {"time-out", false, "No Response from Modem"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.setSerialErrorMsg(QString());
+    auto thread = ModemConnectionThread::create(QString::fromLatin1(ModemConnectionThread::kThreadName), &connector,
+                                                pty->end1(), QStringLiteral("5551234"));
+    if (c.cancelled)
+      thread->cancelModemConnect();
+    else
+      thread->stopModemConnect();
+    thread->runHere();
+    EXPECT_FALSE(thread->getResult());
+    EXPECT_EQ(data.getSerialErrorMsg().toStdString(), c.text);
+    EXPECT_FALSE(data.hasModemConnection());
+    EXPECT_FALSE(data.getSerialConnection()->isOpen());
+  }
+}
+
 TEST_F(ModemSessionPeerTest, EmptyInitialisationIsSkippedAndBadTextsNeverReachTheModem) {
   ASSERT_TRUE(startModem({QStringLiteral(R"({"at": "ATZ", "reply": "OK"})"),
                           QStringLiteral(R"({"at": "ATDT", "reply": "BUSY"})")}))

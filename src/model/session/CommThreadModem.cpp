@@ -28,10 +28,21 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
   if (m_linkOpen.load()) return true;
   auto stopped = [attempt] { return attempt && attempt->getStopModemConnect(); };
   auto cancelled = [attempt] { return attempt && attempt->isCancelledModemConnect(); };
-  if (stopped()) return false;
+  // Every way out without a link leaves its reason: the connect screens end the attempt on
+  // the text at once, rather than at their own time-out. A cancel that came before the
+  // modem was spoken to is the user's, whatever else went wrong.
+  auto endedWithout = [&](const QString& reason) {
+    setSerialErrorMsg(cancelled() ? modem::cancelledText() : reason);
+    return false;
+  };
+  if (stopped()) return endedWithout(modem::noResponseText());
   // From here the link is a modem's: its failures read "Modem Error" and it is never
   // opened again by itself after a drop. A medium without a modem is not dialled.
-  if (!m_transport->setModemLink(true)) return m_linkOpen.load();
+  if (!m_transport->setModemLink(true)) {
+    if (m_linkOpen.load()) return true;
+    LOG4CXX_ERROR(modemLogger(), "The link has no modem: nothing is dialled");
+    return endedWithout(modem::failedWriteText());
+  }
 
   auto fail = [this] {
     closeConnection();
@@ -120,7 +131,11 @@ bool CommThread::openModemConnection(ModemConnectionThread* attempt, const QStri
     return fail();
   }
   setModemStatus(ZVKMODEM_NEUTRAL);
-  if (!m_linkOpen.load()) return false;
+  if (!m_linkOpen.load()) {
+    // The reset could not be written (its text is set), or the link was closed meanwhile.
+    if (!getSerialErrorMsg().isEmpty() && !cancelled()) return false;
+    return endedWithout(modem::failedWriteText());
+  }
 
   bool dialWritten = true;
   if (dial) dialWritten = writeCommand(*dial);

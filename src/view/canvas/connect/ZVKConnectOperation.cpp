@@ -10,6 +10,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/addressbook/AddressBookData.h"
+#include "model/session/ModemCommands.h"
 #include "utils/Log.h"
 #include "view/canvas/connect/ConnectRules.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
@@ -192,7 +193,15 @@ bool ZVKConnectCanvas::handlerConnectModem() {
       if (!worker->isRunning()) break;
       QThread::msleep(kModemPollMs);
     }
+    // A stopped dial still ends on its own thread: it sets its reason and closes the port
+    // within a pause or two. The failure is shown, and the next attempt may start, only once
+    // it has let go of the port.
+    if (!up && !worker->waitForEnd(kModemReleaseWaitMs)) LOG4CXX_ERROR(logger(), "The modem dial did not end");
   }
+  // However the dial ended without a link after the user's cancel, the cancel is the reason
+  // shown: without a text the screen would wait for its time-out.
+  if (!up && worker->isCancelledModemConnect() && m_owner->getSerialErrorMsg().isEmpty())
+    m_owner->setSerialErrorMsg(modem::cancelledText());
   {
     std::lock_guard lock(m_modemMutex);
     m_modemWorker.reset();

@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <atomic>
 
 #include "ConnectScreenFixture.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
+#include "model/transport/SerialConnection.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/SocatPty.h"
@@ -23,11 +25,19 @@ using C = ZVKConnectCanvas;
 QString scenario(const QStringList& steps, const QString& extra = QString()) {
   return QStringLiteral(R"({"options": {"idle": 8, "linger": 1}%1, "steps": [%2]})").arg(extra, steps.join(u','));
 }
+const QString kSubscribe =
+    QStringLiteral(R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})");
 const QString kTerminate = QStringLiteral(R"({"name": "terminate", "match": "terminate", "optional": true})");
 QString login(const char* code) {
   return QStringLiteral(R"({"name": "login", "match": "login", "then": [{"answer": {"login": "%1", "version": "031243"}}]})")
       .arg(QString::fromLatin1(code));
 }
+
+// When the user's Cancel reaches a modem dial.
+enum class CancelPoint {
+  BeforeTheExchange,  // the dial's engine is made, nothing has been written to the modem
+  WhileDialling,      // the modem has the dial command and has not answered
+};
 
 class ZVKConnectCanvasPeerTest : public test::ConnectScreenFixture {
  protected:
@@ -38,19 +48,23 @@ class ZVKConnectCanvasPeerTest : public test::ConnectScreenFixture {
   void TearDown() override {
     if (app) app->disconnectZVKNoTerminate();
   }
-  // The application ready to connect, its engine's timing shortened.
-  C& newConnectionScreen() {
+  static void shortenTiming(CommThread& engine) {
+    CommThread::Timing t = engine.timing();
+    t.heartbeatPeriodMs = 60000;
+    t.terminateSettleMs = 10;
+    t.modemGuardMs = 50;
+    engine.setTiming(t);
+  }
+  // The application ready to connect with the preferences given, its engine's timing
+  // shortened.
+  C& newConnectionScreen(const QList<std::pair<QString, QString>>& prefs = {}) {
     start();
-    app->getZVKData()->setCommThreadSetup([](CommThread& engine) {
-      CommThread::Timing t = engine.timing();
-      t.heartbeatPeriodMs = 60000;
-      t.terminateSettleMs = 10;
-      t.modemGuardMs = 50;
-      engine.setTiming(t);
-    });
+    for (const auto& [key, value] : prefs) setPref(key, value);
+    app->getZVKData()->setCommThreadSetup(&shortenTiming);
     app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
     return screen(C::CANVASTYPE_NEW);
   }
+  void cancelThenConnectAgain(CancelPoint point);
   bool waitForStatus(C& s, const QString& text, int ms = 20000) {
     return waitFor([&] { return s.statusText() == text; }, ms);
   }
@@ -62,7 +76,7 @@ TEST_F(ZVKConnectCanvasPeerTest, ConnectsOverEthernetAndRemembersTheConnection) 
   test::LogCapture log;
   C& s = newConnectionScreen();
   peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startTcp(scenario({login("0F"), QStringLiteral(R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})"), kTerminate})))
+  ASSERT_TRUE(peer->startTcp(scenario({login("0F"), kSubscribe, kTerminate})))
       << peer->output().toStdString();
   const QString port = QString::number(peer->port());
   type(s.addressField(), QStringLiteral("127.0.0.1"));
@@ -148,32 +162,88 @@ TEST_F(ZVKConnectCanvasPeerTest, SilentPeerTimesOutInHalfSecondTicks) {
   EXPECT_TRUE(waitFor([&] { return !s.isConnectInProgress(); }));
 }
 
-TEST_F(ZVKConnectCanvasPeerTest, CancelDuringAModemDialEndsTheAttempt) {
+// The cancelled dial ends with its reason well before the screen's time-out, leaves no
+// worker, no dial thread and no open port behind, and the next Connect dials and logs in.
+void ZVKConnectCanvasPeerTest::cancelThenConnectAgain(CancelPoint point) {
   if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty()) GTEST_SKIP() << "socat is not installed";
   test::SocatPty pty(dir.path());
   ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
+  // The modem answers every command but the first attempt's dial (held while dialling);
+  // the second attempt's dial gets the modem's own CONNECT.
+  QStringList steps;
+  if (point == CancelPoint::WhileDialling) {
+    steps << QStringLiteral(R"({"at": "ATZ", "reply": "OK"})") << QStringLiteral(R"({"at": "ATQ0", "reply": "OK"})")
+          << QStringLiteral(R"({"at": "ATDT", "reply": null})");
+  }
+  steps << login("0F") << kSubscribe << kTerminate;
   peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startSerial(pty.end2(),
-                                scenario({QStringLiteral(R"({"at": "ATZ", "reply": "OK"})"),
-                                          QStringLiteral(R"({"at": "ATQ0", "reply": "OK"})"),
-                                          QStringLiteral(R"({"at": "ATDT", "reply": null})")},
-                                         QStringLiteral(R"(, "modem": true)"))))
+  // The modem stays quiet while the screen shows the failure and gets ready again.
+  ASSERT_TRUE(peer->startSerial(pty.end2(), scenario(steps, QStringLiteral(R"(, "modem": true)")),
+                                {QStringLiteral("--idle"), QStringLiteral("30")}))
       << peer->output().toStdString();
-  start();
-  setPref(QStringLiteral("ModemPort"), pty.end1());
-  app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
-  C& s = screen(C::CANVASTYPE_NEW);
+  C& s = newConnectionScreen({{QStringLiteral("ModemPort"), pty.end1()}, {QStringLiteral("ModemTimeout"), QStringLiteral("15")}});
   click(s.modemButton());
   type(s.dialField(), QStringLiteral("5551234"));
+  ASSERT_EQ(s.getProgressLimit(), 30);  // fifteen seconds in half-second ticks
+
+  // Before the exchange the press is made from the dial's own thread, which waits until the
+  // user-interface thread has handled it: the dial goes on only with the cancel in place.
+  std::atomic<int> engines{0};
+  std::atomic<bool> offered{false};
+  std::atomic<bool> held{false};
+  app->getZVKData()->setCommThreadSetup([&](CommThread& engine) {
+    shortenTiming(engine);
+    if (point != CancelPoint::BeforeTheExchange || engines++ != 0) return;
+    QMetaObject::invokeMethod(
+        &s,
+        [&] {
+          s.drainForTest();  // what the connect worker posted before it started the dial
+          offered = s.connectButton()->isEnabled() && s.connectButton()->text() == QLatin1String("Cancel");
+          s.connectButton()->click();
+        },
+        Qt::BlockingQueuedConnection);
+    held = true;
+  });
   click(s.connectButton());
-  ASSERT_TRUE(waitForStatus(s, QStringLiteral("Connecting over Modem")));
-  ASSERT_TRUE(waitFor([&] { return s.connectButton()->isEnabled(); }));
-  EXPECT_EQ(s.connectButton()->text(), "Cancel");
-  click(s.connectButton());
-  ASSERT_TRUE(waitForStatus(s, QStringLiteral("Connection Failed"))) << s.statusText().toStdString();
+  if (point == CancelPoint::BeforeTheExchange) {
+    ASSERT_TRUE(waitFor([&] { return held.load(); }, 20000));
+    EXPECT_TRUE(offered.load()) << "Cancel was not offered when the dial started";
+  } else {
+    ASSERT_TRUE(waitFor([&] { return peer->received().contains("ATDT5551234\r"); }, 20000)) << peer->output().toStdString();
+    EXPECT_EQ(s.statusText(), "Connecting over Modem");
+    ASSERT_TRUE(waitFor([&] { return s.connectButton()->isEnabled(); }));
+    EXPECT_EQ(s.connectButton()->text(), "Cancel");
+    click(s.connectButton());
+  }
+
+  ASSERT_TRUE(waitForStatus(s, QStringLiteral("Connection Failed"), 25000)) << s.statusText().toStdString();
   EXPECT_EQ(s.detailText(), "Cancelled by User");
+  EXPECT_LT(s.getTimerCnt(), s.getProgressLimit()) << "the attempt ended at the screen's time-out";
+  EXPECT_FALSE(s.isConnectInProgress());
+  EXPECT_FALSE(app->isConnected());
+  EXPECT_FALSE(app->getZVKData()->getSerialConnection()->isOpen());
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_CONNECT_START);
   EXPECT_EQ(pref(QStringLiteral("DIAL1")), "5551234");
   EXPECT_TRUE(s.recentConnections().isEmpty());
+
+  ASSERT_TRUE(waitForStatus(s, QStringLiteral("Ready to Connect"), 15000)) << s.statusText().toStdString();
+  ASSERT_EQ(s.connectButton()->text(), "Connect");
+  click(s.connectButton());
+  ASSERT_TRUE(waitFor([&] { return s.statusText().startsWith(QLatin1String("Connected over Modem")); }, 20000))
+      << s.statusText().toStdString() << " / " << s.detailText().toStdString() << "\n"
+      << peer->output().toStdString();
+  EXPECT_TRUE(app->isConnected());
+  EXPECT_EQ(s.recentConnections().size(), 1);
+  const QByteArray sent = peer->received();
+  EXPECT_EQ(sent.count("ATDT5551234\r"), point == CancelPoint::WhileDialling ? 2 : 1) << sent.left(80).toStdString();
+}
+
+TEST_F(ZVKConnectCanvasPeerTest, CancelBeforeTheModemExchangeEndsTheAttempt) {
+  cancelThenConnectAgain(CancelPoint::BeforeTheExchange);
+}
+
+TEST_F(ZVKConnectCanvasPeerTest, CancelDuringAModemDialEndsTheAttempt) {
+  cancelThenConnectAgain(CancelPoint::WhileDialling);
 }
 
 }  // namespace
