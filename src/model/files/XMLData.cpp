@@ -97,6 +97,12 @@ bool isWord(const char* text, const char (&word)[N]) {
   return true;
 }
 
+// The values of the first "name" and "length" attributes of an element (null when missing).
+void nameAndLength(const pugi::xml_node& element, const char** name, const char** length) {
+  *name = element.attribute("name").as_string(nullptr);
+  *length = element.attribute("length").as_string(nullptr);
+}
+
 }  // namespace
 
 XMLData::Kind XMLData::kindOf(const char* name) {
@@ -162,7 +168,7 @@ bool isPerPortProgram(const QString& progNumber) {
 }
 
 // The field's text as it may appear in a log line.
-QString loggable(const ZVKDataFieldPtr& field, const QString& hexText) {
+QString loggable(const ZVKDataField* field, const QString& hexText) {
   return field && field->isSecret() ? QString::fromLatin1(secrets::masked(static_cast<int>((hexText.size() + 1) / 2))) : hexText;
 }
 
@@ -427,16 +433,9 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   }
   const char* const rawName = element.name();
   const Kind kind = kindOf(rawName);
-  // One pass over the attributes for both that matter.
   const char* rawNameValue = nullptr;
   const char* rawLength = nullptr;
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* n = a.name();
-    if (!rawNameValue && isWord(n, "name"))
-      rawNameValue = a.value();
-    else if (!rawLength && isWord(n, "length"))
-      rawLength = a.value();
-  }
+  nameAndLength(element, &rawNameValue, &rawLength);
   const Attr nameAttr(rawNameValue);
   // Only a field keeps its declared length, and takes it as the document holds it.
   const Attr length(kind == Kind::ProgData || m_debug ? rawLength : nullptr);
@@ -477,7 +476,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
     }
     const ZVKDataFieldPtr* top = topRef<ZVKDataFieldPtr>();
     const ZVKDataFieldPtr& field = top ? *top : kNoField;
-    if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field, text));
+    if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field.get(), text));
     if (m_stack.empty()) {
       LOG4CXX_ERROR(logger(), "data element needs a Prog-data to attach to.");
       throw XMLWalkError("Missing Prog-data");
@@ -490,7 +489,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
           field->addData(ascii);
       } catch (const NumberFormatError&) {
         LOG4CXX_ERROR(logger(), "Prog-data number format exception: "
-                                    << loggable(field, ascii.isNull() ? text : QString(ascii)));
+                                    << loggable(field.get(), ascii.isNull() ? text : QString(ascii)));
         ok = false;
       }
     }
@@ -513,6 +512,14 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       if (!handled) {
         pushed = handle(kind, nameAttr, length);
         handled = true;
+      }
+      // An entry's fields, the bulk of any file, are read in one run under the entry's
+      // list lock.
+      if (kind == Kind::ProgEntry && pushed && !m_debug) {
+        if (const ZVKProgEntryPtr* entry = topRef<ZVKProgEntryPtr>(); entry && *entry) {
+          next = loadFields(**entry, child, update, ok);
+          continue;
+        }
       }
       if (!loadElement(child, update)) ok = false;
     } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
@@ -557,6 +564,52 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   }
   if (pushed) pop();
   return ok;
+}
+
+// The run of field elements from `child` on, for the entry on top of the stack; returns the
+// first node after the run that is not an element (for the caller's walk). A field in the
+// usual form (no nested nodes, plain ASCII number, length and value) is found or added and
+// filled through the entry's FieldLoader, exactly as the walk of its element would do it;
+// any other element takes that walk, with the entry's lock released.
+pugi::xml_node XMLData::loadFields(ZVKProgEntry& entry, pugi::xml_node child, bool update, bool& ok) {
+  ZVKProgEntry::FieldLoader loader(entry);
+  // Another element's walk, then the run goes on.
+  const auto walk = [&](const pugi::xml_node& element) {
+    loader.unlock();
+    if (!loadElement(element, update)) ok = false;
+    loader.lock();
+  };
+  for (; child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) return child;
+    if (kindOf(child.name()) != Kind::ProgData || child.first_child()) {
+      walk(child);
+      continue;
+    }
+    const QLatin1String value = trimmedAscii(child.value());
+    if (value.isNull()) {
+      walk(child);
+      continue;
+    }
+    if (value.isEmpty()) continue;  // an empty field element reads as nothing
+    const char* rawNumber = nullptr;
+    const char* rawLength = nullptr;
+    nameAndLength(child, &rawNumber, &rawLength);
+    const QLatin1String number = rawNumber && *rawNumber ? asciiOrNull(rawNumber) : QLatin1String();
+    const QLatin1String length = rawLength ? asciiOrNull(rawLength) : QLatin1String();
+    if (number.isNull() || (rawLength && length.isNull())) {
+      walk(child);
+      continue;
+    }
+    bool valid = true;
+    ZVKDataField* const field = loader.load(number, length, value, &valid);
+    if (!valid) {
+      loader.unlock();
+      LOG4CXX_ERROR(logger(), "Prog-data number format exception: " << loggable(field, QString(value)));
+      ok = false;
+      loader.lock();
+    }
+  }
+  return child;
 }
 
 bool XMLData::handleElement(const QString& elementName, const QString& name, const QString& length) {

@@ -85,6 +85,31 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
   return true;
 }
 
+ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,
+                                              bool* valid) {
+  detail::NumberKey key = number.isNull() ? detail::NumberKey() : detail::NumberKey::of(number);
+  if (key.isNull()) return nullptr;
+  const QLatin1String declared = length.isNull() ? QLatin1String("00") : length;
+  ZVKDataField* field = m_entry.m_fields.findRaw(key, m_next);
+  if (!field) {
+    // A field nobody else can reach yet: its texts are set without its lock, and it is
+    // added as addDataField adds it.
+    auto created = ZVKDataField::create(QString(), QString());
+    created->m_number.assign(number);
+    created->m_length.assign(declared);
+    if (!m_self) m_self = m_entry.weak_from_this().lock();
+    created->m_parent = m_self;
+    m_entry.m_fields.insert(std::move(key), created, false);
+    created->reRegister(&m_entry);
+    field = created.get();
+    // The field has its length already.
+    *valid = field->loadHex(QLatin1String(), hex.data(), hex.size());
+    return field;
+  }
+  *valid = field->loadHex(declared, hex.data(), hex.size());
+  return field;
+}
+
 void ZVKProgEntry::fieldRenumbered(const ZVKDataField* field) {
   ZVKDataFieldPtr replaced;
   {
