@@ -317,6 +317,39 @@ bool XMLData::parseText(const QByteArray& text) {
   return parseBuffer(bytes);
 }
 
+namespace {
+
+// Whether no node of the document lies `maxDepth` or more levels below it, the document's
+// own children being at level 0 and an element's own value standing for a text node one
+// level below the element. Only the nodes that could reach the bound are looked at closely.
+bool withinDepth(const pugi::xml_document& doc, int maxDepth) {
+  if (maxDepth < 1) return false;
+  int depth = 0;
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    if (depth >= maxDepth - 1) {
+      if (depth >= maxDepth || (node.type() == pugi::node_element && *node.value())) return false;
+    }
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    // Up to the next node in document order.
+    while (node) {
+      if (pugi::xml_node sibling = node.next_sibling()) {
+        node = sibling;
+        break;
+      }
+      node = node.parent();
+      if (--depth < 0) return true;  // back at the document
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool XMLData::parseBuffer(QByteArray& bytes) {
   auto doc = std::make_unique<pugi::xml_document>();
   // Default options: no DTD processing, no entity expansion beyond the predefined ones,
@@ -333,17 +366,8 @@ bool XMLData::parseBuffer(QByteArray& bytes) {
   for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling())
     if (node.type() == pugi::node_element) ++roots;
   if (roots != 1) return failParse(roots ? QStringLiteral("more than one root element") : QStringLiteral("no root element"));
-  // The walk recurses once per level: refuse deep nesting before it starts. (pugixml's own
-  // traversal keeps the depth; a node of the document's top level is at depth 1.)
-  struct DepthCheck : pugi::xml_tree_walker {
-    explicit DepthCheck(int max) : maxDepth(max) {}
-    // An element's own value stands for a text node one level below it.
-    bool for_each(pugi::xml_node& node) override {
-      return depth() + (node.type() == pugi::node_element && *node.value() ? 1 : 0) < maxDepth;
-    }
-    int maxDepth;
-  } depthCheck(m_maxDepth);
-  if (m_maxDepth < 1 || !doc->traverse(depthCheck))
+  // The walk recurses once per level: refuse deep nesting before it starts.
+  if (!withinDepth(*doc, m_maxDepth))
     return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
   m_doc = std::move(doc);
   m_parseError.clear();
@@ -669,13 +693,14 @@ bool XMLData::handleProgEntry(const Attr& number) {
     push(Skip{});
     return true;
   }
-  const ZVKProgItemPtr item = top<ZVKProgItemPtr>();
-  if (!item) {
+  const ZVKProgItemPtr* top = topRef<ZVKProgItemPtr>();
+  if (!top || !*top) {
     LOG4CXX_ERROR(logger(), "Prog-entry element needs a Prog-item to attach to.");
     throw XMLWalkError("Missing Prog-item");
   }
-  if (m_entriesOf != item) {
-    m_entriesOf = item;
+  ZVKProgItem* const item = top->get();
+  if (m_entriesOf.get() != item) {
+    m_entriesOf = *top;
     // A ZVK-40 has 16 entries of program 1313; a file from a larger system holds more.
     m_skipHighEntries = item->getProgItemNumber() == QLatin1String("1313") &&
                         m_db->getSystemType() == QLatin1String("ZVK-40");

@@ -459,6 +459,21 @@ TEST_F(XMLDataFileTest, InputIsBoundedBeforeParsing) {
   EXPECT_TRUE(xml->parseError().contains("nested deeper"));
   xml->setMaxDepth(6);
   EXPECT_TRUE(xml->parse());
+  // The depth of each kind of node, at the bound and past it: a value split from its
+  // element (here by a comment) is a node of its own, one level below.
+  struct Depth {
+    const char* text;
+    int deepest;  // the smallest bound the text keeps within
+  };
+  for (const Depth& d : {Depth{"<a><b/></a>", 2}, Depth{"<a><b>x</b></a>", 3}, Depth{"<!--c--><a><b><!--c-->x</b></a>", 3},
+                         Depth{"<a><b><c/></b><d>x</d></a>", 3}, Depth{"<a/><!--t-->", 1}, Depth{"<a>x</a>", 2}}) {
+    SCOPED_TRACE(d.text);
+    XMLData text(&db);
+    text.setMaxDepth(d.deepest);
+    EXPECT_TRUE(text.parseText(d.text));
+    text.setMaxDepth(d.deepest - 1);
+    EXPECT_FALSE(text.parseText(d.text));
+  }
 
   XMLData fragment(&db);
   fragment.setMaxInputSize(100);
