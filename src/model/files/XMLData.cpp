@@ -97,10 +97,19 @@ bool isWord(const char* text, const char (&word)[N]) {
   return true;
 }
 
-// The values of the first "name" and "length" attributes of an element (null when missing).
+// The values of the first "name" and "length" attributes of an element (null when missing),
+// in one pass over its attributes that ends once both are found.
 void nameAndLength(const pugi::xml_node& element, const char** name, const char** length) {
-  *name = element.attribute("name").as_string(nullptr);
-  *length = element.attribute("length").as_string(nullptr);
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (!*name && isWord(n, "name"))
+      *name = a.value();
+    else if (!*length && isWord(n, "length"))
+      *length = a.value();
+    else
+      continue;
+    if (*name && *length) break;
+  }
 }
 
 }  // namespace
@@ -322,30 +331,18 @@ namespace {
 // Whether no node of the document lies `maxDepth` or more levels below it, the document's
 // own children being at level 0 and an element's own value standing for a text node one
 // level below the element. Only the nodes that could reach the bound are looked at closely.
-bool withinDepth(const pugi::xml_document& doc, int maxDepth) {
+bool withinDepth(pugi::xml_document& doc, int maxDepth) {
   if (maxDepth < 1) return false;
-  int depth = 0;
-  pugi::xml_node node = doc.first_child();
-  while (node) {
-    if (depth >= maxDepth - 1) {
-      if (depth >= maxDepth || (node.type() == pugi::node_element && *node.value())) return false;
+  struct DepthCheck : pugi::xml_tree_walker {
+    explicit DepthCheck(int max) : maxDepth(max) {}
+    bool for_each(pugi::xml_node& node) override {
+      const int d = depth();
+      if (d < maxDepth - 1) return true;
+      return d + (node.type() == pugi::node_element && *node.value() ? 1 : 0) < maxDepth;
     }
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      ++depth;
-      continue;
-    }
-    // Up to the next node in document order.
-    while (node) {
-      if (pugi::xml_node sibling = node.next_sibling()) {
-        node = sibling;
-        break;
-      }
-      node = node.parent();
-      if (--depth < 0) return true;  // back at the document
-    }
-  }
-  return true;
+    int maxDepth;
+  } check(maxDepth);
+  return doc.traverse(check);
 }
 
 }  // namespace
