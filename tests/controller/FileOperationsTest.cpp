@@ -150,6 +150,26 @@ TEST_F(FileOperationsTest, FailedOpensLeaveNothingBehindAndTheNextNewIsClean) {
   EXPECT_TRUE(app->getProgItem(QStringLiteral("3101")));
 }
 
+// A file of the other model, opened after one of this model, is read over its own model's
+// template: the programs it lacks come from that template and none of the first model's
+// programs stay behind.
+TEST_F(FileOperationsTest, AFileOfTheOtherModelOpensOverItsOwnTemplate) {
+  work.write(QStringLiteral("eighty.zvk"), test::template80());
+  work.write(QStringLiteral("forty.zvk"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-40\">\n"
+             "<Prog-group name=\"System Config\" length=\"01\">\n" +
+                 fragment1011("5678") + "\n</Prog-group>\n</Data-file>\n");
+  makeApp();
+  ASSERT_TRUE(app->fileOpen(work.file(QStringLiteral("eighty.zvk"))));
+  closeOffline();
+  ASSERT_TRUE(app->fileOpen(work.file(QStringLiteral("forty.zvk"))));
+  EXPECT_EQ(app->getSystemType(), QStringLiteral("ZVK-40"));
+  EXPECT_EQ(app->getTemplateFileName(), install.folder() + k40Template);
+  EXPECT_EQ(fieldBytes(*app, "1011", "0000", "01"), QByteArray("5678"));
+  EXPECT_TRUE(app->getProgItem(QStringLiteral("3101")));
+  EXPECT_FALSE(app->getProgItem(QStringLiteral("2101")));
+}
+
 // Each open starts from the model's template as the file on disk holds it: what the user
 // changed in the last configuration is not carried over, and a template changed between
 // two opens is read again.

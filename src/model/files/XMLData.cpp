@@ -97,6 +97,21 @@ bool isWord(const char* text, const char (&word)[N]) {
   return true;
 }
 
+// The values of the first "name" and "length" attributes of an element (null when missing),
+// in one pass over its attributes that ends once both are found.
+void nameAndLength(const pugi::xml_node& element, const char** name, const char** length) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (!*name && isWord(n, "name"))
+      *name = a.value();
+    else if (!*length && isWord(n, "length"))
+      *length = a.value();
+    else
+      continue;
+    if (*name && *length) break;
+  }
+}
+
 }  // namespace
 
 XMLData::Kind XMLData::kindOf(const char* name) {
@@ -162,7 +177,7 @@ bool isPerPortProgram(const QString& progNumber) {
 }
 
 // The field's text as it may appear in a log line.
-QString loggable(const ZVKDataFieldPtr& field, const QString& hexText) {
+QString loggable(const ZVKDataField* field, const QString& hexText) {
   return field && field->isSecret() ? QString::fromLatin1(secrets::masked(static_cast<int>((hexText.size() + 1) / 2))) : hexText;
 }
 
@@ -311,6 +326,27 @@ bool XMLData::parseText(const QByteArray& text) {
   return parseBuffer(bytes);
 }
 
+namespace {
+
+// Whether no node of the document lies `maxDepth` or more levels below it, the document's
+// own children being at level 0 and an element's own value standing for a text node one
+// level below the element. Only the nodes that could reach the bound are looked at closely.
+bool withinDepth(pugi::xml_document& doc, int maxDepth) {
+  if (maxDepth < 1) return false;
+  struct DepthCheck : pugi::xml_tree_walker {
+    explicit DepthCheck(int max) : maxDepth(max) {}
+    bool for_each(pugi::xml_node& node) override {
+      const int d = depth();
+      if (d < maxDepth - 1) return true;
+      return d + (node.type() == pugi::node_element && *node.value() ? 1 : 0) < maxDepth;
+    }
+    int maxDepth;
+  } check(maxDepth);
+  return doc.traverse(check);
+}
+
+}  // namespace
+
 bool XMLData::parseBuffer(QByteArray& bytes) {
   auto doc = std::make_unique<pugi::xml_document>();
   // Default options: no DTD processing, no entity expansion beyond the predefined ones,
@@ -327,17 +363,8 @@ bool XMLData::parseBuffer(QByteArray& bytes) {
   for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling())
     if (node.type() == pugi::node_element) ++roots;
   if (roots != 1) return failParse(roots ? QStringLiteral("more than one root element") : QStringLiteral("no root element"));
-  // The walk recurses once per level: refuse deep nesting before it starts. (pugixml's own
-  // traversal keeps the depth; a node of the document's top level is at depth 1.)
-  struct DepthCheck : pugi::xml_tree_walker {
-    explicit DepthCheck(int max) : maxDepth(max) {}
-    // An element's own value stands for a text node one level below it.
-    bool for_each(pugi::xml_node& node) override {
-      return depth() + (node.type() == pugi::node_element && *node.value() ? 1 : 0) < maxDepth;
-    }
-    int maxDepth;
-  } depthCheck(m_maxDepth);
-  if (m_maxDepth < 1 || !doc->traverse(depthCheck))
+  // The walk recurses once per level: refuse deep nesting before it starts.
+  if (!withinDepth(*doc, m_maxDepth))
     return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
   m_doc = std::move(doc);
   m_parseError.clear();
@@ -427,16 +454,9 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   }
   const char* const rawName = element.name();
   const Kind kind = kindOf(rawName);
-  // One pass over the attributes for both that matter.
   const char* rawNameValue = nullptr;
   const char* rawLength = nullptr;
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* n = a.name();
-    if (!rawNameValue && isWord(n, "name"))
-      rawNameValue = a.value();
-    else if (!rawLength && isWord(n, "length"))
-      rawLength = a.value();
-  }
+  nameAndLength(element, &rawNameValue, &rawLength);
   const Attr nameAttr(rawNameValue);
   // Only a field keeps its declared length, and takes it as the document holds it.
   const Attr length(kind == Kind::ProgData || m_debug ? rawLength : nullptr);
@@ -477,7 +497,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
     }
     const ZVKDataFieldPtr* top = topRef<ZVKDataFieldPtr>();
     const ZVKDataFieldPtr& field = top ? *top : kNoField;
-    if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field, text));
+    if (m_debug) LOG4CXX_DEBUG(logger(), "Value node: " << loggable(field.get(), text));
     if (m_stack.empty()) {
       LOG4CXX_ERROR(logger(), "data element needs a Prog-data to attach to.");
       throw XMLWalkError("Missing Prog-data");
@@ -490,7 +510,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
           field->addData(ascii);
       } catch (const NumberFormatError&) {
         LOG4CXX_ERROR(logger(), "Prog-data number format exception: "
-                                    << loggable(field, ascii.isNull() ? text : QString(ascii)));
+                                    << loggable(field.get(), ascii.isNull() ? text : QString(ascii)));
         ok = false;
       }
     }
@@ -513,6 +533,14 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       if (!handled) {
         pushed = handle(kind, nameAttr, length);
         handled = true;
+      }
+      // An entry's fields, the bulk of any file, are read in one run under the entry's
+      // list lock.
+      if (kind == Kind::ProgEntry && pushed && !m_debug) {
+        if (const ZVKProgEntryPtr* entry = topRef<ZVKProgEntryPtr>(); entry && *entry) {
+          next = loadFields(**entry, child, update, ok);
+          continue;
+        }
       }
       if (!loadElement(child, update)) ok = false;
     } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
@@ -557,6 +585,52 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
   }
   if (pushed) pop();
   return ok;
+}
+
+// The run of field elements from `child` on, for the entry on top of the stack; returns the
+// first node after the run that is not an element (for the caller's walk). A field in the
+// usual form (no nested nodes, plain ASCII number, length and value) is found or added and
+// filled through the entry's FieldLoader, exactly as the walk of its element would do it;
+// any other element takes that walk, with the entry's lock released.
+pugi::xml_node XMLData::loadFields(ZVKProgEntry& entry, pugi::xml_node child, bool update, bool& ok) {
+  ZVKProgEntry::FieldLoader loader(entry);
+  // Another element's walk, then the run goes on.
+  const auto walk = [&](const pugi::xml_node& element) {
+    loader.unlock();
+    if (!loadElement(element, update)) ok = false;
+    loader.lock();
+  };
+  for (; child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) return child;
+    if (kindOf(child.name()) != Kind::ProgData || child.first_child()) {
+      walk(child);
+      continue;
+    }
+    const QLatin1String value = trimmedAscii(child.value());
+    if (value.isNull()) {
+      walk(child);
+      continue;
+    }
+    if (value.isEmpty()) continue;  // an empty field element reads as nothing
+    const char* rawNumber = nullptr;
+    const char* rawLength = nullptr;
+    nameAndLength(child, &rawNumber, &rawLength);
+    const QLatin1String number = rawNumber && *rawNumber ? asciiOrNull(rawNumber) : QLatin1String();
+    const QLatin1String length = rawLength ? asciiOrNull(rawLength) : QLatin1String();
+    if (number.isNull() || (rawLength && length.isNull())) {
+      walk(child);
+      continue;
+    }
+    bool valid = true;
+    ZVKDataField* const field = loader.load(number, length, value, &valid);
+    if (!valid) {
+      loader.unlock();
+      LOG4CXX_ERROR(logger(), "Prog-data number format exception: " << loggable(field, QString(value)));
+      ok = false;
+      loader.lock();
+    }
+  }
+  return child;
 }
 
 bool XMLData::handleElement(const QString& elementName, const QString& name, const QString& length) {
@@ -616,13 +690,14 @@ bool XMLData::handleProgEntry(const Attr& number) {
     push(Skip{});
     return true;
   }
-  const ZVKProgItemPtr item = top<ZVKProgItemPtr>();
-  if (!item) {
+  const ZVKProgItemPtr* top = topRef<ZVKProgItemPtr>();
+  if (!top || !*top) {
     LOG4CXX_ERROR(logger(), "Prog-entry element needs a Prog-item to attach to.");
     throw XMLWalkError("Missing Prog-item");
   }
-  if (m_entriesOf != item) {
-    m_entriesOf = item;
+  ZVKProgItem* const item = top->get();
+  if (m_entriesOf.get() != item) {
+    m_entriesOf = *top;
     // A ZVK-40 has 16 entries of program 1313; a file from a larger system holds more.
     m_skipHighEntries = item->getProgItemNumber() == QLatin1String("1313") &&
                         m_db->getSystemType() == QLatin1String("ZVK-40");

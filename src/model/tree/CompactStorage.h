@@ -64,6 +64,10 @@ class ByteList {
   // Room for at least `capacity` bytes in all (brings a dropped list back).
   void reserve(std::uint32_t capacity);
   void clear() { m_size = 0; }
+  // Shortens the list to `size` bytes (nothing for a size not below the current one).
+  void truncate(std::uint32_t size) {
+    if (size < m_size) m_size = size;
+  }
   // Frees the storage.
   void reset();
   // Frees the storage and marks the list as dropped (a field after releaseMemory);

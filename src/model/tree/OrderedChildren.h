@@ -79,6 +79,18 @@ class OrderedChildren {
     return it != m_slots.end() && it->key.matches(key) ? it->node : nullptr;
   }
 
+  // The same without a reference of the caller's own, for a caller that holds the
+  // owner's list lock as long as it uses the child.
+  // `hint` is where the caller expects the child (a reader meets children in the list's
+  // own order): that slot is looked at first, and the hint moves past the child found.
+  Node* findRaw(const NumberKey& key, std::size_t& hint) const {
+    if (hint < m_slots.size() && m_slots[hint].key.matches(key)) return m_slots[hint++].node.get();
+    const auto it = lowerBound(key);
+    if (it == m_slots.end() || !it->key.matches(key)) return nullptr;
+    hint = static_cast<std::size_t>(it - m_slots.begin()) + 1;
+    return it->node.get();
+  }
+
   // Puts the child at its place by its key. A child of an equal number is replaced and
   // returned (unless it is this child). mayHoldNode: the child may already be in this
   // list under an older number, so that slot is dropped first.

@@ -17,14 +17,37 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "ZVKDataField")
 
 namespace {
-int hexDigit(char16_t c) {
+constexpr int hexDigit(char16_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 int hexDigit(QChar c) { return hexDigit(c.unicode()); }
-int hexDigit(unsigned char c) { return hexDigit(static_cast<char16_t>(c)); }
+// The value of each byte as a hexadecimal digit, or -1.
+struct HexDigits {
+  signed char value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = static_cast<signed char>(hexDigit(static_cast<char16_t>(c)));
+  }
+};
+constexpr HexDigits kHexDigits;
+int hexDigit(unsigned char c) { return kHexDigits.value[c]; }
+
+// The number of whole pairs of hexadecimal digits the text starts with.
+template <typename Char>
+qsizetype validPairs(const Char* text, qsizetype pairs) {
+  qsizetype valid = 0;
+  while (valid < pairs && hexDigit(text[2 * valid]) >= 0 && hexDigit(text[2 * valid + 1]) >= 0) ++valid;
+  return valid;
+}
+
+// Decodes `count` pairs, all known to be hexadecimal, into `out`.
+template <typename Char>
+void decodePairs(const Char* text, qsizetype count, std::uint8_t* out) {
+  for (qsizetype i = 0; i < count; ++i)
+    out[i] = static_cast<std::uint8_t>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1]));
+}
 }  // namespace
 
 ZVKDataField::ZVKDataField(const QString& number, const QString& length) : m_number(number), m_length(length) {}
@@ -116,20 +139,40 @@ bool ZVKDataField::addByte(std::optional<std::uint8_t> byte) {
 template <typename Char>
 void ZVKDataField::appendHex(const Char* text, qsizetype size) {
   const qsizetype pairs = size / 2;
-  qsizetype valid = 0;
-  while (valid < pairs && hexDigit(text[2 * valid]) >= 0 && hexDigit(text[2 * valid + 1]) >= 0) ++valid;
+  const qsizetype valid = validPairs(text, pairs);
   {
     std::lock_guard lock(detail::stripeFor(this));
     // (a list near its size limit grows byte by byte, and append reports the limit)
-    if (valid > 0 && m_data.size() + valid <= 0x3fffffff) {
-      std::uint8_t* out = m_data.extend(static_cast<std::uint32_t>(valid));
-      for (qsizetype i = 0; i < valid; ++i)
-        out[i] = static_cast<std::uint8_t>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1]));
-    }
+    if (valid > 0 && m_data.size() + valid <= 0x3fffffff)
+      decodePairs(text, valid, m_data.extend(static_cast<std::uint32_t>(valid)));
   }
   if (valid < pairs)
     // The pair's position only: the text may be a password's bytes.
     throw NumberFormatError("Invalid hexadecimal pair at position " + std::to_string(2 * valid));
+}
+
+namespace {
+// Whether the held text is this one (a field read again mostly keeps its length: a few
+// characters, compared in line).
+bool sameText(const detail::ShortText& held, QLatin1String text) {
+  if (held.isNull()) return false;
+  const QLatin1String view = held.view();
+  if (view.size() != text.size()) return false;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (view.data()[i] != text.data()[i]) return false;
+  return true;
+}
+}  // namespace
+
+bool ZVKDataField::loadHex(QLatin1String length, const char* hex, qsizetype size) {
+  const auto* text = reinterpret_cast<const unsigned char*>(hex);
+  const qsizetype pairs = size / 2;
+  const qsizetype valid = validPairs(text, pairs);
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.clear();
+  if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
+  if (valid > 0 && valid <= 0x3fffffff) decodePairs(text, valid, m_data.extend(static_cast<std::uint32_t>(valid)));
+  return valid == pairs;
 }
 
 bool ZVKDataField::addData(const QString& hexText) {

@@ -84,6 +84,11 @@ class ZVKDataField : public ChangeNotifier {
   detail::NumberKey numberKey() const;
   template <typename Char>
   void appendHex(const Char* text, qsizetype size);
+  // For an entry's FieldLoader: under one lock, the byte list is emptied, the declared
+  // length replaced (unless null) and the text's hexadecimal pairs decoded into the list, as
+  // resetData and addData would do in turn. False when a pair is not hexadecimal (the
+  // bytes before it stay).
+  bool loadHex(QLatin1String length, const char* hex, qsizetype size);
 
   detail::ShortText m_number;
   detail::ShortText m_length;

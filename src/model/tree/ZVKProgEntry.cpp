@@ -1,5 +1,6 @@
 #include "model/tree/ZVKProgEntry.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 #include "model/tree/IXMLDataWriter.h"
@@ -11,6 +12,8 @@
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "ZVKProgEntry")
+// A field's own save logs under its name; an entry writing its fields does the same.
+ZVK_DEFINE_LOGGER(fieldLogger, "ZVKDataField")
 
 ZVKProgEntry::ZVKProgEntry(const QString& entryNumber) : m_number(entryNumber) {}
 
@@ -83,6 +86,31 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
   if (replaced) detach(replaced);
   field->reRegister(this);  // one registration per field, even when re-added
   return true;
+}
+
+ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,
+                                              bool* valid) {
+  detail::NumberKey key = number.isNull() ? detail::NumberKey() : detail::NumberKey::of(number);
+  if (key.isNull()) return nullptr;
+  const QLatin1String declared = length.isNull() ? QLatin1String("00") : length;
+  ZVKDataField* field = m_entry.m_fields.findRaw(key, m_next);
+  if (!field) {
+    // A field nobody else can reach yet: its texts are set without its lock, and it is
+    // added as addDataField adds it.
+    auto created = ZVKDataField::create(QString(), QString());
+    created->m_number.assign(number);
+    created->m_length.assign(declared);
+    if (!m_self) m_self = m_entry.weak_from_this().lock();
+    created->m_parent = m_self;
+    m_entry.m_fields.insert(std::move(key), created, false);
+    created->reRegister(&m_entry);
+    field = created.get();
+    // The field has its length already.
+    *valid = field->loadHex(QLatin1String(), hex.data(), hex.size());
+    return field;
+  }
+  *valid = field->loadHex(declared, hex.data(), hex.size());
+  return field;
 }
 
 void ZVKProgEntry::fieldRenumbered(const ZVKDataField* field) {
@@ -200,9 +228,40 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
     return false;
   }
   static const QString kTag = QStringLiteral("Prog-entry");
-  const std::vector<ZVKDataFieldPtr> fields = getDataFields();
-  writer->writeXMLStart(kTag, getEntryNumber(), static_cast<int>(fields.size()));
-  for (const ZVKDataFieldPtr& f : fields) f->saveData(writer);
+  // Each field's number and bytes are copied out under the list lock (and the field's
+  // own), in one buffer, and written after it, as each field's saveData would write them:
+  // a save touches every field, and holding a reference to each cost more than the copy.
+  struct Piece {
+    qsizetype number;  // where the number starts in the buffer
+    qsizetype bytes;   // where the bytes start (the number ends there)
+    qsizetype end;
+  };
+  QVarLengthArray<Piece, 32> pieces;
+  QVarLengthArray<char, 1024> buffer;
+  {
+    std::lock_guard lock(m_fieldsMutex);
+    pieces.reserve(static_cast<qsizetype>(m_fields.size()));
+    m_fields.forEach([&](const ZVKDataFieldPtr& f) {
+      Piece piece;
+      piece.number = buffer.size();
+      std::lock_guard fieldLock(detail::stripeFor(f.get()));
+      const QLatin1String number = f->m_number.view();
+      buffer.append(number.data(), number.size());
+      piece.bytes = buffer.size();
+      buffer.append(reinterpret_cast<const char*>(f->m_data.data()), f->m_data.size());
+      piece.end = buffer.size();
+      pieces.append(piece);
+    });
+  }
+  writer->writeXMLStart(kTag, getEntryNumber(), static_cast<int>(pieces.size()));
+  for (const Piece& p : pieces) {
+    if (p.end == p.bytes) {
+      LOG4CXX_ERROR(fieldLogger(), "No data to save");
+      continue;
+    }
+    writer->writeDataField(QLatin1String(buffer.data() + p.number, p.bytes - p.number),
+                           reinterpret_cast<const std::uint8_t*>(buffer.data() + p.bytes), static_cast<int>(p.end - p.bytes));
+  }
   writer->writeXMLEnd(kTag);
   return true;
 }

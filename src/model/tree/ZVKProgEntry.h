@@ -63,6 +63,31 @@ class ZVKProgEntry : public ChangeNotifier,
   bool saveData(IXMLDataWriter* writer) const;
   void dumpData() const;
 
+  // The file reader's way into the fields of an entry it fills from a document: the
+  // entry's list lock is taken once, when the loader is made, and held until it goes (or
+  // is released to let other code at the list), rather than once per field. Nothing done
+  // under it tells listeners or reaches beyond the entry and its fields.
+  class FieldLoader {
+   public:
+    explicit FieldLoader(ZVKProgEntry& entry) : m_entry(entry), m_lock(entry.m_fieldsMutex) {}
+    FieldLoader(const FieldLoader&) = delete;
+    FieldLoader& operator=(const FieldLoader&) = delete;
+    void unlock() { m_lock.unlock(); }
+    void lock() { m_lock.lock(); }
+    // A field element read: the field of that number (ignoring case), or else a new one of
+    // that number added, takes the declared length ("00" when null) and the bytes of the
+    // hexadecimal text, as finding or adding it, resetData and addData would. Null for a
+    // null number. `valid` is false when a pair of the text is not hexadecimal: the bytes
+    // before it stay.
+    ZVKDataField* load(QLatin1String number, QLatin1String length, QLatin1String hex, bool* valid);
+
+   private:
+    ZVKProgEntry& m_entry;
+    std::unique_lock<std::mutex> m_lock;
+    ZVKProgEntryPtr m_self;  // taken when a first field is added
+    std::size_t m_next = 0;  // where the next field is expected in the list
+  };
+
  private:
   friend class ZVKDataField;
   friend class ZVKProgItem;

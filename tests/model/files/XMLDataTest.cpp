@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <log4cxx/logger.h>
+#include <optional>
 
 #include "model/files/XMLData.h"
 #include "support/XMLTestTree.h"
@@ -457,6 +459,21 @@ TEST_F(XMLDataFileTest, InputIsBoundedBeforeParsing) {
   EXPECT_TRUE(xml->parseError().contains("nested deeper"));
   xml->setMaxDepth(6);
   EXPECT_TRUE(xml->parse());
+  // The depth of each kind of node, at the bound and past it: a value split from its
+  // element (here by a comment) is a node of its own, one level below.
+  struct Depth {
+    const char* text;
+    int deepest;  // the smallest bound the text keeps within
+  };
+  for (const Depth& d : {Depth{"<a><b/></a>", 2}, Depth{"<a><b>x</b></a>", 3}, Depth{"<!--c--><a><b><!--c-->x</b></a>", 3},
+                         Depth{"<a><b><c/></b><d>x</d></a>", 3}, Depth{"<a/><!--t-->", 1}, Depth{"<a>x</a>", 2}}) {
+    SCOPED_TRACE(d.text);
+    XMLData text(&db);
+    text.setMaxDepth(d.deepest);
+    EXPECT_TRUE(text.parseText(d.text));
+    text.setMaxDepth(d.deepest - 1);
+    EXPECT_FALSE(text.parseText(d.text));
+  }
 
   XMLData fragment(&db);
   fragment.setMaxInputSize(100);
@@ -644,6 +661,102 @@ TEST_F(XMLDataFileTest, AFailedWriteReturnsFalseAndLeavesTheOldFileWhole) {
   }
   ASSERT_TRUE(db.saveData(path));
   EXPECT_TRUE(readAll(path).startsWith("<?xml"));
+}
+
+// The reader takes a quicker way through an entry's fields when its debug log is off. Both
+// ways must build the same tree and log the same faults, for a file opened into an empty
+// database and for one opened over a tree that already holds the fields.
+class ReaderWithoutDebugLog {
+ public:
+  ReaderWithoutDebugLog() : m_logger(log4cxx::Logger::getLogger("XMLData")) {
+    m_logger->setLevel(log4cxx::Level::getInfo());
+  }
+  ~ReaderWithoutDebugLog() { m_logger->setLevel(nullptr); }
+
+ private:
+  log4cxx::LoggerPtr m_logger;
+};
+
+QString treeText(const ZVKData& db) {
+  QString out;
+  for (const ZVKProgGroupPtr& g : db.getProgGroups())
+    for (const ZVKProgItemPtr& item : g->getProgItems()) {
+      out += g->getGroupName() + u'/' + item->getProgItemNumber() + u'\n';
+      for (const ZVKProgEntryPtr& e : item->getProgEntries()) {
+        out += QStringLiteral(" %1 state %2 listeners %3\n")
+                   .arg(e->getEntryNumber())
+                   .arg(e->getDataState().getDataState())
+                   .arg(e->getChangeListenerCount());
+        for (const ZVKDataFieldPtr& f : e->getDataFields())
+          out += QStringLiteral("  %1 [%2] %3 listeners %4 parent %5\n")
+                     .arg(f->getDataFieldNumber(), f->getFieldLength(), QString::fromLatin1(f->getData().toHex()))
+                     .arg(f->getChangeListenerCount())
+                     .arg(f->getParentEntry() == e ? 1 : 0);
+      }
+    }
+  return out;
+}
+
+TEST_F(XMLDataFileTest, FieldsReadTheSameWithTheDebugLogOnAndOff) {
+  struct Case {
+    const char* item;
+    const char* entries;  // the content of the Prog-item
+  };
+  const Case cases[] = {
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"01\" length=\"02\">0a0B</Prog-data>"
+               "<Prog-data name=\"0b\">ff</Prog-data></Prog-entry>"
+               "<Prog-entry name=\"0001\"><Prog-data name=\"02\" length=\"\">0c</Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"0B\" length=\"01\">11</Prog-data>"
+               "<Prog-data name=\"0b\">22</Prog-data><Prog-data name=\"01\">abc</Prog-data>"
+               "<Prog-data name=\"02\">a</Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"01\" length=\"02\">4x42</Prog-data>"
+               "<Prog-data name=\"02\">x3</Prog-data><Prog-data name=\"03\">43</Prog-data></Prog-entry>"},
+      {"1031", "<Prog-entry name=\"0000\"><Prog-data name=\"01\" length=\"04\">31323334</Prog-data>"
+               "<Prog-data name=\"02\">3x</Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"01\"> </Prog-data><Prog-data name=\"02\"/>"
+               "<Prog-data name=\"03\">\n 0c \t</Prog-data><Prog-data>  </Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"01\">0a<!-- c -->0b</Prog-data><!-- between -->"
+               "<Prog-data name=\"02\">0c</Prog-data>stray<Prog-data name=\"03\">0d</Prog-data>tail"
+               "<Prog-data name=\"04\"><![CDATA[0e]]></Prog-data><Other>0f</Other>"
+               "<Prog-data name=\"05\">0a<Prog-data name=\"06\">0b</Prog-data></Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"01\" length=\"\xc3\xa9\">0a</Prog-data>"
+               "<Prog-data name=\"0\xc3\xa9\">0b</Prog-data><Prog-data name=\"03\">0a\xc3\xa9</Prog-data>"
+               "<Prog-data name=\"04\">&#x30;a</Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"01\">0a</Prog-data><Prog-data>0b</Prog-data>"
+               "<Prog-data name=\"03\">0c</Prog-data></Prog-entry>"},
+      {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"\">0b</Prog-data></Prog-entry>"},
+      {"1313", "<Prog-entry name=\"000F\"><Prog-data name=\"01\">01</Prog-data></Prog-entry>"
+               "<Prog-entry name=\"0010\"><Prog-data name=\"01\">02</Prog-data></Prog-entry><Prog-entry name=\"0011\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    dir.write("q.zvk", QByteArray("<Data-file SysType=\"ZVK-40\"><Prog-group name=\"System Config\"><Prog-item name=\"") +
+                           c.item + "\">" + c.entries + "</Prog-item></Prog-group></Data-file>");
+    for (const bool overATree : {false, true}) {
+      SCOPED_TRACE(overATree ? "over a tree" : "into an empty database");
+      QString tree[2];
+      QStringList errors[2];
+      bool loaded[2] = {};
+      for (const bool quiet : {false, true}) {
+        ZVKData fresh(nullptr);
+        fresh.setSystemType(QStringLiteral("ZVK-40"));
+        if (overATree)
+          for (const char* entry : {"0000", "0001", "000F", "0010"})
+            for (const char* field : {"01", "02", "03", "0b"})
+              fieldOf(fresh, "System Config", c.item, entry, field, "5555", "09");
+        test::LogCapture cap;
+        std::optional<ReaderWithoutDebugLog> withoutDebug;
+        if (quiet) withoutDebug.emplace();
+        loaded[quiet] = fresh.loadData(dir.file("q.zvk"));
+        tree[quiet] = treeText(fresh);
+        for (const QString& line : cap.lines())
+          if (line.startsWith(QLatin1String("ERROR"))) errors[quiet] << line;
+      }
+      EXPECT_EQ(tree[1].toStdString(), tree[0].toStdString());
+      EXPECT_EQ(errors[1], errors[0]);
+      EXPECT_EQ(loaded[1], loaded[0]);
+    }
+  }
 }
 
 }  // namespace

@@ -262,9 +262,11 @@ TEST(ProgEntryTest, SaveCountsEveryFieldButWritesOnlyThoseWithBytes) {
   auto e = entryWith(QStringLiteral("0000"), {"01"});
   e->addDataField(ZVKDataField::create(QStringLiteral("02"), QStringLiteral("01")));
   RecordingWriter w;
+  LogCapture cap;
   EXPECT_TRUE(e->saveData(&w));
   EXPECT_EQ(w.lines, (QStringList{"start Prog-entry 0000 2", "start Prog-data 01 1", "text 01", "end Prog-data",
                                   "end Prog-entry"}));
+  EXPECT_EQ(cap.lines(), QStringList{QStringLiteral("ERROR ZVKDataField - No data to save")});
   RecordingWriter empty;
   EXPECT_TRUE(ZVKProgEntry::create(QStringLiteral("0001"))->saveData(&empty));
   EXPECT_EQ(empty.lines, (QStringList{"start Prog-entry 0001 0", "end Prog-entry"}));
