@@ -88,31 +88,33 @@ struct WalkCase {
 };
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.model << ' ' << c.group << ' ' << c.part + 1 << '/' << c.parts; }
 
-class NewFilePagesWalkTest : public ::testing::TestWithParam<WalkCase> {
+constexpr const char* kModels[] = {"ZVK-40", "ZVK-80/160"};
+
+// One New file per model, made before the model's first case and dropped after its last: no
+// case pays for loading a template, and only one bench lives at a time (benches share the
+// process's boxes and settings).
+template <int Model>
+class NewFilePagesWalk : public ::testing::TestWithParam<WalkCase> {
  protected:
-  // One New file per model for the whole table: building the benches is the expensive part.
-  static PageTestBench& bench(const QString& model) {
-    auto& slot = benches()[model];
-    if (!slot) slot = std::make_unique<PageTestBench>(model);
-    return *slot;
-  }
-  static void TearDownTestSuite() { benches().clear(); }
+  static PageTestBench& bench() { return *slot(); }
+  static void SetUpTestSuite() { slot() = std::make_unique<PageTestBench>(QString::fromLatin1(kModels[Model])); }
+  static void TearDownTestSuite() { slot().reset(); }
 
  private:
-  static std::map<QString, std::unique_ptr<PageTestBench>>& benches() {
-    static std::map<QString, std::unique_ptr<PageTestBench>> all;
-    return all;
+  static std::unique_ptr<PageTestBench>& slot() {
+    static std::unique_ptr<PageTestBench> b;
+    return b;
   }
 };
+using NewFile40PagesWalkTest = NewFilePagesWalk<0>;
+using NewFile80PagesWalkTest = NewFilePagesWalk<1>;
 
-TEST_P(NewFilePagesWalkTest, UntouchedPagesSaveNothingAndOneEditChangesOneField) {
-  const QString model = QString::fromLatin1(GetParam().model);
-  const QString group = QString::fromLatin1(GetParam().group);
-  PageTestBench& b = bench(model);
+void walk(PageTestBench& b, const WalkCase& c) {
+  const QString group = QString::fromLatin1(c.group);
   b.navigate(group);
   ZVKTabbedPane* pane = b.area().getPane(group);
   ASSERT_NE(pane, nullptr);
-  for (int tab = GetParam().part; tab < pane->count(); tab += GetParam().parts) {
+  for (int tab = c.part; tab < pane->count(); tab += c.parts) {
     if (!pane->isTabEnabled(tab) || !pane->isTabVisible(tab)) continue;
     SCOPED_TRACE((group + QStringLiteral(" > ") + pane->tabText(tab)).toStdString());
     b.selectTab(pane, tab);
@@ -144,28 +146,33 @@ TEST_P(NewFilePagesWalkTest, UntouchedPagesSaveNothingAndOneEditChangesOneField)
   }
 }
 
+TEST_P(NewFile40PagesWalkTest, UntouchedPagesSaveNothingAndOneEditChangesOneField) { walk(bench(), GetParam()); }
+TEST_P(NewFile80PagesWalkTest, UntouchedPagesSaveNothingAndOneEditChangesOneField) { walk(bench(), GetParam()); }
+
+template <int Model>
 std::vector<WalkCase> walkCases() {
   std::vector<WalkCase> out;
   static const std::pair<const char*, int> kGroups[] = {
       {"System Config", 2},     {"System Slots", 3},     {"System Options", 1},    {"Class of Service", 3},
       {"System Timers", 2},     {"System Speed Dial", 1}, {"System VoIP", 2},      {"Voice Mail", 1},
       {"Automation", 1},        {"System Numbering", 2}, {"Station Config", 3},    {"Department Groups", 1},
-      {"DSS Consoles", 1},      {"Text Messages", 1},    {"Line Config", 1},       {"Line Groups", 2},
+      {"DSS Consoles", 1},      {"Text Messages", 1},    {"Line Config", 1},       {"Line Groups", 3},
       {"Direct Inward Dialing", 1}, {"Access Codes", 1}, {"Toll Restriction", 2},  {"Caller ID", 1},
-      {"Schedules", 1},         {"Vellora Config", 1},   {"Routing Mailboxes", 1}, {"Dial Actions", 1}};
-  for (const char* model : {"ZVK-40", "ZVK-80/160"})
-    for (const auto& [group, parts] : kGroups)
-      for (int part = 0; part < parts; ++part) out.push_back({model, group, part, parts});
+      {"Schedules", 2},         {"Vellora Config", 1},   {"Routing Mailboxes", 1}, {"Dial Actions", 1}};
+  for (const auto& [group, parts] : kGroups)
+    for (int part = 0; part < parts; ++part) out.push_back({kModels[Model], group, part, parts});
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPage, NewFilePagesWalkTest, ::testing::ValuesIn(walkCases()),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) {
-                           QString name = QString::fromLatin1(info.param.model) + u'_' + QString::fromLatin1(info.param.group);
-                           if (info.param.parts > 1) name += QStringLiteral("_%1of%2").arg(info.param.part + 1).arg(info.param.parts);
-                           name.remove(u' ').remove(u'-').replace(u'/', u'_');
-                           return name.toStdString();
-                         });
+std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
+  QString name = QString::fromLatin1(info.param.group);
+  name.remove(u' ');
+  if (info.param.parts > 1) name += QStringLiteral("_%1of%2").arg(info.param.part + 1).arg(info.param.parts);
+  return name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, NewFile40PagesWalkTest, ::testing::ValuesIn(walkCases<0>()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryPage, NewFile80PagesWalkTest, ::testing::ValuesIn(walkCases<1>()), caseName);
 
 }  // namespace
 }  // namespace zvk
