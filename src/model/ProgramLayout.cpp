@@ -44,6 +44,16 @@ Fld named(int n, int length, const char* hex, int count = 1) {
 // A port field: "FFFF" is no port.
 Fld port(int n, int count = 1) { return v(n, 2, "ffff", count); }
 
+// One entry's field that starts otherwise than the field's default, on one model or both.
+struct EntryValue {
+  int entry;
+  int field;
+  const char* hex;
+  bool on40 = true;
+  bool on80 = true;
+};
+EntryValue on40(int entry, int field, const char* hex) { return {entry, field, hex, true, false}; }
+
 // One row of the table.
 struct Row {
   const char* program;
@@ -54,6 +64,7 @@ struct Row {
   Fld perLine{0, 0, 0, "", DefaultSource::Neutral};
   int lastEntryFields = -1;
   bool documented = true;
+  std::vector<EntryValue> entryValues{};
 };
 
 constexpr int L = -1;  // entry count: one per trunk line of the model
@@ -100,10 +111,13 @@ std::vector<Row> rows() {
       {"1114", 1, 1, {v(1, 1, "01", 3)}},
       // System Slots: one entry per slot (the small model's main board, expansion cards,
       // analog and door-box sections and line sections are entries 0 to 6).
-      {"1201", 7, 8, {z(1, 1)}},
+      // The small model's fixed sections hold the card codes its stations page always writes
+      // for them, so a new file already says what that page saves: digital stations (01),
+      // analog stations (0C) and door boxes (0D); and its lines page the main board (01).
+      {"1201", 7, 8, {z(1, 1)}, {}, -1, true, {on40(0, 1, "01"), on40(3, 1, "0c"), on40(4, 1, "0d")}},
       {"1202", 7, 8, {z(1, 2, 16)}},
       {"1203", 7, 8, {z(1, 2, 16)}},
-      {"1211", 7, 8, {z(1, 1)}},
+      {"1211", 7, 8, {z(1, 1)}, {}, -1, true, {on40(5, 1, "01")}},
       {"1212", 7, 8, {z(1, 2, 30)}},
       {"1213", 7, 8, {z(1, 1), v(2, 1, "01"), v(3, 1, "01"), z(4, 1, 6)}},
       {"1221", 1, 1, {z(1, 2, 32)}},
@@ -239,8 +253,11 @@ std::vector<Row> rows() {
       {"1803", 1, 1, {z(1, 1), z(2, 1)}},
       {"1811", 4, 4, {z(1, 20)}},
       {"1812", 4, 4, {z(1, 9, 6)}},
-      {"1813", 4, 4, {z(1, 1, 5)}},
-      {"1814", 4, 4, {z(1, 1, 5)}},
+      // A profile's lists start at their first entries: jitter mode "Static" (01), idle noise
+      // -50 dbm (32), echo tail 4 ms (01) and NLP noise mode "Adaptive" (01); code 00 has no
+      // place in those lists, and the profile page would save the first entry over it.
+      {"1813", 4, 4, {v(1, 1, "01"), z(2, 1), v(3, 1, "32"), z(4, 1, 2)}},
+      {"1814", 4, 4, {z(1, 1), v(2, 1, "01"), z(3, 1), v(4, 1, "01"), z(5, 1)}},
       {"1815", 4, 4, {z(1, 1), v(2, 1, "60", 3)}},
       // The provider table's size and text widths are not described.
       {"1830", 8, 8, {z(1, 24), z(2, 1), z(3, 1), z(4, 1), z(5, 64)}, {}, -1, false},
@@ -424,6 +441,16 @@ const Table& table() {
         p.fields80 = expand(r->fields, r->perLine, kLines80);
         p.lastEntryFields = r->lastEntryFields;
         p.documented = r->documented;
+        for (const EntryValue& v : r->entryValues) {
+          auto add = [&v](const std::vector<FieldLayout>& fields, std::vector<EntryDefault>& to) {
+            for (const FieldLayout& f : fields)
+              if (f.number == fieldName(v.field))
+                to.push_back({v.entry, f.number,
+                              QByteArray::fromHex(QByteArray(v.hex)).leftJustified(f.length, '\0', true)});
+          };
+          if (v.on40) add(p.fields40, p.entryDefaults40);
+          if (v.on80) add(p.fields80, p.entryDefaults80);
+        }
         out.index.insert(number, static_cast<int>(out.layouts.size()));
         out.layouts.push_back(std::move(p));
       }
@@ -439,6 +466,12 @@ const FieldLayout* ProgramLayout::field(const QString& fieldNumber, SystemModel 
   for (const FieldLayout& f : fields(model))
     if (f.number.compare(fieldNumber, Qt::CaseInsensitive) == 0) return &f;
   return nullptr;
+}
+
+QByteArray ProgramLayout::defaultBytes(SystemModel model, int entry, const FieldLayout& field) const {
+  for (const EntryDefault& d : model == SystemModel::ZVK40 ? entryDefaults40 : entryDefaults80)
+    if (d.entry == entry && d.field == field.number) return d.bytes;
+  return field.defaultBytes;
 }
 
 int ProgramLayout::fieldLength(const QString& fieldNumber) const {
@@ -496,7 +529,7 @@ void ProgramLayouts::fillTemplate(ZVKData& data, SystemModel model) {
         const FieldLayout& layout = fields[f];
         auto field = ZVKDataField::create(layout.number,
                                           QStringLiteral("%1").arg(layout.length, 2, 16, QLatin1Char('0')));
-        for (char b : layout.defaultBytes) field->addByte(static_cast<std::uint8_t>(b));
+        for (char b : p.defaultBytes(model, e, layout)) field->addByte(static_cast<std::uint8_t>(b));
         entry->addDataField(field);
       }
       item->addProgEntry(entry);

@@ -28,6 +28,13 @@ struct FieldLayout {
   DefaultSource source = DefaultSource::Neutral;
 };
 
+// A starting value that one entry of one model holds in place of its field's default.
+struct EntryDefault {
+  int entry = 0;
+  QString field;     // two lower-case hexadecimal digits
+  QByteArray bytes;  // exactly the field's length
+};
+
 struct ProgramLayout {
   QString program;  // four decimal digits
   QString group;    // its page-catalogue group
@@ -39,6 +46,9 @@ struct ProgramLayout {
   int lastEntryFields = -1;
   // False where the pages do not give the whole layout and the table holds a best reading.
   bool documented = true;
+  // Entries that start otherwise than their fields' defaults, per model.
+  std::vector<EntryDefault> entryDefaults40;
+  std::vector<EntryDefault> entryDefaults80;
 
   int entryCount(SystemModel model) const { return model == SystemModel::ZVK40 ? entries40 : entries80; }
   const std::vector<FieldLayout>& fields(SystemModel model) const {
@@ -47,6 +57,8 @@ struct ProgramLayout {
   // The field's byte length on the larger model (where it has the most fields), or -1.
   int fieldLength(const QString& fieldNumber) const;
   const FieldLayout* field(const QString& fieldNumber, SystemModel model = SystemModel::ZVK80) const;
+  // The bytes a new configuration of the model holds in that entry's field.
+  QByteArray defaultBytes(SystemModel model, int entry, const FieldLayout& field) const;
 };
 
 class ProgramLayouts {

@@ -140,7 +140,7 @@ TEST_P(ModelTemplate, NewConfigurationHoldsEveryCatalogueProgramWithTheModelsEnt
     ASSERT_EQ(item->getNumProgEntries(), p.entryCount(model)) << p.program.toStdString();
     const QString first = ZVKProgGroup::entryNumberText(0);
     for (const FieldLayout& f : p.fields(model))
-      EXPECT_EQ(hexAt(db, p.program, first, f.number), QString::fromLatin1(f.defaultBytes.toHex()))
+      EXPECT_EQ(hexAt(db, p.program, first, f.number), QString::fromLatin1(p.defaultBytes(model, 0, f).toHex()))
           << p.program.toStdString() << " " << f.number.toStdString();
     ++checked;
   }
@@ -150,6 +150,9 @@ TEST_P(ModelTemplate, NewConfigurationHoldsEveryCatalogueProgramWithTheModelsEnt
   EXPECT_EQ(db.getProgItem("2101")->getNumProgEntries(), 128);
   EXPECT_EQ(db.getProgItem("2132")->getProgEntry("007f")->getNumDataFields(), lines);
   EXPECT_EQ(db.getProgItem("1702")->getProgEntry("0031")->getNumDataFields(), 19);
+  // Entries that start apart from their fields' defaults: the small model's fixed slot sections.
+  EXPECT_EQ(hexAt(db, "1201", "0003", "01"), model == SystemModel::ZVK40 ? "0c" : "00");
+  EXPECT_EQ(hexAt(db, "1211", "0005", "01"), model == SystemModel::ZVK40 ? "01" : "00");
 }
 
 TEST_P(ModelTemplate, ParsesWithXmllintAndRoundTripsByteIdentical) {

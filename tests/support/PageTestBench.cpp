@@ -22,6 +22,7 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk::test {
 
@@ -213,6 +214,10 @@ QLineEdit* PageTestBench::editFirstTextField(QWidget* page) {
   for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
     if (!field->isVisible() || !field->isEnabled() || field->isReadOnly() || field->echoMode() != QLineEdit::Normal)
       continue;
+    // A field that refuses what it shows (a required field left blank) cannot be put back as
+    // it was, so it is not the one to edit.
+    auto* verifier = field->findChild<TextFieldInputVerifier*>(QString(), Qt::FindDirectChildrenOnly);
+    if (verifier && !verifier->verify(field)) continue;
     const QString shown = field->text();
     for (const QString& value : editCandidates(shown)) {
       const qsizetype errors = m_errors.size();

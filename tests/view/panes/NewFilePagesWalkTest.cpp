@@ -51,38 +51,70 @@ QStringList differences(const FieldMap& before, const FieldMap& after) {
   return out;
 }
 
+// Fields a page writes as a copy of another field it shows, with the field they copy: the
+// department group's name lives in the numbering table and, as its own bytes, in 2301.
+struct Copy {
+  const char* copy;    // program and field of the copy
+  const char* source;  // program and field it copies, in the same entry
+};
+constexpr Copy kCopies[] = {{"2301/01", "1315/02"}};
+
+// The changes less the copies whose field they copy changed as well: one edit, one value.
+QStringList withoutCopies(const QStringList& changes) {
+  QStringList out;
+  for (const QString& change : changes) {
+    const QString key = change.section(u':', 0, 0);
+    const QStringList parts = key.split(u'/');
+    bool copied = false;
+    for (const Copy& c : kCopies) {
+      const QStringList copy = QString::fromLatin1(c.copy).split(u'/');
+      const QStringList source = QString::fromLatin1(c.source).split(u'/');
+      if (parts.size() != 3 || parts[0] != copy[0] || parts[2] != copy[1]) continue;
+      const QString sourceKey = source[0] + u'/' + parts[1] + u'/' + source[1] + u':';
+      for (const QString& other : changes) copied = copied || other.startsWith(sourceKey);
+    }
+    if (!copied) out << change;
+  }
+  return out;
+}
+
+// A case walks the tabs of one group whose index leaves `part` over `parts`: the groups with
+// many pages are walked in a few cases, each well within the time of one test.
 struct WalkCase {
   const char* model;
   const char* group;
+  int part = 0;
+  int parts = 1;
 };
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.model << ' ' << c.group; }
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.model << ' ' << c.group << ' ' << c.part + 1 << '/' << c.parts; }
 
-class NewFilePagesWalkTest : public ::testing::TestWithParam<WalkCase> {
+constexpr const char* kModels[] = {"ZVK-40", "ZVK-80/160"};
+
+// One New file per model, made before the model's first case and dropped after its last: no
+// case pays for loading a template, and only one bench lives at a time (benches share the
+// process's boxes and settings).
+template <int Model>
+class NewFilePagesWalk : public ::testing::TestWithParam<WalkCase> {
  protected:
-  // One New file per model for the whole table: building the benches is the expensive part.
-  static PageTestBench& bench(const QString& model) {
-    auto& slot = benches()[model];
-    if (!slot) slot = std::make_unique<PageTestBench>(model);
-    return *slot;
-  }
-  static void TearDownTestSuite() { benches().clear(); }
+  static PageTestBench& bench() { return *slot(); }
+  static void SetUpTestSuite() { slot() = std::make_unique<PageTestBench>(QString::fromLatin1(kModels[Model])); }
+  static void TearDownTestSuite() { slot().reset(); }
 
  private:
-  static std::map<QString, std::unique_ptr<PageTestBench>>& benches() {
-    static std::map<QString, std::unique_ptr<PageTestBench>> all;
-    return all;
+  static std::unique_ptr<PageTestBench>& slot() {
+    static std::unique_ptr<PageTestBench> b;
+    return b;
   }
 };
+using NewFile40PagesWalkTest = NewFilePagesWalk<0>;
+using NewFile80PagesWalkTest = NewFilePagesWalk<1>;
 
-// Disabled: not yet run through on every page.
-TEST_P(NewFilePagesWalkTest, DISABLED_UntouchedPagesSaveNothingAndOneEditChangesOneField) {
-  const QString model = QString::fromLatin1(GetParam().model);
-  const QString group = QString::fromLatin1(GetParam().group);
-  PageTestBench& b = bench(model);
+void walk(PageTestBench& b, const WalkCase& c) {
+  const QString group = QString::fromLatin1(c.group);
   b.navigate(group);
   ZVKTabbedPane* pane = b.area().getPane(group);
   ASSERT_NE(pane, nullptr);
-  for (int tab = 0; tab < pane->count(); ++tab) {
+  for (int tab = c.part; tab < pane->count(); tab += c.parts) {
     if (!pane->isTabEnabled(tab) || !pane->isTabVisible(tab)) continue;
     SCOPED_TRACE((group + QStringLiteral(" > ") + pane->tabText(tab)).toStdString());
     b.selectTab(pane, tab);
@@ -108,30 +140,39 @@ TEST_P(NewFilePagesWalkTest, DISABLED_UntouchedPagesSaveNothingAndOneEditChanges
     const qsizetype boxesBefore = b.errorBoxes().size();
     b.navigate(QStringLiteral("Caller ID") == group ? QStringLiteral("Text Messages") : QStringLiteral("Caller ID"));
     EXPECT_EQ(b.errorBoxes().size(), boxesBefore) << b.errorBoxes().join(u'\n').toStdString();
-    const QStringList changed = differences(before, configuration(b.app()));
+    const QStringList changed = withoutCopies(differences(before, configuration(b.app())));
     EXPECT_EQ(changed.size(), 1) << edited->objectName().toStdString() << ":\n" << changed.join(u'\n').toStdString();
     b.navigate(group);
   }
 }
 
+TEST_P(NewFile40PagesWalkTest, UntouchedPagesSaveNothingAndOneEditChangesOneField) { walk(bench(), GetParam()); }
+TEST_P(NewFile80PagesWalkTest, UntouchedPagesSaveNothingAndOneEditChangesOneField) { walk(bench(), GetParam()); }
+
+template <int Model>
 std::vector<WalkCase> walkCases() {
   std::vector<WalkCase> out;
-  static const char* const kGroups[] = {
-      "System Config", "System Slots", "System Options", "Class of Service", "System Timers", "System Speed Dial",
-      "System VoIP", "Voice Mail", "Automation", "System Numbering", "Station Config", "Department Groups",
-      "DSS Consoles", "Text Messages", "Line Config", "Line Groups", "Direct Inward Dialing", "Access Codes",
-      "Toll Restriction", "Caller ID", "Schedules", "Vellora Config", "Routing Mailboxes", "Dial Actions"};
-  for (const char* model : {"ZVK-40", "ZVK-80/160"})
-    for (const char* group : kGroups) out.push_back({model, group});
+  static const std::pair<const char*, int> kGroups[] = {
+      {"System Config", 2},     {"System Slots", 3},     {"System Options", 1},    {"Class of Service", 3},
+      {"System Timers", 2},     {"System Speed Dial", 1}, {"System VoIP", 2},      {"Voice Mail", 1},
+      {"Automation", 1},        {"System Numbering", 2}, {"Station Config", 3},    {"Department Groups", 1},
+      {"DSS Consoles", 1},      {"Text Messages", 1},    {"Line Config", 1},       {"Line Groups", 3},
+      {"Direct Inward Dialing", 1}, {"Access Codes", 1}, {"Toll Restriction", 2},  {"Caller ID", 1},
+      {"Schedules", 2},         {"Vellora Config", 1},   {"Routing Mailboxes", 1}, {"Dial Actions", 1}};
+  for (const auto& [group, parts] : kGroups)
+    for (int part = 0; part < parts; ++part) out.push_back({kModels[Model], group, part, parts});
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPage, NewFilePagesWalkTest, ::testing::ValuesIn(walkCases()),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) {
-                           QString name = QString::fromLatin1(info.param.model) + u'_' + QString::fromLatin1(info.param.group);
-                           name.remove(u' ').remove(u'-').replace(u'/', u'_');
-                           return name.toStdString();
-                         });
+std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
+  QString name = QString::fromLatin1(info.param.group);
+  name.remove(u' ');
+  if (info.param.parts > 1) name += QStringLiteral("_%1of%2").arg(info.param.part + 1).arg(info.param.parts);
+  return name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, NewFile40PagesWalkTest, ::testing::ValuesIn(walkCases<0>()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryPage, NewFile80PagesWalkTest, ::testing::ValuesIn(walkCases<1>()), caseName);
 
 }  // namespace
 }  // namespace zvk

@@ -318,6 +318,8 @@ void SysHomeAutoKeyDefPage::loadKeyDefinitions(const ZVKProgItemPtr& item) {
     }
     ++row;
   }
+  m_loadedRows.clear();
+  for (int r = 0; r < kRows; ++r) m_loadedRows << rowFields(r);
 }
 
 void SysHomeAutoKeyDefPage::loadDeviceNames(const ZVKProgItemPtr& item) {
@@ -497,28 +499,43 @@ bool SysHomeAutoKeyDefPage::verifyFields() {
   return false;
 }
 
+QStringList SysHomeAutoKeyDefPage::rowFields(int r) const {
+  QStringList out;
+  out << ZVKMsg::ascii2hexNoPadding(cell(r, ColDescription).left(kDescriptionBytes), kDescriptionBytes);
+  // Cells that hold none of the page's texts (rows never loaded) are written as "all".
+  const int area = cell(r, ColArea) == kAll ? -1 : bracketNumber(cell(r, ColArea));
+  out << (area < 1 ? QStringLiteral("FF") : ZVKMsg::int2hex2(area));
+  const int type = typeTexts().indexOf(cell(r, ColType));
+  out << (type <= 0 ? QStringLiteral("FF") : ZVKMsg::int2hex2(type).toUpper());
+  const QString unit = cell(r, ColUnit);
+  const int number = unit == kAll ? -1 : bracketNumber(unit);
+  out << (number < 0 ? QStringLiteral("FFFF") : ZVKMsg::int2hex4(number));
+  out << (cell(r, ColLed) == kLeds[1] ? QStringLiteral("01") : QStringLiteral("00"));
+  return out;
+}
+
 void SysHomeAutoKeyDefPage::writeValues(PageFragment& fragment) {
-  fragment.item(QStringLiteral("1904"), QStringLiteral("100"));
+  // Only the definitions changed since the last load: the others keep their stored bytes (a
+  // description is written shortened to its text and one 00 byte).
+  QList<int> changed;
+  for (int r = 0; r < kRows; ++r)
+    if (rowFields(r) != m_loadedRows.value(r)) changed << r;
+  fragment.item(QStringLiteral("1904"), QString::number(changed.size(), 16));
   const QString one = QStringLiteral("1");
-  for (int r = 0; r < kRows; ++r) {
+  for (int r : changed) {
+    const QStringList fields = rowFields(r);
     fragment.entry(ZVKMsg::int2hex4(r), QStringLiteral("5"));
-    fragment.hexData(QStringLiteral("01"), ZVKMsg::ascii2hexNoPadding(cell(r, ColDescription).left(kDescriptionBytes),
-                                                                      kDescriptionBytes),
-                     QStringLiteral("15"));
-    // Cells that hold none of the page's texts (rows never loaded) are written as "all".
-    const int area = cell(r, ColArea) == kAll ? -1 : bracketNumber(cell(r, ColArea));
-    fragment.hexData(QStringLiteral("02"), area < 1 ? QStringLiteral("FF") : ZVKMsg::int2hex2(area), one);
-    const int type = typeTexts().indexOf(cell(r, ColType));
-    fragment.hexData(QStringLiteral("03"), type <= 0 ? QStringLiteral("FF") : ZVKMsg::int2hex2(type).toUpper(), one);
+    fragment.hexData(QStringLiteral("01"), fields[0], QStringLiteral("15"));
+    fragment.hexData(QStringLiteral("02"), fields[1], one);
+    fragment.hexData(QStringLiteral("03"), fields[2], one);
     const QString unit = cell(r, ColUnit);
     const int number = unit == kAll ? -1 : bracketNumber(unit);
     if (number >= 0)
       LOG4CXX_ERROR(logger(), "Save device[" << r << "] = " << unit << "(" << number << ")");
     else
       LOG4CXX_ERROR(logger(), "Save device[" << r << "] = " << unit);
-    fragment.hexData(QStringLiteral("04"), number < 0 ? QStringLiteral("FFFF") : ZVKMsg::int2hex4(number),
-                     QStringLiteral("2"));
-    fragment.hexData(QStringLiteral("05"), cell(r, ColLed) == kLeds[1] ? "01" : "00", one);
+    fragment.hexData(QStringLiteral("04"), fields[3], QStringLiteral("2"));
+    fragment.hexData(QStringLiteral("05"), fields[4], one);
   }
 }
 
@@ -535,6 +552,7 @@ void SysHomeAutoKeyDefPage::loadDefaults() {
 void SysHomeAutoKeyDefPage::clearPage() {
   m_model = nullptr;
   m_table = nullptr;
+  m_loadedRows.clear();
   m_definition = m_description = nullptr;
   m_areaBox = m_typeBox = m_unitBox = m_ledBox = nullptr;
   m_row = 0;

@@ -85,7 +85,11 @@ class SysHomeAutoKeyDefPage : public ZVKPage {
   void choiceMade(QComboBox* box);
   // The Unit and LED cells after the row's area or type changed.
   void keepUnitAndLed();
+  // A row as its entry's five fields are written (description, area, type, device, LED).
+  QStringList rowFields(int row) const;
 
+  // The rows as the last load of 1904 gave them: a save writes only the rows changed since.
+  QVector<QStringList> m_loadedRows;
   std::array<std::vector<Device>, NoClass> m_devices;
   QStringList m_areas;
   AddressTableModel* m_model = nullptr;

@@ -53,10 +53,6 @@ bool isOn(const ZVKProgEntryPtr& entry, const char* field) {
   return f && f->getData() == QByteArray(1, '\x01');
 }
 
-void select(QComboBox* box, qint64 index) {
-  if (index >= 0 && index < box->count()) box->setCurrentIndex(static_cast<int>(index));
-}
-
 int numberOr(const QLineEdit* field, int fallback) {
   bool ok = false;
   const int v = field->text().toInt(&ok);
@@ -271,6 +267,12 @@ void SysVoIPProfilePage::loadValues(const ZVKProgItemPtr& item) {
       LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
   };
   auto value = [&entry](const char* field) { return fieldvalues::number(entry, QLatin1String(field)); };
+  // A code a list cannot show keeps its stored byte until the user chooses.
+  auto choose = [this, &entry](QComboBox* box, const char* field, qint64 offset) {
+    const qint64 v = fieldvalues::number(entry, QLatin1String(field));
+    if (v >= 0) unshown().select(box, v - offset, ZVKMsg::int2hex2(static_cast<int>(v)));
+    return v;
+  };
   if (prog == kName) {
     checkCount(1);
     if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01"))) m_profileNameFld->setText(f->getDataAsString());
@@ -278,33 +280,25 @@ void SysVoIPProfilePage::loadValues(const ZVKProgItemPtr& item) {
     loadCodecs(entry);
   } else if (prog == kSettings) {
     checkCount(5);
-    if (const qint64 v = value("01"); v >= 0) {
-      if (v < 1) LOG4CXX_ERROR(logger(), "Jitter Mode from ZVK is invalid =  " << v);
-      else select(m_jitterModeCobox, v - 1);
-    }
-    select(m_silenceThresholdCobox, value("02"));
-    if (const qint64 v = value("03"); v >= 0) {
-      if (v >= 50) select(m_idleNoiseCobox, v - 50);
-      else LOG4CXX_ERROR(logger(), "Idle Noise from ZVK is invalid =  " << v);
-    }
-    select(m_txGainCobox, value("04"));
-    select(m_rxGainCobox, value("05"));
+    if (const qint64 v = choose(m_jitterModeCobox, "01", 1); v >= 0 && v < 1)
+      LOG4CXX_ERROR(logger(), "Jitter Mode from ZVK is invalid =  " << v);
+    choose(m_silenceThresholdCobox, "02", 0);
+    if (const qint64 v = choose(m_idleNoiseCobox, "03", 50); v >= 0 && v < 50)
+      LOG4CXX_ERROR(logger(), "Idle Noise from ZVK is invalid =  " << v);
+    choose(m_txGainCobox, "04", 0);
+    choose(m_rxGainCobox, "05", 0);
   } else if (prog == kEcho) {
     checkCount(5);
     if (entry->getDataField(QStringLiteral("01"))) m_echoCancelEnableChkbox->setChecked(isOn(entry, "01"));
-    if (const qint64 v = value("02"); v >= 0) {
-      if (v < 1) LOG4CXX_ERROR(logger(), "Echo Tail from ZVK is invalid =  " << v);
-      else select(m_echoTailCobox, v - 1);
-    }
+    if (const qint64 v = choose(m_echoTailCobox, "02", 1); v >= 0 && v < 1)
+      LOG4CXX_ERROR(logger(), "Echo Tail from ZVK is invalid =  " << v);
     if (entry->getDataField(QStringLiteral("03"))) m_nlpEnableChkBox->setChecked(isOn(entry, "03"));
-    if (const qint64 v = value("04"); v >= 0) {
-      if (v < 1) LOG4CXX_ERROR(logger(), "NLP Noise Mode from ZVK is invalid =  " << v);
-      else select(m_nlpNoiseModeCobox, v - 1);
-    }
-    select(m_autoGainCobox, value("05"));
+    if (const qint64 v = choose(m_nlpNoiseModeCobox, "04", 1); v >= 0 && v < 1)
+      LOG4CXX_ERROR(logger(), "NLP Noise Mode from ZVK is invalid =  " << v);
+    choose(m_autoGainCobox, "05", 0);
   } else if (prog == kPayload) {
     checkCount(4);
-    select(m_dtmfTypeCobox, value("01"));
+    choose(m_dtmfTypeCobox, "01", 0);
     const QList<QPair<const char*, QLineEdit*>> payloads{
         {"02", m_DTMFPayloadFld}, {"03", m_ILBCPayloadFld}, {"04", m_g726PayloadFld}};
     for (const auto& [field, control] : payloads)
@@ -385,19 +379,26 @@ void SysVoIPProfilePage::writeValues(PageFragment& out) {
     out.hexData(ZVKMsg::int2hex2(r + 1), voipcodec::rowHex(cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)),
                 QStringLiteral("9"));
   }
-  auto bytes = [&out, &one](const QList<int>& codes) {
-    for (int i = 0; i < codes.size(); ++i) out.hexData(ZVKMsg::int2hex2(i + 1), ZVKMsg::int2hex2(codes[i]), one);
+  // A list's code, or the stored byte it could not show.
+  auto listed = [this, &out, &one](int field, QComboBox* box, int offset) {
+    out.hexData(ZVKMsg::int2hex2(field), unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset)), one);
   };
   out.item(kSettings, one).entry(e, QStringLiteral("5"));
-  bytes({m_jitterModeCobox->currentIndex() + 1, m_silenceThresholdCobox->currentIndex(),
-         m_idleNoiseCobox->currentIndex() + 50, m_txGainCobox->currentIndex(), m_rxGainCobox->currentIndex()});
+  listed(1, m_jitterModeCobox, 1);
+  listed(2, m_silenceThresholdCobox, 0);
+  listed(3, m_idleNoiseCobox, 50);
+  listed(4, m_txGainCobox, 0);
+  listed(5, m_rxGainCobox, 0);
   out.item(kEcho, one).entry(e, QStringLiteral("5"));
-  bytes({m_echoCancelEnableChkbox->isChecked() ? 1 : 0, m_echoTailCobox->currentIndex() + 1,
-         m_nlpEnableChkBox->isChecked() ? 1 : 0, m_nlpNoiseModeCobox->currentIndex() + 1,
-         m_autoGainCobox->currentIndex()});
+  out.hexData(QStringLiteral("01"), m_echoCancelEnableChkbox->isChecked() ? QStringLiteral("01") : QStringLiteral("00"), one);
+  listed(2, m_echoTailCobox, 1);
+  out.hexData(QStringLiteral("03"), m_nlpEnableChkBox->isChecked() ? QStringLiteral("01") : QStringLiteral("00"), one);
+  listed(4, m_nlpNoiseModeCobox, 1);
+  listed(5, m_autoGainCobox, 0);
   out.item(kPayload, one).entry(e, QStringLiteral("4"));
-  bytes({m_dtmfTypeCobox->currentIndex(), numberOr(m_DTMFPayloadFld, 96), numberOr(m_ILBCPayloadFld, 98),
-         numberOr(m_g726PayloadFld, 98)});
+  listed(1, m_dtmfTypeCobox, 0);
+  const int payloads[] = {numberOr(m_DTMFPayloadFld, 96), numberOr(m_ILBCPayloadFld, 98), numberOr(m_g726PayloadFld, 98)};
+  for (int i = 0; i < 3; ++i) out.hexData(ZVKMsg::int2hex2(i + 2), ZVKMsg::int2hex2(payloads[i]), one);
 }
 
 void SysVoIPProfilePage::clearPage() {

@@ -223,14 +223,11 @@ TEST_F(SysHomeAutoKeyDefPageTest, DefinitionsShowAndSaveWithTheirCodes) {
            R"(</Prog-data><Prog-data name="04" length="2">)" + number +
            R"(</Prog-data><Prog-data name="05" length="1">)" + led + "</Prog-data></Prog-entry>";
   };
-  EXPECT_TRUE(fragment.startsWith(
-      R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="Automation" length="1"><Prog-item name="1904" length="100">)" +
-      entry(0, "Garden", "FF", "02", "0001", "00") + entry(1, "Heat", "01", "0A", "FFFF", "01") +
-      entry(2, "Alarm", "03", "06", "0003", "01") + entry(3, "Thermo", "FF", "0A", "000c", "01") +
-      entry(4, "", "FF", "FF", "FFFF", "00")))
-      << fragment.left(1500).toStdString();
-  EXPECT_TRUE(fragment.endsWith(entry(255, "", "FF", "FF", "FFFF", "00") + "</Prog-item></Prog-group></Data-file>"));
-  EXPECT_EQ(fragment.count("<Prog-entry "), 256);
+  // Only the definitions changed: rows 2 and 4; the others keep their stored bytes.
+  EXPECT_EQ(fragment,
+            R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="Automation" length="1"><Prog-item name="1904" length="2">)" +
+                entry(1, "Heat", "01", "0A", "FFFF", "01") + entry(3, "Thermo", "FF", "0A", "000c", "01") +
+                "</Prog-item></Prog-group></Data-file>");
   EXPECT_EQ(bench.fieldHex("1904", "0003", "04"), "000c");
   EXPECT_FALSE(page->isModified());
 }

@@ -143,9 +143,10 @@ TEST_F(SysVoIPProfilePageTest, SavesTheEditedProfileIntoItsEntry) {
   };
   // Each case saves on top of the one before.
   const Case cases[] = {
+      // The stored idle noise 31 is none of the list's codes (32 and up): it goes back as it is.
       {"name only",
        [](SysVoIPProfilePageTest& t) { PageTestBench::typeInto(t.child<QLineEdit>("Name "), "Lab"); },
-       fragment("Lab", {row0, row1, none, none, row4, row5}, "0200321428", "0103000205", "02656667")},
+       fragment("Lab", {row0, row1, none, none, row4, row5}, "0200311428", "0103000205", "02656667")},
       {"codec rows: a size the codec lacks takes its own",
        [](SysVoIPProfilePageTest& t) {
          t.model->setData(t.model->index(0, 1), "G.723*");  // 20ms stays, saved as 60ms
@@ -154,7 +155,7 @@ TEST_F(SysVoIPProfilePageTest, SavesTheEditedProfileIntoItsEntry) {
          t.model->setData(t.model->index(5, 3), "");
        },
        fragment("Lab", {"040600280" "03c005001", row1, none, none, "0403001e0032004600", "010200000050007800"},
-                "0200321428", "0103000205", "02656667")},
+                "0200311428", "0103000205", "02656667")},
       {"settings, echo and empty payloads",
        [](SysVoIPProfilePageTest& t) {
          pick(t.child<QComboBox>("Silence Threshold "), "-20dbm");
