@@ -98,6 +98,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
   m_zvkData->addChangeListener(this);
   m_fileState = std::make_unique<ZVKFileState>();
   m_appState = std::make_unique<ZVKAppState>(this);
+  startCommandLineParse();
   // The window raises ACTION_DATA_CLOSED once shown; without one the program is ready now.
   if (m_ui)
     m_ui->createMainWindow(*this);
@@ -122,6 +123,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
 }
 
 ZVKAdminApp::~ZVKAdminApp() {
+  if (m_commandLineParse.valid()) m_commandLineParse.wait();
   if (m_ui) m_ui->applicationClosing();
   m_stopHardwareCheck.store(true);
   if (m_hardwareCheck.joinable()) m_hardwareCheck.join();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -289,6 +290,11 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
 
   IAppUi* m_ui;
   QString m_commandLine;
+  // The command line's file, read and parsed while the window is being built, with its
+  // model's template tree prepared beside it; fileOpen of that name takes the result.
+  std::future<std::shared_ptr<XMLData>> m_commandLineParse;
+  void startCommandLineParse();
+  std::optional<std::shared_ptr<XMLData>> takeCommandLineParse(const QString& fileName);
 
   QString m_installDir;
   QString m_appDataDir;

@@ -104,6 +104,35 @@ bool ZVKAdminApp::fileNew(const QString& templatePath) {
   return true;
 }
 
+void ZVKAdminApp::startCommandLineParse() {
+  if (m_commandLine.isEmpty() || !QFileInfo::exists(m_commandLine)) return;
+  // Reading the file and building its template's tree take most of an open; done on a
+  // thread of their own they overlap the building of the window. The parse is the one
+  // fileOpen would make (its failure logged and recorded as fileOpen's own would be); the
+  // template tree only fills the template cache.
+  const QString fileName = m_commandLine;
+  const QString def40 = m_def40TemplateFileName;
+  const QString def180 = m_def180TemplateFileName;
+  ZVKData* data = m_zvkData.get();
+  m_commandLineParse = std::async(std::launch::async, [=]() -> std::shared_ptr<XMLData> {
+    std::shared_ptr<XMLData> parsed = data->importFile(fileName);
+    if (parsed) {
+      QString type = parsed->getSysType();
+      if (type.isEmpty()) type = kZvk40;
+      const QString templatePath = isZvk40(type) ? def40 : def180;
+      if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) data->prepareTemplate(templatePath);
+    }
+    return parsed;
+  });
+}
+
+std::optional<std::shared_ptr<XMLData>> ZVKAdminApp::takeCommandLineParse(const QString& fileName) {
+  if (!m_commandLineParse.valid()) return std::nullopt;
+  std::shared_ptr<XMLData> parsed = m_commandLineParse.get();
+  if (fileName != m_commandLine) return std::nullopt;
+  return parsed;
+}
+
 bool ZVKAdminApp::fileOpen(const QString& fileName) {
   if (m_zvkData) m_zvkData->getSoftwareSupport().clearSystemVersion();
   return fileOpen(fileName, std::nullopt);
@@ -122,7 +151,8 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   // The file is read, parsed and checked once, whole, before the template touches the
   // database: a file that is not a configuration leaves everything as it was. Its system
   // type and its load come from that one document.
-  const std::shared_ptr<XMLData> parsed = m_zvkData->importFile(fileName);
+  std::optional<std::shared_ptr<XMLData>> early = takeCommandLineParse(fileName);
+  const std::shared_ptr<XMLData> parsed = early ? *early : m_zvkData->importFile(fileName);
   if (!parsed) return false;
   QString type = parsed->getSysType();
   if (type.isEmpty()) type = kZvk40;

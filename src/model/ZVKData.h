@@ -148,6 +148,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // from one built when the template was first loaded (and built again whenever the file
   // changed on disk): a copy costs less than a parse.
   bool loadTemplateData(const QString& fileName);
+  // Builds the template's tree ahead of its first load (from any thread), so that a later
+  // loadTemplateData copies it; nothing of this database changes.
+  void prepareTemplate(const QString& fileName);
   // Copies the source's groups, programs, entries and fields into this tree, with the
   // states and notifications of a load of the same nodes from a file.
   void copyTreeFrom(const ZVKData& source);

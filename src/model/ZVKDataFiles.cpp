@@ -254,6 +254,10 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName) {
   return built;
 }
 
+void ZVKData::prepareTemplate(const QString& fileName) {
+  if (!fileName.isEmpty()) templateTree(fileName);
+}
+
 bool ZVKData::loadTemplateData(const QString& fileName) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");
