@@ -43,6 +43,35 @@ bool sameCode(const QString& code, const char* expected) {
 
 QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("null") : text; }
 
+// A group's read request as built: the frame (empty when it could not be built) and
+// whether it asks for no program at all (nothing but the end marker).
+struct GroupRead {
+  QByteArray frame;
+  SecretMask secret;
+  bool empty = false;
+};
+
+GroupRead buildGroupRead(IZVKData* data, const ZVKProgGroupPtr& group, int entryNumber) {
+  const QString name = group ? group->getGroupName() : QStringLiteral("null");
+  ZVKMsg msg(data);
+  try {
+    if (!group) throw std::invalid_argument("data cannot be null");
+    msg.buildReceiveGroupMsg(group, entryNumber);
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "Error in building the Msg for Group: " << name << " (" << e.what() << ")");
+    return {};
+  }
+  if (msg.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Error in building the Msg for Group: " << name);
+    return {};
+  }
+  GroupRead read;
+  read.frame = *msg.getL2MsgBytes();
+  read.secret = msg.getL2MsgSecret();
+  read.empty = ZVKL2Msg::decodeFrame(read.frame).payload.size() <= 2;
+  return read;
+}
+
 // The operation field of a framed request as hexadecimal text (characters 24-27), or the
 // whole text when it is no longer than that field's end.
 QString labelOf(const QString& frameHex) { return frameHex.size() <= 28 ? frameHex : frameHex.mid(24, 4); }
@@ -1083,21 +1112,16 @@ bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, cons
 }
 
 bool CommThread::sendReceive(const ZVKProgGroupPtr& group, int entryNumber) {
-  const QString name = group ? group->getGroupName() : QStringLiteral("null");
-  LOG4CXX_ERROR(logger(), "Send Receive Group: " << name << " entry: " << entryNumber);
-  ZVKMsg msg(m_data);
-  try {
-    if (!group) throw std::invalid_argument("data cannot be null");
-    msg.buildReceiveGroupMsg(group, entryNumber);
-  } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger(), "Error in building the Msg for Group: " << name << " (" << e.what() << ")");
+  const GroupRead read = buildGroupRead(m_data, group, entryNumber);
+  LOG4CXX_ERROR(logger(), "Send Receive Group: " << (group ? group->getGroupName() : QStringLiteral("null"))
+                                                  << " entry: " << entryNumber);
+  if (read.frame.isEmpty()) return false;
+  // The system leaves a read of no program unanswered.
+  if (read.empty) {
+    LOG4CXX_ERROR(logger(), "No program to read in the group; nothing sent");
     return false;
   }
-  if (msg.isEmpty()) {
-    LOG4CXX_ERROR(logger(), "Error in building the Msg for Group: " << name);
-    return false;
-  }
-  return writeFrame(*msg.getL2MsgBytes(), msg.getL2MsgSecret(), "Missing ACK for SendReceiveGroupMsg");
+  return writeFrame(read.frame, read.secret, "Missing ACK for SendReceiveGroupMsg");
 }
 
 bool CommThread::sendReceive(const QString& progNumber, int entryNumber) {
@@ -1125,14 +1149,21 @@ bool CommThread::negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber)
   stopHeartbeatTimer();
   setConnectResultCode(QStringLiteral(""));
   startParsing();
-  const QStringList programs = group->getProgNumbers();
   LOG4CXX_DEBUG(logger(), "Receive Group: " << group->getGroupName());
-  if (programs.isEmpty()) {
+  // The request is built before the exchange starts, and what is sent is what was looked
+  // at: the group can be emptied meanwhile (the data closed while its retrieval waited in
+  // the queue), and a read of no program is never answered, so every request queued after
+  // it would wait out the whole answer wait.
+  const GroupRead read = buildGroupRead(m_data, group, entryNumber);
+  if (read.frame.isEmpty()) return false;
+  if (read.empty) {
     LOG4CXX_DEBUG(logger(), "Empty Group");
     return true;
   }
   beginExchange();
-  if (!sendENQ() || !sendReceive(group, entryNumber)) return endExchange(false);
+  if (!sendENQ()) return endExchange(false);
+  LOG4CXX_ERROR(logger(), "Send Receive Group: " << group->getGroupName() << " entry: " << entryNumber);
+  if (!writeFrame(read.frame, read.secret, "Missing ACK for SendReceiveGroupMsg")) return endExchange(false);
   if (auto parser = parserThread()) parser->enableLexerStatusEvents();
   if (!sendEOT() || !processResponse() || !parseL3Msg(group)) return endExchange(false);
   if (getReceivedFailRsp()) {

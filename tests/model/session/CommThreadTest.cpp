@@ -1291,6 +1291,29 @@ TEST(CommThreadLinkPeerTest, StalledParserNeverOutlivesTheEngine) {
   }
 }
 
+// The data is closed while a group's retrieval waits in the queue: the group is emptied
+// as its exchange starts (at the ENQ). The read that goes out is the one looked at before
+// the exchange, with the group's programs; a read of no program would never be answered and
+// would hold every request queued behind it for the whole answer wait. A group with no
+// program from the start sends nothing at all.
+TEST(CommThreadLinkTest, GroupEmptiedAsItsReadStartsStillAsksForItsPrograms) {
+  LinkEngine e(2);
+  auto group = ZVKProgGroup::create(QStringLiteral("System Speed Dial"));
+  const QStringList programs = group->getProgNumbers();
+  ASSERT_FALSE(programs.isEmpty());
+  e.link->setResponder([group](const QByteArray& written) -> QByteArray {
+    if (written == kEnqPair) group->releaseMemory();
+    return written == kEnqPair || written.startsWith(QByteArray("\x10\x02", 2)) ? kAckPair : QByteArray();
+  });
+  e.engine->negotiateReceive(group, -1);
+  const QByteArray read = e.frameMessage(0).toHex();
+  for (const QString& prog : programs) EXPECT_TRUE(read.contains("523a" + prog.toLatin1())) << read.toStdString();
+
+  const int writes = e.link->writes().size();
+  EXPECT_TRUE(e.engine->negotiateReceive(group, -1));
+  EXPECT_EQ(e.link->writes().size(), writes);
+}
+
 // Answers are queued with their log form masked; the answer wait takes them off the queue.
 TEST(CommThreadLinkPeerTest, MissingAnswerIsBoundedAndReported) {
   LinkEngine e(5);
