@@ -114,6 +114,8 @@ void LogCapture::clear() {
   s.messages[this].clear();
 }
 
+bool LogCapture::anyRecording() { return store().recording.load(std::memory_order_acquire) > 0; }
+
 void LogCapture::installGlobal() {
   ::log4cxx::LogManager::resetConfiguration();
   auto root = ::log4cxx::Logger::getRootLogger();

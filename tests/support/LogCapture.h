@@ -24,6 +24,8 @@ class LogCapture {
 
   // Resets log4cxx to: root at DEBUG with the capture appender only.
   static void installGlobal();
+  // Whether a LogCapture records at the moment.
+  static bool anyRecording();
 };
 
 }  // namespace zvk::test

@@ -11,8 +11,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <log4cxx/level.h>
+#include <log4cxx/logger.h>
 
 #include "controller/ZVKAdminApp.h"
+#include "support/LogCapture.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
@@ -58,6 +61,29 @@ bool copyFile(const QString& from, const QString& to) {
   QFile::remove(to);
   return QFile::link(from, to) || QFile::copy(from, to);
 }
+
+// The template's load logs a debug line for each of its thousands of elements and a dump of
+// every program it completes: most of a bench's set-up. While no capture records, those lines
+// reach only the password scan, and the template holds none of the tests' passwords it looks
+// for; the root logger stays at INFO for the load and goes back to DEBUG after it.
+class QuietTemplateLoad {
+ public:
+  QuietTemplateLoad() {
+    if (LogCapture::anyRecording()) return;
+    m_root = ::log4cxx::Logger::getRootLogger();
+    m_before = m_root->getLevel();
+    m_root->setLevel(::log4cxx::Level::getInfo());
+  }
+  ~QuietTemplateLoad() {
+    if (m_root) m_root->setLevel(m_before);
+  }
+  QuietTemplateLoad(const QuietTemplateLoad&) = delete;
+  QuietTemplateLoad& operator=(const QuietTemplateLoad&) = delete;
+
+ private:
+  ::log4cxx::LoggerPtr m_root;
+  ::log4cxx::LevelPtr m_before;
+};
 
 }  // namespace
 
@@ -105,7 +131,11 @@ PageTestBench::PageTestBench(const QString& systemType, bool loadTemplate) {
   m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_ADDRBOOK_CLOSE);
   m_app->setTemplateFileNameType(systemType);
   m_app->setSystemType(systemType);
-  const bool loaded = m_app->fileNew(m_app->getTemplateFileName());
+  bool loaded = false;
+  {
+    QuietTemplateLoad quiet;
+    loaded = m_app->fileNew(m_app->getTemplateFileName());
+  }
   EXPECT_TRUE(loaded) << "the install template did not load";
   // The splash area enables every page once a configuration is open off line.
   m_area->enableAllPages(true);
