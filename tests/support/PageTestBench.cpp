@@ -212,8 +212,9 @@ bool PageTestBench::choose(QComboBox* box, const QString& text) {
   const int target = box ? box->findText(text) : -1;
   if (target < 0) return false;
   box->setFocus(Qt::MouseFocusReason);
-  while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
-  while (box->currentIndex() > target) QTest::keyClick(box, Qt::Key_Up);
+  // A box that does not move (disabled, or an item it skips) is left after one pass.
+  for (int step = 0; box->currentIndex() != target && step < box->count(); ++step)
+    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
   return box->currentIndex() == target;
 }
 

@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <functional>
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
 #include "model/session/SyncQueue.h"
+#include "model/tree/ChangeListener.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "support/PageTestBench.h"
 #include "support/PeerProcess.h"
@@ -100,6 +102,7 @@ Edit typeInto(const char* objectName, const char* text) {
   return [=](ZVKPage* page) {
     auto* field = page->findChild<QLineEdit*>(QLatin1String(objectName));
     ASSERT_NE(field, nullptr) << objectName;
+    ASSERT_TRUE(field->isEnabled()) << objectName;
     PageTestBench::typeInto(field, QLatin1String(text));
     PageTestBench::tabAway(field);
   };
@@ -109,6 +112,7 @@ Edit chooseNext(const char* objectName) {
   return [=](ZVKPage* page) {
     auto* box = page->findChild<QComboBox*>(QLatin1String(objectName));
     ASSERT_NE(box, nullptr) << objectName;
+    ASSERT_TRUE(box->isEnabled()) << objectName;
     ASSERT_GT(box->count(), 1);
     PageTestBench::choose(box, box->itemText((box->currentIndex() + 1) % box->count()));
   };
@@ -127,24 +131,53 @@ void renameFirstSchedule(ZVKPage* page) {
   schedule->editEntry(false);
 }
 
+// As the main window's splash area does: every tab set's pages are enabled again whenever the
+// session is back on line (the retrieves disable the pages of the groups they read).
+class PageEnabler : public ChangeListener {
+ public:
+  PageEnabler(ZVKAppState* state, PageTestBench* bench) : m_state(state), m_bench(bench) {
+    m_state->addChangeListener(this);
+  }
+  ~PageEnabler() override { m_state->removeAppStateListener(this); }
+  PageEnabler(const PageEnabler&) = delete;
+  PageEnabler& operator=(const PageEnabler&) = delete;
+  void stateChanged(const ChangeEvent&) override {
+    const int state = m_state->getAppState();
+    if (state != ZVKAppState::APP_ONLINE_NODATA && state != ZVKAppState::APP_ONLINE_PARTDATA &&
+        state != ZVKAppState::APP_ONLINE_ALLDATA)
+      return;
+    // Told on the thread that moved the state; the pages are the window's.
+    PageTestBench* bench = m_bench;
+    QMetaObject::invokeMethod(&bench->window(), [bench] { bench->area().enableAllPages(true); }, Qt::QueuedConnection);
+  }
+
+ private:
+  ZVKAppState* m_state;
+  PageTestBench* m_bench;
+};
+
 struct TabSetCase {
   const char* group;
   QStringList prerequisites;  // in the order they must be read, before the group itself
   Edit edit;                  // none: the first text or number field that takes a value
+  // Fields the edit changes besides the one it makes ("prog/entry/" prefixes); none: the
+  // edit changes exactly one field.
+  QStringList touched = {};
 };
 
 void PrintTo(const TabSetCase& c, std::ostream* os) { *os << c.group; }
 
 const TabSetCase kCases[] = {
     {"Station Config", {"System Numbering", "Voice Mail", "Vellora Config", "System VoIP", "Automation"}, {}},
-    {"System Options", {"System Numbering"}, {}},
-    {"System Config", {"System Slots", "System VoIP", "Automation"}, typeInto("System Name", "Main Office")},
+    {"System Options", {"System Numbering"}, chooseNext("NameFormat")},
+    {"System Config", {"System Slots", "System VoIP", "Automation"}, {}},
     {"Line Config", {"System Numbering"}, {}},
     {"Schedules", {"System Numbering"}, renameFirstSchedule},
-    {"System Slots", {"System Numbering"}, {}},
+    // A card in slot 1 assigns its ports.
+    {"System Slots", {"System Numbering"}, chooseNext("CardTypeOps"), {"1201/0000/", "1202/0000/", "1203/0000/"}},
     {"Voice Mail", {"System Numbering", "System Slots"}, typeInto("Name", "Front Desk")},
     {"Department Groups", {"System Numbering", "Voice Mail", "Vellora Config"}, chooseNext("RingType")},
-    {"DSS Consoles", {"System Numbering"}, {}},
+    {"DSS Consoles", {"System Numbering"}, typeInto("DSSOwner", "101")},
     {"Routing Mailboxes", {"System Numbering"}, typeInto("Name", "Sales")},
 };
 
@@ -165,6 +198,7 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
     ASSERT_TRUE(setField(system, "1315", "0000", "02", sales));
     ASSERT_TRUE(setField(system, "2301", "0000", "01", sales));
     ASSERT_TRUE(setField(system, "2302", "0000", "01", "0005"));
+    ASSERT_TRUE(setField(system, "1311", "0001", "01", "0065"));  // station 2 answers at 101
     held = fieldsOf(system);
     ASSERT_FALSE(held.isEmpty());
     systemFile = dir.file(QStringLiteral("system.zvk"));
@@ -174,6 +208,7 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
   }
   void TearDown() override {
     if (bench) bench->app().disconnectZVKNoTerminate();
+    enabler.reset();
   }
   QString scenario() const {
     return QStringLiteral(R"({"options": {"idle": 20, "linger": 1}, "system": "%1", "steps": [)"
@@ -186,6 +221,7 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
   ::testing::AssertionResult connect() {
     ZVKAdminApp& app = bench->app();
     test::quietEngine(*app.getZVKData());
+    enabler = std::make_unique<PageEnabler>(app.getZVKAppState(), bench.get());
     peer = std::make_unique<PeerProcess>(dir.path());
     if (!peer->startTcp(scenario())) return ::testing::AssertionFailure() << peer->output().toStdString();
     if (app.getZVKAppState()->getAppState() == ZVKAppState::APP_NOACTIVE)
@@ -219,32 +255,34 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
   FieldMap held;
   std::unique_ptr<PageTestBench> bench;
   std::unique_ptr<PeerProcess> peer;
+  std::unique_ptr<PageEnabler> enabler;
 };
 
-// Disabled until the pages are enabled after the reads in the bench (the wait below times out).
-TEST_P(TabSetPrerequisitesPeerTest, DISABLED_PrerequisitesAreReadFirstAndAnEditKeepsEveryOtherField) {
+TEST_P(TabSetPrerequisitesPeerTest, PrerequisitesAreReadFirstAndAnEditKeepsEveryOtherField) {
   const TabSetCase& c = GetParam();
   ASSERT_TRUE(connect());
   const QString group = QString::fromLatin1(c.group);
   ZVKPage* page = bench->navigate(group);
   ASSERT_NE(page, nullptr);
-  // Every read asked for is answered and loaded before the user acts.
+
+  // The system has been asked for the group itself (its prerequisites go out ahead of it in
+  // one batch), every answer is loaded and the pages are enabled again before the user acts.
+  QStringList groups;
   const auto settled = [&] {
+    groups.clear();
+    for (const QStringList& progs : readRequests(dir.path())) groups << groupOf(progs);
+    if (!groups.contains(group)) return false;
     if (!bench->app().getZVKData()->getReceiveQ()->isQueueEmpty() || !allReadsAnswered()) return false;
     for (const QString& name : bench->area().getReceiveList())
       if (ZVKProgGroupPtr g = bench->app().getProgGroup(name); g && g->isReceivePending()) return false;
-    ZVKProgGroupPtr own = bench->app().getProgGroup(group);
-    return own && own->getNumProgItems() > 0;
+    return bench->area().getPane(group)->isPagesEnabled();
   };
-  ASSERT_TRUE(bench->waitFor(settled, 20000)) << "state " << bench->app().getZVKAppState()->getAppState();
-  bench->settle();
-  ASSERT_TRUE(bench->waitFor([&] { return page->isEnabled(); }, 2000));
+  ASSERT_TRUE(bench->waitFor(settled, 20000))
+      << "asked for " << groups.join(u'|').toStdString() << "; state " << bench->app().getZVKAppState()->getAppState()
+      << "; pages enabled " << bench->area().getPane(group)->isPagesEnabled();
 
   // The requests the system received: each prerequisite, in order, before the group.
-  QStringList groups;
-  for (const QStringList& progs : readRequests(dir.path())) groups << groupOf(progs);
   const qsizetype own = groups.indexOf(group);
-  ASSERT_GE(own, 0) << groups.join(u'|').toStdString();
   qsizetype previous = -1;
   for (const QString& prerequisite : c.prerequisites) {
     const qsizetype at = groups.indexOf(prerequisite);
@@ -262,13 +300,21 @@ TEST_P(TabSetPrerequisitesPeerTest, DISABLED_PrerequisitesAreReadFirstAndAnEditK
   ASSERT_TRUE(page->isModified());
   bench->navigate(QStringLiteral("Caller ID"));
   ASSERT_FALSE(bench->fragments().isEmpty());
-  QStringList changed;
+  QStringList changed, untouched;
   for (const PageTestBench::Fragment& f : bench->fragments()) {
     const FieldMap saved = fieldsOf(f.text);
-    for (auto it = saved.begin(); it != saved.end(); ++it)
-      if (comparable(held.value(it.key())) != comparable(it.value())) changed << it.key() + u'=' + it.value() + QStringLiteral(" held ") + held.value(it.key());
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+      if (comparable(held.value(it.key())) == comparable(it.value())) continue;
+      const QString line = it.key() + u'=' + it.value() + QStringLiteral(" held ") + held.value(it.key());
+      changed << line;
+      if (std::none_of(c.touched.begin(), c.touched.end(), [&](const QString& p) { return it.key().startsWith(p); }))
+        untouched << line;
+    }
   }
-  EXPECT_EQ(changed.size(), 1) << changed.join(u'\n').toStdString();
+  if (c.touched.isEmpty())
+    EXPECT_EQ(changed.size(), 1) << changed.join(u'\n').toStdString();
+  else
+    EXPECT_TRUE(untouched.isEmpty() && !changed.isEmpty()) << changed.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTabSet, TabSetPrerequisitesPeerTest, ::testing::ValuesIn(kCases),
