@@ -38,10 +38,10 @@ std::function<void(ZVK_GUI&, ZVKAdminApp&)> modal(std::function<Dialog*(ZVK_GUI&
   };
 }
 
-// Runs the event loop until the condition holds (at most two seconds): the pages build and
-// enable their action-bar buttons through queued calls.
+// Runs the event loop until the condition holds (at most ten seconds, for a busy machine):
+// the pages build and enable their action-bar buttons through queued calls.
 bool waitFor(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(2000);
+  QDeadlineTimer deadline(10000);
   while (!condition()) {
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
