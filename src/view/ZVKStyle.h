@@ -1,7 +1,9 @@
 #pragma once
 // The program's look on top of the platform style: tab highlight colour and the narrow
 // inner margins of push buttons (2 top, 5 left, 2 bottom, 5 right) that the dense
-// configuration pages are laid out for.
+// configuration pages are laid out for; and a tool bar without frame or item margins whose
+// picture buttons give their picture 3 pixels on each side, so the 24-pixel pictures fit the
+// window's 30-pixel bar.
 #include <QColor>
 #include <QMargins>
 #include <QProxyStyle>
@@ -18,6 +20,8 @@ class ZVKStyle : public QProxyStyle {
 
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                          const QWidget* widget) const override;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr) const override;
   void polish(QWidget* widget) override;
   using QProxyStyle::polish;
 };

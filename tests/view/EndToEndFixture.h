@@ -74,6 +74,8 @@ class ModalGuard {
     });
   }
   bool allAnswered() const { return m_answers.empty(); }
+  // Drops the answers still waiting (a step whose dialog never came).
+  void forget() { m_answers.clear(); }
 
   QStringList answered;
   QStringList unexpected;

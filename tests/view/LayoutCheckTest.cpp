@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QRegularExpression>
+#include <functional>
 #include <memory>
 
 #include "view/EndToEndFixture.h"
 #include "view/LayoutCheck.h"
 #include "controller/ZVKAppState.h"
 #include "view/ZVKSplashArea.h"
+#include "view/dialogs/DialogGallery.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKActionArea.h"
 
@@ -143,10 +145,9 @@ TEST_P(ScreenLayoutTest, TheScreenLaysOutWholeAtTheWindowsSize) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(ZVKDialogArea::screenKeys()),
                          [](const ::testing::TestParamInfo<QString>& info) { return caseName(info.param).toStdString(); });
 
-// The start screen (no file open) and the window with a file open: the window's own tool bar
-// and tool panels. Off for now: the tool bar's buttons are lower than their icons need and
-// the tool panels' rows overlap by a pixel; the pages, screens and dialogs are checked above.
-TEST(WindowLayoutTest, DISABLED_TheWindowLaysOutWholeWithAndWithoutAFile) {
+// The start screen (no file open) and the window with a file open: the window's own tool bar,
+// tool panels and status bar around the pages checked above.
+TEST(WindowLayoutTest, TheWindowLaysOutWholeWithAndWithoutAFile) {
   Program program;
   program.startProgram();
   ASSERT_NE(program.gui, nullptr);
@@ -158,15 +159,43 @@ TEST(WindowLayoutTest, DISABLED_TheWindowLaysOutWholeWithAndWithoutAFile) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-// The dialogs the menus and the action bar open, each checked while it is open.
+// Every dialog of the program, each checked while it is open: the ones the menus and the
+// action bar open, and the dialog gallery (the rest, built as the program builds them).
 struct DialogCase {
   const char* name;
   const char* model;
-  const char* group;    // shown first (empty: none)
-  const char* command;  // a menu command, or an action-bar button of the group
+  std::function<void(Program&)> open;  // opens the dialog; a modal one is checked while open
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+std::function<void(Program&)> menuCommand(const char* command) {
+  return [command](Program& p) { p.gui->getMenu()->dispatch(QLatin1String(command)); };
+}
+
+std::function<void(Program&)> actionButton(const char* group, const char* button) {
+  return [group, button](Program& p) {
+    ZVKConfigurationArea* area = p.gui->getConfigArea();
+    area->navigate(QLatin1String(group), QString());
+    settleLayouts(p);
+    area->getActionArea()->button(QLatin1String(button))->click();
+  };
+}
+
+std::vector<DialogCase> dialogCases() {
+  std::vector<DialogCase> cases{
+      {"SwapStationPorts40", "ZVK-40", menuCommand("SwapStationPorts")},
+      {"SwapLinePorts40", "ZVK-40", menuCommand("SwapLinePorts")},
+      {"About", "ZVK-80/160", menuCommand("HelpAbout")},
+      {"SwapStationPorts80", "ZVK-80/160", menuCommand("SwapStationPorts")},
+      {"SwapLinePorts80", "ZVK-80/160", menuCommand("SwapLinePorts")},
+      {"CopyStation", "ZVK-80/160", actionButton("Station Config", "CopyBtn")},
+      {"CopyLine", "ZVK-80/160", actionButton("Line Config", "CopyBtn")},
+  };
+  for (const GalleryDialog& dialog : dialogGallery())
+    cases.push_back({dialog.name, "ZVK-80/160", [open = dialog.open](Program& p) { open(*p.gui, *p.app); }});
+  return cases;
+}
 
 class DialogLayoutTest : public ::testing::TestWithParam<DialogCase> {
  protected:
@@ -177,11 +206,6 @@ TEST_P(DialogLayoutTest, TheDialogLaysOutWholeAtItsOwnSize) {
   const DialogCase& c = GetParam();
   Program& program = programWith(QLatin1String(c.model));
   ASSERT_NE(program.gui, nullptr);
-  ZVKConfigurationArea* area = program.gui->getConfigArea();
-  if (*c.group) {
-    area->navigate(QLatin1String(c.group), QString());
-    settleLayouts(program);
-  }
   QStringList faults;
   bool opened = false;
   program.modals.expect([&](QWidget* dialog) {
@@ -194,25 +218,19 @@ TEST_P(DialogLayoutTest, TheDialogLaysOutWholeAtItsOwnSize) {
       dialog->close();
     return true;
   });
-  if (*c.group)
-    area->getActionArea()->button(QLatin1String(c.command))->click();
-  else
-    program.gui->getMenu()->dispatch(QLatin1String(c.command));
-  ASSERT_TRUE(program.waitFor([&] { return opened; }, 5000)) << "no dialog opened for " << c.command;
+  c.open(program);
+  const bool shown = program.waitFor([&] { return opened; }, 5000);
+  program.modals.forget();
+  ASSERT_TRUE(shown) << "no dialog opened for " << c.name;
   program.settle();
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  program.modals.unexpected.clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, DialogLayoutTest,
-    ::testing::Values(DialogCase{"About", "ZVK-80/160", "", "HelpAbout"},
-                      DialogCase{"SwapStationPorts40", "ZVK-40", "", "SwapStationPorts"},
-                      DialogCase{"SwapLinePorts40", "ZVK-40", "", "SwapLinePorts"},
-                      DialogCase{"SwapStationPorts80", "ZVK-80/160", "", "SwapStationPorts"},
-                      DialogCase{"SwapLinePorts80", "ZVK-80/160", "", "SwapLinePorts"},
-                      DialogCase{"CopyStation", "ZVK-80/160", "Station Config", "CopyBtn"},
-                      DialogCase{"CopyLine", "ZVK-80/160", "Line Config", "CopyBtn"}),
-    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest, ::testing::ValuesIn(dialogCases()),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) {
+                           return caseName(QLatin1String(info.param.name)).toStdString();
+                         });
 
 }  // namespace
 }  // namespace zvk::test

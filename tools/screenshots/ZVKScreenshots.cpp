@@ -29,6 +29,7 @@
 #include "view/ZVK_GUI.h"
 #include "view/canvas/connect/ConnectRules.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
+#include "view/dialogs/DialogGallery.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKActionArea.h"
@@ -143,6 +144,8 @@ int runAll(const QString& folder) {
     }
     if (modelName == QLatin1String("ZVK-80/160")) {
       ok &= shootDialog(*gui, folder, QStringLiteral("About"), [&] { menu->dispatch(QStringLiteral("HelpAbout")); });
+      for (const GalleryDialog& dialog : dialogGallery())
+        ok &= shootDialog(*gui, folder, QLatin1String(dialog.name), [&] { dialog.open(*gui, *app); });
       menu->dispatch(QStringLiteral("StopEdit"));
       for (const char* command : {"SystemNewConnect", "SystemRecentConnect", "EditAddressBook"}) {
         menu->dispatch(QLatin1String(command));

@@ -37,8 +37,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent, int maxWidth) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
   l->setMaximumSize(maxWidth, 16);
-  // Full width from the start, so a text set later needs no new layout pass.
-  l->setMinimumWidth(std::min(maxWidth, 150));
+  // Full width from the start, so a text set later needs no new layout pass; but never wider
+  // than the room inside its section's frame and 2-pixel left margin.
+  int room = 150;
+  if (auto* section = qobject_cast<QFrame*>(parent)) room = section->width() - 2 * section->frameWidth() - 2;
+  l->setMinimumWidth(std::min({maxWidth, 150, room}));
   return l;
 }
 

@@ -124,7 +124,8 @@ bool isStateEvent(const ChangeEvent& event, ZVKAdminApp* app) {
 ZVKToolList::ZVKToolList(ZVKAdminApp* app, const std::vector<Row>& rows, QWidget* parent)
     : QWidget(parent), m_app(app) {
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 1, 0);
+  // The items' column and the edge line's column fill the panel's width between them.
+  grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
   int row = 0;
   for (const Row& r : rows) {

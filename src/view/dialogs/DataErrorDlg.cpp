@@ -37,7 +37,10 @@ QWidget* DataErrorDlg::createButtonPanel() {
 
 void DataErrorDlg::create() {
   if (m_errorMsgs.size() < 1) return;
+  // The table's 400 pixels and the button row's 80 fill the dialog's 480 exactly.
   auto* content = new QVBoxLayout(this);
+  content->setContentsMargins(0, 0, 0, 0);
+  content->setSpacing(0);
   QVector<QStringList> rows;
   for (qsizetype i = 0; i < m_errorMsgs.size(); ++i) rows.append(QStringList{m_groupNames.at(i), m_errorMsgs.at(i)});
   m_tblModel = new DisabledTableModel(rows, {QStringLiteral("Group/Program"), QStringLiteral("Error Message")}, this);

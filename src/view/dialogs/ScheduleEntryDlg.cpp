@@ -312,7 +312,9 @@ QTimeEdit* ScheduleEntryDlg::makeSpinner(QWidget* parent, const QString& name) {
   spinner->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   spinner->setDisplayFormat(QStringLiteral("h:mm AP"));
   spinner->setAlignment(Qt::AlignCenter);
-  spinner->setFixedSize(80, 22);
+  // 80 pixels wide; as high as its font needs (22 pixels or a little more).
+  spinner->setFixedWidth(80);
+  spinner->setMinimumHeight(22);
   return spinner;
 }
 

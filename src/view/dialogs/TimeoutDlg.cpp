@@ -46,17 +46,19 @@ void TimeoutDlg::build(const QString& title, int seconds) {
   auto* content = new QVBoxLayout(this);
   content->setContentsMargins(0, 0, 0, 0);
   content->addSpacing(5);
+  // The bar keeps its 420 pixels inside the panel's 2-pixel margins, so the panel is 4
+  // pixels wider than the bar (a 420-pixel panel would cut the bar's right end).
+  constexpr int kBarWidth = 420, kMargin = 2;
   auto* barPanel = new QWidget(this);
-  barPanel->setFixedSize(420, 70);
+  barPanel->setFixedSize(kBarWidth + 2 * kMargin, 70);
   auto* grid = new QGridLayout(barPanel);
-  grid->setContentsMargins(0, 0, 0, 0);
   m_progressBar = new QProgressBar(barPanel);
-  m_progressBar->setFixedSize(420, 22);
+  m_progressBar->setFixedSize(kBarWidth, 22);
   m_progressBar->setRange(0, seconds);
   m_progressBar->setValue(0);
   m_progressBar->setTextVisible(false);
   grid->addWidget(m_progressBar, 0, 0, Qt::AlignLeft);
-  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   grid->setColumnStretch(0, 1);
   content->addWidget(barPanel, 0, Qt::AlignHCenter | Qt::AlignTop);
   content->addStretch(1);

@@ -371,7 +371,8 @@ void VelloraImportDlg::create() {
     reject();
   });
   enableMBSelection();
-  setFixedSize(600, 440);
+  // 600 x 440 unless the recording choices' texts need more width.
+  setFixedSize(QSize(600, 440).expandedTo(minimumSizeHint()));
 }
 
 void VelloraImportDlg::closeEvent(QCloseEvent* event) {
