@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "BenchApplication.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
@@ -19,15 +20,7 @@
 namespace {
 
 using namespace zvk;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "zvk_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::application;
 
 // The page without a configuration area, its load and save reachable.
 class BenchPage : public SysSpeedDialSetupPage {

@@ -237,6 +237,8 @@ void ZVKConfigurationArea::navigate(const QString& groupName, const QString& pag
     // The tab set builds its prerequisite groups first; its own group is read after them.
     RetrieveBatch batch(this);
     pane->buildTabs();
+    // The tab asked for is chosen before the set is shown, so its page is the one made.
+    if (!pageName.isEmpty()) pane->selectPage(pageName);
     requestGroupData(groupName);
   }
   linkActionBar(pane);

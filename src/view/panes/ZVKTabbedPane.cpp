@@ -27,8 +27,11 @@ ZVKTabbedPane::ZVKTabbedPane(ZVKConfigurationArea* area) : QTabWidget(area), m_a
   if (m_area) m_frame = m_area->getFrame();
   setDataRequested(false);
   setPagesEnabled(false);
-  connect(this, &QTabWidget::currentChanged, this, [this](int) {
-    if (!m_building) fireStateChanged();
+  connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+    if (m_building) return;
+    // Built before anyone hears of the change, so the page shown is always a built one.
+    buildPageNow(pageAt(index));
+    fireStateChanged();
   });
 }
 
@@ -58,6 +61,23 @@ void ZVKTabbedPane::buildTabs() {
   setPrevTabIndex(0);
   if (count() > 0) setCurrentIndex(0);
   setBuilt(true);
+  // The first tab's page is made when the set is shown or its page is asked for, so a
+  // navigation to another tab does not make it as well.
+  if (isVisible()) buildPageNow(pageAt(currentIndex()));
+}
+
+void ZVKTabbedPane::buildPageNow(ZVKPage* page) {
+  if (!page || page->isBuilt() || !isBuilt() || m_building) return;
+  page->buildPage();
+  if (m_listenersRegistered) page->registerProgListeners();
+  // The record first, then the enabled state, in the order a built page saw them.
+  if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
+  page->enablePage(isPagesEnabled());
+}
+
+void ZVKTabbedPane::showEvent(QShowEvent* event) {
+  QTabWidget::showEvent(event);
+  buildPageNow(pageAt(currentIndex()));
 }
 
 void ZVKTabbedPane::prepareGroups() {
@@ -69,14 +89,20 @@ void ZVKTabbedPane::prepareGroups() {
 void ZVKTabbedPane::addPage(ZVKPage* page, const QString& title) {
   if (!page) return;
   if (m_recordSelector != RecordSelector::None) page->setEntryIndex(std::max(0, selectedRecord()));
-  page->buildPage();
+  // A page that sets its own tab's state from what it loads says so ("builtWithItsSet"): its
+  // tab must be right before it is first shown.
+  if (m_buildTogether || page->property("builtWithItsSet").toBool()) page->buildPage();
   addTab(page, title);
 }
 
 void ZVKTabbedPane::clearPages() {
   const QList<ZVKPage*> all = pages();
   m_building = true;
-  for (ZVKPage* page : all) page->clearPage();
+  // A page never shown has nothing to clear: it is deleted as it is.
+  for (ZVKPage* page : all)
+    if (page->isBuilt()) page->clearPage();
+  m_recordPending.clear();
+  m_listenersRegistered = false;
   setDataRequested(false);
   setPagesEnabled(false);
   clear();
@@ -91,7 +117,8 @@ void ZVKTabbedPane::enablePages(bool enable) {
   setPagesEnabled(enable);
   for (int i = 0; i < count(); ++i) {
     setTabEnabled(i, true);
-    if (ZVKPage* page = pageAt(i)) page->enablePage(enable);
+    // A page not built yet takes the flag when it is.
+    if (ZVKPage* page = pageAt(i); page && page->isBuilt()) page->enablePage(enable);
   }
 }
 
@@ -129,7 +156,11 @@ ZVKProgEntryPtr ZVKTabbedPane::findEntry(int entryIndex) const {
 
 ZVKPage* ZVKTabbedPane::pageAt(int index) const { return qobject_cast<ZVKPage*>(widget(index)); }
 
-ZVKPage* ZVKTabbedPane::getSelectedPage() const { return qobject_cast<ZVKPage*>(currentWidget()); }
+ZVKPage* ZVKTabbedPane::getSelectedPage() const {
+  auto* page = qobject_cast<ZVKPage*>(currentWidget());
+  const_cast<ZVKTabbedPane*>(this)->buildPageNow(page);
+  return page;
+}
 
 QList<ZVKPage*> ZVKTabbedPane::pages() const {
   QList<ZVKPage*> list;
@@ -139,11 +170,15 @@ QList<ZVKPage*> ZVKTabbedPane::pages() const {
 }
 
 void ZVKTabbedPane::registerPageListeners() {
-  for (ZVKPage* page : pages()) page->registerProgListeners();
+  // Pages not built yet register when they are.
+  for (ZVKPage* page : pages())
+    if (page->isBuilt()) page->registerProgListeners();
+  m_listenersRegistered = true;
 }
 
 void ZVKTabbedPane::unregisterPageListeners() {
   for (ZVKPage* page : pages()) page->unregisterProgListeners();
+  m_listenersRegistered = false;
 }
 
 void ZVKTabbedPane::selectPage(const QString& title) {
@@ -200,7 +235,7 @@ void ZVKTabbedPane::tabChanged() {
   const int previous = getPrevTabIndex();
   if (selected != -1 && previous != -1 && selected != previous) {
     ZVKPage* left = pageAt(previous);
-    if (left && !left->saveValues()) {
+    if (left && left->isBuilt() && !left->saveValues()) {
       // The page refused: the user stays on it.
       setCurrentIndex(previous);
       return;
@@ -250,7 +285,14 @@ bool ZVKTabbedPane::changeRecord(int record) {
   }
   m_pagesRecord = record;
   if (m_area) m_area->retrieveGroup(m_groupName, record, false);
-  for (ZVKPage* page : pages()) page->changeEntryIndex(record);
+  for (ZVKPage* page : pages()) {
+    if (page->isBuilt()) {
+      page->changeEntryIndex(record);
+    } else {
+      page->setEntryIndex(record);
+      m_recordPending.insert(page);
+    }
+  }
   return true;
 }
 

@@ -3,7 +3,14 @@
 // Leaving a tab saves its page (a page that refuses keeps its tab); the action bar's
 // commands run on the selected page; tab sets with a record selector reload every page when
 // the selector moves. A subclass names its group and commands in its constructor and makes
-// its pages in createPages with addPage:
+// its pages in createPages with addPage.
+//
+// A page's controls are made when its tab is first shown (or the page is first asked for
+// as the selected page), not with the set: a page that was never shown holds no edits, so
+// leaving, saving and undo only ever concern built pages, and a page built late registers
+// for its programs then and loads them as the set's other pages did. A set whose pages
+// reach into each other's controls (ports taken over across slot pages, extensions across
+// numbering pages) builds every page with the set instead (setPagesBuiltTogether).
 //
 //   StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
 //     setGroupName("Station Config");
@@ -11,6 +18,7 @@
 //     setRecordSelector(RecordSelector::Station);
 //   }
 //   void StnConfigTabbedPane::createPages() { addPage(new StnConfigSetupPage(area(), this), "Setup"); }
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -36,7 +44,7 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
 
   // Builds the groups the pages read besides their own (prepareGroups), then makes the pages
   // once (createPages), registers them, enables them as the pages-enabled flag says and
-  // selects the first tab.
+  // selects the first tab; a page's controls wait for its first show (see above).
   void buildTabs();
   // Has the configuration area build each group of its prerequisite table for this set.
   void prepareGroups();
@@ -56,6 +64,10 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   bool isPagesEnabled() const { return m_pagesEnabled; }
   void setPagesEnabled(bool enabled) { m_pagesEnabled = enabled; }
   bool isDataRequested() const { return m_dataRequested; }
+  // Every page built with the set rather than when its tab is first shown; set before the
+  // set is built.
+  bool arePagesBuiltTogether() const { return m_buildTogether; }
+  void setPagesBuiltTogether(bool together) { m_buildTogether = together; }
   void setDataRequested(bool requested) { m_dataRequested = requested; }
   // True when the configuration area shows this set's group.
   bool isCurrentGroup() const;
@@ -72,6 +84,7 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // Selects the tab with that title; nothing for an empty or unknown title.
   virtual void selectPage(const QString& title);
   void setSelectedTab(ZVKPage* page);
+  // The page of the selected tab, built if it was not yet.
   ZVKPage* getSelectedPage() const;
   ZVKPage* pageAt(int index) const;
   QList<ZVKPage*> pages() const;
@@ -107,6 +120,7 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   void addPage(ZVKPage* page, const QString& title);
   void setCommands(const QStringList& commands) { m_commands = commands; }
   void setRecordSelector(RecordSelector selector) { m_recordSelector = selector; }
+  void showEvent(QShowEvent* event) override;
   // Runs one offered command on the page (base: the page operation of the same name,
   // "DefaultBtn" after the "Default" question, "ClearBtn" after stopping table editing).
   virtual void runCommand(const QString& command, ZVKPage* page);
@@ -117,6 +131,9 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
  private:
   void tabChanged();
   void actionBarEvent(ZVKActionArea* bar);
+  // Makes a page of a built set that is not built yet: its controls, its program listeners
+  // (when the set's are registered, which loads it), its enabled state and its record.
+  void buildPageNow(ZVKPage* page);
 
   QString m_groupName;
   int m_prevTabIndex = -1;
@@ -129,6 +146,10 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   RecordSelector m_recordSelector = RecordSelector::None;
   int m_pagesRecord = 0;
   bool m_building = false;
+  bool m_buildTogether = false;
+  bool m_listenersRegistered = false;
+  // Pages not yet built when the record changed: they take the record when built.
+  QSet<ZVKPage*> m_recordPending;
 };
 
 }  // namespace zvk

@@ -223,5 +223,47 @@ TEST_F(PageFrameTest, OwnFocusOrderSkipsDisabledComponentsAndEndsAfterOnePass) {
   EXPECT_TRUE(reached == page->field("01") || reached == page->field("02") || reached == page->field("03"));
 }
 
+TEST_F(PageFrameTest, APageIsMadeWhenItsTabIsFirstShownAndTakesTheSetsStateThen) {
+  FrameTestTabSet* set = install("Station Config", {{"2101", {"03"}, "Setup"}, {"2101", {"04"}, "Other"}, {"2101", {"01"}, "Third"}},
+                                 ZVKTabbedPane::RecordSelector::Station);
+  auto* shown = dynamic_cast<FrameTestPage*>(bench.navigate("Station Config", "Other"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, set->testPage(1));
+  EXPECT_EQ(shown->buildCount, 1);
+  EXPECT_EQ(shown->field("04")->text(), "00");
+  // Neither the first tab's page nor the third is made.
+  EXPECT_EQ(set->testPage(0)->buildCount, 0);
+  EXPECT_EQ(set->testPage(2)->buildCount, 0);
+
+  // Station 2 differs from the template; the set moves to it and is greyed while the third
+  // page is not made: shown then, it is grey and shows station 2.
+  ASSERT_TRUE(bench.app().updateProgItem(
+      QStringList{"2101"},
+      R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="Station Config" length="1">)"
+      R"(<Prog-item name="2101" length="1"><Prog-entry name="0001" length="1">)"
+      R"(<Prog-data name="01" length="1">07</Prog-data></Prog-entry></Prog-item></Prog-group></Data-file>)"));
+  ZVKActionArea* bar = bench.area().getActionArea();
+  bar->setStnIndex(2);
+  bar->fireStateChanged();
+  set->enablePages(false);
+  PageTestBench::selectTab(set, 2);
+  FrameTestPage* third = set->testPage(2);
+  EXPECT_EQ(set->getSelectedPage(), third);
+  EXPECT_EQ(third->buildCount, 1);
+  EXPECT_EQ(third->getEntryIndex(), 1);
+  EXPECT_EQ(third->field("01")->text(), "07");
+  EXPECT_FALSE(third->isEnabled());
+  EXPECT_EQ(set->testPage(0)->buildCount, 0);
+  EXPECT_TRUE(bench.fragments().isEmpty());
+
+  // Cleared, a page never shown goes as it is; the next navigation makes only the page shown.
+  bench.area().clearAllPanes();
+  bench.area().getTabbedPanel()->setCurrentGroup(QString());
+  auto* again = dynamic_cast<FrameTestPage*>(bench.navigate("Station Config"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->buildCount, 1);
+  EXPECT_EQ(set->testPage(1)->buildCount, 0);
+}
+
 }  // namespace
 }  // namespace zvk

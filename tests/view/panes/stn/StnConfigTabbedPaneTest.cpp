@@ -55,7 +55,15 @@ TEST_F(StnConfigTabbedPaneTest, TabsComeFromOneListInItsOrder) {
   QStringList listed;
   for (const auto& t : StnConfigTabbedPane::tabList()) listed << t.title;
   EXPECT_EQ(titles, listed);
-  for (int i = 0; i < set->count(); ++i) EXPECT_TRUE(set->pageAt(i)->isBuilt()) << i;
+  // Only the page shown (and the mailbox pages, which set their own tabs) is made; each
+  // other page is made when its tab is first shown.
+  for (int i = 0; i < set->count(); ++i)
+    EXPECT_EQ(set->pageAt(i)->isBuilt(), i == set->currentIndex() || StnConfigTabbedPane::isMailboxTab(set->tabText(i)))
+        << i;
+  for (int i = 0; i < set->count(); ++i) {
+    PageTestBench::selectTab(set, i);
+    EXPECT_TRUE(set->pageAt(i)->isBuilt()) << i;
+  }
 }
 
 TEST_F(StnConfigTabbedPaneTest, ChoosingAStationMovesEveryPageToItsEntry) {
@@ -124,13 +132,18 @@ TEST_F(StnConfigTabbedPaneTest, PagesStayDisabledWhileTheStationsEntryIsMissing)
   EXPECT_TRUE(set->findEntry(5));
   EXPECT_FALSE(set->findEntry(-1));
   bench.area().enableAllPages(true);
+  // Each page as its tab shows it (pages are made when first shown).
   for (int i = 0; i < set->count(); ++i) {
     EXPECT_TRUE(set->isTabEnabled(i)) << i;
+    PageTestBench::selectTab(set, i);
     EXPECT_FALSE(set->pageAt(i)->isEnabled()) << i;
   }
   chooseStation(bench, 6);
   bench.area().enableAllPages(true);
-  for (int i = 0; i < set->count(); ++i) EXPECT_TRUE(set->pageAt(i)->isEnabled()) << i;
+  for (int i = 0; i < set->count(); ++i) {
+    PageTestBench::selectTab(set, i);
+    EXPECT_TRUE(set->pageAt(i)->isEnabled()) << i;
+  }
 }
 
 TEST(StnConfigTabbedPaneKeyDataTest, KeyDataTextsByFunction) {

@@ -9,6 +9,8 @@ LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area) :
   setGroupName(QStringLiteral("Schedules"));
   setCommands({QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"), QStringLiteral("MoveUpBtn"), QStringLiteral("MoveDownBtn")});
   setBuilt(false);
+  // Clearing and the first-row selection reach every schedule page's table.
+  setPagesBuiltTogether(true);
 }
 
 void LinesSchedulesTabbedPane::createPages() {

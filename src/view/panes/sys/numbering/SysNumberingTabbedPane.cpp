@@ -38,6 +38,8 @@ SysNumberingTabbedPane::SysNumberingTabbedPane(ZVKConfigurationArea* area) : ZVK
   setGroupName(QStringLiteral("System Numbering"));
   setCommands({QStringLiteral("DefaultBtn")});
   setBuilt(false);
+  // An extension taken over clears it on the page that held it, and Default reloads every page.
+  setPagesBuiltTogether(true);
 }
 
 void SysNumberingTabbedPane::createPages() {

@@ -50,6 +50,8 @@ SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPa
   setGroupName(groupName());
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
   setBuilt(false);
+  // The port registry learns each slot's ports from its page: every page is built with the set.
+  setPagesBuiltTogether(true);
 }
 
 SysSlotsTabbedPane::~SysSlotsTabbedPane() { watchAutoIdAnswers(false); }

@@ -500,7 +500,8 @@ TEST_F(SysCOSGridPageTest, FeaturesRowsFollowTheConnectedSoftware) {
     for (int column : {1, 15, cos::kAllColumn, cos::kNoneColumn})
       EXPECT_EQ(page->box(row, column)->isEnabled(), row != 14);
   }
-  // Other grids do not consult the software.
+  // Other grids do not consult the software (a page is made when its tab is first shown).
+  PageTestBench::selectTab(pane(), 1);
   auto* stations = dynamic_cast<SysCOSGridPage*>(pane()->pageAt(1));
   EXPECT_TRUE(stations->box(5, 1)->isEnabled());
   pane()->enablePages(false);

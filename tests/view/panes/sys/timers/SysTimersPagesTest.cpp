@@ -169,7 +169,10 @@ TEST(SysTimersPagesTest, EveryTimerTakesExactlyItsRange) {
   auto inSet = [](int tab) {
     return [tab](PageTestBench& b) {
       ZVKPage* first = b.navigate(kGroup);
-      return first ? dynamic_cast<SysTimersPage*>(first->tabSet()->pageAt(tab)) : nullptr;
+      if (!first) return static_cast<SysTimersPage*>(nullptr);
+      // A page is made when its tab is first shown.
+      PageTestBench::selectTab(first->tabSet(), tab);
+      return dynamic_cast<SysTimersPage*>(first->tabSet()->pageAt(tab));
     };
   };
   auto standalone = [](bool e1) {
