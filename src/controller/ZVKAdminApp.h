@@ -293,6 +293,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // The command line's file, read and parsed while the window is being built, with its
   // model's template tree prepared beside it; fileOpen of that name takes the result.
   std::future<std::shared_ptr<XMLData>> m_commandLineParse;
+  std::future<void> m_commandLineTemplate;
   void startCommandLineParse();
   std::optional<std::shared_ptr<XMLData>> takeCommandLineParse(const QString& fileName);
 

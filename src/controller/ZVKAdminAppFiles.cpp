@@ -5,7 +5,9 @@
 //
 // Every file goes through the configuration reader, whose limits (size, depth, no document
 // type or external entities) hold for templates, opened files and imports alike.
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 #include <stdexcept>
 
@@ -26,6 +28,22 @@ const QString kSysConfig = QStringLiteral("System Config");
 const QString kSetup = QStringLiteral("Setup");
 
 bool isZvk40(const QString& type) { return type.compare(kZvk40, Qt::CaseInsensitive) == 0; }
+
+// The system type a data file's root element names, from the file's first bytes alone: a
+// guess for work started ahead of the parse (which alone decides), so anything unexpected
+// reads as the type a file without one has.
+QString sniffSystemType(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return kZvk40;
+  const QByteArray head = file.read(4096);
+  const qsizetype root = head.indexOf("<Data-file");
+  if (root < 0) return kZvk40;
+  const qsizetype close = head.indexOf('>', root);
+  const QByteArray tag = head.mid(root, close < 0 ? -1 : close - root);
+  static const QRegularExpression sysType(QStringLiteral("\\sSysType\\s*=\\s*[\"']([^\"']*)[\"']"));
+  const QRegularExpressionMatch m = sysType.match(QString::fromUtf8(tag));
+  return m.hasMatch() && !m.captured(1).isEmpty() ? m.captured(1) : kZvk40;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- templates
@@ -106,29 +124,26 @@ bool ZVKAdminApp::fileNew(const QString& templatePath) {
 
 void ZVKAdminApp::startCommandLineParse() {
   if (m_commandLine.isEmpty() || !QFileInfo::exists(m_commandLine)) return;
-  // Reading the file and building its template's tree take most of an open; done on a
-  // thread of their own they overlap the building of the window. The parse is the one
-  // fileOpen would make (its failure logged and recorded as fileOpen's own would be); the
-  // template tree only fills the template cache.
+  // Reading the file and building its template's tree take most of an open; done on
+  // threads of their own they overlap each other and the building of the window. The parse
+  // is the one fileOpen would make (its failure logged and recorded as fileOpen's own would
+  // be). The template tree only fills the template cache, for the model the file's first
+  // line names: should the parsed file say otherwise, the open builds the other one itself.
   const QString fileName = m_commandLine;
-  const QString def40 = m_def40TemplateFileName;
-  const QString def180 = m_def180TemplateFileName;
   ZVKData* data = m_zvkData.get();
-  m_commandLineParse = std::async(std::launch::async, [=]() -> std::shared_ptr<XMLData> {
-    std::shared_ptr<XMLData> parsed = data->importFile(fileName);
-    if (parsed) {
-      QString type = parsed->getSysType();
-      if (type.isEmpty()) type = kZvk40;
-      const QString templatePath = isZvk40(type) ? def40 : def180;
-      if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) data->prepareTemplate(templatePath);
-    }
-    return parsed;
-  });
+  m_commandLineParse =
+      std::async(std::launch::async, [data, fileName]() { return data->importFile(fileName); });
+  const QString templatePath =
+      isZvk40(sniffSystemType(fileName)) ? m_def40TemplateFileName : m_def180TemplateFileName;
+  if (!templatePath.isEmpty() && QFileInfo::exists(templatePath))
+    m_commandLineTemplate =
+        std::async(std::launch::async, [data, templatePath]() { data->prepareTemplate(templatePath); });
 }
 
 std::optional<std::shared_ptr<XMLData>> ZVKAdminApp::takeCommandLineParse(const QString& fileName) {
   if (!m_commandLineParse.valid()) return std::nullopt;
   std::shared_ptr<XMLData> parsed = m_commandLineParse.get();
+  if (m_commandLineTemplate.valid()) m_commandLineTemplate.get();
   if (fileName != m_commandLine) return std::nullopt;
   return parsed;
 }

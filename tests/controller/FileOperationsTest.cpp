@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 
 #include "ControllerFixture.h"
 #include "controller/ZVKEventRegistration.h"
@@ -266,6 +267,46 @@ TEST_F(FileOperationsTest, CommandLineFileThatCannotBeOpenedShowsOneBox) {
   makeApp(QStringLiteral("C:\\a b.zvk"));
   EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: C:\\a b.zvk|frame")});
   EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+}
+
+// A file named on the command line is read ahead of the window on threads of their own;
+// what it opens to must be what the menu's Open makes of the same file, even when its first
+// line names the other model (the read-ahead guesses the template from that line alone).
+TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
+  QByteArray misleading = test::template40();
+  misleading.replace("<Data-file", "<!-- <Data-file SysType=\"ZVK-80/160\"> -->\n<Data-file");
+  struct Case {
+    const char* file;
+    QByteArray text;
+    const char* type;
+  };
+  for (const Case& c : {Case{"eighty.zvk", test::template80(), "ZVK-80/160"},
+                        Case{"forty.zvk", test::template40(), "ZVK-40"},
+                        Case{"misleading.zvk", misleading, "ZVK-40"}}) {
+    SCOPED_TRACE(c.file);
+    work.write(QString::fromLatin1(c.file), c.text);
+    const QString path = work.file(QString::fromLatin1(c.file));
+    const auto opened = [&](bool fromCommandLine) {
+      app.reset();
+      if (fromCommandLine) {
+        makeApp(path);
+      } else {
+        makeApp();
+        EXPECT_TRUE(app->fileOpen(path));
+      }
+      EXPECT_EQ(view.boxes(), QStringList());
+      EXPECT_EQ(app->getSystemType(), QString::fromLatin1(c.type));
+      EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+      const QString saved = work.file(QStringLiteral("saved.zvk"));
+      EXPECT_TRUE(app->fileSave(saved));
+      QFile file(saved);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      return file.readAll();
+    };
+    const QByteArray fromMenu = opened(false);
+    EXPECT_FALSE(fromMenu.isEmpty());
+    EXPECT_EQ(opened(true).toStdString(), fromMenu.toStdString());
+  }
 }
 
 // ---------------------------------------------------------------- imports
