@@ -112,6 +112,9 @@ bool ZVKEventRegistration::unregisterEvents(ChangeListener* page, const QString&
       item->removeChangeListener(page);
       if (item->getChangeListenerCount() == before) break;
     }
+    // The item may have come into the tree before its arrival was announced: the page can
+    // still be on the wish list that announcement is about to attach.
+    if (auto it = m_wishMap.find(itemNum); it != m_wishMap.end()) it->removePage(page);
   } else if (auto it = m_wishMap.find(itemNum); it != m_wishMap.end()) {
     LOG4CXX_DEBUG(logger(), "Removed page and item from wishlist:  " << itemNum << " page: " << className(page));
     it->removePage(page);

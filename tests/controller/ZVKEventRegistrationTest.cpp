@@ -113,6 +113,18 @@ TEST_F(EventRegistrationTest, MissingArgumentsAreRefused) {
     EXPECT_TRUE(log.messages().contains(QLatin1String(line))) << line;
 }
 
+TEST_F(EventRegistrationTest, APageThatLeavesBetweenAnItemsArrivalAndItsAnnouncementIsNeverTold) {
+  // The order a retrieve on another thread can give: the page waits for the item, the item
+  // enters the tree, the page goes, and only then is the arrival announced.
+  Page page;
+  ASSERT_TRUE(registry.registerPageEvents(&page, QStringLiteral("4800")));
+  ZVKProgItemPtr item = addItem(QStringLiteral("4800"));
+  ASSERT_TRUE(registry.unregisterEvents(&page, QStringLiteral("4800")));
+  ASSERT_TRUE(registry.stateChanged(item));
+  item->fireStateChanged();
+  EXPECT_EQ(page.calls.load(), 0);
+}
+
 TEST_F(EventRegistrationTest, PagesComingAndGoingWhileItemsArriveOnAnotherThread) {
   // Registrations on this thread, arrivals on a worker: every page still registered when its
   // item arrived is attached exactly once, and one that unregistered first is never told.
