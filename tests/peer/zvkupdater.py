@@ -78,11 +78,20 @@ class Updater:
         out = proc.stdout.fileno()
         deadline = time.monotonic() + self.args.rx_limit
         open_out = True
+        # rx asks for the first block once and then waits 13 s before asking again; the
+        # system's receiver asks every --start-repeat seconds until the sender answers, so
+        # a request the sender missed (it arrived before the sender was ready) is repeated
+        # here, as long as nothing at all has come from the sender.
+        start_char = b""
+        asked_at = None
+        sender_heard = False
         while time.monotonic() < deadline and (proc.poll() is None or open_out):
             fds = [self.fd] + ([out] if open_out else [])
             r, _, _ = select.select(fds, [], [], 0.05)
             if self.fd in r and proc.poll() is None:
                 data = os.read(self.fd, 4096)
+                if data:
+                    sender_heard = True
                 try:
                     os.write(master, data)
                 except OSError:
@@ -90,9 +99,17 @@ class Updater:
             if out in r:
                 data = os.read(out, 4096)
                 if data:
+                    if not sender_heard and data[-1:] in (b"C", b"\x15"):
+                        start_char = data[-1:]
+                        asked_at = time.monotonic()
                     self.write(data)
                 else:
                     open_out = False
+            if (start_char and not sender_heard and self.args.start_repeat > 0
+                    and time.monotonic() - asked_at >= self.args.start_repeat):
+                self.write(start_char)
+                self.event("start-repeat", name=name)
+                asked_at = time.monotonic()
         if proc.poll() is None:
             proc.kill()
         rc = proc.wait()
@@ -164,6 +181,7 @@ def main():
     ap.add_argument("--reply-limit", type=float, default=20.0)
     ap.add_argument("--rx-limit", type=float, default=60.0)
     ap.add_argument("--entry-gap", type=float, default=0.5)
+    ap.add_argument("--start-repeat", type=float, default=2.0)
     args = ap.parse_args()
     u = Updater(args)
     print("OPEN " + args.port, flush=True)

@@ -27,6 +27,17 @@ class VelloraScreensInstallTest : public test::MainWindowFixture {
     engine = std::make_shared<test::FrontEndEngine>();
     app->getZVKData()->setCommEngine(engine);
   }
+  // The system's numbering programs in the database, whole.
+  void holdNumbering() {
+    work.write(QStringLiteral("numbering.zvk"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-40\">\n"
+               "<Prog-group name=\"System Numbering\" length=\"01\">\n"
+               "<Prog-item name=\"1311\" length=\"01\">\n"
+               "<Prog-entry name=\"0000\" length=\"02\"><Prog-data name=\"01\" length=\"02\">00c9</Prog-data>"
+               "<Prog-data name=\"02\" length=\"04\">46726f6e</Prog-data></Prog-entry>\n"
+               "</Prog-item>\n</Prog-group>\n</Data-file>\n");
+    ASSERT_TRUE(app->fileOpen(work.file(QStringLiteral("numbering.zvk"))));
+  }
   std::shared_ptr<test::FrontEndEngine> engine;
 };
 
@@ -51,7 +62,12 @@ TEST_F(VelloraScreensInstallTest, TheMenuCommandsShowTheirScreensReady) {
       {&ZVKMenu::handlerBackupVellora, "VelloraBackup"},   {&ZVKMenu::handlerRestoreVellora, "VelloraRestore"},
       {&ZVKMenu::handlerImportVellora, "VelloraImport"},   {&ZVKMenu::handlerCopyVellora, "VelloraMove"},
       {&ZVKMenu::handlerInitializeVellora, "VelloraInit"}, {&ZVKMenu::handlerUpdateVellora, "VelloraUpdate"}};
+  // The numbering programs are already held, as after a session's reads: each screen asks
+  // for them when it is shown, and a system that never answers would hold every showing
+  // for the controller's whole wait.
+  ASSERT_NO_FATAL_FAILURE(holdNumbering());
   connect();
+  ASSERT_TRUE(app->getNumberingPlan());
   gui.getSplashArea()->apply(ZVKAppState::APP_ONLINE_NODATA, false);
   for (const auto& [command, key] : commands) {
     (gui.getMenu()->*command)();
