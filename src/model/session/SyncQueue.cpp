@@ -190,6 +190,17 @@ void SyncQueue::clearQueue() {
   // `removed` releases the items here, outside the lock.
 }
 
+bool SyncQueue::remove(const QueueItemPtr& item) {
+  if (!item) return false;
+  std::lock_guard lock(m_mutex);
+  const auto found = std::find(m_items.begin(), m_items.end(), item);
+  if (found == m_items.end()) return false;
+  LOG4CXX_DEBUG(logger(), "Removed: " << item->logText());
+  m_items.erase(found);
+  wakeAll();
+  return true;
+}
+
 bool SyncQueue::isQueueEmpty() const {
   std::lock_guard lock(m_mutex);
   return m_items.empty();

@@ -120,6 +120,9 @@ class SyncQueue {
   QueueItemPtr peek();
   // Removes every item and wakes every waiter (a waiting pop then returns what it finds).
   void clearQueue();
+  // Takes this very item (not an equal one) back out of the queue. True when it was still
+  // queued; false once a consumer has taken it or the queue was emptied.
+  bool remove(const QueueItemPtr& item);
 
   bool isQueueEmpty() const;
   int size() const;
