@@ -155,6 +155,15 @@ QueueItemPtr SyncQueue::pop() { return take(true); }
 
 QueueItemPtr SyncQueue::peek() { return take(false); }
 
+QueueItemPtr SyncQueue::tryPop() {
+  std::lock_guard lock(m_mutex);
+  if (m_items.empty()) return {};
+  QueueItemPtr head = std::move(m_items.front());
+  m_items.pop_front();
+  wakeAll();
+  return head;
+}
+
 QueueItemPtr SyncQueue::take(bool remove) {
   std::unique_lock lock(m_mutex);
   LOG4CXX_INFO(logger(), (remove ? "Pop: size is " : "Peek: size is ") << m_items.size());

@@ -401,5 +401,18 @@ TEST(QueueItems, DefaultsAndFields) {
   EXPECT_TRUE(xfer.getEntries().isEmpty());
 }
 
+// The engine pops after seeing the queue non-empty; an item taken back in between must not
+// leave it waiting out the queue's wait with the link unserved.
+TEST(SyncQueue, TryPopTakesTheHeadOrNothingWithoutWaiting) {
+  SyncQueue q(10, 60'000);
+  const QueueItemPtr a = text(QStringLiteral("a"));
+  ASSERT_TRUE(q.push(a));
+  ASSERT_TRUE(q.remove(a));
+  EXPECT_EQ(q.tryPop(), nullptr);  // would sit a minute if it waited
+  ASSERT_TRUE(q.push(a));
+  EXPECT_EQ(q.tryPop(), a);
+  EXPECT_TRUE(q.isQueueEmpty());
+}
+
 }  // namespace
 }  // namespace zvk
