@@ -328,6 +328,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::optional<QString> waitForOperationResultCode();
   // Empties the operation and connect result codes before an operation request is queued.
   void resetResultCodes(IZVKCommEngine& engine);
+  // True when the last operation's wait ran out before the engine took its request, so the
+  // request was taken back off the send queue and never reached the system.
+  bool wasRequestWithdrawn() const { return m_requestWithdrawn.load(); }
   // The subscription to the system's own change messages ("01FA"); "FF" marks success.
   bool subscribeMsgs(const QString& subscription);
 
@@ -373,6 +376,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   struct OperationDesc;
   bool runOperation(const OperationDesc& op);
   bool pushSendItem(const std::shared_ptr<QueueItem>& item);
+  // Queues an operation's request and waits for its result code (see ZVKDataRequests.cpp).
+  std::optional<QString> sendAndAwaitResult(const std::shared_ptr<QueueItem>& request);
   void waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog);
   std::shared_ptr<CommThread> makeSerialEngine();
   bool forgetEngine(const std::shared_ptr<IZVKCommEngine>& engine);
@@ -444,6 +449,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   quint64 m_sendLoadedGeneration = 0;  // guarded by m_sendLoadedMutex
   std::atomic<bool> m_updateFailed{false};
   std::atomic<bool> m_operationInProgress{false};
+  std::atomic<bool> m_requestWithdrawn{false};
 
   mutable std::mutex m_requestMutex;
 

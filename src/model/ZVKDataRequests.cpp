@@ -102,8 +102,25 @@ std::optional<QString> ZVKData::waitForOperationResultCode() {
   return code;
 }
 
+// The wait starts when the request is queued, so behind a long exchange (a whole retrieve,
+// say) it can run out before the engine has even taken the request. Sent after its failure
+// was shown, the request would still reset or initialise the system; so a request the
+// engine has not taken yet is taken back and never sent. One the engine already took keeps
+// going: its answer, if any, still lands in the result code the caller reads.
+std::optional<QString> ZVKData::sendAndAwaitResult(const std::shared_ptr<QueueItem>& request) {
+  const bool queued = pushSendItem(request);
+  std::optional<QString> code = waitForOperationResultCode();
+  if (!code && queued && m_sendQ && m_sendQ->remove(request)) {
+    m_sendMsgCount.fetch_sub(1);
+    m_requestWithdrawn.store(true);
+    LOG4CXX_ERROR(logger(), "Request not sent: its wait ended while it was still queued");
+  }
+  return code;
+}
+
 bool ZVKData::runOperation(const OperationDesc& op) {
   std::lock_guard requestLock(m_requestMutex);
+  m_requestWithdrawn.store(false);
   FlagScope flag(*this, op.flagged);
 
   ZVKMsg msg(this);
@@ -125,17 +142,18 @@ bool ZVKData::runOperation(const OperationDesc& op) {
   try {
     resetResultCodes(*engine);
     if (op.pushLog) LOG4CXX_ERROR(logger(), op.pushLog);
+    std::shared_ptr<QueueItem> request;
     if (op.form == OperationDesc::Form::Vellora) {
       auto item = std::make_shared<SendQData>();
       item->setGroupName(kVelloraGroup);
       item->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
       item->setEntryNum(-1);
-      pushSendItem(item);
+      request = item;
     } else {
-      pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret()));
+      request = TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret());
     }
 
-    const std::optional<QString> code = waitForOperationResultCode();
+    const std::optional<QString> code = sendAndAwaitResult(request);
     const int pause = getCommTiming().pauseMs;
     auto queueProcessResponse = [&] {
       engine->setInitTollRestResultCode(std::nullopt);
@@ -374,6 +392,7 @@ bool ZVKData::sendNOP() {
 
 bool ZVKData::subscribeMsgs(const QString& subscription) {
   std::lock_guard requestLock(m_requestMutex);
+  m_requestWithdrawn.store(false);
   LOG4CXX_ERROR(logger(), "Build subscribe operation msg:  " << subscription);
   ZVKMsg msg(this);
   try {
@@ -389,8 +408,9 @@ bool ZVKData::subscribeMsgs(const QString& subscription) {
   }
   try {
     resetResultCodes(*engine);
-    pushSendItem(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret()));
-    return isCode(waitForOperationResultCode(), kSuccess);
+    return isCode(
+        sendAndAwaitResult(TextQData::create(msg.getL2MsgString(), msg.getL2MsgLogText(), msg.getL2MsgSecret())),
+        kSuccess);
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(logger(), "Error in subscribeMsgs: " << e.what());
     return false;

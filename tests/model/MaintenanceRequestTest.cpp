@@ -159,8 +159,11 @@ TEST_F(MaintenanceRequestTest, ResultRulesReadTheCodeIgnoringCase) {
     engine->script({c.code, std::nullopt});
     EXPECT_EQ(c.run(data), c.result);
     const auto items = drain(*data.getSendQ());
-    ASSERT_EQ(items.size(), c.marker ? 2u : 1u);
-    if (c.marker) EXPECT_EQ(TextQData::textOf(items[1]), QStringLiteral("ProcessRsp"));
+    // Nothing takes the request off the queue here, so one left unanswered is taken back.
+    ASSERT_EQ(items.size(), !c.code ? 0u : c.marker ? 2u : 1u);
+    if (c.marker) {
+      EXPECT_EQ(TextQData::textOf(items[1]), QStringLiteral("ProcessRsp"));
+    }
   }
 }
 
@@ -279,6 +282,55 @@ TEST_F(MaintenanceRequestTest, ResultWaitIsBoundedAndEndsAtTheInactivityCode) {
   EXPECT_LE(engine->polls() - before, 5);
   EXPECT_EQ(data.getConnectResultCode(), QStringLiteral("ff"));
   engine->onPoll = nullptr;
+}
+
+// The wait runs from the moment the request is queued, so it can run out while the engine
+// is still busy with what was queued before (a whole retrieve, say). A request the engine
+// has not taken by then is taken back: reported failed, it never reaches the system. One
+// the engine has taken stays sent, answered or not.
+TEST_F(MaintenanceRequestTest, RequestStillQueuedWhenItsWaitEndsIsNeverSent) {
+  connect();
+  controller.retryCount = 5;
+  const auto ahead = TextQData::create(QStringLiteral("ahead"));
+  for (const NamedRequest& r : everyRequest()) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(data.getSendQ()->push(ahead));
+    const int before = data.getSendMsgCount();
+    engine->script({std::nullopt});
+    EXPECT_FALSE(r.run(data));
+    EXPECT_TRUE(data.wasRequestWithdrawn());
+    EXPECT_EQ(data.getSendMsgCount(), before);
+    const auto items = drain(*data.getSendQ());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], ahead);
+  }
+
+  // The engine takes the request during the wait; no answer comes.
+  QueueItemPtr taken;
+  for (const NamedRequest& r : everyRequest()) {
+    if (std::string(r.name) != "initTollRest" && std::string(r.name) != "subscribeMsgs") continue;
+    SCOPED_TRACE(std::string(r.name) + " (taken)");
+    taken.reset();
+    const int before = data.getSendMsgCount();
+    engine->script({std::nullopt});
+    engine->onPoll = [&, from = engine->polls()] {
+      if (engine->polls() - from == 3) taken = data.getSendQ()->pop();
+    };
+    EXPECT_FALSE(r.run(data));
+    EXPECT_FALSE(data.wasRequestWithdrawn());
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(TextQData::textOf(taken).startsWith(QStringLiteral("1002")));
+    EXPECT_EQ(data.getSendMsgCount(), before + 1);
+  }
+  engine->onPoll = nullptr;
+
+  // An answered request after a withdrawn one is not counted as withdrawn.
+  engine->script({std::nullopt, QStringLiteral("FF")});
+  EXPECT_FALSE(data.initCIDLog());
+  EXPECT_TRUE(data.wasRequestWithdrawn());
+  EXPECT_TRUE(data.initCIDLog());
+  EXPECT_FALSE(data.wasRequestWithdrawn());
+  EXPECT_EQ(drain(*data.getSendQ()).size(), 1u);
 }
 
 TEST_F(MaintenanceRequestTest, AnInactivityCodeLeftFromAnEarlierExchangeDoesNotEndTheNextWait) {

@@ -24,6 +24,8 @@ class IMaintenanceRequests {
   virtual bool updateSystemSoftware(const QString& mode, const QString& second, const QString& third,
                                     const QString& fileName) = 0;
   virtual QString getOperationResultCode() const = 0;
+  // True when the last request was never sent: its wait ended while it was still queued.
+  virtual bool wasRequestWithdrawn() const = 0;
   virtual QString getConnectResCode() const = 0;
   virtual bool isConnected() const = 0;
   virtual void stopParsing() = 0;
@@ -46,6 +48,7 @@ class ZVKMaintenanceRequests final : public IMaintenanceRequests {
   bool updateSystemSoftware(const QString& mode, const QString& second, const QString& third,
                             const QString& fileName) override;
   QString getOperationResultCode() const override;
+  bool wasRequestWithdrawn() const override;
   QString getConnectResCode() const override;
   bool isConnected() const override;
   void stopParsing() override;

@@ -209,8 +209,9 @@ void MaintRequestLogic::start() {
 void MaintRequestLogic::requestRestore() {
   const bool ok = m_app.restoreSystem();
   const QString code = m_app.getOperationResultCode();
-  // Older software resets at once without answering: no answer is its success.
-  if (ok || (m_immReset && code.isNull())) {
+  // Older software resets at once without answering: no answer is its success, once the
+  // request has gone out.
+  if (ok || (m_immReset && code.isNull() && !m_app.wasRequestWithdrawn())) {
     if (m_immReset)
       setTotalProgressBarToMax();
     else

@@ -20,6 +20,7 @@ bool ZVKMaintenanceRequests::updateSystemSoftware(const QString& mode, const QSt
   return m_app.getZVKData()->updateSystemSoftware(mode, second, third, fileName);
 }
 QString ZVKMaintenanceRequests::getOperationResultCode() const { return m_app.getOperationResultCode(); }
+bool ZVKMaintenanceRequests::wasRequestWithdrawn() const { return m_app.getZVKData()->wasRequestWithdrawn(); }
 QString ZVKMaintenanceRequests::getConnectResCode() const { return m_app.getConnectResCode(); }
 bool ZVKMaintenanceRequests::isConnected() const { return m_app.isConnected(); }
 void ZVKMaintenanceRequests::stopParsing() { m_app.getZVKData()->stopParsing(); }

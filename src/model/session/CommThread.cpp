@@ -1453,7 +1453,9 @@ void CommThread::processSendQ() {
     LOG4CXX_ERROR(logger(), "sendQ must exist.");
     throw std::runtime_error("Error: SendQ must exist before processing");
   }
-  const QueueItemPtr item = queue->pop();
+  // The queue was seen non-empty, but a request whose wait ran out (or a clear) can take
+  // the item back in between: never sit in a pop's wait then, the link must stay served.
+  const QueueItemPtr item = queue->tryPop();
   QString message;
   QString label;
   QString logText;

@@ -155,6 +155,15 @@ QueueItemPtr SyncQueue::pop() { return take(true); }
 
 QueueItemPtr SyncQueue::peek() { return take(false); }
 
+QueueItemPtr SyncQueue::tryPop() {
+  std::lock_guard lock(m_mutex);
+  if (m_items.empty()) return {};
+  QueueItemPtr head = std::move(m_items.front());
+  m_items.pop_front();
+  wakeAll();
+  return head;
+}
+
 QueueItemPtr SyncQueue::take(bool remove) {
   std::unique_lock lock(m_mutex);
   LOG4CXX_INFO(logger(), (remove ? "Pop: size is " : "Peek: size is ") << m_items.size());
@@ -188,6 +197,17 @@ void SyncQueue::clearQueue() {
     wakeAll();
   }
   // `removed` releases the items here, outside the lock.
+}
+
+bool SyncQueue::remove(const QueueItemPtr& item) {
+  if (!item) return false;
+  std::lock_guard lock(m_mutex);
+  const auto found = std::find(m_items.begin(), m_items.end(), item);
+  if (found == m_items.end()) return false;
+  LOG4CXX_DEBUG(logger(), "Removed: " << item->logText());
+  m_items.erase(found);
+  wakeAll();
+  return true;
 }
 
 bool SyncQueue::isQueueEmpty() const {

@@ -118,8 +118,13 @@ class SyncQueue {
   QueueItemPtr pop();
   // Returns the head without removing it; same waiting as pop.
   QueueItemPtr peek();
+  // Takes the head without waiting: null when the queue is empty.
+  QueueItemPtr tryPop();
   // Removes every item and wakes every waiter (a waiting pop then returns what it finds).
   void clearQueue();
+  // Takes this very item (not an equal one) back out of the queue. True when it was still
+  // queued; false once a consumer has taken it or the queue was emptied.
+  bool remove(const QueueItemPtr& item);
 
   bool isQueueEmpty() const;
   int size() const;

@@ -139,25 +139,38 @@ TEST(MaintRequestLogicTest, CompactFlashRestoreOnOlderSoftwareTakesSilenceAsSucc
   EXPECT_EQ(app.calls.last(), "disconnectZVK true");
 }
 
+// Refusals, and on older software a restore that was never sent: silence is its success
+// only once the request went out, so one taken back unsent (its wait ended while it was
+// still queued) is a failure and the session is not ended.
 TEST(MaintRequestLogicTest, CompactFlashRestoreRefusals) {
-  const QList<QPair<QString, QString>> cases{{QString(), "Failed"},
-                                             {"00", "Failed (Compact Flash not Installed)"},
-                                             {"01", "Failed (System Backup Data File Not Found)"},
-                                             {"1e", "Failed"}};
-  for (const auto& [code, status] : cases) {
+  struct Case {
+    QString code;
+    const char* status;
+    bool olderSoftwareWithdrawn;
+  };
+  const QList<Case> cases{{QString(), "Failed", false},
+                          {"00", "Failed (Compact Flash not Installed)", false},
+                          {"01", "Failed (System Backup Data File Not Found)", false},
+                          {"1e", "Failed", false},
+                          {QString(), "Failed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.toStdString() + (c.olderSoftwareWithdrawn ? " (older software, never sent)" : ""));
     ScriptedMaintenanceRequests app;
-    app.version = 0x31000;
+    app.version = c.olderSoftwareWithdrawn ? 0x30900 : 0x31000;
+    app.withdrawn = c.olderSoftwareWithdrawn;
     app.answer = false;
-    app.operationCode = code;
+    app.operationCode = c.code;
     MaintRequestLogic logic(app, MaintRequestLogic::CFRestore);
     logic.create();
-    EXPECT_FALSE(logic.isImmediateReset());
+    EXPECT_EQ(logic.isImmediateReset(), c.olderSoftwareWithdrawn);
     logic.setConfirmChecked(true);
     logic.start();
     logic.tick(MaintScreenLogic::StartTimer);
-    EXPECT_EQ(logic.view().status, status) << code.toStdString();
+    EXPECT_EQ(logic.view().status, c.status);
+    EXPECT_NE(logic.view().barValue, logic.view().barMax);
     EXPECT_FALSE(app.calls.contains("disconnectZVK false"));
     expectSettledBack(logic, false);
+    EXPECT_FALSE(app.calls.contains("disconnectZVK true"));
   }
 }
 

@@ -26,6 +26,7 @@ class ScriptedMaintenanceRequests : public IMaintenanceRequests {
     return record(QStringLiteral("updateSystemSoftware [%1][%2][%3][%4]").arg(mode, second, third, fileName));
   }
   QString getOperationResultCode() const override { return operationCode; }
+  bool wasRequestWithdrawn() const override { return withdrawn; }
   QString getConnectResCode() const override { return connectCode; }
   bool isConnected() const override { return connected; }
   void stopParsing() override { calls << QStringLiteral("stopParsing"); }
@@ -41,6 +42,7 @@ class ScriptedMaintenanceRequests : public IMaintenanceRequests {
   QString codeAfterRequest;  // null: none arrived
   bool setCodeAfterRequest = false;
   QString operationCode;
+  bool withdrawn = false;  // the last request was taken back unsent
   QString connectCode = QStringLiteral("0F");
   bool connected = true;
   int version = 0x34312;

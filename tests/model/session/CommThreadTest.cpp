@@ -671,6 +671,38 @@ TEST(CommThreadSessionPeerTest, FailedReadDuringAnOperationIsNotListed) {
   EXPECT_TRUE(s.peerDone());
 }
 
+// An operation queued behind a long read whose wait ends before the read does is reported
+// failed and never reaches the system; asked again on a quiet link, it goes out and succeeds.
+TEST(CommThreadSessionPeerTest, OperationWhoseWaitEndsBehindALongReadIsNeverSent) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F, R"({"name": "long read", "match": "read", "then": [{"delay": 1.0}, {"answer": {"read": {"entries": 1}}}]})",
+       R"({"name": "toll", "match": {"op": 3}, "then": [{"answer": {"exec": "FF"}}]})", kTerminate})));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("read")) == 1; }));
+
+  s.controller.retryCount = 100;  // a wait of about 100 ms, well inside the read's second
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(s.data->initTollRest());
+  EXPECT_LT(clock.elapsed(), 900);
+  EXPECT_TRUE(s.data->wasRequestWithdrawn());
+
+  // The read ends (login and read each end with the peer's EOT); the engine is then free to
+  // send whatever is queued.
+  ASSERT_TRUE(waitFor([&] { return s.countTx(QStringLiteral("EOT")) >= 2; }));
+  QThread::msleep(300);
+  EXPECT_EQ(s.countRequests(QStringLiteral("op")), 0);
+
+  s.controller.retryCount = 2000;
+  EXPECT_TRUE(s.data->initTollRest());
+  EXPECT_FALSE(s.data->wasRequestWithdrawn());
+  EXPECT_EQ(s.countRequests(QStringLiteral("op")), 1);
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+}
+
 // ---- Send queue ---------------------------------------------------------------------------
 
 // Writes wait for the send-ready flag, then go out in queue order with ACTION_SEND before

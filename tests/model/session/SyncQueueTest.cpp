@@ -184,6 +184,22 @@ TEST(SyncQueue, SameItemTwiceIsADuplicate) {
   EXPECT_EQ(q.size(), 1);
 }
 
+// remove takes back the very item given, never an equal one, and only while it is queued.
+TEST(SyncQueue, RemoveTakesBackThatItemOnlyWhileItIsQueued) {
+  SyncQueue q(10, kShortWaitMs);
+  const QueueItemPtr a = text(QStringLiteral("a"));
+  const QueueItemPtr b = text(QStringLiteral("b"));
+  ASSERT_TRUE(q.push(a));
+  ASSERT_TRUE(q.push(b));
+  EXPECT_FALSE(q.remove(text(QStringLiteral("b"))));  // equal, but not the queued one
+  EXPECT_FALSE(q.remove(nullptr));
+  EXPECT_TRUE(q.remove(b));
+  EXPECT_FALSE(q.remove(b));
+  EXPECT_EQ(q.pop(), a);
+  EXPECT_FALSE(q.remove(a));  // taken by the consumer
+  EXPECT_TRUE(q.isQueueEmpty());
+}
+
 TEST(SyncQueue, ADuplicateInAFullQueueIsRefusedWithoutWaiting) {
   SyncQueue q(2, kLongWaitMs);
   q.push(text(QStringLiteral("ProcessRsp")));
@@ -383,6 +399,19 @@ TEST(QueueItems, DefaultsAndFields) {
   EXPECT_EQ(xfer.getEntries(), QStringList{QStringLiteral("usbprog")});
   xfer.clearEntries();
   EXPECT_TRUE(xfer.getEntries().isEmpty());
+}
+
+// The engine pops after seeing the queue non-empty; an item taken back in between must not
+// leave it waiting out the queue's wait with the link unserved.
+TEST(SyncQueue, TryPopTakesTheHeadOrNothingWithoutWaiting) {
+  SyncQueue q(10, 60'000);
+  const QueueItemPtr a = text(QStringLiteral("a"));
+  ASSERT_TRUE(q.push(a));
+  ASSERT_TRUE(q.remove(a));
+  EXPECT_EQ(q.tryPop(), nullptr);  // would sit a minute if it waited
+  ASSERT_TRUE(q.push(a));
+  EXPECT_EQ(q.tryPop(), a);
+  EXPECT_TRUE(q.isQueueEmpty());
 }
 
 }  // namespace
