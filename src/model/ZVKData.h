@@ -149,7 +149,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // changed on disk): a copy costs less than a parse.
   bool loadTemplateData(const QString& fileName);
   // Builds the template's tree ahead of its first load (from any thread), so that a later
-  // loadTemplateData copies it; nothing of this database changes.
+  // loadTemplateData into an empty tree takes it whole, or copies it; nothing of this
+  // database changes.
   void prepareTemplate(const QString& fileName);
   // Copies the source's groups, programs, entries and fields into this tree, with the
   // states and notifications of a load of the same nodes from a file.
@@ -397,7 +398,14 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool parseTemplateData(const QString& fileName);
   // The template trees built so far, by template path; see loadTemplateData.
   struct TemplateTree;
-  std::shared_ptr<const ZVKData> templateTree(const QString& fileName);
+  std::shared_ptr<const ZVKData> templateTree(const QString& fileName, bool ahead = false);
+  // The tree built ahead for the template, when it is still current and nobody else holds
+  // it; it leaves the cache.
+  std::shared_ptr<ZVKData> takeTemplateBuiltAhead(const QString& fileName);
+  // Into an empty database, the source's groups and programs themselves, as copyTreeFrom
+  // would leave copies of them; the source is left empty. False (nothing moved) when this
+  // database holds anything.
+  bool adoptTreeFrom(ZVKData& source);
   std::mutex m_templatesMutex;
   std::vector<std::shared_ptr<TemplateTree>> m_templateTrees;  // guarded by m_templatesMutex
   mutable std::recursive_mutex m_itemsMutex;
