@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
+#include "platform/StartupHeap.h"
 #include "utils/StartupTrace.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVKStyle.h"
@@ -155,6 +156,7 @@ std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi&
 
 int runApplication(int argc, char** argv) {
   startup::mark("main");
+  platform::prepareStartupHeap();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
   QStringList args;
