@@ -7,8 +7,9 @@
 # start without one, until the title names the system: the extra time beside the load of
 # the same file alone (BM_LoadNamedFile of zvk_bench_files), to keep within 3 times that load;
 # medians, and where the start with the file spends its time once the window is built (the
-# program's own moments, ZVK_STARTUP_TRACE). ZVK_BASELINE_PROGRAM=<another build of
-# zvk-sysadmin> runs that build interleaved with this one and reports its extra time too.
+# program's own moments, ZVK_STARTUP_TRACE). ZVK_BASELINE_PROGRAM=<other builds of
+# zvk-sysadmin, separated by colons> runs those interleaved with this one and reports their
+# extra times too.
 # Usage: bench/startup.sh [runs] (default 5).
 # Needs a build (ZVK_BUILD_DIR, default build/) and xvfb-run and xdotool (scripts/setup).
 set -euo pipefail
@@ -98,7 +99,10 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR
 # ZVK_BASELINE_PROGRAM names another build of the program to weigh against this one, run
 # interleaved with it under the same conditions.
 programs=("$program")
-[ -n "${ZVK_BASELINE_PROGRAM:-}" ] && programs+=("$ZVK_BASELINE_PROGRAM")
+if [ -n "${ZVK_BASELINE_PROGRAM:-}" ]; then
+  IFS=: read -r -a others <<<"$ZVK_BASELINE_PROGRAM"
+  programs+=("${others[@]}")
+fi
 declare -A extras
 breakdown="$home/breakdown"
 : >"$breakdown"
@@ -109,7 +113,7 @@ for i in $(seq 1 "$runs"); do
     rm -f "$trace"
     read -r fms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3 - Bench Site" "$p" "$config")
     extras[$p]+="$((fms - ms)) "
-    echo "run $i ($(basename "$p")): without a file ${ms} ms; with the file ${fms} ms; extra $((fms - ms)) ms"
+    echo "run $i ($p): without a file ${ms} ms; with the file ${fms} ms; extra $((fms - ms)) ms"
     if [ "$p" = "$program" ] && [ -f "$trace" ]; then
       m=$(moments "$(cat "$home/launched")")
       # Window built; the open's wait for the read-ahead; then each step of the open on
@@ -130,7 +134,7 @@ load_ms=$(ZVK_BENCH_LOAD_FILE="$config" ZVK_BENCH_LOAD_TEMPLATE="$template" "$be
 la=$(cut -d' ' -f1 /proc/loadavg)
 for p in "${programs[@]}"; do
   extra=$(tr ' ' '\n' <<<"${extras[$p]}" | grep -v '^$' | median)
-  awk -v e="$extra" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$(basename "$p")" 'BEGIN {
+  awk -v e="$extra" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" 'BEGIN {
     printf "%s: median extra over %d runs %.0f ms; load alone %.2f ms (load average %s)", name, n, e, l, la
     if (l > 0) printf "; extra over load %.2f (target: at most 3)", e / l
     printf "\n"
