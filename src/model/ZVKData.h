@@ -144,9 +144,10 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // Loads a document already parsed (importFile) as the data file of that name: the open
   // reads and checks a file once, and loads what it checked. The document is closed.
   bool loadParsedData(const std::shared_ptr<XMLData>& xml, const QString& fileName);
-  // Reads a template into the tree. Into an empty tree, the template's tree is copied
-  // from one built when the template was first loaded (and built again whenever the file
-  // changed on disk): a copy costs less than a parse.
+  // Reads a template into the tree. The template's tree is copied from one built when the
+  // template was first loaded (and built again whenever the file changed on disk): a copy
+  // costs less than a parse. A tree built ahead (prepareTemplate) goes whole into the first
+  // empty database that loads the template, with no copy at all.
   bool loadTemplateData(const QString& fileName);
   // Builds the template's tree ahead of its first load (from any thread), so that a later
   // loadTemplateData into an empty tree takes it whole, or copies it; nothing of this
