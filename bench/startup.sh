@@ -5,7 +5,11 @@
 # the program's ratio to the frame. Then the start with a full-size configuration on the
 # command line (a copy of the ZVK-80/160 template, opened over that template) against the
 # start without one, until the title names the system: the extra time beside the load of
-# the same file alone (BM_LoadNamedFile of zvk_bench_files), to keep within 3 times that load.
+# the same file alone (BM_LoadNamedFile of zvk_bench_files), to keep within 3 times that load;
+# medians, and where the start with the file spends its time once the window is built (the
+# program's own moments, ZVK_STARTUP_TRACE). ZVK_BASELINE_PROGRAM=<other builds of
+# zvk-sysadmin, separated by colons> runs those interleaved with this one and reports their
+# extra times too.
 # Usage: bench/startup.sh [runs] (default 5).
 # Needs a build (ZVK_BUILD_DIR, default build/) and xvfb-run and xdotool (scripts/setup).
 set -euo pipefail
@@ -35,6 +39,7 @@ measure() {
   shift
   local start end pid hwm
   start=$(date +%s%N)
+  echo "$start" >"$home/launched"
   "$@" >/dev/null 2>&1 &
   pid=$!
   # xdotool's own --sync waits half a second between looks; a finer loop of single looks
@@ -80,18 +85,62 @@ config="$home/full.zvk"
 # The template with a system name ("Bench Site"), which the title shows once the file is open.
 sed '0,/<Prog-data name="01" length="12">0\{36\}<\/Prog-data>/s//<Prog-data name="01" length="12">42656e636820536974650000000000000000<\/Prog-data>/' \
   "$template" >"$config"
-plain_ms=0 file_ms=0
+
+# Each launch writes its moments (ZVK_STARTUP_TRACE: wall-clock ns, thread, thread CPU ms,
+# minor page faults, what) to a file; `moments` prints them as milliseconds from the launch.
+trace="$home/trace"
+moments() {
+  awk -v s="$1" '{ printf "%.1f %s %s", ($1 - s) / 1e6, $3, $4; for (i = 5; i <= NF; i++) printf " %s", $i; printf "\n" }' "$trace"
+}
+# The time from the launch to a moment (the first line whose text is the given one).
+at() { awk -v w="$2" '{ t = $4; for (i = 5; i <= NF; i++) t = t " " $i } t == w { print $1; exit }' <<<"$1"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# ZVK_BASELINE_PROGRAM names another build of the program to weigh against this one, run
+# interleaved with it under the same conditions.
+programs=("$program")
+if [ -n "${ZVK_BASELINE_PROGRAM:-}" ]; then
+  IFS=: read -r -a others <<<"$ZVK_BASELINE_PROGRAM"
+  programs+=("${others[@]}")
+fi
+declare -A extras
+breakdown="$home/breakdown"
+: >"$breakdown"
 for i in $(seq 1 "$runs"); do
-  read -r ms _ < <(measure "ZVK System Administrator 3" "$program")
-  read -r fms _ < <(measure "ZVK System Administrator 3 - Bench Site" "$program" "$config")
-  plain_ms=$((plain_ms + ms)) file_ms=$((file_ms + fms))
-  echo "run $i: without a file ${ms} ms; with the file ${fms} ms"
+  for p in "${programs[@]}"; do
+    rm -f "$trace"
+    read -r ms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3" "$p")
+    rm -f "$trace"
+    read -r fms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3 - Bench Site" "$p" "$config")
+    extras[$p]+="$((fms - ms)) "
+    echo "run $i ($p): without a file ${ms} ms; with the file ${fms} ms; extra $((fms - ms)) ms"
+    if [ "$p" = "$program" ] && [ -f "$trace" ]; then
+      m=$(moments "$(cat "$home/launched")")
+      # Window built; the open's wait for the read-ahead; then each step of the open on
+      # the user-interface thread (ms of wall clock, from the moment before it).
+      w=$(at "$m" "window built"); h=$(at "$m" "open: read-ahead in hand"); t=$(at "$m" "open: template in the tree")
+      l=$(at "$m" "open: file loaded"); f=$(at "$m" "open: first page shown"); d=$(at "$m" "start-up done")
+      pe=$(at "$m" "file parse ends"); te=$(at "$m" "template tree ends")
+      awk -v w="$w" -v h="$h" -v t="$t" -v l="$l" -v f="$f" -v d="$d" -v pe="$pe" -v te="$te" 'BEGIN {
+        printf "  window built at %.0f ms; file parsed at %.0f, template tree at %.0f; the open waited %.0f, template %.0f, load %.0f, first page %.0f, rest %.0f\n", w, pe, te, h - w, t - h, l - t, f - l, d - f
+        printf "%f %f %f %f %f %f\n", h - w, t - h, l - t, f - l, d - f, d - w > "/dev/stderr"
+      }' 2>>"$breakdown"
+    fi
+  done
 done
 load_ms=$(ZVK_BENCH_LOAD_FILE="$config" ZVK_BENCH_LOAD_TEMPLATE="$template" "$bench" \
   --benchmark_filter='^BM_LoadNamedFile' --benchmark_format=json 2>/dev/null |
   awk -F': ' '/"load_ms"/ {gsub(/,/, "", $2); print $2}')
-awk -v p="$plain_ms" -v f="$file_ms" -v n="$runs" -v l="${load_ms:-0}" -v la="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
-  extra = (f - p) / n
-  printf "mean over %d runs: without a file %.0f ms, with the file %.0f ms, extra %.0f ms; load alone %.2f ms (load average %s)\n", n, p/n, f/n, extra, l, la
-  if (l > 0) printf "extra over load: %.2f (target: at most 3)\n", extra / l
-}'
+la=$(cut -d' ' -f1 /proc/loadavg)
+for p in "${programs[@]}"; do
+  extra=$(tr ' ' '\n' <<<"${extras[$p]}" | grep -v '^$' | median)
+  awk -v e="$extra" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" 'BEGIN {
+    printf "%s: median extra over %d runs %.0f ms; load alone %.2f ms (load average %s)", name, n, e, l, la
+    if (l > 0) printf "; extra over load %.2f (target: at most 3)", e / l
+    printf "\n"
+  }'
+done
+if [ -s "$breakdown" ]; then
+  for col in 1 2 3 4 5 6; do awk -v c="$col" '{ print $c }' "$breakdown" | median; done | paste -sd' ' |
+    awk '{ printf "median after the window was built: waiting for the read-ahead %.0f ms, template %.0f, load %.0f, first page %.0f, rest %.0f; in all %.0f ms\n", $1, $2, $3, $4, $5, $6 }'
+fi

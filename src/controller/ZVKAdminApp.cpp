@@ -14,6 +14,7 @@
 #include "utils/Latin1.h"
 #include "utils/Log.h"
 #include "utils/LoggingSetup.h"
+#include "utils/StartupTrace.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
 
@@ -98,12 +99,14 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
   m_zvkData->addChangeListener(this);
   m_fileState = std::make_unique<ZVKFileState>();
   m_appState = std::make_unique<ZVKAppState>(this);
+  startup::mark("settings read");
   startCommandLineParse();
   // The window raises ACTION_DATA_CLOSED once shown; without one the program is ready now.
   if (m_ui)
     m_ui->createMainWindow(*this);
   else
     m_appState->updateState(ZVKAppState::ACTION_DATA_CLOSED);
+  startup::mark("window built");
   m_zvkData->setAppState(m_appState.get());
   m_templateFileName.clear();
 

@@ -17,6 +17,7 @@
 #include "model/ZVKData.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "utils/StartupTrace.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
 
@@ -132,18 +133,29 @@ void ZVKAdminApp::startCommandLineParse() {
   const QString fileName = m_commandLine;
   ZVKData* data = m_zvkData.get();
   m_commandLineParse =
-      std::async(std::launch::async, [data, fileName]() { return data->importFile(fileName); });
+      std::async(std::launch::async, [data, fileName]() {
+        startup::mark("file parse begins");
+        auto parsed = data->importFile(fileName);
+        startup::mark("file parse ends");
+        return parsed;
+      });
   const QString templatePath =
       isZvk40(sniffSystemType(fileName)) ? m_def40TemplateFileName : m_def180TemplateFileName;
   if (!templatePath.isEmpty() && QFileInfo::exists(templatePath))
     m_commandLineTemplate =
-        std::async(std::launch::async, [data, templatePath]() { data->prepareTemplate(templatePath); });
+        std::async(std::launch::async, [data, templatePath]() {
+          startup::mark("template tree begins");
+          data->prepareTemplate(templatePath);
+          startup::mark("template tree ends");
+        });
 }
 
 std::optional<std::shared_ptr<XMLData>> ZVKAdminApp::takeCommandLineParse(const QString& fileName) {
   if (!m_commandLineParse.valid()) return std::nullopt;
+  startup::mark("open: waiting for the read-ahead");
   std::shared_ptr<XMLData> parsed = m_commandLineParse.get();
   if (m_commandLineTemplate.valid()) m_commandLineTemplate.get();
+  startup::mark("open: read-ahead in hand");
   if (fileName != m_commandLine) return std::nullopt;
   return parsed;
 }
@@ -182,6 +194,7 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
                   (isZvk40(type) ? "def40Template does not exist: " : "def180Template does not exist: ") << templatePath);
   } else {
     m_zvkData->loadTemplateData(templatePath);
+    startup::mark("open: template in the tree");
     m_templateFileName = templatePath;
   }
   // The template's second trunk entry must not survive when the file lacks it.
@@ -194,12 +207,14 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
     m_fileState->setFileState(fileStateBefore);
     return false;
   }
+  startup::mark("open: file loaded");
   setSystemType(type);
   m_unsentAfterLinkLoss.store(false);
   m_appState->updateState(ZVKAppState::ACTION_FILEOPEN);
   m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
   if (m_appState->getAppState() == ZVKAppState::APP_OFFLINE && m_ui && m_ui->hasConfigArea())
     m_ui->navigateTo(kSysConfig, kSetup);
+  startup::mark("open: first page shown");
   return true;
 }
 

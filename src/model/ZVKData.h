@@ -144,12 +144,14 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // Loads a document already parsed (importFile) as the data file of that name: the open
   // reads and checks a file once, and loads what it checked. The document is closed.
   bool loadParsedData(const std::shared_ptr<XMLData>& xml, const QString& fileName);
-  // Reads a template into the tree. Into an empty tree, the template's tree is copied
-  // from one built when the template was first loaded (and built again whenever the file
-  // changed on disk): a copy costs less than a parse.
+  // Reads a template into the tree. The template's tree is copied from one built when the
+  // template was first loaded (and built again whenever the file changed on disk): a copy
+  // costs less than a parse. A tree built ahead (prepareTemplate) goes whole into the first
+  // empty database that loads the template, with no copy at all.
   bool loadTemplateData(const QString& fileName);
   // Builds the template's tree ahead of its first load (from any thread), so that a later
-  // loadTemplateData copies it; nothing of this database changes.
+  // loadTemplateData into an empty tree takes it whole, or copies it; nothing of this
+  // database changes.
   void prepareTemplate(const QString& fileName);
   // Copies the source's groups, programs, entries and fields into this tree, with the
   // states and notifications of a load of the same nodes from a file.
@@ -402,7 +404,14 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool parseTemplateData(const QString& fileName);
   // The template trees built so far, by template path; see loadTemplateData.
   struct TemplateTree;
-  std::shared_ptr<const ZVKData> templateTree(const QString& fileName);
+  std::shared_ptr<const ZVKData> templateTree(const QString& fileName, bool ahead = false);
+  // The tree built ahead for the template, when it is still current and nobody else holds
+  // it; it leaves the cache.
+  std::shared_ptr<ZVKData> takeTemplateBuiltAhead(const QString& fileName);
+  // Into an empty database, the source's groups and programs themselves, as copyTreeFrom
+  // would leave copies of them; the source is left empty. False (nothing moved) when this
+  // database holds anything.
+  bool adoptTreeFrom(ZVKData& source);
   std::mutex m_templatesMutex;
   std::vector<std::shared_ptr<TemplateTree>> m_templateTrees;  // guarded by m_templatesMutex
   mutable std::recursive_mutex m_itemsMutex;

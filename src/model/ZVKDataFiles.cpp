@@ -14,6 +14,7 @@
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "utils/StartupTrace.h"
 
 namespace zvk {
 
@@ -199,6 +200,7 @@ bool ZVKData::parseTemplateData(const QString& fileName) {
     xml->close();
     return false;
   }
+  startup::mark("template parsed");
   const bool result = walkIntoTree(*this, *xml, [&] { return xml->loadData(false); });
   xml->close();
   return result;
@@ -209,29 +211,38 @@ bool ZVKData::parseTemplateData(const QString& fileName) {
 struct ZVKData::TemplateTree {
   QString path;
   bool forty = false;  // built for a ZVK-40 database (which skips some entries)
+  // Built ahead of a first load (prepareTemplate) and not handed out since: that load may
+  // take the tree itself rather than a copy of it.
+  bool ahead = false;
   qint64 size = -1;
   QDateTime modified;
   QDateTime changed;
-  std::shared_ptr<const ZVKData> tree;
+  std::shared_ptr<ZVKData> tree;
 };
 
 namespace {
 // A ZVK-40 database leaves out program 1313's entries above 15 while it reads.
 bool readsAsForty(const QString& systemType) { return systemType == QLatin1String("ZVK-40"); }
+
+bool isCurrent(const QFileInfo& info, qint64 size, const QDateTime& modified, const QDateTime& changed) {
+  return size == info.size() && modified == info.lastModified() && changed == info.metadataChangeTime();
+}
 }  // namespace
 
-std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName) {
+std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bool ahead) {
   const QFileInfo info(fileName);
   if (!info.exists()) return nullptr;
   const QString path = info.absoluteFilePath();
   const bool forty = readsAsForty(getSystemType());
-  const auto current = [&](const TemplateTree& t) {
-    return t.size == info.size() && t.modified == info.lastModified() && t.changed == info.metadataChangeTime();
-  };
   {
     std::lock_guard lock(m_templatesMutex);
-    for (const auto& t : m_templateTrees)
-      if (t->path == path && t->forty == forty && current(*t)) return t->tree;
+    for (const auto& t : m_templateTrees) {
+      if (t->path == path && t->forty == forty && isCurrent(info, t->size, t->modified, t->changed)) {
+        // Handed out for copies: from now on it is the template's shared tree.
+        if (!ahead) t->ahead = false;
+        return t->tree;
+      }
+    }
   }
   // Built outside the lock, in a database of its own that nothing else sees; logged as a
   // load of the template is.
@@ -241,6 +252,7 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName) {
   auto entry = std::make_shared<TemplateTree>();
   entry->path = path;
   entry->forty = forty;
+  entry->ahead = ahead;
   entry->size = info.size();
   entry->modified = info.lastModified();
   entry->changed = info.metadataChangeTime();
@@ -254,14 +266,42 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName) {
   return built;
 }
 
+std::shared_ptr<ZVKData> ZVKData::takeTemplateBuiltAhead(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!info.exists()) return nullptr;
+  const QString path = info.absoluteFilePath();
+  const bool forty = readsAsForty(getSystemType());
+  std::lock_guard lock(m_templatesMutex);
+  for (auto it = m_templateTrees.begin(); it != m_templateTrees.end(); ++it) {
+    const TemplateTree& t = **it;
+    if (t.path != path || t.forty != forty) continue;
+    // A tree of a template since changed on disk is no longer that template's; one held
+    // elsewhere (a copy being made of it) is not this load's to take.
+    if (!t.ahead || !isCurrent(info, t.size, t.modified, t.changed) || t.tree.use_count() != 1) return nullptr;
+    std::shared_ptr<ZVKData> taken = std::move((*it)->tree);
+    m_templateTrees.erase(it);
+    return taken;
+  }
+  return nullptr;
+}
+
 void ZVKData::prepareTemplate(const QString& fileName) {
-  if (!fileName.isEmpty()) templateTree(fileName);
+  if (!fileName.isEmpty()) templateTree(fileName, true);
 }
 
 bool ZVKData::loadTemplateData(const QString& fileName) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");
     return false;
+  }
+  // The first load after a tree was built ahead for it (the open of the command line's
+  // file) takes that tree whole, into an empty database: no copy is made. The next load
+  // of the template builds its shared tree again.
+  if (getNumProgGroups() == 0) {
+    if (const std::shared_ptr<ZVKData> ahead = takeTemplateBuiltAhead(fileName)) {
+      if (!adoptTreeFrom(*ahead)) copyTreeFrom(*ahead);
+      return true;
+    }
   }
   if (const std::shared_ptr<const ZVKData> tree = templateTree(fileName)) {
     copyTreeFrom(*tree);
@@ -270,6 +310,40 @@ bool ZVKData::loadTemplateData(const QString& fileName) {
   // A template that cannot be read, or whose walk failed, is read here as ever (and logged
   // as ever): whatever of it was built stays in the tree.
   return parseTemplateData(fileName);
+}
+
+bool ZVKData::adoptTreeFrom(ZVKData& source) {
+  // The nodes end as a copy would make them: the groups this database's, each program
+  // marked changed, the groups' counts of loaded programs started again, and the groups
+  // hearing of each completed program once the locks are released, in the source's order.
+  std::vector<std::pair<ZVKProgGroupPtr, ZVKProgItemPtr>> completed;
+  {
+    const auto groupsLock = lockGroupMap();
+    const auto itemsLock = lockItemMap();
+    if (!m_groups.empty() || !m_items.empty()) return false;
+    std::vector<GroupSlot> groups;
+    QHash<QString, ZVKProgItemPtr> items;
+    {
+      const auto sourceGroupsLock = source.lockGroupMap();
+      const auto sourceItemsLock = source.lockItemMap();
+      groups.swap(source.m_groups);
+      source.clearGroupMapLocked();
+      items.swap(source.m_items);
+    }
+    m_items = std::move(items);
+    for (const GroupSlot& slot : groups) {
+      const ZVKProgGroupPtr& group = slot.second;
+      group->removeChangeListener(&source);
+      addProgGroup(group);
+      group->resetProgLoadedCnt();
+      for (const ZVKProgItemPtr& item : group->getProgItems()) {
+        item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+        if (const ZVKProgGroupPtr holder = item->getGroup()) completed.emplace_back(holder, item);
+      }
+    }
+  }
+  for (const auto& [group, item] : completed) group->loadItemComplete(item);
+  return true;
 }
 
 void ZVKData::copyTreeFrom(const ZVKData& source) {

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
+#include "platform/StartupHeap.h"
+#include "utils/StartupTrace.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/ZVKStyle.h"
 #include "view/ZVKSplashArea.h"
@@ -153,6 +155,8 @@ std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi&
 }
 
 int runApplication(int argc, char** argv) {
+  startup::mark("main");
+  platform::prepareStartupHeap();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
   QStringList args;
@@ -165,7 +169,9 @@ int runApplication(int argc, char** argv) {
   int status = 0;
   // The rest of start-up runs once the event loop serves the user-interface thread.
   QTimer::singleShot(0, &qapp, [&]() {
+    startup::mark("event loop");
     app = createAndShowGUI(text, ui);
+    startup::mark("start-up done");
     if (!app) {
       status = 1;
       QCoreApplication::exit(1);

@@ -330,6 +330,71 @@ TEST_F(XMLDataFileTest, ATemplateIsReadOnceAndCopiedUntilItChangesOnDisk) {
   EXPECT_EQ(hexAt(db, "1011", "0000", "01"), "43");
 }
 
+// A tree built ahead of the template's first load (the open of the command line's file) is
+// taken whole by that load, into an empty database: what the database then holds and tells
+// is what a copy gives. The next load builds the shared tree again; a template changed on
+// disk after its tree was built ahead is read anew.
+TEST_F(XMLDataFileTest, ATreeBuiltAheadIsTakenByTheFirstLoadAsACopyWouldLeaveIt) {
+  dir.write("model.zvt", golden());
+  const QString model = dir.file("model.zvt");
+  struct Counter : ChangeListener {
+    int events = 0;
+    void stateChanged(const ChangeEvent&) override { ++events; }
+  };
+  const auto loaded = [&](ZVKData& into, bool ahead) {
+    Counter heard;
+    into.addChangeListener(&heard);
+    if (ahead) into.prepareTemplate(model);
+    test::LogCapture cap;
+    EXPECT_TRUE(into.loadTemplateData(model));
+    into.removeChangeListener(&heard);
+    EXPECT_EQ(cap.count("Begin Parse of XML"), 0);
+    EXPECT_GT(heard.events, 0);
+    QStringList states;
+    for (const ZVKProgGroupPtr& group : into.getProgGroups()) {
+      states << group->getGroupName() + QStringLiteral(" loaded %1").arg(group->getProgLoadedCnt());
+      for (const ZVKProgItemPtr& item : group->getProgItems()) {
+        EXPECT_EQ(group->getZVKData(), &into);
+        states << item->getProgItemNumber() + QStringLiteral(" %1").arg(item->getDataState().getDataState());
+        for (const ZVKProgEntryPtr& entry : item->getProgEntries())
+          states << entry->getEntryNumber() + QStringLiteral(" %1").arg(entry->getDataState().getDataState());
+      }
+    }
+    states << QStringLiteral("newest ") + (into.getNewestItem() ? into.getNewestItem()->getProgItemNumber() : "none");
+    states << QString::fromLatin1(test::savedBytes(into, dir, "out.zvk"));
+    return states;
+  };
+  ZVKData copied(nullptr);
+  ASSERT_TRUE(copied.loadTemplateData(model));  // the shared tree built; what follows copies it
+  copied.closeData();
+  const QStringList copy = loaded(copied, false);
+  EXPECT_EQ(loaded(db, true), copy);
+
+  db.closeData();
+  {
+    test::LogCapture cap;
+    ASSERT_TRUE(db.loadTemplateData(model));
+    EXPECT_EQ(cap.count("Begin Parse of XML"), 1);
+  }
+  db.closeData();
+  EXPECT_EQ(loaded(db, false), copy);
+
+  // Built ahead, then the template changes on disk before the load.
+  ZVKData fresh(nullptr);
+  fresh.prepareTemplate(model);
+  QByteArray changed = golden();
+  ASSERT_TRUE(changed.contains("<Prog-data name=\"01\" length=\"0a\">5a564b204f6666696365</Prog-data>"));
+  changed.replace("5a564b204f6666696365", "5a564b204f6666696366");
+  dir.write("model.zvt", changed);
+  {
+    QFile touched(model);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  }
+  ASSERT_TRUE(fresh.loadTemplateData(model));
+  EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "5a564b204f6666696366");
+}
+
 TEST_F(XMLDataFileTest, AFileReindentedByXmllintReadsTheSame) {
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (xmllint.isEmpty()) GTEST_SKIP() << "xmllint is not installed";
