@@ -18,6 +18,7 @@
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "utils/widgets/ComboPopupDeferral.h"
 #include "view/ZVK_GUI.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/KeyPanel.h"
@@ -34,6 +35,8 @@ ZVK_DEFINE_LOGGER(logger, "ZVKPage")
 
 ZVKPage::ZVKPage(int boxAxis, int entryIndex, ZVKConfigurationArea* configArea, ZVKTabbedPane* tabSet)
     : QWidget(tabSet), m_entryIndex(entryIndex), m_configArea(configArea), m_tabSet(tabSet) {
+  // Pages hold many combo boxes, most of them never opened.
+  ComboPopupDeferral::install();
   m_box = new QBoxLayout(boxAxis == 0 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
   m_box->setContentsMargins(ZVK_GUI::EMPTY_BORDER_5);
   if (m_configArea) {

@@ -1,6 +1,7 @@
 #include "view/panes/fields/TextFieldDocument.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLineEdit>
 
 #include "utils/Log.h"
@@ -17,6 +18,16 @@ namespace {
 QString toEnginePattern(QString pattern) {
   return pattern.replace(QStringLiteral("\\p{ASCII}"), QStringLiteral("[\\x00-\\x7F]"));
 }
+
+// Every field of a kind shares one compiled expression: pages hold hundreds of fields over a
+// handful of patterns, and compiling one costs far more than a match.
+QRegularExpression compiledPattern(const QString& pattern) {
+  thread_local QHash<QString, QRegularExpression> compiled;
+  auto it = compiled.constFind(pattern);
+  if (it == compiled.constEnd())
+    it = compiled.insert(pattern, QRegularExpression(QRegularExpression::anchoredPattern(toEnginePattern(pattern))));
+  return *it;
+}
 }  // namespace
 
 bool parseDecimal(const QString& text, int& value) {
@@ -29,9 +40,9 @@ TextFieldDocument::TextFieldDocument(const FieldRule& rule, QWidget* parent, IMo
     : QValidator(nullptr), m_rule(rule), m_parent(parent), m_page(page) {}
 
 bool TextFieldDocument::matchesPattern(const QString& text) const {
-  if (m_compiledFor != m_rule.pattern || !m_regex.isValid() || m_regex.pattern().isEmpty()) {
+  if (m_compiledFor != m_rule.pattern || m_regex.pattern().isEmpty()) {
     m_compiledFor = m_rule.pattern;
-    m_regex.setPattern(QRegularExpression::anchoredPattern(toEnginePattern(m_rule.pattern)));
+    m_regex = compiledPattern(m_rule.pattern);
   }
   return m_regex.match(text).hasMatch();
 }

@@ -342,6 +342,8 @@ void SysHomeAutoKeyDefPage::loadDeviceNames(const ZVKProgItemPtr& item) {
     if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0) name.truncate(nul);
     while (name.endsWith(u' ')) name.chop(1);
     const DeviceClass c = classOfType(type);
+    // Type 0 is an unused entry: a configuration without devices (a new one) holds one.
+    if (type == 0) continue;
     if (c == NoClass) {
       LOG4CXX_ERROR(logger(), "Invalid Device Type: " << type << ", " << number << " " << name);
       continue;

@@ -182,6 +182,12 @@ TEST_F(SysHomeAutoKeyDefPageTest, DeviceNamesFilterTheChoicesByTypeAndArea) {
     choose(page->typeBox(), c.type);
     EXPECT_EQ(units(page), c.offered);
   }
+  // The unused entry of a configuration without devices (as a new one holds) is no fault.
+  log.clear();
+  put("1905", R"(<Prog-entry name="0000"><Prog-data name="01" length="13">)" + QByteArray(38, '0') +
+                  "</Prog-data></Prog-entry>");
+  EXPECT_FALSE(log.contains("Invalid Device Type: 0, 0"));
+  EXPECT_TRUE(log.contains("Entry: 0000 data: 00000000"));
 }
 
 TEST_F(SysHomeAutoKeyDefPageTest, DefinitionsShowAndSaveWithTheirCodes) {
