@@ -66,12 +66,13 @@ class SessionFrontEndPeerTest : public ::testing::Test {
     controller.pause = 1;
     controller.retryCount = 1000;
     data.setAppState(&appState);
-    data.setCommThreadSetup([](CommThread& engine) {
+    data.setCommThreadSetup([this](CommThread& engine) {
       CommThread::Timing t = engine.timing();
       t.heartbeatPeriodMs = 60000;
       t.terminateSettleMs = 10;
       t.updateCmdSettleMs = 10;
       t.modemGuardMs = 50;  // the peer's modem needs no guard time
+      if (lexerIdleLooks > 0) t.parser.lexer.idleLooks = lexerIdleLooks;
       engine.setTiming(t);
     });
   }
@@ -93,6 +94,9 @@ class SessionFrontEndPeerTest : public ::testing::Test {
   }
   QList<test::PeerRequestRecord> requests(const QString& kind) const { return test::peerRequests(dir.path(), kind); }
 
+  // When set, the link's quiet time (a look is 5 ms) that ends its input, and the drain
+  // after a modem's final answer, for tests that do not check that time.
+  int lexerIdleLooks = 0;
   test::TempDir dir;
   SessionAppState appState;
   SessionController controller;
@@ -421,6 +425,10 @@ TEST_F(ModemSessionPeerTest, ModemAnswersEndTheAttemptWithTheirTexts) {
       {"silent dial", {resetOk, initOk, QStringLiteral(R"({"at": "ATDT", "reply": null})")}, "0.5",
        QStringLiteral("Timed Out Waiting for Answer")},
   };
+  // Each final answer is drained for the link's quiet time before it ends the attempt (a
+  // real modem may send more lines after it); the peer's modem sends none, so a short quiet
+  // time finds the same answers.
+  lexerIdleLooks = 40;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     peer = std::make_unique<PeerProcess>(dir.path());

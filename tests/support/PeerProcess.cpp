@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -17,11 +18,24 @@ PeerProcess::~PeerProcess() {
 }
 
 QString PeerProcess::python() {
-  for (const char* name : {"python3", "python"}) {
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!path.isEmpty()) return path;
-  }
-  return {};
+  // Found once per test program. The name on the PATH may be a launcher script (a version
+  // manager's shim) that costs far more than the peer's own start-up at every launch: the
+  // interpreter it ends in is asked for its own path and used from then on.
+  static const QString interpreter = [] {
+    for (const char* name : {"python3", "python"}) {
+      const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+      if (path.isEmpty()) continue;
+      QProcess ask;
+      ask.start(path, {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
+      if (ask.waitForFinished(30000) && ask.exitStatus() == QProcess::NormalExit && ask.exitCode() == 0) {
+        const QString real = QString::fromLocal8Bit(ask.readAllStandardOutput()).trimmed();
+        if (!real.isEmpty() && QFileInfo(real).isExecutable()) return real;
+      }
+      return path;
+    }
+    return QString();
+  }();
+  return interpreter;
 }
 
 bool PeerProcess::startTcp(const QString& scenario, const QStringList& extraArgs, int timeoutMs) {
