@@ -9,6 +9,7 @@
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "fixtures/FullConfigBuilder.h"
 #include "model/session/CommThread.h"
@@ -359,8 +360,8 @@ class ModemSessionPeerTest : public SessionFrontEndPeerTest {
     connector.data = &data;
   }
   // Starts the peer's modem with the AT steps (and link steps after CONNECT).
-  bool startModem(const QStringList& steps) {
-    return peer->startSerial(pty->end2(), scenario(steps, QStringLiteral(R"(, "modem": true)")));
+  bool startModem(const QStringList& steps, const QStringList& extraArgs = {}) {
+    return peer->startSerial(pty->end2(), scenario(steps, QStringLiteral(R"(, "modem": true)")), extraArgs);
   }
   std::shared_ptr<ModemConnectionThread> dial(const QString& number) {
     auto thread = ModemConnectionThread::create(QString::fromLatin1(ModemConnectionThread::kThreadName), &connector,
@@ -432,7 +433,14 @@ TEST_F(ModemSessionPeerTest, ModemAnswersEndTheAttemptWithTheirTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     peer = std::make_unique<PeerProcess>(dir.path());
-    ASSERT_TRUE(startModem(c.steps)) << peer->output().toStdString();
+    // After its last step the peer waits for more input before it ends. In command mode its
+    // modem answers any further line by its default rules, so no input could fail it there:
+    // where its modem answered, a shorter wait (past the program's drain) ends the case
+    // sooner and finds the same; where it stays silent (the cases with the short modem
+    // time-out), it stays on the line until the program has given up.
+    const bool silent = std::string_view(c.timeout) != "10";
+    const QString linger = silent ? QStringLiteral("1") : QStringLiteral("0.5");
+    ASSERT_TRUE(startModem(c.steps, {QStringLiteral("--linger"), linger})) << peer->output().toStdString();
     controller.setPreference(QStringLiteral("ModemTimeout"), QString::fromLatin1(c.timeout));
     auto thread = dial(QStringLiteral("5551234"));
     ASSERT_TRUE(thread->waitForEnd(20000));

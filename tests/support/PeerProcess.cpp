@@ -18,20 +18,14 @@ PeerProcess::~PeerProcess() {
 }
 
 QString PeerProcess::python() {
-  // Found once per test program. The name on the PATH may be a launcher script (a version
-  // manager's shim) that costs far more than the peer's own start-up at every launch: the
-  // interpreter it ends in is asked for its own path and used from then on.
+  // The interpreter the build found, itself rather than a launcher script in front of it;
+  // else the first on the PATH.
   static const QString interpreter = [] {
+    const QString built = QStringLiteral(ZVK_TEST_PYTHON);
+    if (!built.isEmpty() && QFileInfo(built).isExecutable()) return built;
     for (const char* name : {"python3", "python"}) {
       const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-      if (path.isEmpty()) continue;
-      QProcess ask;
-      ask.start(path, {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
-      if (ask.waitForFinished(30000) && ask.exitStatus() == QProcess::NormalExit && ask.exitCode() == 0) {
-        const QString real = QString::fromLocal8Bit(ask.readAllStandardOutput()).trimmed();
-        if (!real.isEmpty() && QFileInfo(real).isExecutable()) return real;
-      }
-      return path;
+      if (!path.isEmpty()) return path;
     }
     return QString();
   }();
