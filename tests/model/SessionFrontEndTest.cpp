@@ -9,6 +9,7 @@
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "fixtures/FullConfigBuilder.h"
 #include "model/session/CommThread.h"
@@ -66,12 +67,13 @@ class SessionFrontEndPeerTest : public ::testing::Test {
     controller.pause = 1;
     controller.retryCount = 1000;
     data.setAppState(&appState);
-    data.setCommThreadSetup([](CommThread& engine) {
+    data.setCommThreadSetup([this](CommThread& engine) {
       CommThread::Timing t = engine.timing();
       t.heartbeatPeriodMs = 60000;
       t.terminateSettleMs = 10;
       t.updateCmdSettleMs = 10;
       t.modemGuardMs = 50;  // the peer's modem needs no guard time
+      if (lexerIdleLooks > 0) t.parser.lexer.idleLooks = lexerIdleLooks;
       engine.setTiming(t);
     });
   }
@@ -93,6 +95,9 @@ class SessionFrontEndPeerTest : public ::testing::Test {
   }
   QList<test::PeerRequestRecord> requests(const QString& kind) const { return test::peerRequests(dir.path(), kind); }
 
+  // When set, the link's quiet time (a look is 5 ms) that ends its input, and the drain
+  // after a modem's final answer, for tests that do not check that time.
+  int lexerIdleLooks = 0;
   test::TempDir dir;
   SessionAppState appState;
   SessionController controller;
@@ -355,8 +360,8 @@ class ModemSessionPeerTest : public SessionFrontEndPeerTest {
     connector.data = &data;
   }
   // Starts the peer's modem with the AT steps (and link steps after CONNECT).
-  bool startModem(const QStringList& steps) {
-    return peer->startSerial(pty->end2(), scenario(steps, QStringLiteral(R"(, "modem": true)")));
+  bool startModem(const QStringList& steps, const QStringList& extraArgs = {}) {
+    return peer->startSerial(pty->end2(), scenario(steps, QStringLiteral(R"(, "modem": true)")), extraArgs);
   }
   std::shared_ptr<ModemConnectionThread> dial(const QString& number) {
     auto thread = ModemConnectionThread::create(QString::fromLatin1(ModemConnectionThread::kThreadName), &connector,
@@ -421,10 +426,21 @@ TEST_F(ModemSessionPeerTest, ModemAnswersEndTheAttemptWithTheirTexts) {
       {"silent dial", {resetOk, initOk, QStringLiteral(R"({"at": "ATDT", "reply": null})")}, "0.5",
        QStringLiteral("Timed Out Waiting for Answer")},
   };
+  // Each final answer is drained for the link's quiet time before it ends the attempt (a
+  // real modem may send more lines after it); the peer's modem sends none, so a short quiet
+  // time finds the same answers.
+  lexerIdleLooks = 40;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     peer = std::make_unique<PeerProcess>(dir.path());
-    ASSERT_TRUE(startModem(c.steps)) << peer->output().toStdString();
+    // After its last step the peer waits for more input before it ends. In command mode its
+    // modem answers any further line by its default rules, so no input could fail it there:
+    // where its modem answered, a shorter wait (past the program's drain) ends the case
+    // sooner and finds the same; where it stays silent (the cases with the short modem
+    // time-out), it stays on the line until the program has given up.
+    const bool silent = std::string_view(c.timeout) != "10";
+    const QString linger = silent ? QStringLiteral("1") : QStringLiteral("0.5");
+    ASSERT_TRUE(startModem(c.steps, {QStringLiteral("--linger"), linger})) << peer->output().toStdString();
     controller.setPreference(QStringLiteral("ModemTimeout"), QString::fromLatin1(c.timeout));
     auto thread = dial(QStringLiteral("5551234"));
     ASSERT_TRUE(thread->waitForEnd(20000));

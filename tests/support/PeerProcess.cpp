@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -16,30 +17,20 @@ PeerProcess::~PeerProcess() {
   m_process.waitForFinished(3000);
 }
 
-namespace {
-// A launcher script (a version manager's shim) costs seconds of shell work at every start
-// on a busy machine; the peers need only the standard library, so an interpreter itself
-// found further along the search path is taken before it.
-bool isLauncherScript(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
-}
-
-QString findPython() {
-  QString launcher;
-  for (const char* name : {"python3", "python"}) {
-    for (const QString& dir : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
-      const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name), {dir});
-      if (path.isEmpty()) continue;
-      if (!isLauncherScript(path)) return path;
-      if (launcher.isEmpty()) launcher = path;
+QString PeerProcess::python() {
+  // The interpreter the build found, itself rather than a launcher script in front of it;
+  // else the first on the PATH.
+  static const QString interpreter = [] {
+    const QString built = QStringLiteral(ZVK_TEST_PYTHON);
+    if (!built.isEmpty() && QFileInfo(built).isExecutable()) return built;
+    for (const char* name : {"python3", "python"}) {
+      const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+      if (!path.isEmpty()) return path;
     }
-  }
-  return launcher;
+    return QString();
+  }();
+  return interpreter;
 }
-}  // namespace
-
-QString PeerProcess::python() { return findPython(); }
 
 bool PeerProcess::startTcp(const QString& scenario, const QStringList& extraArgs, int timeoutMs) {
   return start({QStringLiteral("--tcp"), QStringLiteral("0")}, scenario, extraArgs, QStringLiteral("LISTENING "),

@@ -19,7 +19,8 @@ class PeerProcess {
   PeerProcess(const PeerProcess&) = delete;
   PeerProcess& operator=(const PeerProcess&) = delete;
 
-  // The Python 3 interpreter, or empty when none is installed.
+  // The Python 3 interpreter (the program itself, not a launcher script in front of it),
+  // or empty when none is installed.
   static QString python();
 
   // Starts the peer listening on loopback (any port) with the scenario (JSON text); true

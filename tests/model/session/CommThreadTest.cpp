@@ -254,6 +254,10 @@ TEST(CommThreadLoginPeerTest, ResultCodesAndTheirTexts) {
     const char* step;
     bool connected;
     const char* text;
+    // The engine waits 3 x this many pauses for an acknowledgement. The login the system
+    // never acknowledges sits the whole wait through; a shorter one (still far beyond a
+    // loopback answer) ends it sooner with the same outcome.
+    int retryCount = 2000;
   };
   const Case cases[] = {
       {"0F", R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]})", true, ""},
@@ -267,13 +271,14 @@ TEST(CommThreadLoginPeerTest, ResultCodesAndTheirTexts) {
       {"fail answer", R"({"name": "login", "match": "login", "then": [{"answer": {"fail": "01"}}]})", false,
        "System Rejected Login Command"},
       {"no ACK", R"({"name": "login", "match": "login", "frame": "silent"})", false,
-       "System not Responding to Login Command  -  Another Programming Session May be Active"},
+       "System not Responding to Login Command  -  Another Programming Session May be Active", 400},
       {"NAK", R"({"name": "login", "match": "login", "frame": "nak"})", false,
        "System not Responding to Login Command  -  Another Programming Session May be Active"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineSession s;
+    s.controller.retryCount = c.retryCount;
     ASSERT_TRUE(s.startPeer(scenario({c.step, R"({"name": "terminate", "match": "terminate", "optional": true})"})));
     EXPECT_EQ(s.connect(), c.connected);
     EXPECT_EQ(s.serialError(), QString::fromUtf8(c.text));
