@@ -129,9 +129,14 @@ void StationMappingTable::releaseAllStationMappings() {
 
 bool StationMappingTable::removeStationMappingByProgItemNum(const QString& prog) {
   std::lock_guard lock(m_mutex);
-  bool result = true;
-  for (const StationMappingInfo& r : getStationMappingByProgItemNum(prog)) result = releaseLocked(r.getNumber(), prog);
-  return result;
+  if (prog.isEmpty()) return true;
+  // One pass: a program's whole table (up to 256 records) goes at every rebuild.
+  std::erase_if(m_table, [&](const StationMappingInfo& r) {
+    if (!sameProg(r.getProgItemNumber(), prog)) return false;
+    LOG4CXX_DEBUG(logger(), "Successfully removed mapping progItem: " << prog << " num: " << r.getNumber());
+    return true;
+  });
+  return true;
 }
 
 std::vector<StationMappingInfo> StationMappingTable::getStationMappingByProgItemNum(const QString& prog) const {

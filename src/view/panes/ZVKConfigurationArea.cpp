@@ -369,7 +369,7 @@ void ZVKConfigurationArea::buildGroup(const QString& groupName) {
   {
     RetrieveBatch batch(this);
     // Building first lets the group's own prerequisites join the batch ahead of it.
-    pane->buildTabs();
+    pane->prepareTabs();
     // retrieveGroup asks nothing off line, nor of a system whose data is all read.
     const QString status = statusGroupOf(groupName);
     if (!status.isEmpty()) retrieveGroup(status, -1, false);

@@ -107,6 +107,9 @@ class ZVKPage : public QWidget,
   void buildPage();
   bool isBuilt() const { return m_built; }
   void setBuilt(bool built) { m_built = built; }
+  // Made with its tab set rather than when its tab is first shown, for a page that sets its
+  // own tab's state from what it loads (base: false; whole sets: setPagesBuiltTogether).
+  virtual bool isBuiltWithItsSet() const { return false; }
   // Back to a page without controls, so a new configuration builds it again.
   virtual void clearPage();
   virtual void releasePage() {}

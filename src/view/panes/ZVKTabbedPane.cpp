@@ -44,13 +44,22 @@ ZVKTabbedPane::~ZVKTabbedPane() {
 
 // ---------------------------------------------------------------- building and clearing
 
-void ZVKTabbedPane::buildTabs() {
+void ZVKTabbedPane::buildTabs() { makeTabs(true); }
+
+void ZVKTabbedPane::prepareTabs() { makeTabs(false); }
+
+void ZVKTabbedPane::makeTabs(bool shown) {
   // The groups its pages read besides their own are made ready first, every time the set is
   // shown, so no page loads (or saves) before the programs it looks up are asked for.
   prepareGroups();
-  if (isBuilt()) return;
+  if (isBuilt()) {
+    if (shown) buildLeftPages();
+    return;
+  }
   m_building = true;
+  m_preparing = !shown && !m_buildWhenPrepared;
   createPages();
+  m_preparing = false;
   m_building = false;
   registerPageListeners();
   enablePages(isPagesEnabled());
@@ -68,11 +77,31 @@ void ZVKTabbedPane::buildTabs() {
 
 void ZVKTabbedPane::buildPageNow(ZVKPage* page) {
   if (!page || page->isBuilt() || !isBuilt() || m_building) return;
+  if (m_buildTogether) {
+    buildLeftPages();
+    return;
+  }
   page->buildPage();
   if (m_listenersRegistered) page->registerProgListeners();
   // The record first, then the enabled state, in the order a built page saw them.
   if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
   page->enablePage(isPagesEnabled());
+}
+
+void ZVKTabbedPane::buildLeftPages() {
+  if (!m_buildTogether || !isBuilt() || m_building) return;
+  QList<ZVKPage*> left;
+  for (ZVKPage* page : pages())
+    if (!page->isBuilt()) left << page;
+  if (left.isEmpty()) return;
+  for (ZVKPage* page : left) page->buildPage();
+  if (m_listenersRegistered)
+    for (ZVKPage* page : left) page->registerProgListeners();
+  for (ZVKPage* page : left)
+    if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
+  // The set's own enabling, as buildTabs runs it once its pages are built (a set may grey a
+  // tab the system's software lacks).
+  enablePages(isPagesEnabled());
 }
 
 void ZVKTabbedPane::showEvent(QShowEvent* event) {
@@ -89,9 +118,7 @@ void ZVKTabbedPane::prepareGroups() {
 void ZVKTabbedPane::addPage(ZVKPage* page, const QString& title) {
   if (!page) return;
   if (m_recordSelector != RecordSelector::None) page->setEntryIndex(std::max(0, selectedRecord()));
-  // A page that sets its own tab's state from what it loads says so ("builtWithItsSet"): its
-  // tab must be right before it is first shown.
-  if (m_buildTogether || page->property("builtWithItsSet").toBool()) page->buildPage();
+  if ((m_buildTogether && !m_preparing) || page->isBuiltWithItsSet()) page->buildPage();
   addTab(page, title);
 }
 

@@ -46,6 +46,11 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // once (createPages), registers them, enables them as the pages-enabled flag says and
   // selects the first tab; a page's controls wait for its first show (see above).
   void buildTabs();
+  // What the configuration area runs for a group that another set's pages read: buildTabs,
+  // except that a set whose pages are built together only because they reach into each
+  // other's controls leaves them to its own first show (or the first page asked of it). No
+  // page of another set looks at them, and the set's programs are asked for just the same.
+  void prepareTabs();
   // Has the configuration area build each group of its prerequisite table for this set.
   void prepareGroups();
   // Clears every page, forgets the data request, removes the tabs; the next buildTabs makes
@@ -68,6 +73,9 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // set is built.
   bool arePagesBuiltTogether() const { return m_buildTogether; }
   void setPagesBuiltTogether(bool together) { m_buildTogether = together; }
+  // Pages built together even when the set is only prepared for another, for a set that
+  // keeps what it learns from its pages for others (the slot port registry).
+  void setPagesBuiltWhenPrepared(bool built) { m_buildWhenPrepared = built; }
   void setDataRequested(bool requested) { m_dataRequested = requested; }
   // True when the configuration area shows this set's group.
   bool isCurrentGroup() const;
@@ -134,6 +142,10 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // Makes a page of a built set that is not built yet: its controls, its program listeners
   // (when the set's are registered, which loads it), its enabled state and its record.
   void buildPageNow(ZVKPage* page);
+  void makeTabs(bool shown);
+  // A set built together that was only prepared builds the pages it left, all at once and in
+  // the order buildTabs takes: every page's controls, then their listeners, then enabling.
+  void buildLeftPages();
 
   QString m_groupName;
   int m_prevTabIndex = -1;
@@ -147,6 +159,9 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   int m_pagesRecord = 0;
   bool m_building = false;
   bool m_buildTogether = false;
+  bool m_buildWhenPrepared = false;
+  // Set while a set only prepared for another makes its pages.
+  bool m_preparing = false;
   bool m_listenersRegistered = false;
   // Pages not yet built when the record changed: they take the record when built.
   QSet<ZVKPage*> m_recordPending;

@@ -8,6 +8,7 @@
 #include "support/PageTestBench.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
@@ -87,6 +88,30 @@ TEST_F(ZVKConfigurationAreaTest, ATabSetBuildsTheGroupsItsPagesReadFirstAndOnlyT
     EXPECT_FALSE(bench.area().getPane(notBuilt)->isBuilt()) << notBuilt;
   EXPECT_EQ(ZVKConfigurationArea::prerequisiteGroups("Voice Mail"), (QStringList{"System Numbering", "System Slots"}));
   EXPECT_TRUE(ZVKConfigurationArea::prerequisiteGroups("Caller ID").isEmpty());
+}
+
+TEST_F(ZVKConfigurationAreaTest, ASetBuiltTogetherThatIsOnlyReadByAnotherBuildsItsPagesWhenShown) {
+  auto builtPages = [this](const char* group) {
+    int built = 0;
+    for (ZVKPage* page : bench.area().getPane(group)->pages()) built += page->isBuilt() ? 1 : 0;
+    return built;
+  };
+  auto pageCount = [this](const char* group) { return static_cast<int>(bench.area().getPane(group)->pages().size()); };
+  bench.navigate("Station Config");
+  // No page of the station set reaches into the numbering or VoIP pages: they wait.
+  for (const char* waiting : {"System Numbering", "System VoIP"}) {
+    ASSERT_TRUE(bench.area().getPane(waiting)->isBuilt()) << waiting;
+    ASSERT_GT(pageCount(waiting), 1) << waiting;
+    EXPECT_EQ(builtPages(waiting), 0) << waiting;
+  }
+  // The slot port registry, which the swap dialog consults, learns from the slot pages.
+  EXPECT_EQ(builtPages("System Slots"), pageCount("System Slots"));
+
+  // Shown, or a page of it asked for, a set built together builds every page at once.
+  bench.navigate("System Numbering", "Lines");
+  EXPECT_EQ(builtPages("System Numbering"), pageCount("System Numbering"));
+  ASSERT_NE(bench.area().getPane("System VoIP")->getSelectedPage(), nullptr);
+  EXPECT_EQ(builtPages("System VoIP"), pageCount("System VoIP"));
 }
 
 TEST_F(ZVKConfigurationAreaTest, NavigationErrorsAndTheSameGroupAgain) {

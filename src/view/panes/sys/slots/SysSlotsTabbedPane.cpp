@@ -50,8 +50,10 @@ SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPa
   setGroupName(groupName());
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
   setBuilt(false);
-  // The port registry learns each slot's ports from its page: every page is built with the set.
+  // The port registry learns each slot's ports from its page: every page is built with the
+  // set, also when it is only prepared for another, since the swap dialog consults it.
   setPagesBuiltTogether(true);
+  setPagesBuiltWhenPrepared(true);
 }
 
 SysSlotsTabbedPane::~SysSlotsTabbedPane() { watchAutoIdAnswers(false); }

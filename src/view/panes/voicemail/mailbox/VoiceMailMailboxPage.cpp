@@ -54,9 +54,6 @@ VoiceMailMailboxPage::VoiceMailMailboxPage(ZVKConfigurationArea* area, ZVKTabbed
   for (const QString& prog : {kRoutingNumbering, kVoiceMailType, m_programs.type, m_programs.setup,
                               m_programs.options, m_programs.attendant, m_programs.greetings})
     addProgNum(prog);
-  // The page enables its own tab from the voice-mail type it loads, so it is made with its
-  // tab set rather than when its tab is first shown.
-  setProperty("builtWithItsSet", true);
 }
 
 QStringList VoiceMailMailboxPage::defaultPrograms() const {

@@ -59,9 +59,6 @@ VoiceMailMailboxProPage::VoiceMailMailboxProPage(ZVKConfigurationArea* area, ZVK
   for (const QString& prog : {kRoutingNumbering, kVoiceMailType, m_programs.type, m_programs.notify,
                               m_programs.email, m_programs.findMe})
     addProgNum(prog);
-  // The page enables its own tab from the voice-mail type it loads, so it is made with its
-  // tab set rather than when its tab is first shown.
-  setProperty("builtWithItsSet", true);
 }
 
 bool VoiceMailMailboxProPage::isStationProgram(const QString& prog) const {

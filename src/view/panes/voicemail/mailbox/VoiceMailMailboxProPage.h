@@ -34,6 +34,8 @@ class VoiceMailMailboxProPage : public StnStationPage {
   bool stopTableEditing() override;
   void enablePage(bool enable) override;
   void clearPage() override;
+  // The page enables its own tab from the voice-mail type it loads.
+  bool isBuiltWithItsSet() const override { return true; }
 
   void applyMailboxType(int type);
   void applyVoiceMailType(int type);
