@@ -1,7 +1,7 @@
 #pragma once
 // File names that the installation's settings give in Windows form ("logs\admin.log"), in
 // the separators of the platform the program runs on. Plain C++ with no Qt, so that every
-// build machine also compiles the Windows form (the platform.windows_syntax test).
+// build machine also compiles the Windows form (the platform.windows_syntax.* tests).
 #include <algorithm>
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The user-scope data protection of Windows (DPAPI), Windows only. Plain C++ with no Qt or
 // logging headers, so that every build machine can compile it against the Windows headers
-// of a cross compiler (the platform.windows_syntax test); the caller encodes and logs.
+// of a cross compiler (the platform.windows_syntax.* tests); the caller encodes and logs.
 #include <optional>
 #include <string>
 

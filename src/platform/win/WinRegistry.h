@@ -1,7 +1,7 @@
 #pragma once
 // Reads of the machine's registry (HKEY_LOCAL_MACHINE), Windows only. Plain C++ with no Qt
 // or logging headers, so that every build machine can compile these files against the
-// Windows headers of a cross compiler (the platform.windows_syntax test); the callers log
+// Windows headers of a cross compiler (the platform.windows_syntax.* tests); the callers log
 // and convert.
 #include <string>
 #include <vector>
