@@ -13,6 +13,15 @@
 
 namespace zvk::test {
 
+// Types Control and a key as a shortcut. QTest's release of Control still carries the
+// modifier, and the application keeps the modifiers of the last key event as the keys held:
+// without the plain release after it, Control stays held for every later test, and a row the
+// program selects (QAbstractItemView::selectRow) toggles instead of being selected.
+inline void keyClickWithControl(QWidget* widget, Qt::Key key) {
+  QTest::keyClick(widget, key, Qt::ControlModifier);
+  QTest::keyRelease(widget, Qt::Key_Control);
+}
+
 class FakePage : public IModifiablePage {
  public:
   bool isModified() const override { return modified; }

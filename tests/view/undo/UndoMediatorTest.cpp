@@ -27,7 +27,10 @@ class UndoTest : public ::testing::Test {
     undo = UndoManagerHelper::getUndoAction(mediator.getUndoManager(), &win.window);
     redo = UndoManagerHelper::getRedoAction(mediator.getUndoManager(), &win.window);
   }
-  void ctrl(QWidget* w, Qt::Key key) { QTest::keyClick(w, key, Qt::ControlModifier); }
+  void TearDown() override {
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "a key is left held for the tests after this one";
+  }
+  void ctrl(QWidget* w, Qt::Key key) { zvk::test::keyClickWithControl(w, key); }
 
   BoxRecorder rec;
   zvk::test::TestWindow win;

@@ -22,6 +22,7 @@
 #include "model/tree/ZVKProgItem.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
+#include "view/ViewTestSupport.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKActionArea.h"
@@ -446,7 +447,7 @@ TEST_F(SysCOSGridPageTest, UndoAndRedoPutTheWholeRowBack) {
   // Ctrl+Z on a box of the grid undoes too.
   click(page, 3, 1);
   page->box(3, 1)->setFocus();
-  QTest::keyClick(page->box(3, 1), Qt::Key_Z, Qt::ControlModifier);
+  zvk::test::keyClickWithControl(page->box(3, 1), Qt::Key_Z);
   EXPECT_EQ(rowText(page, 3), "............... N");
   // A save ends the history.
   leave(page);
