@@ -3,6 +3,8 @@
 // bar's buttons, the status bar's progress and data errors, and screenshots.
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +25,9 @@
 #include "view/bars/ZVKToolButton.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/bars/ZVKToolbar.h"
+#include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ZVKPage.h"
+#include "view/panes/ZVKTabbedPane.h"
 
 namespace zvk {
 namespace {
@@ -114,6 +119,68 @@ TEST_F(MainWindowTest, ChangesRaisedOnAnotherThreadReachTheWidgetsThroughTheEven
   engine.join();
   EXPECT_EQ(gui.windowTitle(), "ZVK System Administrator 3 - 40-T");
   EXPECT_TRUE(waitFor([&] { return gui.windowTitle() == u"ZVK System Administrator 3 - Remote"; }));
+}
+
+// Counts the paint events each watched widget receives.
+class PaintCounter : public QObject {
+ public:
+  void watch(QWidget* widget) {
+    widget->installEventFilter(this);
+    m_counts[widget] = 0;
+  }
+  int count(QWidget* widget) const { return m_counts.value(widget); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++m_counts[watched];
+    return false;
+  }
+
+ private:
+  QHash<QObject*, int> m_counts;
+};
+
+TEST_F(MainWindowTest, AGroupShownAgainIsPaintedOnceAndTheAreaKeepsUpdating) {
+  ZVK_GUI& gui = makeWindow();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
+  ZVKConfigurationArea* area = gui.getConfigArea();
+  // The layout and the paint come from the event loop.
+  auto settle = [&] {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    gui.drainForTest();
+  };
+  auto show = [&](const char* group, const char* page) {
+    area->navigate(QString::fromLatin1(group), QString::fromLatin1(page));
+    settle();
+    return area->getPane(QString::fromLatin1(group))->getSelectedPage();
+  };
+  ZVKPage* features = show("Class of Service", "Features");
+  ZVKPage* setup = show("System Config", "Setup");
+  ASSERT_NE(features, nullptr);
+  ASSERT_NE(setup, nullptr);
+  const QRect placed = features->geometry();
+  const QSize panelSize = area->getTabbedPanel()->size();
+
+  PaintCounter paints;
+  paints.watch(features);
+  paints.watch(setup);
+  EXPECT_EQ(show("Class of Service", "Features"), features);
+  ConfigTabbedPanel* panel = area->getTabbedPanel();
+  EXPECT_EQ(panel->shownTabSet(), area->getPane(QStringLiteral("Class of Service")));
+  EXPECT_TRUE(features->isVisible());
+  EXPECT_FALSE(setup->isVisible());
+  EXPECT_TRUE(panel->updatesEnabled());
+  EXPECT_TRUE(features->updatesEnabled());
+  EXPECT_EQ(features->geometry(), placed);
+  EXPECT_EQ(panel->size(), panelSize);
+  EXPECT_EQ(paints.count(features), 1);
+  EXPECT_EQ(paints.count(setup), 0);
+
+  // What changes on the page shown later is painted as before.
+  paints.watch(features);
+  features->update();
+  settle();
+  EXPECT_EQ(paints.count(features), 1);
 }
 
 // The cards, tool panels and state texts along a session, one state after another (some

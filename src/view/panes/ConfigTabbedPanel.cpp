@@ -120,7 +120,16 @@ void ConfigTabbedPanel::setTabSet(const QString& cardName, ZVKTabbedPane* tabSet
 }
 
 void ConfigTabbedPanel::showCard(const QString& cardName) {
-  if (ZVKTabbedPane* tabSet = getTabSet(cardName)) m_cards->setCurrentWidget(tabSet);
+  ZVKTabbedPane* tabSet = getTabSet(cardName);
+  if (!tabSet || m_cards->currentWidget() == tabSet) return;
+  // The stacked layout turns the panel's updates off and on around the switch, which walks
+  // every widget of every tab set twice and has each shown one repaint itself on top of the
+  // repaint its showing already asks for. Nothing paints between the hide and the show here,
+  // so the panel's own flag alone keeps the layout from doing it.
+  const bool updatesWereOff = testAttribute(Qt::WA_UpdatesDisabled);
+  setAttribute(Qt::WA_UpdatesDisabled, true);
+  m_cards->setCurrentWidget(tabSet);
+  setAttribute(Qt::WA_UpdatesDisabled, updatesWereOff);
 }
 
 ZVKTabbedPane* ConfigTabbedPanel::shownTabSet() const { return qobject_cast<ZVKTabbedPane*>(m_cards->currentWidget()); }

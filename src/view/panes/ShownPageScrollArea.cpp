@@ -45,6 +45,10 @@ void ShownPageScrollArea::fitShownPage() {
     connect(set, &QTabWidget::currentChanged, this, &ShownPageScrollArea::fitShownPage, Qt::UniqueConnection);
     const bool shown = set == shownSet;
     askForRoom(set, shown);
+    // A hidden set asks for no room whatever its pages ask, so they keep their policies
+    // until it is shown again: a new policy would have the set and its page stack lay
+    // themselves out, and repaint, twice over on the next show.
+    if (!shown) continue;
     for (int i = 0; i < set->count(); ++i) {
       QWidget* page = set->widget(i);
       const bool current = shown && i == set->currentIndex();
