@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -181,6 +182,17 @@ TEST_F(MainWindowTest, AGroupShownAgainIsPaintedOnceAndTheAreaKeepsUpdating) {
   features->update();
   settle();
   EXPECT_EQ(paints.count(features), 1);
+
+  // Data changed while a page is hidden is what the page shows, and paints, when it comes back.
+  ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), name1011("Changed Unseen")));
+  settle();
+  auto* name = setup->findChild<QLineEdit*>(QStringLiteral("SystemName"));
+  ASSERT_NE(name, nullptr);
+  paints.watch(name);
+  EXPECT_EQ(show("System Config", "Setup"), setup);
+  EXPECT_EQ(name->text(), "Changed Unseen");
+  EXPECT_TRUE(name->isVisible());
+  EXPECT_GE(paints.count(name), 1);
 }
 
 // The cards, tool panels and state texts along a session, one state after another (some
