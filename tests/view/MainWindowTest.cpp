@@ -3,8 +3,12 @@
 // bar's buttons, the status bar's progress and data errors, and screenshots.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QImage>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -141,8 +145,19 @@ class PaintCounter : public QObject {
   QHash<QObject*, int> m_counts;
 };
 
+// What the window shows on the screen is what it draws afresh: nothing stale is left.
+bool showsWhatItDraws(QWidget& window) {
+  const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return !onScreen.isNull() && onScreen == drawn;
+}
+
 TEST_F(MainWindowTest, AGroupShownAgainIsPaintedOnceAndTheAreaKeepsUpdating) {
   ZVK_GUI& gui = makeWindow();
+  // A blinking text cursor would change the screen between the two pictures compared.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
   ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
   ZVKConfigurationArea* area = gui.getConfigArea();
   // The layout and the paint come from the event loop.
@@ -176,6 +191,7 @@ TEST_F(MainWindowTest, AGroupShownAgainIsPaintedOnceAndTheAreaKeepsUpdating) {
   EXPECT_EQ(panel->size(), panelSize);
   EXPECT_EQ(paints.count(features), 1);
   EXPECT_EQ(paints.count(setup), 0);
+  EXPECT_TRUE(showsWhatItDraws(gui));
 
   // What changes on the page shown later is painted as before.
   paints.watch(features);
@@ -193,6 +209,7 @@ TEST_F(MainWindowTest, AGroupShownAgainIsPaintedOnceAndTheAreaKeepsUpdating) {
   EXPECT_EQ(name->text(), "Changed Unseen");
   EXPECT_TRUE(name->isVisible());
   EXPECT_GE(paints.count(name), 1);
+  EXPECT_TRUE(showsWhatItDraws(gui));
 }
 
 // The cards, tool panels and state texts along a session, one state after another (some
