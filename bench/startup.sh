@@ -33,32 +33,43 @@ export HOME="$home"
 export ZVK_INSTALL_DIR="$install_dir"
 export QT_QPA_PLATFORM=xcb
 
-# One launch: prints "milliseconds peak-kB".
+# One launch: prints "milliseconds peak-kB". A launch whose program could not reach the
+# display (a busy machine's X server now and then refuses a connection) is made again, up
+# to three times; any other launch that shows no window ends the run.
 measure() {
   local title=$1
   shift
-  local start end pid hwm
-  start=$(date +%s%N)
-  echo "$start" >"$home/launched"
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  # xdotool's own --sync waits half a second between looks; a finer loop of single looks
-  # keeps that out of the figures.
-  local deadline=$((start + 60000000000))
-  until xdotool search --onlyvisible --name "^${title}" >/dev/null 2>&1; do
-    if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-      echo "window '$title' did not appear" >&2
-      return 1
-    fi
-    sleep 0.01
+  local start end pid hwm attempt
+  for attempt in 1 2 3; do
+    start=$(date +%s%N)
+    echo "$start" >"$home/launched"
+    "$@" >/dev/null 2>"$home/stderr" &
+    pid=$!
+    # xdotool's own --sync waits half a second between looks; a finer loop of single looks
+    # keeps that out of the figures.
+    local deadline=$((start + 60000000000))
+    until xdotool search --onlyvisible --name "^${title}" >/dev/null 2>&1; do
+      if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        if [ "$attempt" -lt 3 ] && grep -q "could not connect to display" "$home/stderr"; then
+          echo "launch $attempt of '$title' could not reach the display; again" >&2
+          # Its moments are not the next launch's.
+          if [ -n "${ZVK_STARTUP_TRACE:-}" ]; then rm -f "$ZVK_STARTUP_TRACE"; fi
+          continue 2
+        fi
+        echo "window '$title' did not appear" >&2
+        return 1
+      fi
+      sleep 0.01
+    done
+    end=$(date +%s%N)
+    hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$(((end - start) / 1000000)) $hwm"
+    return 0
   done
-  end=$(date +%s%N)
-  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  echo "$(((end - start) / 1000000)) $hwm"
 }
 
 prog_ms=0 prog_kb=0 frame_ms=0 frame_kb=0

@@ -127,7 +127,6 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
 
 ZVKAdminApp::~ZVKAdminApp() {
   if (m_commandLineParse.valid()) m_commandLineParse.wait();
-  if (m_commandLineTemplate.valid()) m_commandLineTemplate.wait();
   if (m_ui) m_ui->applicationClosing();
   m_stopHardwareCheck.store(true);
   if (m_hardwareCheck.joinable()) m_hardwareCheck.join();

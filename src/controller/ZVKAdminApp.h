@@ -35,6 +35,7 @@ class ModemConnectionThread;
 class XMLData;
 class ZVKBuildSendMsgThread;
 class ZVKData;
+struct LoadedAhead;
 class ZVKEventRegistration;
 
 // Construction order: settings, address book, configuration database, event registry, file
@@ -291,11 +292,15 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   IAppUi* m_ui;
   QString m_commandLine;
   // The command line's file, read and parsed while the window is being built, with its
-  // model's template tree prepared beside it; fileOpen of that name takes the result.
-  std::future<std::shared_ptr<XMLData>> m_commandLineParse;
-  std::future<void> m_commandLineTemplate;
+  // model's template tree prepared and the file loaded over it; fileOpen of that name takes
+  // the result.
+  struct CommandLineRead {
+    std::shared_ptr<XMLData> parsed;
+    std::shared_ptr<LoadedAhead> loaded;  // none when the template was not built
+  };
+  std::future<CommandLineRead> m_commandLineParse;
   void startCommandLineParse();
-  std::optional<std::shared_ptr<XMLData>> takeCommandLineParse(const QString& fileName);
+  std::optional<CommandLineRead> takeCommandLineParse(const QString& fileName);
 
   QString m_installDir;
   QString m_appDataDir;

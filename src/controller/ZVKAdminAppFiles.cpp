@@ -123,41 +123,59 @@ bool ZVKAdminApp::fileNew(const QString& templatePath) {
   return true;
 }
 
+namespace {
+// The template's second trunk entry must not survive when the file lacks it: an open
+// removes it between the template and the file.
+void dropTemplateSecondTrunk(ZVKData& data) {
+  if (ZVKProgItemPtr item = data.getProgItem(QStringLiteral("1031"))) {
+    if (item->getProgEntry(QStringLiteral("0002"))) item->removeProgEntry(QStringLiteral("0002"));
+  }
+}
+}  // namespace
+
 void ZVKAdminApp::startCommandLineParse() {
   if (m_commandLine.isEmpty() || !QFileInfo::exists(m_commandLine)) return;
-  // Reading the file and building its template's tree take most of an open; done on
-  // threads of their own they overlap each other and the building of the window. The parse
-  // is the one fileOpen would make (its failure logged and recorded as fileOpen's own would
-  // be). The template tree only fills the template cache, for the model the file's first
-  // line names: should the parsed file say otherwise, the open builds the other one itself.
+  // Building the file's template's tree, reading the file and loading it over that tree
+  // take most of an open; done on a thread of their own they overlap the building of the
+  // window. One thread does them in turn, the template first: the template's parsed
+  // document is gone before the file's is made, so the file's parse takes the memory the
+  // template's gave back rather than fresh pages, and the window's thread competes with one
+  // reader, not two. The parse is the one fileOpen would make (its failure logged and
+  // recorded as fileOpen's own would be). The tree is built for the model the file's first
+  // line names, and the file loaded into it only when the parsed file names the same: in a
+  // tree nothing else sees, which the open takes whole, or else builds its own.
   const QString fileName = m_commandLine;
   ZVKData* data = m_zvkData.get();
-  m_commandLineParse =
-      std::async(std::launch::async, [data, fileName]() {
-        startup::mark("file parse begins");
-        auto parsed = data->importFile(fileName);
-        startup::mark("file parse ends");
-        return parsed;
-      });
-  const QString templatePath =
-      isZvk40(sniffSystemType(fileName)) ? m_def40TemplateFileName : m_def180TemplateFileName;
-  if (!templatePath.isEmpty() && QFileInfo::exists(templatePath))
-    m_commandLineTemplate =
-        std::async(std::launch::async, [data, templatePath]() {
-          startup::mark("template tree begins");
-          data->prepareTemplate(templatePath);
-          startup::mark("template tree ends");
-        });
+  const bool forty = isZvk40(sniffSystemType(fileName));
+  const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
+  const bool withTemplate = !templatePath.isEmpty() && QFileInfo::exists(templatePath);
+  m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, withTemplate, forty]() {
+    CommandLineRead read;
+    if (withTemplate) {
+      startup::mark("template tree begins");
+      data->prepareTemplate(templatePath);
+      startup::mark("template tree ends");
+    }
+    startup::mark("file parse begins");
+    read.parsed = data->importFile(fileName);
+    startup::mark("file parse ends");
+    if (withTemplate && read.parsed) {
+      QString type = read.parsed->getSysType();
+      if (type.isEmpty()) type = kZvk40;
+      if (isZvk40(type) == forty) read.loaded = data->loadAhead(templatePath, read.parsed, dropTemplateSecondTrunk);
+      startup::mark("file loaded ahead");
+    }
+    return read;
+  });
 }
 
-std::optional<std::shared_ptr<XMLData>> ZVKAdminApp::takeCommandLineParse(const QString& fileName) {
+std::optional<ZVKAdminApp::CommandLineRead> ZVKAdminApp::takeCommandLineParse(const QString& fileName) {
   if (!m_commandLineParse.valid()) return std::nullopt;
   startup::mark("open: waiting for the read-ahead");
-  std::shared_ptr<XMLData> parsed = m_commandLineParse.get();
-  if (m_commandLineTemplate.valid()) m_commandLineTemplate.get();
+  CommandLineRead read = m_commandLineParse.get();
   startup::mark("open: read-ahead in hand");
   if (fileName != m_commandLine) return std::nullopt;
-  return parsed;
+  return read;
 }
 
 bool ZVKAdminApp::fileOpen(const QString& fileName) {
@@ -178,8 +196,8 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   // The file is read, parsed and checked once, whole, before the template touches the
   // database: a file that is not a configuration leaves everything as it was. Its system
   // type and its load come from that one document.
-  std::optional<std::shared_ptr<XMLData>> early = takeCommandLineParse(fileName);
-  const std::shared_ptr<XMLData> parsed = early ? *early : m_zvkData->importFile(fileName);
+  std::optional<CommandLineRead> early = takeCommandLineParse(fileName);
+  const std::shared_ptr<XMLData> parsed = early ? early->parsed : m_zvkData->importFile(fileName);
   if (!parsed) return false;
   QString type = parsed->getSysType();
   if (type.isEmpty()) type = kZvk40;
@@ -189,19 +207,25 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   // Loading marks the file changed as items arrive; a failed open puts the state back.
   const int fileStateBefore = m_fileState->getFileState();
   const QString templatePath = isZvk40(type) ? m_def40TemplateFileName : m_def180TemplateFileName;
+  bool loaded = false;
   if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
     LOG4CXX_ERROR(logger(),
                   (isZvk40(type) ? "def40Template does not exist: " : "def180Template does not exist: ") << templatePath);
+    dropTemplateSecondTrunk(*m_zvkData);
+    loaded = m_zvkData->loadParsedData(parsed, fileName);
+  } else if (early && early->loaded && m_zvkData->takeLoadedAhead(*early->loaded, templatePath, fileName, &loaded)) {
+    // The template, its second trunk entry dropped and the file, as loaded ahead.
+    parsed->close();
+    startup::mark("open: template in the tree");
+    m_templateFileName = templatePath;
   } else {
     m_zvkData->loadTemplateData(templatePath);
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;
+    dropTemplateSecondTrunk(*m_zvkData);
+    loaded = m_zvkData->loadParsedData(parsed, fileName);
   }
-  // The template's second trunk entry must not survive when the file lacks it.
-  if (ZVKProgItemPtr item = m_zvkData->getProgItem(QStringLiteral("1031"))) {
-    if (item->getProgEntry(QStringLiteral("0002"))) item->removeProgEntry(QStringLiteral("0002"));
-  }
-  if (!m_zvkData->loadParsedData(parsed, fileName)) {
+  if (!loaded) {
     // Template data alone is no configuration: nothing of the attempt stays behind.
     clearTreeKeepingState();
     m_fileState->setFileState(fileStateBefore);

@@ -42,6 +42,11 @@ class QueueItem;
 class SerialConnection;
 class XMLData;
 
+// An open made ahead, off the user-interface thread, of a file already parsed: the
+// template's tree built ahead (ZVKData::prepareTemplate) with the file walked into it, in a
+// tree nothing else sees until the open takes it (ZVKData::loadAhead, takeLoadedAhead).
+struct LoadedAhead;
+
 class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
  public:
   // The groups a configuration file holds, in the order the writer visits them.
@@ -153,6 +158,18 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // loadTemplateData into an empty tree takes it whole, or copies it; nothing of this
   // database changes.
   void prepareTemplate(const QString& fileName);
+  // Takes the tree built ahead for the template (null when there is none), runs `prepare`
+  // on it (what the open does between the template and the file) and walks the document
+  // into it as loadParsedData would. The document stays open and this database's: an open
+  // that cannot take the tree loads it the usual way.
+  std::shared_ptr<LoadedAhead> loadAhead(const QString& templatePath, const std::shared_ptr<XMLData>& xml,
+                                         const std::function<void(ZVKData&)>& prepare);
+  // Into an empty database, on the thread that owns it: the tree loaded ahead over this
+  // template, as loadTemplateData, `prepare` and loadParsedData of the file's name would
+  // have left it, with their states and notifications; `loaded` is the walk's result. False
+  // (nothing changes) when the template changed on disk since, or this database holds
+  // anything: the open then loads the template and the document itself.
+  bool takeLoadedAhead(LoadedAhead& ahead, const QString& templatePath, const QString& fileName, bool* loaded);
   // Copies the source's groups, programs, entries and fields into this tree, with the
   // states and notifications of a load of the same nodes from a file.
   void copyTreeFrom(const ZVKData& source);
@@ -408,6 +425,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // The tree built ahead for the template, when it is still current and nobody else holds
   // it; it leaves the cache.
   std::shared_ptr<ZVKData> takeTemplateBuiltAhead(const QString& fileName);
+  std::shared_ptr<TemplateTree> takeTemplateEntryBuiltAhead(const QString& fileName);
+  friend struct LoadedAhead;
   // Into an empty database, the source's groups and programs themselves, as copyTreeFrom
   // would leave copies of them; the source is left empty. False (nothing moved) when this
   // database holds anything.

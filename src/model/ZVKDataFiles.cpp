@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 #include <QIODevice>
 
 #include "model/files/XMLData.h"
@@ -123,8 +124,9 @@ bool ZVKData::saveData(const QString& fileName) {
 namespace {
 
 // Walks a parsed document into the tree under both map locks, then tells the listeners
-// once the locks are released.
-bool walkIntoTree(ZVKData& db, XMLData& xml, const std::function<bool()>& walk) {
+// once the locks are released (or leaves what it would tell them in the document, when
+// `tell` is false).
+bool walkIntoTree(ZVKData& db, XMLData& xml, const std::function<bool()>& walk, bool tell = true) {
   bool result = false;
   xml.setDeferNotifications(true);
   {
@@ -133,7 +135,7 @@ bool walkIntoTree(ZVKData& db, XMLData& xml, const std::function<bool()>& walk) 
     result = walk();
   }
   xml.setDeferNotifications(false);
-  xml.runDeferredNotifications();
+  if (tell) xml.runDeferredNotifications();
   return result;
 }
 
@@ -267,6 +269,11 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bo
 }
 
 std::shared_ptr<ZVKData> ZVKData::takeTemplateBuiltAhead(const QString& fileName) {
+  const std::shared_ptr<TemplateTree> entry = takeTemplateEntryBuiltAhead(fileName);
+  return entry ? std::move(entry->tree) : nullptr;
+}
+
+std::shared_ptr<ZVKData::TemplateTree> ZVKData::takeTemplateEntryBuiltAhead(const QString& fileName) {
   const QFileInfo info(fileName);
   if (!info.exists()) return nullptr;
   const QString path = info.absoluteFilePath();
@@ -278,7 +285,7 @@ std::shared_ptr<ZVKData> ZVKData::takeTemplateBuiltAhead(const QString& fileName
     // A tree of a template since changed on disk is no longer that template's; one held
     // elsewhere (a copy being made of it) is not this load's to take.
     if (!t.ahead || !isCurrent(info, t.size, t.modified, t.changed) || t.tree.use_count() != 1) return nullptr;
-    std::shared_ptr<ZVKData> taken = std::move((*it)->tree);
+    std::shared_ptr<TemplateTree> taken = std::move(*it);
     m_templateTrees.erase(it);
     return taken;
   }
@@ -312,16 +319,75 @@ bool ZVKData::loadTemplateData(const QString& fileName) {
   return parseTemplateData(fileName);
 }
 
-bool ZVKData::adoptTreeFrom(ZVKData& source) {
+using Completions = std::vector<std::pair<ZVKProgGroupPtr, ZVKProgItemPtr>>;
+
+struct LoadedAhead {
+  std::shared_ptr<ZVKData::TemplateTree> tree;  // the template's, as built, with the file walked in
+  bool loaded = false;
+  // What the template's load and then the file's walk would have told the groups, told
+  // when the open takes the tree: each template program completed, in the tree's order,
+  // then what the walk told, in its order.
+  Completions templatePrograms;
+  std::vector<std::function<void()>> fileNotifications;
+
+  // Into an empty database, the source's groups and programs themselves (see adoptTreeFrom);
+  // the groups hear of the completed programs `told`, or of every program in the source's
+  // order.
+  static bool adopt(ZVKData& into, ZVKData& source, const Completions* told);
+};
+
+std::shared_ptr<LoadedAhead> ZVKData::loadAhead(const QString& templatePath,
+                                               const std::shared_ptr<XMLData>& xml,
+                                               const std::function<void(ZVKData&)>& prepare) {
+  if (!xml || !xml->hasDocument()) return nullptr;
+  std::shared_ptr<TemplateTree> entry = takeTemplateEntryBuiltAhead(templatePath);
+  if (!entry || !entry->tree) return nullptr;
+  ZVKData& tree = *entry->tree;
+  if (prepare) prepare(tree);
+  auto ahead = std::make_shared<LoadedAhead>();
+  for (const ZVKProgGroupPtr& group : tree.getProgGroups())
+    for (const ZVKProgItemPtr& item : group->getProgItems())
+      if (const ZVKProgGroupPtr holder = item->getGroup()) ahead->templatePrograms.emplace_back(holder, item);
+  // Nothing is told while the tree is nobody's: the open tells this database's listeners,
+  // on its own thread, once it takes the tree.
+  xml->setDatabase(&tree);
+  ahead->loaded = walkIntoTree(tree, *xml, [&] { return xml->loadData(false); }, false);
+  ahead->fileNotifications = xml->takeDeferredNotifications();
+  xml->setDatabase(this);
+  ahead->tree = std::move(entry);
+  return ahead;
+}
+
+bool ZVKData::takeLoadedAhead(LoadedAhead& ahead, const QString& templatePath, const QString& fileName,
+                              bool* loaded) {
+  if (!ahead.tree || !ahead.tree->tree) return false;
+  const TemplateTree& t = *ahead.tree;
+  const QFileInfo info(templatePath);
+  // A template changed on disk since is read again, and the file loaded over it again.
+  if (!info.exists() || info.absoluteFilePath() != t.path || t.forty != readsAsForty(getSystemType()) ||
+      !isCurrent(info, t.size, t.modified, t.changed))
+    return false;
+  if (!LoadedAhead::adopt(*this, *t.tree, &ahead.templatePrograms)) return false;
+  ahead.tree.reset();
+  setLocalDataFileName(QFileInfo(fileName).fileName());
+  setDataFileName(fileName);
+  for (const auto& tell : std::exchange(ahead.fileNotifications, {})) tell();
+  if (loaded) *loaded = ahead.loaded;
+  return true;
+}
+
+bool ZVKData::adoptTreeFrom(ZVKData& source) { return LoadedAhead::adopt(*this, source, nullptr); }
+
+bool LoadedAhead::adopt(ZVKData& into, ZVKData& source, const Completions* told) {
   // The nodes end as a copy would make them: the groups this database's, each program
   // marked changed, the groups' counts of loaded programs started again, and the groups
   // hearing of each completed program once the locks are released, in the source's order.
-  std::vector<std::pair<ZVKProgGroupPtr, ZVKProgItemPtr>> completed;
+  Completions completed;
   {
-    const auto groupsLock = lockGroupMap();
-    const auto itemsLock = lockItemMap();
-    if (!m_groups.empty() || !m_items.empty()) return false;
-    std::vector<GroupSlot> groups;
+    const auto groupsLock = into.lockGroupMap();
+    const auto itemsLock = into.lockItemMap();
+    if (!into.m_groups.empty() || !into.m_items.empty()) return false;
+    std::vector<ZVKData::GroupSlot> groups;
     QHash<QString, ZVKProgItemPtr> items;
     {
       const auto sourceGroupsLock = source.lockGroupMap();
@@ -330,19 +396,19 @@ bool ZVKData::adoptTreeFrom(ZVKData& source) {
       source.clearGroupMapLocked();
       items.swap(source.m_items);
     }
-    m_items = std::move(items);
-    for (const GroupSlot& slot : groups) {
+    into.m_items = std::move(items);
+    for (const ZVKData::GroupSlot& slot : groups) {
       const ZVKProgGroupPtr& group = slot.second;
       group->removeChangeListener(&source);
-      addProgGroup(group);
+      into.addProgGroup(group);
       group->resetProgLoadedCnt();
       for (const ZVKProgItemPtr& item : group->getProgItems()) {
         item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
-        if (const ZVKProgGroupPtr holder = item->getGroup()) completed.emplace_back(holder, item);
+        if (const ZVKProgGroupPtr holder = item->getGroup(); holder && !told) completed.emplace_back(holder, item);
       }
     }
   }
-  for (const auto& [group, item] : completed) group->loadItemComplete(item);
+  for (const auto& [group, item] : told ? *told : completed) group->loadItemComplete(item);
   return true;
 }
 

@@ -30,6 +30,7 @@ class RecordingView : public IAppUi {
   }
   void createMainWindow(ZVKAdminApp& app) override {
     ++windows;
+    if (onWindow) onWindow();
     // The window raises the closed-data action once it is shown.
     app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
   }
@@ -73,6 +74,9 @@ class RecordingView : public IAppUi {
   }
 
   int windows = 0;
+  // Run while the window is being built: after a command line's file started being read
+  // ahead and before it is opened.
+  std::function<void()> onWindow;
   Answer answer = Answer::Yes;
   bool warningOk = true;
   QStringList navigations;

@@ -280,9 +280,16 @@ TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
     QByteArray text;
     const char* type;
   };
+  // Most programs from the template, its second trunk entry dropped.
+  const QByteArray partial =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+      "<Prog-group name=\"System Config\" length=\"01\">\n"
+      "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+      "<Prog-data name=\"01\" length=\"02\">1234</Prog-data></Prog-entry></Prog-item>\n"
+      "</Prog-group>\n</Data-file>\n";
   for (const Case& c : {Case{"eighty.zvk", test::template80(), "ZVK-80/160"},
                         Case{"forty.zvk", test::template40(), "ZVK-40"},
-                        Case{"misleading.zvk", misleading, "ZVK-40"}}) {
+                        Case{"misleading.zvk", misleading, "ZVK-40"}, Case{"partial.zvk", partial, "ZVK-80/160"}}) {
     SCOPED_TRACE(c.file);
     work.write(QString::fromLatin1(c.file), c.text);
     const QString path = work.file(QString::fromLatin1(c.file));
@@ -307,6 +314,58 @@ TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
     EXPECT_FALSE(fromMenu.isEmpty());
     EXPECT_EQ(opened(true).toStdString(), fromMenu.toStdString());
   }
+}
+
+// A command line's file that reads but cannot be loaded (a field outside any entry) fails
+// as the menu's Open of it fails, though its load ran ahead on another thread: one box, the
+// same log, nothing of the template or the file left behind.
+TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) {
+  work.write(QStringLiteral("damaged.zvk"), "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">"
+                                            "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Data-file>\n");
+  const QString path = work.file(QStringLiteral("damaged.zvk"));
+  int menuErrors = 0;
+  {
+    makeApp();
+    LogCapture log;
+    EXPECT_FALSE(app->fileOpen(path));
+    menuErrors = log.count(QStringLiteral("LoadElement error: Missing Entry"));
+    EXPECT_EQ(menuErrors, 1);
+  }
+  app.reset();
+  LogCapture log;
+  makeApp(path);
+  EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: ") + path +
+                                      QStringLiteral("|frame")});
+  EXPECT_EQ(log.count(QStringLiteral("LoadElement error: Missing Entry")), menuErrors);
+  EXPECT_EQ(db().getNumProgGroups(), 0);
+  EXPECT_TRUE(db().getDataFileName().isEmpty());
+  EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+}
+
+// The template changes on disk while the command line's file is read ahead over it: the
+// open reads the template as it is now.
+TEST_F(FileOperationsTest, ATemplateChangedWhileTheCommandLinesFileIsReadAheadIsReadAgain) {
+  work.write(QStringLiteral("site.zvk"), test::template80());
+  const QString site = work.file(QStringLiteral("site.zvk"));
+  QByteArray changed = test::template80();
+  ASSERT_TRUE(changed.contains(">06</Prog-data>"));
+  changed.replace(">06</Prog-data>", ">09</Prog-data>");
+  // The file lacks the program whose value changes, so only the template can bring it.
+  QByteArray file = test::template80();
+  const qsizetype begin = file.indexOf("<Prog-item name=\"2101\"");
+  const qsizetype end = file.indexOf("</Prog-item>", begin) + qsizetype(sizeof("</Prog-item>") - 1);
+  ASSERT_TRUE(begin > 0 && end > begin);
+  file.remove(begin, end - begin);
+  work.write(QStringLiteral("site.zvk"), file);
+  view.onWindow = [&] {
+    install.write(QString::fromLatin1(k80Template), changed);
+    QFile touched(install.file(QString::fromLatin1(k80Template)));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  };
+  makeApp(site);
+  EXPECT_EQ(view.boxes(), QStringList());
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
 }
 
 // ---------------------------------------------------------------- imports

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,7 +95,12 @@ class XMLData : public IXMLDataWriter {
   // changed) is kept in order and told by runDeferredNotifications(), so that the caller
   // can release the tree's locks first.
   void setDeferNotifications(bool defer) { m_defer = defer; }
+  // The database the walks read into: a parsed document may be walked into a tree other
+  // than the one of the database that read it (a tree nothing else sees yet).
+  void setDatabase(IZVKData* db) { m_db = db; }
   void runDeferredNotifications();
+  // What was kept and not yet told, for the caller to tell later; nothing is kept after.
+  std::vector<std::function<void()>> takeDeferredNotifications() { return std::exchange(m_deferred, {}); }
 
   // Drops the document and the stack. For a writer, finishes the file: flushes what is
   // buffered and renames the temporary over the target. Returns false when anything was

@@ -57,7 +57,7 @@ void ZVKTabbedPane::makeTabs(bool shown) {
     return;
   }
   m_building = true;
-  m_preparing = !shown && !m_buildWhenPrepared;
+  m_preparing = !shown;
   createPages();
   m_preparing = false;
   m_building = false;

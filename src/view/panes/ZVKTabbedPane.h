@@ -73,9 +73,6 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // set is built.
   bool arePagesBuiltTogether() const { return m_buildTogether; }
   void setPagesBuiltTogether(bool together) { m_buildTogether = together; }
-  // Pages built together even when the set is only prepared for another, for a set that
-  // keeps what it learns from its pages for others (the slot port registry).
-  void setPagesBuiltWhenPrepared(bool built) { m_buildWhenPrepared = built; }
   void setDataRequested(bool requested) { m_dataRequested = requested; }
   // True when the configuration area shows this set's group.
   bool isCurrentGroup() const;
@@ -135,6 +132,9 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // The selector moved: save the selected page (false keeps the old record), have the
   // record retrieved and reload every page.
   virtual bool changeRecord(int record);
+  // A set built together that was only prepared builds the pages it left, all at once and in
+  // the order buildTabs takes: every page's controls, then their listeners, then enabling.
+  void buildLeftPages();
 
  private:
   void tabChanged();
@@ -143,9 +143,6 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // (when the set's are registered, which loads it), its enabled state and its record.
   void buildPageNow(ZVKPage* page);
   void makeTabs(bool shown);
-  // A set built together that was only prepared builds the pages it left, all at once and in
-  // the order buildTabs takes: every page's controls, then their listeners, then enabling.
-  void buildLeftPages();
 
   QString m_groupName;
   int m_prevTabIndex = -1;
@@ -159,7 +156,6 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   int m_pagesRecord = 0;
   bool m_building = false;
   bool m_buildTogether = false;
-  bool m_buildWhenPrepared = false;
   // Set while a set only prepared for another makes its pages.
   bool m_preparing = false;
   bool m_listenersRegistered = false;

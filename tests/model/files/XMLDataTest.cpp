@@ -39,6 +39,32 @@ class XMLDataFileTest : public ::testing::Test {
     if (!fresh.loadData(dir.file("in.zvk"))) return QByteArray("<load failed>");
     return test::savedBytes(fresh, dir, "out.zvk");
   }
+  // The file rewritten on disk with one text replaced, and stamped later than it was.
+  void changeOnDisk(const char* name, const char* from, const char* to) {
+    QByteArray text = readAll(dir.file(name));
+    ASSERT_TRUE(text.contains(from));
+    text.replace(from, to);
+    dir.write(name, text);
+    QFile touched(dir.file(name));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  }
+  // What a database holds and shows of a load: each group's count of loaded programs, each
+  // program's and entry's state, and the text it saves.
+  QStringList loadedState(ZVKData& of) {
+    QStringList states;
+    for (const ZVKProgGroupPtr& group : of.getProgGroups()) {
+      states << group->getGroupName() + QStringLiteral(" loaded %1").arg(group->getProgLoadedCnt());
+      for (const ZVKProgItemPtr& item : group->getProgItems()) {
+        EXPECT_EQ(group->getZVKData(), &of);
+        states << item->getProgItemNumber() + QStringLiteral(" %1").arg(item->getDataState().getDataState());
+        for (const ZVKProgEntryPtr& entry : item->getProgEntries())
+          states << entry->getEntryNumber() + QStringLiteral(" %1").arg(entry->getDataState().getDataState());
+      }
+    }
+    states << QString::fromLatin1(test::savedBytes(of, dir, "out.zvk"));
+    return states;
+  }
 
   test::TempDir dir;
   ZVKData db{nullptr};
@@ -314,15 +340,7 @@ TEST_F(XMLDataFileTest, ATemplateIsReadOnceAndCopiedUntilItChangesOnDisk) {
   EXPECT_TRUE(db.getProgItem("1313")->getProgEntry("0010"));
 
   // The file changes on disk (same size, a later time): it is read again.
-  QByteArray changed = readAll(dir.file("model.zvt"));
-  ASSERT_TRUE(changed.contains(">41</Prog-data>"));
-  changed.replace(">41</Prog-data>", ">43</Prog-data>");
-  dir.write("model.zvt", changed);
-  {
-    QFile touched(dir.file("model.zvt"));
-    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-  }
+  ASSERT_NO_FATAL_FAILURE(changeOnDisk("model.zvt", ">41</Prog-data>", ">43</Prog-data>"));
   db.closeData();
   test::LogCapture cap;
   ASSERT_TRUE(db.loadTemplateData(dir.file("model.zvt")));
@@ -350,19 +368,8 @@ TEST_F(XMLDataFileTest, ATreeBuiltAheadIsTakenByTheFirstLoadAsACopyWouldLeaveIt)
     into.removeChangeListener(&heard);
     EXPECT_EQ(cap.count("Begin Parse of XML"), 0);
     EXPECT_GT(heard.events, 0);
-    QStringList states;
-    for (const ZVKProgGroupPtr& group : into.getProgGroups()) {
-      states << group->getGroupName() + QStringLiteral(" loaded %1").arg(group->getProgLoadedCnt());
-      for (const ZVKProgItemPtr& item : group->getProgItems()) {
-        EXPECT_EQ(group->getZVKData(), &into);
-        states << item->getProgItemNumber() + QStringLiteral(" %1").arg(item->getDataState().getDataState());
-        for (const ZVKProgEntryPtr& entry : item->getProgEntries())
-          states << entry->getEntryNumber() + QStringLiteral(" %1").arg(entry->getDataState().getDataState());
-      }
-    }
-    states << QStringLiteral("newest ") + (into.getNewestItem() ? into.getNewestItem()->getProgItemNumber() : "none");
-    states << QString::fromLatin1(test::savedBytes(into, dir, "out.zvk"));
-    return states;
+    return loadedState(into)
+           << QStringLiteral("newest ") + (into.getNewestItem() ? into.getNewestItem()->getProgItemNumber() : "none");
   };
   ZVKData copied(nullptr);
   ASSERT_TRUE(copied.loadTemplateData(model));  // the shared tree built; what follows copies it
@@ -382,17 +389,74 @@ TEST_F(XMLDataFileTest, ATreeBuiltAheadIsTakenByTheFirstLoadAsACopyWouldLeaveIt)
   // Built ahead, then the template changes on disk before the load.
   ZVKData fresh(nullptr);
   fresh.prepareTemplate(model);
-  QByteArray changed = golden();
-  ASSERT_TRUE(changed.contains("<Prog-data name=\"01\" length=\"0a\">5a564b204f6666696365</Prog-data>"));
-  changed.replace("5a564b204f6666696365", "5a564b204f6666696366");
-  dir.write("model.zvt", changed);
-  {
-    QFile touched(model);
-    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-  }
+  ASSERT_NO_FATAL_FAILURE(changeOnDisk("model.zvt", "5a564b204f6666696365", "5a564b204f6666696366"));
   ASSERT_TRUE(fresh.loadTemplateData(model));
   EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "5a564b204f6666696366");
+}
+
+// A file walked ahead into the template's tree built ahead (the open of the command line's
+// file, off the user-interface thread) and then taken by the open leaves what the template's
+// load and the file's load leave, with the same states; a walk that failed ahead is the
+// open's failure; a template changed on disk since is read anew, the file walked again.
+TEST_F(XMLDataFileTest, AFileLoadedAheadIsTakenAsItsLoadOverTheTemplateWouldLeaveIt) {
+  dir.write("model.zvt", golden());
+  const QString model = dir.file("model.zvt");
+  dir.write("site.zvk",
+            "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+            "<Prog-group name=\"System Config\" length=\"01\">\n"
+            "<Prog-item name=\"1011\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+            "<Prog-data name=\"01\" length=\"02\">1234</Prog-data></Prog-entry></Prog-item>\n"
+            "</Prog-group>\n</Data-file>\n");
+  dir.write("damaged.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">"
+                           "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Data-file>\n");
+  const QString site = dir.file("site.zvk");
+  const auto state = [&](ZVKData& of) { return loadedState(of) << of.getDataFileName(); };
+  const auto dropEntry = [](ZVKData& tree) { tree.getProgItem("3101")->removeProgEntry(QStringLiteral("0001")); };
+
+  ZVKData usual(nullptr);
+  ASSERT_TRUE(usual.loadTemplateData(model));
+  dropEntry(usual);
+  ASSERT_TRUE(usual.loadParsedData(usual.importFile(site), site));
+  const QStringList expected = state(usual);
+  ASSERT_TRUE(expected.join(u'\n').contains(QStringLiteral(">1234<")));
+  ASSERT_FALSE(usual.getProgItem("3101")->getProgEntry("0001"));
+
+  db.prepareTemplate(model);
+  std::shared_ptr<XMLData> parsed = db.importFile(site);
+  const std::shared_ptr<LoadedAhead> ahead = db.loadAhead(model, parsed, dropEntry);
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ(db.getNumProgGroups(), 0);  // nothing reaches the database before the open takes it
+  bool loaded = false;
+  ASSERT_TRUE(db.takeLoadedAhead(*ahead, model, site, &loaded));
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(state(db), expected);
+
+  // A walk that fails ahead: the open takes the tree and its failure.
+  ZVKData broken(nullptr);
+  broken.prepareTemplate(model);
+  {
+    test::LogCapture cap;
+    const std::shared_ptr<LoadedAhead> failed =
+        broken.loadAhead(model, broken.importFile(dir.file("damaged.zvk")), nullptr);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(cap.contains("LoadElement error: Missing Entry"));
+    ASSERT_TRUE(broken.takeLoadedAhead(*failed, model, dir.file("damaged.zvk"), &loaded));
+    EXPECT_FALSE(loaded);
+  }
+
+  // The template changes on disk after the file was walked into its tree.
+  ZVKData fresh(nullptr);
+  fresh.prepareTemplate(model);
+  parsed = fresh.importFile(site);
+  const std::shared_ptr<LoadedAhead> stale = fresh.loadAhead(model, parsed, nullptr);
+  ASSERT_TRUE(stale);
+  ASSERT_NO_FATAL_FAILURE(changeOnDisk("model.zvt", ">0aff</Prog-data>", ">0bff</Prog-data>"));
+  EXPECT_FALSE(fresh.takeLoadedAhead(*stale, model, site, &loaded));
+  EXPECT_EQ(fresh.getNumProgGroups(), 0);
+  ASSERT_TRUE(fresh.loadTemplateData(model));
+  ASSERT_TRUE(fresh.loadParsedData(parsed, site));
+  EXPECT_EQ(hexAt(fresh, "1011", "0000", "03"), "0bff");
+  EXPECT_EQ(hexAt(fresh, "1011", "0000", "01"), "1234");
 }
 
 TEST_F(XMLDataFileTest, AFileReindentedByXmllintReadsTheSame) {

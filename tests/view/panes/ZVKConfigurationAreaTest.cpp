@@ -10,6 +10,7 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
 namespace zvk {
 namespace {
@@ -98,13 +99,15 @@ TEST_F(ZVKConfigurationAreaTest, ASetBuiltTogetherThatIsOnlyReadByAnotherBuildsI
   };
   auto pageCount = [this](const char* group) { return static_cast<int>(bench.area().getPane(group)->pages().size()); };
   bench.navigate("Station Config");
-  // No page of the station set reaches into the numbering or VoIP pages: they wait.
-  for (const char* waiting : {"System Numbering", "System VoIP"}) {
+  // No page of the station set reaches into the numbering, VoIP or slot pages: they wait.
+  for (const char* waiting : {"System Numbering", "System VoIP", "System Slots"}) {
     ASSERT_TRUE(bench.area().getPane(waiting)->isBuilt()) << waiting;
     ASSERT_GT(pageCount(waiting), 1) << waiting;
     EXPECT_EQ(builtPages(waiting), 0) << waiting;
   }
-  // The slot port registry, which the swap dialog consults, learns from the slot pages.
+  // The slot port registry learns from the slot pages: consulted from outside the slot set
+  // (the swap and copy dialogs), it has them built first.
+  ASSERT_EQ(slotPortsOf(&bench.area()), slotsTabSetOf(&bench.area()));
   EXPECT_EQ(builtPages("System Slots"), pageCount("System Slots"));
 
   // Shown, or a page of it asked for, a set built together builds every page at once.

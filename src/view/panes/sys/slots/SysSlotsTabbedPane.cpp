@@ -50,10 +50,10 @@ SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPa
   setGroupName(groupName());
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
   setBuilt(false);
-  // The port registry learns each slot's ports from its page: every page is built with the
-  // set, also when it is only prepared for another, since the swap dialog consults it.
+  // The port registry learns each slot's ports from its page: the pages are built together,
+  // when the set is shown or when the registry is consulted from outside the set (the swap
+  // and copy dialogs), not when the set is only prepared for another.
   setPagesBuiltTogether(true);
-  setPagesBuiltWhenPrepared(true);
 }
 
 SysSlotsTabbedPane::~SysSlotsTabbedPane() { watchAutoIdAnswers(false); }
@@ -62,6 +62,14 @@ SysSlotsTabbedPane* slotsTabSetOf(ZVKConfigurationArea* area) {
   ConfigTabbedPanel* panel = area ? area->getTabbedPanel() : nullptr;
   return panel ? qobject_cast<SysSlotsTabbedPane*>(panel->getTabSet(SysSlotsTabbedPane::groupName())) : nullptr;
 }
+
+SysSlotsTabbedPane* slotPortsOf(ZVKConfigurationArea* area) {
+  SysSlotsTabbedPane* set = slotsTabSetOf(area);
+  if (set) set->learnPorts();
+  return set;
+}
+
+void SysSlotsTabbedPane::learnPorts() { buildLeftPages(); }
 
 // ---------------------------------------------------------------- pages
 
@@ -287,7 +295,7 @@ namespace zvk {
 
 int AppUi::swapPorts(int mode, int sourcePort, int destinationPort) {
   auto* gui = qobject_cast<ZVK_GUI*>(mainFrame());
-  SysSlotsTabbedPane* slotSet = gui ? slotsTabSetOf(gui->getConfigArea()) : nullptr;
+  SysSlotsTabbedPane* slotSet = gui ? slotPortsOf(gui->getConfigArea()) : nullptr;
   return slotSet ? slotSet->swapPorts(mode, sourcePort, destinationPort) : SysSlotsPortRegistry::SWAP_STATIONS_UNMAPPED;
 }
 

@@ -56,6 +56,9 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
   void releaseLinePort(const QString& port) override;
   QString assignLinePort(const QString& port, const QString& fieldLabel) override;
 
+  // Builds the pages a prepared set left, so the registry knows every port they hold.
+  void learnPorts();
+
   // --- Commands ---
   void releaseAllPortAssignments();
   void autoIDSlots();
@@ -113,5 +116,8 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
 // The slots tab set of the configuration area (none before it exists); the swap of the
 // controller finds it by its group name.
 SysSlotsTabbedPane* slotsTabSetOf(ZVKConfigurationArea* area);
+// The same set with its port registry complete: a set prepared for another builds the
+// pages it left, from which the registry learns the ports.
+SysSlotsTabbedPane* slotPortsOf(ZVKConfigurationArea* area);
 
 }  // namespace zvk
