@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -83,6 +84,9 @@ class Program {
   static void settle() {
     // Item loads posted to the user-interface thread, the layout and the paint.
     for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    // Outside an event loop Qt keeps what deleteLater queued for good; the program's own loop
+    // deletes it, so the bench does too, or every later pass would walk the leftovers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
  private:
