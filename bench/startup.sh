@@ -131,10 +131,13 @@ for i in $(seq 1 "$runs"); do
       # the user-interface thread (ms of wall clock, from the moment before it).
       w=$(at "$m" "window built"); h=$(at "$m" "open: read-ahead in hand"); t=$(at "$m" "open: template in the tree")
       l=$(at "$m" "open: file loaded"); f=$(at "$m" "open: first page shown"); d=$(at "$m" "start-up done")
+      # The state update: the listeners of the state machine, then the pause its caller makes
+      # after every change of state (ZVKCommPause, 5 ms by default).
+      u=$(at "$m" "open: state updated")
       pe=$(at "$m" "file parse ends"); te=$(at "$m" "template tree ends")
-      awk -v w="$w" -v h="$h" -v t="$t" -v l="$l" -v f="$f" -v d="$d" -v pe="$pe" -v te="$te" 'BEGIN {
-        printf "  window built at %.0f ms; file parsed at %.0f, template tree at %.0f; the open waited %.0f, template %.0f, load %.0f, first page %.0f, rest %.0f\n", w, pe, te, h - w, t - h, l - t, f - l, d - f
-        printf "%f %f %f %f %f %f\n", h - w, t - h, l - t, f - l, d - f, d - w > "/dev/stderr"
+      awk -v w="$w" -v h="$h" -v t="$t" -v l="$l" -v u="$u" -v f="$f" -v d="$d" -v pe="$pe" -v te="$te" 'BEGIN {
+        printf "  window built at %.0f ms; file parsed at %.0f, template tree at %.0f; the open waited %.0f, template %.0f, load %.0f, state update %.0f, first page %.0f, rest %.0f\n", w, pe, te, h - w, t - h, l - t, u - l, f - u, d - f
+        printf "%f %f %f %f %f %f %f\n", h - w, t - h, l - t, u - l, f - u, d - f, d - w > "/dev/stderr"
       }' 2>>"$breakdown"
     fi
   done
@@ -152,6 +155,6 @@ for p in "${programs[@]}"; do
   }'
 done
 if [ -s "$breakdown" ]; then
-  for col in 1 2 3 4 5 6; do awk -v c="$col" '{ print $c }' "$breakdown" | median; done | paste -sd' ' |
-    awk '{ printf "median after the window was built: waiting for the read-ahead %.0f ms, template %.0f, load %.0f, first page %.0f, rest %.0f; in all %.0f ms\n", $1, $2, $3, $4, $5, $6 }'
+  for col in 1 2 3 4 5 6 7; do awk -v c="$col" '{ print $c }' "$breakdown" | median; done | paste -sd' ' |
+    awk '{ printf "median after the window was built: waiting for the read-ahead %.0f ms, template %.0f, load %.0f, state update %.0f, first page %.0f, rest %.0f; in all %.0f ms\n", $1, $2, $3, $4, $5, $6, $7 }'
 fi

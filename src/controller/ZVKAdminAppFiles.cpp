@@ -233,9 +233,12 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   }
   startup::mark("open: file loaded");
   setSystemType(type);
+  startup::mark("open: system type set");
   m_unsentAfterLinkLoss.store(false);
   m_appState->updateState(ZVKAppState::ACTION_FILEOPEN);
+  startup::mark("open: state updated");
   m_fileState->setFileState(ZVKFileState::FILE_UNCHANGED);
+  startup::mark("open: file state set");
   if (m_appState->getAppState() == ZVKAppState::APP_OFFLINE && m_ui && m_ui->hasConfigArea())
     m_ui->navigateTo(kSysConfig, kSetup);
   startup::mark("open: first page shown");
