@@ -8,6 +8,7 @@
 #include "support/PageTestBench.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
 
@@ -98,13 +99,14 @@ TEST_F(ZVKConfigurationAreaTest, ASetBuiltTogetherThatIsOnlyReadByAnotherBuildsI
   };
   auto pageCount = [this](const char* group) { return static_cast<int>(bench.area().getPane(group)->pages().size()); };
   bench.navigate("Station Config");
-  // No page of the station set reaches into the numbering or VoIP pages: they wait.
-  for (const char* waiting : {"System Numbering", "System VoIP"}) {
+  // No page of the station set reaches into the numbering, slot or VoIP pages: they wait.
+  for (const char* waiting : {"System Numbering", "System Slots", "System VoIP"}) {
     ASSERT_TRUE(bench.area().getPane(waiting)->isBuilt()) << waiting;
     ASSERT_GT(pageCount(waiting), 1) << waiting;
     EXPECT_EQ(builtPages(waiting), 0) << waiting;
   }
-  // The slot port registry, which the swap dialog consults, learns from the slot pages.
+  // The slot port registry learns from the slot pages: the swap dialog has them built.
+  ASSERT_NE(slotsPortOwnerOf(&bench.area()), nullptr);
   EXPECT_EQ(builtPages("System Slots"), pageCount("System Slots"));
 
   // Shown, or a page of it asked for, a set built together builds every page at once.
