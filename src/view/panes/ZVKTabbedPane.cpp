@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "controller/ZVKAdminApp.h"
+#include "controller/ZVKEventRegistration.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
-#include "controller/ZVKEventRegistration.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"

@@ -8,9 +8,9 @@
 #include "support/PageTestBench.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKConfigurationArea.h"
-#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 
 namespace zvk {
 namespace {
