@@ -20,7 +20,7 @@ IStationMapping* ZVKCopySwapDlg::mappingOf(QWidget* owner) {
 
 IPortOwner* ZVKCopySwapDlg::portOwnerOf(QWidget* owner) {
   auto* gui = qobject_cast<ZVK_GUI*>(owner ? owner->window() : nullptr);
-  return gui ? slotPortsOf(gui->getConfigArea()) : nullptr;
+  return gui ? slotsPortOwnerOf(gui->getConfigArea()) : nullptr;
 }
 
 int ZVKCopySwapDlg::largestLine(const ZVKAdminApp* app) {

@@ -107,9 +107,12 @@ class ZVKPage : public QWidget,
   void buildPage();
   bool isBuilt() const { return m_built; }
   void setBuilt(bool built) { m_built = built; }
-  // Made with its tab set rather than when its tab is first shown, for a page that sets its
-  // own tab's state from what it loads (base: false; whole sets: setPagesBuiltTogether).
-  virtual bool isBuiltWithItsSet() const { return false; }
+  // A page that sets its own tab's state from data names the programs that decide it (base:
+  // none) and decides it from the data alone (base: nothing). Its tab set hears those
+  // programs for it, in tab order, built or not, and has a page not built yet decide when
+  // the pages are enabled and when the record changes, as the page itself then does.
+  virtual QStringList tabStatePrograms() const { return {}; }
+  virtual void applyTabState() {}
   // Back to a page without controls, so a new configuration builds it again.
   virtual void clearPage();
   virtual void releasePage() {}

@@ -1,13 +1,17 @@
 #include "view/panes/ZVKTabbedPane.h"
 
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTabBar>
+#include <utility>
 
 #include "controller/ZVKAdminApp.h"
+#include "controller/ZVKEventRegistration.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
@@ -40,6 +44,7 @@ ZVKTabbedPane::~ZVKTabbedPane() {
   m_building = true;
   disconnect(this, &QTabWidget::currentChanged, this, nullptr);
   setChangeListeners({});
+  unwatchTabStates();
 }
 
 // ---------------------------------------------------------------- building and clearing
@@ -76,11 +81,12 @@ void ZVKTabbedPane::makeTabs(bool shown) {
 }
 
 void ZVKTabbedPane::buildPageNow(ZVKPage* page) {
-  if (!page || page->isBuilt() || !isBuilt() || m_building) return;
+  if (!page || page->isBuilt() || !isBuilt() || m_building || m_tabStateScopes > 0) return;
   if (m_buildTogether) {
     buildLeftPages();
     return;
   }
+  const QScopedValueRollback<bool> late(m_makingLate, true);
   page->buildPage();
   if (m_listenersRegistered) page->registerProgListeners();
   // The record first, then the enabled state, in the order a built page saw them.
@@ -94,11 +100,15 @@ void ZVKTabbedPane::buildLeftPages() {
   for (ZVKPage* page : pages())
     if (!page->isBuilt()) left << page;
   if (left.isEmpty()) return;
-  for (ZVKPage* page : left) page->buildPage();
-  if (m_listenersRegistered)
-    for (ZVKPage* page : left) page->registerProgListeners();
-  for (ZVKPage* page : left)
-    if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
+  {
+    const QScopedValueRollback<bool> late(m_makingLate, true);
+    for (ZVKPage* page : left) page->buildPage();
+    leftPagesMade();
+    if (m_listenersRegistered)
+      for (ZVKPage* page : left) page->registerProgListeners();
+    for (ZVKPage* page : left)
+      if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
+  }
   // The set's own enabling, as buildTabs runs it once its pages are built (a set may grey a
   // tab the system's software lacks).
   enablePages(isPagesEnabled());
@@ -118,7 +128,7 @@ void ZVKTabbedPane::prepareGroups() {
 void ZVKTabbedPane::addPage(ZVKPage* page, const QString& title) {
   if (!page) return;
   if (m_recordSelector != RecordSelector::None) page->setEntryIndex(std::max(0, selectedRecord()));
-  if ((m_buildTogether && !m_preparing) || page->isBuiltWithItsSet()) page->buildPage();
+  if (m_buildTogether && !m_preparing) page->buildPage();
   addTab(page, title);
 }
 
@@ -129,6 +139,7 @@ void ZVKTabbedPane::clearPages() {
   for (ZVKPage* page : all)
     if (page->isBuilt()) page->clearPage();
   m_recordPending.clear();
+  unwatchTabStates();
   m_listenersRegistered = false;
   setDataRequested(false);
   setPagesEnabled(false);
@@ -141,11 +152,15 @@ void ZVKTabbedPane::clearPages() {
 void ZVKTabbedPane::releaseTabs() { setPrevTabIndex(-1); }
 
 void ZVKTabbedPane::enablePages(bool enable) {
+  TabStateScope scope(this);
   setPagesEnabled(enable);
   for (int i = 0; i < count(); ++i) {
     setTabEnabled(i, true);
-    // A page not built yet takes the flag when it is.
-    if (ZVKPage* page = pageAt(i); page && page->isBuilt()) page->enablePage(enable);
+    // A page not built yet takes the flag when it is; its tab is shown as enabling it would.
+    if (ZVKPage* page = pageAt(i); page && page->isBuilt())
+      page->enablePage(enable);
+    else if (page && enable)
+      page->applyTabState();
   }
 }
 
@@ -197,15 +212,51 @@ QList<ZVKPage*> ZVKTabbedPane::pages() const {
 }
 
 void ZVKTabbedPane::registerPageListeners() {
-  // Pages not built yet register when they are.
-  for (ZVKPage* page : pages())
+  // Pages not built yet register when they are. The set hears the programs that decide
+  // pages' own tabs, ahead of every page, so those tabs follow them in tab order however
+  // late each page is built.
+  ZVKAdminApp* app = m_area ? m_area->getZVKAdminApp() : nullptr;
+  ZVKEventRegistration* registry = app ? app->getEventRegistration() : nullptr;
+  for (ZVKPage* page : pages()) {
+    for (const QString& prog : page->tabStatePrograms()) {
+      if (!registry || m_tabStatePrograms.contains(prog)) continue;
+      m_tabStatePrograms << prog;
+      registry->registerPageEvents(&m_tabStateWatch, prog);
+    }
     if (page->isBuilt()) page->registerProgListeners();
+  }
   m_listenersRegistered = true;
 }
 
 void ZVKTabbedPane::unregisterPageListeners() {
   for (ZVKPage* page : pages()) page->unregisterProgListeners();
+  unwatchTabStates();
   m_listenersRegistered = false;
+}
+
+void ZVKTabbedPane::unwatchTabStates() {
+  if (m_tabStatePrograms.isEmpty()) return;
+  ZVKAdminApp* app = m_area ? m_area->getZVKAdminApp() : nullptr;
+  ZVKEventRegistration* registry = app ? app->getEventRegistration() : nullptr;
+  if (registry)
+    for (const QString& prog : std::exchange(m_tabStatePrograms, {})) registry->unregisterEvents(&m_tabStateWatch, prog);
+  m_tabStatePrograms.clear();
+}
+
+void ZVKTabbedPane::TabStateWatch::stateChanged(const ChangeEvent& event) {
+  auto* item = dynamic_cast<ZVKProgItem*>(event.getSource());
+  if (!item) return;
+  const QString program = item->getProgItemNumber();
+  ZVKTabbedPane* set = m_set;
+  // As the pages load: at once on the set's thread, otherwise queued to it in arrival order.
+  runOnOwnerThread(set, [set, program]() { set->applyTabStates(program); });
+}
+
+void ZVKTabbedPane::applyTabStates(const QString& program) {
+  TabStateScope scope(this);
+  // A page holding edits loads nothing, its tab's state included.
+  for (ZVKPage* page : pages())
+    if (page->tabStatePrograms().contains(program) && !(page->isBuilt() && page->isModified())) page->applyTabState();
 }
 
 void ZVKTabbedPane::selectPage(const QString& title) {
@@ -312,15 +363,30 @@ bool ZVKTabbedPane::changeRecord(int record) {
   }
   m_pagesRecord = record;
   if (m_area) m_area->retrieveGroup(m_groupName, record, false);
+  TabStateScope scope(this);
   for (ZVKPage* page : pages()) {
     if (page->isBuilt()) {
       page->changeEntryIndex(record);
     } else {
       page->setEntryIndex(record);
       m_recordPending.insert(page);
+      page->applyTabState();
     }
   }
   return true;
+}
+
+ZVKTabbedPane::TabStateScope::TabStateScope(ZVKTabbedPane* set) : m_set(set) {
+  if (m_set->m_tabStateScopes++ == 0) m_set->m_tabBeforeScopes = m_set->currentIndex();
+}
+
+ZVKTabbedPane::TabStateScope::~TabStateScope() {
+  if (--m_set->m_tabStateScopes > 0 || m_set->currentIndex() == m_set->m_tabBeforeScopes) return;
+  ZVKPage* shown = m_set->pageAt(m_set->currentIndex());
+  if (!shown || shown->isBuilt() || !m_set->isBuilt() || m_set->m_building) return;
+  // The tab that stayed forward is built now, and its set's listeners hear of it built.
+  m_set->buildPageNow(shown);
+  m_set->fireStateChanged();
 }
 
 // ---------------------------------------------------------------- questions

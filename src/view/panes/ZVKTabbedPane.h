@@ -8,9 +8,11 @@
 // A page's controls are made when its tab is first shown (or the page is first asked for
 // as the selected page), not with the set: a page that was never shown holds no edits, so
 // leaving, saving and undo only ever concern built pages, and a page built late registers
-// for its programs then and loads them as the set's other pages did. A set whose pages
-// reach into each other's controls (ports taken over across slot pages, extensions across
-// numbering pages) builds every page with the set instead (setPagesBuiltTogether).
+// for its programs then and loads them as the set's other pages did; until then the set
+// shows the tab of a page that decides its own tab from data (ZVKPage::tabStatePrograms) as
+// the page would. A set whose pages reach into each other's controls (ports taken over
+// across slot pages, extensions across numbering pages) builds every page with the set
+// instead (setPagesBuiltTogether).
 //
 //   StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
 //     setGroupName("Station Config");
@@ -48,9 +50,14 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   void buildTabs();
   // What the configuration area runs for a group that another set's pages read: buildTabs,
   // except that a set whose pages are built together only because they reach into each
-  // other's controls leaves them to its own first show (or the first page asked of it). No
-  // page of another set looks at them, and the set's programs are asked for just the same.
+  // other's controls leaves them to its own first show (or the first page asked of it, or
+  // buildLeftPages). No page of another set looks at them, and the set's programs are asked
+  // for just the same.
   void prepareTabs();
+  // A set built together that was only prepared builds the pages it left, all at once and in
+  // the order buildTabs takes: every page's controls, then their listeners, then enabling.
+  // Nothing for a set not built, not built together or already whole.
+  void buildLeftPages();
   // Has the configuration area build each group of its prerequisite table for this set.
   void prepareGroups();
   // Clears every page, forgets the data request, removes the tabs; the next buildTabs makes
@@ -74,6 +81,10 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   bool arePagesBuiltTogether() const { return m_buildTogether; }
   void setPagesBuiltTogether(bool together) { m_buildTogether = together; }
   void setDataRequested(bool requested) { m_dataRequested = requested; }
+  // True while a page is made after its set (its first show): the set kept the tab of a page
+  // that decides its own tab (ZVKPage::tabStatePrograms) as the page would have, so the
+  // page leaves it as it is.
+  bool isMakingPageLate() const { return m_makingLate; }
   // True when the configuration area shows this set's group.
   bool isCurrentGroup() const;
   // Selects the selected tab again, so the set's own change handling runs.
@@ -132,9 +143,23 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // The selector moved: save the selected page (false keeps the old record), have the
   // record retrieved and reload every page.
   virtual bool changeRecord(int record);
-  // A set built together that was only prepared builds the pages it left, all at once and in
-  // the order buildTabs takes: every page's controls, then their listeners, then enabling.
-  void buildLeftPages();
+  // buildLeftPages made the pages' controls and is about to register their listeners (base:
+  // nothing).
+  virtual void leftPagesMade() {}
+
+  // While one lives, pages decide their own tabs: a tab that comes forward because the shown
+  // one was disabled is built only when the last ends, so no page not built yet decides its
+  // tab in the middle of the others' decisions (as if it had been built with the set).
+  class TabStateScope {
+   public:
+    explicit TabStateScope(ZVKTabbedPane* set);
+    ~TabStateScope();
+    TabStateScope(const TabStateScope&) = delete;
+    TabStateScope& operator=(const TabStateScope&) = delete;
+
+   private:
+    ZVKTabbedPane* m_set;
+  };
 
  private:
   void tabChanged();
@@ -143,6 +168,19 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // (when the set's are registered, which loads it), its enabled state and its record.
   void buildPageNow(ZVKPage* page);
   void makeTabs(bool shown);
+  // The program that decides pages' own tabs changed: each such page's tab follows it.
+  void applyTabStates(const QString& program);
+  void unwatchTabStates();
+
+  // Hears the programs that decide pages' own tabs (ZVKPage::tabStatePrograms).
+  class TabStateWatch : public ChangeListener {
+   public:
+    explicit TabStateWatch(ZVKTabbedPane* set) : m_set(set) {}
+    void stateChanged(const ChangeEvent& event) override;
+
+   private:
+    ZVKTabbedPane* m_set;
+  };
 
   QString m_groupName;
   int m_prevTabIndex = -1;
@@ -161,6 +199,13 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   bool m_listenersRegistered = false;
   // Pages not yet built when the record changed: they take the record when built.
   QSet<ZVKPage*> m_recordPending;
+  TabStateWatch m_tabStateWatch{this};
+  int m_tabStateScopes = 0;
+  bool m_makingLate = false;
+  // The tab shown when the outermost TabStateScope began.
+  int m_tabBeforeScopes = -1;
+  // The programs m_tabStateWatch is registered for.
+  QStringList m_tabStatePrograms;
 };
 
 }  // namespace zvk

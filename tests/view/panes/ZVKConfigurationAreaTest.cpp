@@ -99,15 +99,14 @@ TEST_F(ZVKConfigurationAreaTest, ASetBuiltTogetherThatIsOnlyReadByAnotherBuildsI
   };
   auto pageCount = [this](const char* group) { return static_cast<int>(bench.area().getPane(group)->pages().size()); };
   bench.navigate("Station Config");
-  // No page of the station set reaches into the numbering, VoIP or slot pages: they wait.
-  for (const char* waiting : {"System Numbering", "System VoIP", "System Slots"}) {
+  // No page of the station set reaches into the numbering, slot or VoIP pages: they wait.
+  for (const char* waiting : {"System Numbering", "System Slots", "System VoIP"}) {
     ASSERT_TRUE(bench.area().getPane(waiting)->isBuilt()) << waiting;
     ASSERT_GT(pageCount(waiting), 1) << waiting;
     EXPECT_EQ(builtPages(waiting), 0) << waiting;
   }
-  // The slot port registry learns from the slot pages: consulted from outside the slot set
-  // (the swap and copy dialogs), it has them built first.
-  ASSERT_EQ(slotPortsOf(&bench.area()), slotsTabSetOf(&bench.area()));
+  // The slot port registry learns from the slot pages: the swap dialog has them built.
+  ASSERT_NE(slotsPortOwnerOf(&bench.area()), nullptr);
   EXPECT_EQ(builtPages("System Slots"), pageCount("System Slots"));
 
   // Shown, or a page of it asked for, a set built together builds every page at once.

@@ -55,11 +55,11 @@ TEST_F(StnConfigTabbedPaneTest, TabsComeFromOneListInItsOrder) {
   QStringList listed;
   for (const auto& t : StnConfigTabbedPane::tabList()) listed << t.title;
   EXPECT_EQ(titles, listed);
-  // Only the page shown (and the mailbox pages, which set their own tabs) is made; each
-  // other page is made when its tab is first shown.
-  for (int i = 0; i < set->count(); ++i)
-    EXPECT_EQ(set->pageAt(i)->isBuilt(), i == set->currentIndex() || StnConfigTabbedPane::isMailboxTab(set->tabText(i)))
-        << i;
+  // Only the page shown is made (the mailbox tabs follow the voice-mail type without their
+  // pages); each other page is made when its tab is first shown.
+  for (int i = 0; i < set->count(); ++i) EXPECT_EQ(set->pageAt(i)->isBuilt(), i == set->currentIndex()) << i;
+  // The built-in voice mail, so the mailbox tabs can be shown too.
+  putConfig(bench, "Voice Mail", {"4101"}, stationItem("4101", "0000", {{"01", "02"}}));
   for (int i = 0; i < set->count(); ++i) {
     PageTestBench::selectTab(set, i);
     EXPECT_TRUE(set->pageAt(i)->isBuilt()) << i;

@@ -145,7 +145,10 @@ void StnConfigTabbedPane::runCommand(const QString& command, ZVKPage* page) {
     LOG4CXX_DEBUG(logger(), "Unable to save values");
     return;
   }
-  for (ZVKPage* p : pages()) p->changeEntryIndex(pagesRecord());
+  {
+    TabStateScope scope(this);
+    for (ZVKPage* p : pages()) p->changeEntryIndex(pagesRecord());
+  }
   ZVKActionArea* bar = area() ? area()->getActionArea() : nullptr;
   copyStationData(bar ? bar->getExtIndex() : -1);
 }

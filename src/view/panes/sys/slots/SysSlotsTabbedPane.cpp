@@ -50,9 +50,10 @@ SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPa
   setGroupName(groupName());
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
   setBuilt(false);
-  // The port registry learns each slot's ports from its page: the pages are built together,
-  // when the set is shown or when the registry is consulted from outside the set (the swap
-  // and copy dialogs), not when the set is only prepared for another.
+  // The port registry learns each slot's ports from its page, and the pages reach into it
+  // for each other: every page is built with the set when it is shown. A set only prepared
+  // for another group leaves them until then, or until the Swap dialog consults the registry
+  // (slotsPortOwnerOf).
   setPagesBuiltTogether(true);
 }
 
@@ -63,13 +64,11 @@ SysSlotsTabbedPane* slotsTabSetOf(ZVKConfigurationArea* area) {
   return panel ? qobject_cast<SysSlotsTabbedPane*>(panel->getTabSet(SysSlotsTabbedPane::groupName())) : nullptr;
 }
 
-SysSlotsTabbedPane* slotPortsOf(ZVKConfigurationArea* area) {
+SysSlotsTabbedPane* slotsPortOwnerOf(ZVKConfigurationArea* area) {
   SysSlotsTabbedPane* set = slotsTabSetOf(area);
-  if (set) set->learnPorts();
+  if (set) set->buildLeftPages();
   return set;
 }
-
-void SysSlotsTabbedPane::learnPorts() { buildLeftPages(); }
 
 // ---------------------------------------------------------------- pages
 
@@ -91,6 +90,15 @@ void SysSlotsTabbedPane::createPages() {
   // Software up to 3.2.FFF knows no SIP lines; an unknown version (0) may.
   const int version = m_app ? m_app->getSystemVersionInt() : 0;
   m_sipLines = version <= 0 || version > 0x32FFF;
+}
+
+void SysSlotsTabbedPane::leftPagesMade() {
+  // Pages built after the set was prepared follow the application state from now: the watch
+  // hears it after them again, as when the pages are built with the set.
+  ZVKAppState* state = m_app ? m_app->getZVKAppState() : nullptr;
+  if (!m_watching || !state) return;
+  state->removeChangeListener(&m_autoIdWatch);
+  state->addChangeListener(&m_autoIdWatch);
 }
 
 QList<ISlotsCardPage*> SysSlotsTabbedPane::cardPages() const {
@@ -295,7 +303,7 @@ namespace zvk {
 
 int AppUi::swapPorts(int mode, int sourcePort, int destinationPort) {
   auto* gui = qobject_cast<ZVK_GUI*>(mainFrame());
-  SysSlotsTabbedPane* slotSet = gui ? slotPortsOf(gui->getConfigArea()) : nullptr;
+  SysSlotsTabbedPane* slotSet = gui ? slotsPortOwnerOf(gui->getConfigArea()) : nullptr;
   return slotSet ? slotSet->swapPorts(mode, sourcePort, destinationPort) : SysSlotsPortRegistry::SWAP_STATIONS_UNMAPPED;
 }
 

@@ -56,9 +56,6 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
   void releaseLinePort(const QString& port) override;
   QString assignLinePort(const QString& port, const QString& fieldLabel) override;
 
-  // Builds the pages a prepared set left, so the registry knows every port they hold.
-  void learnPorts();
-
   // --- Commands ---
   void releaseAllPortAssignments();
   void autoIDSlots();
@@ -85,6 +82,7 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
  protected:
   void createPages() override;
   void runCommand(const QString& command, ZVKPage* page) override;
+  void leftPagesMade() override;
 
  private:
   QList<ISlotsCardPage*> cardPages() const;
@@ -116,8 +114,9 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
 // The slots tab set of the configuration area (none before it exists); the swap of the
 // controller finds it by its group name.
 SysSlotsTabbedPane* slotsTabSetOf(ZVKConfigurationArea* area);
-// The same set with its port registry complete: a set prepared for another builds the
-// pages it left, from which the registry learns the ports.
-SysSlotsTabbedPane* slotPortsOf(ZVKConfigurationArea* area);
+// The same set for a consumer outside it (the Swap dialog, the controller's swap): a set
+// only prepared for another group builds its pages first, since their loads are what fill
+// its port record.
+SysSlotsTabbedPane* slotsPortOwnerOf(ZVKConfigurationArea* area);
 
 }  // namespace zvk

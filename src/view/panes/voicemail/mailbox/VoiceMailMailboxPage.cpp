@@ -293,10 +293,8 @@ void VoiceMailMailboxPage::loadValues(const ZVKProgItemPtr& item) {
     m_nextCallRouting.refresh(loggerName());
     return;
   }
-  if (prog == kVoiceMailType) {
-    if (const auto type = mailbox::voiceMailType(app(), loggerName())) applyVoiceMailType(*type);
-    return;
-  }
+  // The tab set has the type decide the mailbox tabs as it arrives (tabStatePrograms).
+  if (prog == kVoiceMailType) return;
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (!entry) return;
   if (prog == m_programs.type)
@@ -404,11 +402,20 @@ void VoiceMailMailboxPage::enablePage(bool enable) {
   setEnabled(enable && !isEntryMissing());
   if (enable) {
     applyMailboxType(m_mailboxTypeCoBox->currentIndex());
-    if (const auto type = mailbox::voiceMailType(app(), loggerName())) applyVoiceMailType(*type);
+    if (mailbox::decidesOwnTab(this)) applyTabState();
   } else {
     applyMailboxType(0);
   }
   update();
+}
+
+QStringList VoiceMailMailboxPage::tabStatePrograms() const { return {kVoiceMailType}; }
+
+void VoiceMailMailboxPage::applyTabState() { mailbox::applyVoiceMailTypeOf(this, loggerName(), true); }
+
+void VoiceMailMailboxPage::changeEntryIndex(int index) {
+  mailbox::typeWithRecord(this);
+  StnStationPage::changeEntryIndex(index);
 }
 
 void VoiceMailMailboxPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, true); }

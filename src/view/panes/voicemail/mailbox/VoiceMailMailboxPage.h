@@ -34,8 +34,10 @@ class VoiceMailMailboxPage : public StnStationPage {
   bool stopTableEditing() override { return !m_scheduleTable || m_scheduleTable->stopEditing(); }
   void enablePage(bool enable) override;
   void clearPage() override;
-  // The page enables its own tab from the voice-mail type it loads.
-  bool isBuiltWithItsSet() const override { return true; }
+  // The page enables its own tab from the voice-mail type (4101), also before it is built.
+  QStringList tabStatePrograms() const override;
+  void applyTabState() override;
+  void changeEntryIndex(int index) override;
 
   // Turns the controls on for a Personal mailbox (and a routing mailbox's number for code 2).
   void applyMailboxType(int type);

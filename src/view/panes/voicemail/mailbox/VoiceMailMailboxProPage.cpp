@@ -210,10 +210,8 @@ void VoiceMailMailboxProPage::buildFindMeBox() {
 void VoiceMailMailboxProPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_notifyTable) return;
   const QString prog = item->getProgItemNumber();
-  if (prog == kVoiceMailType) {
-    if (const auto type = mailbox::voiceMailType(app(), loggerName())) applyVoiceMailType(*type);
-    return;
-  }
+  // The tab set has the type decide the mailbox tabs as it arrives (tabStatePrograms).
+  if (prog == kVoiceMailType) return;
   if (prog == kRoutingNumbering) return;
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (!entry) return;
@@ -324,11 +322,20 @@ void VoiceMailMailboxProPage::enablePage(bool enable) {
   setEnabled(enable && !isEntryMissing());
   if (enable) {
     applyMailboxType(m_mailboxType);
-    if (const auto type = mailbox::voiceMailType(app(), loggerName())) applyVoiceMailType(*type);
+    if (mailbox::decidesOwnTab(this)) applyTabState();
   } else {
     applyMailboxType(0);
   }
   update();
+}
+
+QStringList VoiceMailMailboxProPage::tabStatePrograms() const { return {kVoiceMailType}; }
+
+void VoiceMailMailboxProPage::applyTabState() { mailbox::applyVoiceMailTypeOf(this, loggerName(), false); }
+
+void VoiceMailMailboxProPage::changeEntryIndex(int index) {
+  mailbox::typeWithRecord(this);
+  StnStationPage::changeEntryIndex(index);
 }
 
 void VoiceMailMailboxProPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, false); }

@@ -34,8 +34,10 @@ class VoiceMailMailboxProPage : public StnStationPage {
   bool stopTableEditing() override;
   void enablePage(bool enable) override;
   void clearPage() override;
-  // The page enables its own tab from the voice-mail type it loads.
-  bool isBuiltWithItsSet() const override { return true; }
+  // The page enables its own tab from the voice-mail type (4101), also before it is built.
+  QStringList tabStatePrograms() const override;
+  void applyTabState() override;
+  void changeEntryIndex(int index) override;
 
   void applyMailboxType(int type);
   void applyVoiceMailType(int type);

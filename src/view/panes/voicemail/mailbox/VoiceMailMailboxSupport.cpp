@@ -212,6 +212,17 @@ void applyVoiceMailTab(ZVKPage* page, int type, bool anyMailboxTab) {
   if (shown == own || mailboxShown) tabs->setCurrentIndex(0);
 }
 
+void applyVoiceMailTypeOf(ZVKPage* page, const QString& loggerName, bool anyMailboxTab) {
+  if (const auto type = voiceMailType(page ? page->app() : nullptr, loggerName))
+    applyVoiceMailTab(page, *type, anyMailboxTab);
+}
+
+bool decidesOwnTab(const ZVKPage* page) { return page && (!page->tabSet() || !page->tabSet()->isMakingPageLate()); }
+
+void typeWithRecord(ZVKPage* page) {
+  if (decidesOwnTab(page) && (!page->isBuilt() || !page->isModified())) page->applyTabState();
+}
+
 // ---------------------------------------------------------------- routing mailboxes
 
 void RoutingMailboxField::attach(QLineEdit* field, ZVKPage* page) {

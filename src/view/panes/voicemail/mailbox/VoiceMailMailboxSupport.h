@@ -119,6 +119,14 @@ constexpr int kVelloraType = 2;
 // when it is on show (or, with `anyMailboxTab`, either mailbox tab: "Vellora" or "Vellora
 // Pro"), the tab set's first tab comes forward.
 void applyVoiceMailTab(ZVKPage* page, int type, bool anyMailboxTab);
+// applyVoiceMailTab with the type the data holds; nothing without one.
+void applyVoiceMailTypeOf(ZVKPage* page, const QString& loggerName, bool anyMailboxTab);
+// Whether the page decides its own tab now: not while its tab set makes it after the set
+// (the set kept the tab as the page would have).
+bool decidesOwnTab(const ZVKPage* page);
+// The record changed: the type is read again first, as the page's programs are listed; a
+// built page holding edits loads nothing.
+void typeWithRecord(ZVKPage* page);
 
 // Routing mailboxes are stored by number; while program 1317 is present the user sees and
 // types the extension that 1317 gives that number.
