@@ -35,7 +35,9 @@ namespace {
 using test::PeerProcess;
 
 // The largest gap between two ticks of a 10 ms timer on the user-interface thread: how long
-// the window could not repaint or take input.
+// the window could not repaint or take input because the program held its thread. Time the
+// thread spent ready but waiting for a processor is the machine's load, not the program's:
+// it is left out (Linux's per-thread scheduler statistics; counted in where they are absent).
 class UiProbe {
  public:
   UiProbe() {
@@ -48,6 +50,7 @@ class UiProbe {
   void restart() {
     m_clock.start();
     m_last = 0;
+    m_lastQueuedNs = queuedNs();
     m_max = 0;
   }
   qint64 maxGapMs() {
@@ -56,14 +59,24 @@ class UiProbe {
   }
 
  private:
+  // Nanoseconds this thread has waited in the run queue since it started; 0 when unknown.
+  static qint64 queuedNs() {
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+  }
   void tick() {
     const qint64 now = m_clock.elapsed();
-    m_max = std::max(m_max, now - m_last);
+    const qint64 queued = queuedNs();
+    m_max = std::max(m_max, now - m_last - (queued - m_lastQueuedNs) / 1000000);
     m_last = now;
+    m_lastQueuedNs = queued;
   }
   QTimer m_timer;
   QElapsedTimer m_clock;
   qint64 m_last = 0;
+  qint64 m_lastQueuedNs = 0;
   qint64 m_max = 0;
 };
 

@@ -290,9 +290,12 @@ void DBBackupLogic::stateEvent(int state, bool allData) {
       setButton(m_view.buttonText, false);
     } else if (!m_restore && allData && !m_fileSave) {
       save();
-    } else if (!m_restore && !allData && !m_fileSave && m_retrieveSeen) {
+    } else if (!m_restore && !allData && !m_fileSave && m_retrieveSeen &&
+               (!m_ports.isRetrievalOver || m_ports.isRetrievalOver())) {
       // The retrieval is over and some group is still missing: nothing more will come, so
-      // the backup ends here rather than waiting for data that was refused.
+      // the backup ends here rather than waiting for data that was refused. An end heard
+      // while reads are still queued or under way is that of an earlier retrieval (one that
+      // ended just as Start queued this backup's groups): this backup's own end follows.
       retrievalFailed();
     }
     if (m_view.barText == QLatin1String("100%")) settle();

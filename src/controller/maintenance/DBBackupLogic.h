@@ -31,6 +31,9 @@ class DBBackupLogic : public MaintScreenLogic {
     std::function<bool(const QString& file)> confirmOverwrite;
     std::function<void(const QString& folder)> storeFolder;  // the "DatabaseBackup" preference
     std::function<bool()> isRetrieving;        // the state machine is retrieving (states 9, 10)
+    // No group read is queued or under way now (absent: taken as true). The end of a
+    // retrieval is heard late, on the screen's thread: by then another may have begun.
+    std::function<bool()> isRetrievalOver;
     std::function<QStringList()> failedGroups;  // the groups whose read failed, oldest first
     // Sets the data model's messages-queued and messages-sent counts to 0.
     std::function<void()> resetSendCounts;

@@ -541,6 +541,7 @@ void CommThread::closeLink(bool keepRequests) {
   }
   clearL3MsgQ();
   clearSubMsgQ();
+  m_answerOwed.store(false);  // owed on this link only
   bool expected = false;
   if (!m_linkOpen.load() || !m_closing.compare_exchange_strong(expected, true)) return;
   // Not connected from the start of the close: a request made now is refused at the call
@@ -1028,6 +1029,9 @@ bool CommThread::processResponse() {
     if (count % enqEvery == 0) enqOk = sendKeepAliveEnq();
   }
   LOG4CXX_DEBUG(logger(), "Wait For RecvMsg:  retry cnt = " << count);
+  // A stop ends the wait, not the system's answer: that still comes, whenever the system
+  // is ready to send it.
+  m_answerOwed.store(answers->isQueueEmpty() && m_stopParsing.load() && m_linkOpen.load());
   bool result = false;
   if (answers->isQueueEmpty()) {
     LOG4CXX_ERROR(logger(), "Still didn't receive a response");
@@ -1296,10 +1300,28 @@ bool CommThread::negotiateZVKTerminate() {
   stopHeartbeatTimer();
   setConnectResultCode(QStringLiteral(""));
   LOG4CXX_DEBUG(logger(), "Terminating Session");
+  awaitOwedAnswer();
   if (!sendENQ() || !sendTerminate() || !sendEOT()) return false;
   LOG4CXX_DEBUG(logger(), "Session terminated");
   sleepMs(timing().terminateSettleMs);
   return true;
+}
+
+void CommThread::awaitOwedAnswer() {
+  if (!m_answerOwed.exchange(false)) return;
+  // The system sends its ENQ whenever its answer is ready, and an ENQ of ours crossing it is
+  // a collision that neither side acknowledges: the link would sit dead until both waits
+  // ran out. So the answer goes first. The wait ends as soon as it begins to arrive (the ENQ
+  // wait then lets it finish), and lasts at most as long as a system is given to start an
+  // answer; a system that stays silent that long is not waited for any more.
+  SyncQueue* answers = m_data->getL3MsgQ();
+  const int limit = getRetryCount();
+  int count = 0;
+  while (count < limit && linkUp() && !getSubMsgProcessing() && answers && answers->isQueueEmpty()) {
+    sleepPause();
+    ++count;
+  }
+  LOG4CXX_DEBUG(logger(), "Wait For the answer still owed:  retry cnt = " << count);
 }
 
 // ---------------------------------------------------------------- heartbeat

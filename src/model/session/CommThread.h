@@ -242,6 +242,9 @@ class CommThread : public L2LinkFlags,
   bool negotiateZVKPassword();
   bool negotiateZVKPassword(const QString& password, const QString& connectData, int loginMode);
   bool negotiateZVKTerminate();
+  // Before an ENQ that follows an answer wait cut short by a stop: lets the answer the
+  // system still owes come first.
+  void awaitOwedAnswer();
   bool login(const QString& password, const QString& connectData, int loginMode);
 
   // --- Heartbeat ---
@@ -411,6 +414,8 @@ class CommThread : public L2LinkFlags,
   std::atomic<bool> m_stopRequested{false};
   std::atomic<bool> m_stopParsing{false};
   std::atomic<bool> m_keepAliveEnq{false};
+  // An answer wait ended by a stop before the answer came: the system still sends it.
+  std::atomic<bool> m_answerOwed{false};
   std::atomic<bool> m_stopReceive{false};
   std::atomic<bool> m_stopSend{false};
   std::atomic<bool> m_heartbeatRequested{false};

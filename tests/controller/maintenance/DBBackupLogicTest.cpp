@@ -39,6 +39,7 @@ class DBBackupLogicTest : public testing::Test {
     p.confirmOverwrite = [this](const QString&) { return overwrite; };
     p.storeFolder = [this](const QString& f) { folders << f; };
     p.isRetrieving = [this] { return retrieving; };
+    p.isRetrievalOver = [this] { return retrievalOver; };
     p.failedGroups = [this] { return failedGroups; };
     p.resetSendCounts = [this] { ++countResets; };
     return p;
@@ -53,6 +54,7 @@ class DBBackupLogicTest : public testing::Test {
   bool sendStarts = true;
   bool overwrite = true;
   bool retrieving = false;
+  bool retrievalOver = true;
   int countResets = 0;
   QStringList failedGroups;
   QStringList saves, opens, stops, boxes, folders;
@@ -132,11 +134,16 @@ TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
     QStringList failedAfter;
     const char* status;
     bool saved;
+    // The end of an earlier retrieval is heard only after Start, while this backup's reads
+    // are queued (that retrieval ended just as Start queued them).
+    bool earlierEndHeardLate = false;
   };
   const Case cases[] = {
       {"one read refused", false, {"Old Failure", "Station Config"}, "Failed (Not Retrieved: Station Config)", false},
       {"joined a retrieval under way", true, {"Old Failure", "Line Config", "Line Config"},
        "Failed (Not Retrieved: Line Config)", false},
+      {"started as an earlier retrieval ended", true, {"Old Failure", "Station Config"},
+       "Failed (Not Retrieved: Station Config)", false, true},
       {"nothing named", false, {"Old Failure"}, "Failed", false},
       // The status programs are never in a file: without them the backup is still whole.
       {"only status programs unanswered", false, {"Old Failure", "Slots1200only", "VOIP1800only", "VM4200only"},
@@ -159,6 +166,12 @@ TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
       logic.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);
       EXPECT_EQ(logic.view().status, "In Progress");
       logic.stateEvent(DBBackupLogic::APP_ONLINE_WAITING_ALL, false);
+    }
+    if (c.earlierEndHeardLate) {
+      retrievalOver = false;
+      logic.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);
+      EXPECT_EQ(logic.view().status, "In Progress");
+      retrievalOver = true;
     }
     failedGroups = c.failedAfter;
     logic.stateEvent(DBBackupLogic::APP_ONLINE_PARTDATA, false);

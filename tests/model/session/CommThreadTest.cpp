@@ -467,6 +467,26 @@ TEST(CommThreadHeartbeatPeerTest, HeartbeatAfterTheQuietPeriod) {
   EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
 }
 
+// The session ends while the system's answer to a heartbeat is still to come: the answer
+// is taken first and the terminate follows it. Before, the engine's ENQ crossed the
+// system's, neither side acknowledged the other's, and the terminate never went out.
+TEST(CommThreadHeartbeatPeerTest, EndWhileAnAnswerIsOwedLetsTheAnswerComeFirst) {
+  EngineSession s;
+  s.controller.retryCount = 5000;  // the answer's start is waited for 5 s at most, well past the delay
+  s.timing.heartbeatPeriodMs = 100;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F,
+       R"({"name": "slow beat", "match": "heartbeat", "then": [{"silence": 1}, {"answer": {"exec": "00"}}]})",
+       kTerminate},
+      R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]})")));
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("heartbeat")) >= 1; }));
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 0);
+}
+
 // The system ends an idle session: the heartbeat's fail answer "FF" gives the inactivity
 // text and one ACTION_SERIALERR; the engine sends nothing more (no terminate) and ends.
 TEST(CommThreadHeartbeatPeerTest, InactivityAnswerEndsTheSessionOnce) {

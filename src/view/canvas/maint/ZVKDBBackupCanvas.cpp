@@ -16,6 +16,7 @@
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/session/SyncQueue.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "utils/HandOver.h"
 #include "utils/Log.h"
@@ -92,6 +93,15 @@ DBBackupLogic::Ports ZVKDBBackupCanvas::completePorts(DBBackupLogic::Ports p) {
       ZVKAppState* s = app ? app->getZVKAppState() : nullptr;
       const int state = s ? s->getAppState() : 0;
       return state == DBBackupLogic::APP_ONLINE_WAITING_PART || state == DBBackupLogic::APP_ONLINE_WAITING_ALL;
+    };
+  if (!p.isRetrievalOver)
+    p.isRetrievalOver = [app, retrieving = p.isRetrieving] {
+      ZVKData* data = app ? app->getZVKData() : nullptr;
+      SyncQueue* queue = data ? data->getReceiveQ() : nullptr;
+      // The queue first: the engine enters the retrieving state before it takes a read, and
+      // leaves it only once the queue is empty, so a read taken after this look still shows.
+      const bool nothingQueued = !queue || queue->isQueueEmpty();
+      return nothingQueued && !retrieving();
     };
   if (!p.failedGroups) p.failedGroups = [app] { return app ? app->getReceiveGroupFailed() : QStringList(); };
   if (!p.resetSendCounts)
