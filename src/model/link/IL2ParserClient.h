@@ -31,6 +31,9 @@ class IL2ParserClient {
   virtual bool isKeepAliveEnq() const { return false; }
   virtual bool getSubMsgProcessing() const = 0;
   virtual void setSubMsgProcessing(bool processing) = 0;
+  // True from an answer taken (and acknowledged) until the system's EOT that ends its
+  // transmission: whoever takes the raw link in between would read that EOT as its own data.
+  virtual void setAnswerEndOwed(bool owed) { (void)owed; }
 
   // --- Link writes (through the link device's one guarded write path) ---
   virtual bool sendACK() = 0;

@@ -28,6 +28,8 @@ class L2LinkFlags : public IL2ParserClient {
   void setCommThreadSendEnq(bool sending) { m_sendingEnq.store(sending); }
   bool getSubMsgProcessing() const override { return m_subMsgProcessing.load(); }
   void setSubMsgProcessing(bool processing) override;
+  bool getAnswerEndOwed() const { return m_answerEndOwed.load(); }
+  void setAnswerEndOwed(bool owed) override { m_answerEndOwed.store(owed); }
 
   int getModemStatus() const override { return m_modemStatus.load(); }
   void setModemStatus(int status) override { m_modemStatus.store(status); }
@@ -50,6 +52,7 @@ class L2LinkFlags : public IL2ParserClient {
   std::atomic<bool> m_receivedEOT{false};
   std::atomic<bool> m_sendingEnq{false};
   std::atomic<bool> m_subMsgProcessing{false};
+  std::atomic<bool> m_answerEndOwed{false};
   std::atomic<int> m_modemStatus{0};
   std::atomic<int> m_modemError{0};
   std::atomic<bool> m_modemConnected{false};

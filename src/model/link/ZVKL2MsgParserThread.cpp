@@ -46,6 +46,7 @@ class ClientGate : public IL2ParserClient {
   bool isKeepAliveEnq() const override { return ask(false, [](IL2ParserClient& e) { return e.isKeepAliveEnq(); }); }
   bool getSubMsgProcessing() const override { return ask(false, [](IL2ParserClient& e) { return e.getSubMsgProcessing(); }); }
   void setSubMsgProcessing(bool v) override { call([&](IL2ParserClient& e) { e.setSubMsgProcessing(v); }); }
+  void setAnswerEndOwed(bool v) override { call([&](IL2ParserClient& e) { e.setAnswerEndOwed(v); }); }
   bool sendACK() override { return ask(false, [](IL2ParserClient& e) { return e.sendACK(); }); }
   bool sendNAK() override { return ask(false, [](IL2ParserClient& e) { return e.sendNAK(); }); }
   void noteFrameRefused(bool stx) override { call([&](IL2ParserClient& e) { e.noteFrameRefused(stx); }); }

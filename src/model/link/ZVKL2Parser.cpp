@@ -71,7 +71,9 @@ void ZVKL2Parser::parsedNoConnect() { LOG4CXX_DEBUG(logger(), "Parsed NOCONNECT 
 
 void ZVKL2Parser::parsedRequestMsg() {
   LOG4CXX_DEBUG(logger(), "Parsed requested msg");
-  if (m_engine) m_engine->setSubMsgProcessing(false);
+  if (!m_engine) return;
+  m_engine->setSubMsgProcessing(false);
+  m_engine->setAnswerEndOwed(false);
 }
 
 void ZVKL2Parser::parsedSubscriptionMsg() {
@@ -90,6 +92,7 @@ bool ZVKL2Parser::parsedEnq() {
   }
   m_engine->setReceivedENQ(true);
   m_engine->setSubMsgProcessing(true);
+  m_engine->setAnswerEndOwed(false);  // a new transmission: the last one's end will not come
   m_engine->sendACK();
   return true;
 }
@@ -107,6 +110,8 @@ void ZVKL2Parser::parsedNak() {
 void ZVKL2Parser::parsedStxMsg(const QString& payload) {
   LOG4CXX_DEBUG(logger(), "Parsed entire STXMsg");
   if (!m_engine) return;
+  // Owed before the answer is seen: whoever takes it may take the raw link at once.
+  m_engine->setAnswerEndOwed(true);
   m_engine->addL3MsgResp(payload);
   m_engine->sendACK();
 }

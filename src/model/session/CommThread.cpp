@@ -542,6 +542,7 @@ void CommThread::closeLink(bool keepRequests) {
   clearL3MsgQ();
   clearSubMsgQ();
   m_answerOwed.store(false);  // owed on this link only
+  setAnswerEndOwed(false);
   bool expected = false;
   if (!m_linkOpen.load() || !m_closing.compare_exchange_strong(expected, true)) return;
   // Not connected from the start of the close: a request made now is refused at the call
@@ -667,7 +668,20 @@ void CommThread::waitForL2ParserThread(bool closeIfStuck) {
 }
 
 // The link stays open here: whoever stops the parser means to read the link itself.
-void CommThread::stopAndWaitParser() { waitForL2ParserThread(false); }
+void CommThread::stopAndWaitParser() {
+  // The answer that let the raw link be taken is acknowledged before the system sends the
+  // EOT that ends it; stopping the parser in between would leave that pair at the head of
+  // the raw stream (a voice-mail backup then reads it as the start of its first header). So
+  // the parser reads it first, within the time a system is given to answer.
+  const int limit = getRetryCount();
+  int count = 0;
+  while (count < limit && getAnswerEndOwed() && linkUp()) {
+    sleepPause();
+    ++count;
+  }
+  if (count > 0) LOG4CXX_DEBUG(logger(), "Wait For the answer's EOT:  retry cnt = " << count);
+  waitForL2ParserThread(false);
+}
 
 void CommThread::addChangeListener(ChangeListener* listener) {
   if (!listener) return;

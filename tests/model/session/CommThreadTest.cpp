@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "model/session/CommThread.h"
 #include "model/session/SyncQueue.h"
@@ -1369,6 +1370,36 @@ TEST(CommThreadLinkTest, GroupEmptiedAsItsReadStartsStillAsksForItsPrograms) {
   const int writes = e.link->writes().size();
   EXPECT_TRUE(e.engine->negotiateReceive(group, -1));
   EXPECT_EQ(e.link->writes().size(), writes);
+}
+
+// The raw link is handed over (a voice-mail backup) as soon as the answer that allows it
+// is taken, and the system's EOT that ends the answer follows the acknowledgement: the
+// hand-over lets the parser read it, or the backup would take it for the start of its
+// stream. A system that never sends it holds the hand-over for the answer wait at most.
+TEST(CommThreadLinkTest, HandOverOfTheRawLinkWaitsForTheAnswersEnd) {
+  for (const bool eotComes : {true, false}) {
+    SCOPED_TRACE(eotComes ? "the EOT comes late" : "the EOT never comes");
+    LinkEngine e(400);  // an answer wait of some 0.6 s with the test double's pause
+    const QByteArray frame = ZVKL2Msg::buildL2Msg(QByteArray("ABC"));
+    e.link->feed(kEnqPair + frame);
+    ASSERT_TRUE(waitFor([&] { return !e.data->getL3MsgQ()->isQueueEmpty(); }));
+    std::thread system([&] {
+      if (!eotComes) return;
+      QThread::msleep(150);
+      e.link->feed(kEotPair);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    e.engine->stopAndWaitParser();
+    const qint64 waited = clock.elapsed();
+    system.join();
+    if (eotComes) {
+      EXPECT_GE(waited, 100);
+      EXPECT_EQ(e.link->available(), 0) << "the EOT was left for the raw link";
+    } else {
+      EXPECT_LT(waited, 5000);
+    }
+  }
 }
 
 // Answers are queued with their log form masked; the answer wait takes them off the queue.
