@@ -242,7 +242,12 @@ IStationMapping* ZVKPage::stationMapping() const {
 
 QString ZVKPage::entryNumber() const { return ZVKProgGroup::entryNumberText(m_entryIndex); }
 
+bool ZVKPage::decidesOwnTab() const { return !m_tabSet || !m_tabSet->isMakingPageLate(); }
+
 void ZVKPage::changeEntryIndex(int index) {
+  // A page that decides its own tab from data has the data decide it again first, as its
+  // programs are listed; a built page holding edits loads nothing.
+  if (!tabStatePrograms().isEmpty() && decidesOwnTab() && !(isBuilt() && isModified())) applyTabState();
   setEntryIndex(index);
   if (!isBuilt() || !m_app) return;
   bool missing = false;

@@ -113,6 +113,9 @@ class ZVKPage : public QWidget,
   // the pages are enabled and when the record changes, as the page itself then does.
   virtual QStringList tabStatePrograms() const { return {}; }
   virtual void applyTabState() {}
+  // Whether such a page decides its tab now: not while its tab set makes it after the set
+  // (the set kept the tab as the page would have).
+  bool decidesOwnTab() const;
   // Back to a page without controls, so a new configuration builds it again.
   virtual void clearPage();
   virtual void releasePage() {}

@@ -402,7 +402,7 @@ void VoiceMailMailboxPage::enablePage(bool enable) {
   setEnabled(enable && !isEntryMissing());
   if (enable) {
     applyMailboxType(m_mailboxTypeCoBox->currentIndex());
-    if (mailbox::decidesOwnTab(this)) applyTabState();
+    if (decidesOwnTab()) applyTabState();
   } else {
     applyMailboxType(0);
   }
@@ -412,11 +412,6 @@ void VoiceMailMailboxPage::enablePage(bool enable) {
 QStringList VoiceMailMailboxPage::tabStatePrograms() const { return {kVoiceMailType}; }
 
 void VoiceMailMailboxPage::applyTabState() { mailbox::applyVoiceMailTypeOf(this, loggerName(), true); }
-
-void VoiceMailMailboxPage::changeEntryIndex(int index) {
-  mailbox::typeWithRecord(this);
-  StnStationPage::changeEntryIndex(index);
-}
 
 void VoiceMailMailboxPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, true); }
 

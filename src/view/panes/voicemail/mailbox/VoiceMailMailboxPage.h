@@ -37,7 +37,6 @@ class VoiceMailMailboxPage : public StnStationPage {
   // The page enables its own tab from the voice-mail type (4101), also before it is built.
   QStringList tabStatePrograms() const override;
   void applyTabState() override;
-  void changeEntryIndex(int index) override;
 
   // Turns the controls on for a Personal mailbox (and a routing mailbox's number for code 2).
   void applyMailboxType(int type);

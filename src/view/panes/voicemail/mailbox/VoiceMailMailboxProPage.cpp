@@ -322,7 +322,7 @@ void VoiceMailMailboxProPage::enablePage(bool enable) {
   setEnabled(enable && !isEntryMissing());
   if (enable) {
     applyMailboxType(m_mailboxType);
-    if (mailbox::decidesOwnTab(this)) applyTabState();
+    if (decidesOwnTab()) applyTabState();
   } else {
     applyMailboxType(0);
   }
@@ -332,11 +332,6 @@ void VoiceMailMailboxProPage::enablePage(bool enable) {
 QStringList VoiceMailMailboxProPage::tabStatePrograms() const { return {kVoiceMailType}; }
 
 void VoiceMailMailboxProPage::applyTabState() { mailbox::applyVoiceMailTypeOf(this, loggerName(), false); }
-
-void VoiceMailMailboxProPage::changeEntryIndex(int index) {
-  mailbox::typeWithRecord(this);
-  StnStationPage::changeEntryIndex(index);
-}
 
 void VoiceMailMailboxProPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, false); }
 

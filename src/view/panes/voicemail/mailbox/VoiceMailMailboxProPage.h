@@ -37,7 +37,6 @@ class VoiceMailMailboxProPage : public StnStationPage {
   // The page enables its own tab from the voice-mail type (4101), also before it is built.
   QStringList tabStatePrograms() const override;
   void applyTabState() override;
-  void changeEntryIndex(int index) override;
 
   void applyMailboxType(int type);
   void applyVoiceMailType(int type);

@@ -217,12 +217,6 @@ void applyVoiceMailTypeOf(ZVKPage* page, const QString& loggerName, bool anyMail
     applyVoiceMailTab(page, *type, anyMailboxTab);
 }
 
-bool decidesOwnTab(const ZVKPage* page) { return page && (!page->tabSet() || !page->tabSet()->isMakingPageLate()); }
-
-void typeWithRecord(ZVKPage* page) {
-  if (decidesOwnTab(page) && (!page->isBuilt() || !page->isModified())) page->applyTabState();
-}
-
 // ---------------------------------------------------------------- routing mailboxes
 
 void RoutingMailboxField::attach(QLineEdit* field, ZVKPage* page) {

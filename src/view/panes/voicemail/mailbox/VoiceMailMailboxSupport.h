@@ -121,12 +121,6 @@ constexpr int kVelloraType = 2;
 void applyVoiceMailTab(ZVKPage* page, int type, bool anyMailboxTab);
 // applyVoiceMailTab with the type the data holds; nothing without one.
 void applyVoiceMailTypeOf(ZVKPage* page, const QString& loggerName, bool anyMailboxTab);
-// Whether the page decides its own tab now: not while its tab set makes it after the set
-// (the set kept the tab as the page would have).
-bool decidesOwnTab(const ZVKPage* page);
-// The record changed: the type is read again first, as the page's programs are listed; a
-// built page holding edits loads nothing.
-void typeWithRecord(ZVKPage* page);
 
 // Routing mailboxes are stored by number; while program 1317 is present the user sees and
 // types the extension that 1317 gives that number.
