@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of the real program against an empty Qt frame of the same size, under Xvfb:
-# the time from launch until the main window is mapped (xdotool), and the peak resident
+# the time from launch until the main window is mapped (told by the X server), and the peak resident
 # memory then. Several runs of each, interleaved, in one X server; reports the means and
 # the program's ratio to the frame. Then the start with a full-size configuration on the
 # command line (a copy of the ZVK-80/160 template, opened over that template) against the
@@ -10,8 +10,8 @@
 # program's own moments, ZVK_STARTUP_TRACE). ZVK_BASELINE_PROGRAM=<other builds of
 # zvk-sysadmin, separated by colons> runs those interleaved with this one and reports their
 # extra times too.
-# Usage: bench/startup.sh [runs] (default 5).
-# Needs a build (ZVK_BUILD_DIR, default build/) and xvfb-run and xdotool (scripts/setup).
+# Usage: bench/startup.sh [runs] (default 5); each launch waits ZVK_STARTUP_PAUSE seconds (3) first.
+# Needs a build (ZVK_BUILD_DIR, default build/) and xvfb-run (scripts/setup); zvk_window_watch, or else xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZVK_BUILD_DIR:-$root/build}
@@ -24,8 +24,6 @@ frame="$build/bench/zvk_empty_frame"
 for f in "$program" "$frame"; do
   [ -x "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
 done
-command -v xdotool >/dev/null || { echo "xdotool missing: scripts/setup" >&2; exit 1; }
-
 home=$(mktemp -d)
 install_dir=${ZVK_INSTALL_DIR:-$build/install}
 trap 'rm -rf "$home"' EXIT
@@ -33,37 +31,73 @@ export HOME="$home"
 export ZVK_INSTALL_DIR="$install_dir"
 export QT_QPA_PLATFORM=xcb
 
+# The stopwatch: zvk_window_watch hears from the X server when the window is mapped and
+# named, so nothing polls on the cores the program runs on. Without it (or with
+# ZVK_STARTUP_POLL=1, to compare) a loop of xdotool looks stands in, which starts a new X
+# client every 10 ms beside the program.
+watch="$build/bench/zvk_window_watch"
+if [ "${ZVK_STARTUP_POLL:-0}" = 1 ] || [ ! -x "$watch" ]; then
+  watch=""
+  command -v xdotool >/dev/null || { echo "xdotool missing: scripts/setup" >&2; exit 1; }
+fi
+echo "stopwatch: ${watch:-a loop of xdotool looks every 10 ms}"
+
 # One launch: prints "milliseconds peak-kB". A launch whose program could not reach the
 # display (a busy machine's X server now and then refuses a connection) is made again, up
 # to three times; any other launch that shows no window ends the run.
 measure() {
   local title=$1
   shift
-  local start end pid hwm attempt
+  local start end pid hwm attempt wpid
   for attempt in 1 2 3; do
+    # Memory that the last launch gave back is still in the machine's hands for a second or
+    # two and costs a fraction to use again; after that it is fresh to the machine, as it is
+    # for a user's start. Each launch waits until then (ZVK_STARTUP_PAUSE seconds), so that
+    # no launch finds what the one before left warm.
+    sleep "${ZVK_STARTUP_PAUSE:-3}"
+    if [ -n "$watch" ]; then
+      # Listening before the launch: its first line says so, the second is the moment.
+      rm -f "$home/watch"
+      mkfifo "$home/watch"
+      "$watch" "$title" 60 >"$home/watch" &
+      wpid=$!
+      exec 9<"$home/watch"
+      read -r _ <&9 || { echo "the stopwatch did not start" >&2; return 1; }
+    fi
     start=$(date +%s%N)
     echo "$start" >"$home/launched"
     "$@" >/dev/null 2>"$home/stderr" &
     pid=$!
-    # xdotool's own --sync waits half a second between looks; a finer loop of single looks
-    # keeps that out of the figures.
-    local deadline=$((start + 60000000000))
-    until xdotool search --onlyvisible --name "^${title}" >/dev/null 2>&1; do
-      if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        if [ "$attempt" -lt 3 ] && grep -q "could not connect to display" "$home/stderr"; then
-          echo "launch $attempt of '$title' could not reach the display; again" >&2
-          # Its moments are not the next launch's.
-          if [ -n "${ZVK_STARTUP_TRACE:-}" ]; then rm -f "$ZVK_STARTUP_TRACE"; fi
-          continue 2
-        fi
-        echo "window '$title' did not appear" >&2
-        return 1
+    local seen=0
+    if [ -n "$watch" ]; then
+      if read -r end <&9 && [ -n "$end" ]; then seen=1; fi
+      exec 9<&-
+      wait "$wpid" 2>/dev/null || true
+    else
+      # xdotool's own --sync waits half a second between looks; a finer loop of single looks
+      # keeps that out of the figures.
+      local deadline=$((start + 60000000000))
+      until xdotool search --onlyvisible --name "^${title}" >/dev/null 2>&1; do
+        if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then break; fi
+        sleep 0.01
+      done
+      if xdotool search --onlyvisible --name "^${title}" >/dev/null 2>&1; then
+        seen=1
+        end=$(date +%s%N)
       fi
-      sleep 0.01
-    done
-    end=$(date +%s%N)
+    fi
+    if [ "$seen" = 0 ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      if [ "$attempt" -lt 3 ] && grep -q "could not connect to display" "$home/stderr"; then
+        echo "launch $attempt of '$title' could not reach the display; again" >&2
+        # Its moments are not the next launch's.
+        if [ -n "${ZVK_STARTUP_TRACE:-}" ]; then rm -f "$ZVK_STARTUP_TRACE"; fi
+        continue
+      fi
+      echo "window '$title' did not appear" >&2
+      return 1
+    fi
     hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
