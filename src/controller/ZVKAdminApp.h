@@ -57,6 +57,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // The command-line entry's joining rule: each argument after one blank, then every
   // character of code 32 or lower removed from both ends.
   static QString joinArguments(const QStringList& args);
+  // The memory the read-ahead of the command line's file will take at once (its parsed
+  // document, then the tree built from its template and the file), for start-up to make
+  // ready beforehand; 0 when the command line names no file.
+  static std::size_t commandLineReadAheadBytes(const QString& commandLine);
 
   // False when no install folder was found and nothing was built.
   bool isInstalled() const { return !m_installDir.isEmpty(); }

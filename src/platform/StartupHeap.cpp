@@ -5,15 +5,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #endif
 
 namespace zvk::platform {
 
 #if defined(__linux__) && defined(__GLIBC__)
 
-void prepareStartupHeap() {
+void prepareStartupHeap(std::size_t warmBytes) {
   constexpr std::uintptr_t kLargePage = 2u << 20;
   // Address space the heap grows by when it must grow: reserved, not used, until touched.
   constexpr int kStep = 256 << 20;
@@ -36,11 +38,21 @@ void prepareStartupHeap() {
   const std::uintptr_t end = after & ~(kLargePage - 1);
   if (after > before && end > begin)
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  // Below the big-block ceiling, so the block comes from the heap and, freed, stays there.
+  const std::size_t warm = std::min<std::size_t>(warmBytes, kBigBlock - (1u << 20));
+  if (warm == 0) return;
+  std::thread([warm] {
+    auto* block = static_cast<volatile unsigned char*>(std::malloc(warm));
+    if (!block) return;
+    const long page = sysconf(_SC_PAGESIZE);
+    for (std::size_t at = 0; at < warm; at += static_cast<std::size_t>(page > 0 ? page : 4096)) block[at] = 0;
+    std::free(const_cast<unsigned char*>(block));
+  }).detach();
 }
 
 #else
 
-void prepareStartupHeap() {}
+void prepareStartupHeap(std::size_t) {}
 
 #endif
 

@@ -11,8 +11,16 @@
 // only where the system allows them on request). Big blocks, such as a file read whole,
 // come from that heap too instead of a mapping of their own each. Elsewhere nothing
 // changes.
+//
+// warmBytes: memory start-up is about to need on top of the window's (a configuration named
+// on the command line, read ahead with its template). That much of the heap is touched once
+// now, on a thread of its own and then given back to the heap, while the user-interface
+// thread connects to the display and builds the window: the reader then finds its memory
+// ready rather than paying each first touch on its way.
+#include <cstddef>
+
 namespace zvk::platform {
 
-void prepareStartupHeap();
+void prepareStartupHeap(std::size_t warmBytes = 0);
 
 }  // namespace zvk::platform

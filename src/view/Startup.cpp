@@ -156,10 +156,14 @@ std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi&
 
 int runApplication(int argc, char** argv) {
   startup::mark("main");
-  platform::prepareStartupHeap();
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // Only for the size of what to make ready: the command line proper is read once the
+  // toolkit has taken its own options out of it.
+  platform::prepareStartupHeap(ZVKAdminApp::commandLineReadAheadBytes(ZVKAdminApp::joinArguments(args)));
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
-  QStringList args;
+  args.clear();
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const QString text = ZVKAdminApp::joinArguments(args);
 
