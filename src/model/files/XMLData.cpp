@@ -538,7 +538,7 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
       // list lock.
       if (kind == Kind::ProgEntry && pushed && !m_debug) {
         if (const ZVKProgEntryPtr* entry = topRef<ZVKProgEntryPtr>(); entry && *entry) {
-          next = loadFields(**entry, child, update, ok);
+          next = loadFields(**entry, child, update, ok, rawLength);
           continue;
         }
       }
@@ -592,8 +592,21 @@ bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
 // usual form (no nested nodes, plain ASCII number, length and value) is found or added and
 // filled through the entry's FieldLoader, exactly as the walk of its element would do it;
 // any other element takes that walk, with the entry's lock released.
-pugi::xml_node XMLData::loadFields(ZVKProgEntry& entry, pugi::xml_node child, bool update, bool& ok) {
-  ZVKProgEntry::FieldLoader loader(entry);
+pugi::xml_node XMLData::loadFields(ZVKProgEntry& entry, pugi::xml_node child, bool update, bool& ok,
+                                   const char* declared) {
+  // At most three hexadecimal digits, as files hold an entry's count; anything else says
+  // nothing.
+  std::size_t expected = 0;
+  for (const char* c = declared ? declared : ""; *c; ++c) {
+    const char lower = static_cast<char>(*c | 0x20);
+    const int digit = (*c >= '0' && *c <= '9') ? *c - '0' : (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10 : -1;
+    if (digit < 0 || c - declared >= 3) {
+      expected = 0;
+      break;
+    }
+    expected = expected * 16 + static_cast<std::size_t>(digit);
+  }
+  ZVKProgEntry::FieldLoader loader(entry, expected);
   // Another element's walk, then the run goes on.
   const auto walk = [&](const pugi::xml_node& element) {
     loader.unlock();

@@ -194,7 +194,9 @@ class XMLData : public IXMLDataWriter {
   bool handleProgItem(const QString& number);
   bool handleProgEntry(const Attr& number);
   bool handleProgData(const Attr& number, const Attr& length);
-  pugi::xml_node loadFields(ZVKProgEntry& entry, pugi::xml_node child, bool update, bool& ok);
+  // declared: the entry element's own length text (its count of fields, hexadecimal), or null.
+  pugi::xml_node loadFields(ZVKProgEntry& entry, pugi::xml_node child, bool update, bool& ok,
+                            const char* declared = nullptr);
   void notify(std::function<void()> task);
   bool walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth);
   bool pushGroupOf(const pugi::xml_node& element, const QString& progNumber, const char* what);

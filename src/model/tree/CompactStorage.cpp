@@ -34,10 +34,11 @@ ShortText& ShortText::operator=(const ShortText& other) {
 }
 
 void ShortText::assign(const QString& text) {
+  if (text.isNull()) return assignBytes(nullptr, 0, true);
   const qsizetype size = text.size();
-  if (text.isNull() || size > kInlineMax) {
+  if (size > kInlineMax) {
     const QByteArray bytes = text::toBytes(text);
-    assignBytes(bytes.constData(), bytes.size(), text.isNull());
+    assignBytes(bytes.constData(), bytes.size(), false);
     return;
   }
   // Short texts are converted in place, one byte per character as text::toBytes does.

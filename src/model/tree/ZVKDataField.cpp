@@ -52,6 +52,11 @@ void decodePairs(const Char* text, qsizetype count, std::uint8_t* out) {
 
 ZVKDataField::ZVKDataField(const QString& number, const QString& length) : m_number(number), m_length(length) {}
 
+ZVKDataField::ZVKDataField(QLatin1String number, QLatin1String length) {
+  m_number.assign(number);
+  m_length.assign(length);
+}
+
 ZVKDataField::ZVKDataField(const ZVKDataField& source) : ChangeNotifier() {
   std::lock_guard lock(detail::stripeFor(&source));
   m_number = source.m_number;

@@ -20,6 +20,8 @@ class IXMLDataWriter;
 class ZVKDataField : public ChangeNotifier {
  public:
   ZVKDataField(const QString& number, const QString& length);
+  // The same from Latin-1 texts as a document holds them (a null text stays null).
+  ZVKDataField(QLatin1String number, QLatin1String length);
   // A copy with the same number, declared length and bytes; no listeners, no parent.
   // A released source gives a copy without bytes.
   ZVKDataField(const ZVKDataField& source);

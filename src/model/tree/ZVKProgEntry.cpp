@@ -88,6 +88,13 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
   return true;
 }
 
+ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected)
+    : m_entry(entry), m_lock(entry.m_fieldsMutex) {
+  // Only a hint: a declared count that is wrong or out of bounds costs room, never a field.
+  constexpr std::size_t kMostExpected = 256;
+  if (expected > 0 && m_entry.m_fields.empty()) m_entry.m_fields.reserve(std::min(expected, kMostExpected));
+}
+
 ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,
                                               bool* valid) {
   detail::NumberKey key = number.isNull() ? detail::NumberKey() : detail::NumberKey::of(number);
@@ -97,9 +104,7 @@ ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1Strin
   if (!field) {
     // A field nobody else can reach yet: its texts are set without its lock, and it is
     // added as addDataField adds it.
-    auto created = ZVKDataField::create(QString(), QString());
-    created->m_number.assign(number);
-    created->m_length.assign(declared);
+    auto created = std::make_shared<ZVKDataField>(number, declared);
     if (!m_self) m_self = m_entry.weak_from_this().lock();
     created->m_parent = m_self;
     m_entry.m_fields.insert(std::move(key), created, false);

@@ -69,7 +69,9 @@ class ZVKProgEntry : public ChangeNotifier,
   // under it tells listeners or reaches beyond the entry and its fields.
   class FieldLoader {
    public:
-    explicit FieldLoader(ZVKProgEntry& entry) : m_entry(entry), m_lock(entry.m_fieldsMutex) {}
+    // expected: how many fields the entry declares it holds (0: not said); an entry read
+    // into empty makes room for them at once rather than growing its list field by field.
+    explicit FieldLoader(ZVKProgEntry& entry, std::size_t expected = 0);
     FieldLoader(const FieldLoader&) = delete;
     FieldLoader& operator=(const FieldLoader&) = delete;
     void unlock() { m_lock.unlock(); }

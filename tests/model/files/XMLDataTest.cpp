@@ -856,6 +856,12 @@ TEST_F(XMLDataFileTest, FieldsReadTheSameWithTheDebugLogOnAndOff) {
       {"1011", "<Prog-entry name=\"0000\"><Prog-data name=\"\">0b</Prog-data></Prog-entry>"},
       {"1313", "<Prog-entry name=\"000F\"><Prog-data name=\"01\">01</Prog-data></Prog-entry>"
                "<Prog-entry name=\"0010\"><Prog-data name=\"01\">02</Prog-data></Prog-entry><Prog-entry name=\"0011\"/>"},
+      // An entry's declared count of fields that is short, far too large or no number at all.
+      {"1011", "<Prog-entry name=\"0000\" length=\"01\"><Prog-data name=\"01\">0a</Prog-data>"
+               "<Prog-data name=\"02\">0b</Prog-data><Prog-data name=\"03\">0c</Prog-data></Prog-entry>"
+               "<Prog-entry name=\"0001\" length=\"fff\"><Prog-data name=\"02\">0d</Prog-data></Prog-entry>"
+               "<Prog-entry name=\"000F\" length=\"ffffffffff\"><Prog-data name=\"01\">0e</Prog-data></Prog-entry>"
+               "<Prog-entry name=\"0010\" length=\"-1\"><Prog-data name=\"03\">0f</Prog-data></Prog-entry>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
