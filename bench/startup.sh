@@ -148,7 +148,8 @@ if [ -n "${ZVK_BASELINE_PROGRAM:-}" ]; then
   IFS=: read -r -a others <<<"$ZVK_BASELINE_PROGRAM"
   programs+=("${others[@]}")
 fi
-declare -A extras
+declare -A extras withouts withs
+loads=""
 breakdown="$home/breakdown"
 : >"$breakdown"
 for i in $(seq 1 "$runs"); do
@@ -158,6 +159,8 @@ for i in $(seq 1 "$runs"); do
     rm -f "$trace"
     read -r fms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3 - Bench Site" "$p" "$config")
     extras[$p]+="$((fms - ms)) "
+    withouts[$p]+="$ms "
+    withs[$p]+="$fms "
     echo "run $i ($p): without a file ${ms} ms; with the file ${fms} ms; extra $((fms - ms)) ms"
     if [ "$p" = "$program" ] && [ -f "$trace" ]; then
       m=$(moments "$(cat "$home/launched")")
@@ -175,16 +178,27 @@ for i in $(seq 1 "$runs"); do
       }' 2>>"$breakdown"
     fi
   done
+  # The load alone, once a round: a process here runs now and then markedly faster or slower
+  # than the one before it, so one measure of it would make a ratio of chance.
+  alone=$(ZVK_BENCH_LOAD_FILE="$config" ZVK_BENCH_LOAD_TEMPLATE="$template" "$bench" \
+    --benchmark_filter='^BM_LoadNamedFile' --benchmark_format=json 2>/dev/null |
+    awk -F': ' '/"load_ms"/ {gsub(/,/, "", $2); print $2}')
+  loads+="$alone "
+  echo "run $i: load alone $alone ms"
 done
-load_ms=$(ZVK_BENCH_LOAD_FILE="$config" ZVK_BENCH_LOAD_TEMPLATE="$template" "$bench" \
-  --benchmark_filter='^BM_LoadNamedFile' --benchmark_format=json 2>/dev/null |
-  awk -F': ' '/"load_ms"/ {gsub(/,/, "", $2); print $2}')
+load_ms=$(tr ' ' '\n' <<<"$loads" | grep -v '^$' | median)
 la=$(cut -d' ' -f1 /proc/loadavg)
 for p in "${programs[@]}"; do
   extra=$(tr ' ' '\n' <<<"${extras[$p]}" | grep -v '^$' | median)
-  awk -v e="$extra" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" 'BEGIN {
-    printf "%s: median extra over %d runs %.0f ms; load alone %.2f ms (load average %s)", name, n, e, l, la
+  # Each start varies on its own far more than two starts in a row drift together, so the
+  # difference of the two medians is the steadier figure.
+  without=$(tr ' ' '\n' <<<"${withouts[$p]}" | grep -v '^$' | median)
+  with=$(tr ' ' '\n' <<<"${withs[$p]}" | grep -v '^$' | median)
+  awk -v e="$extra" -v wo="$without" -v wi="$with" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" 'BEGIN {
+    printf "%s: median extra over %d runs %.0f ms; median load alone %.2f ms (load average %s)", name, n, e, l, la
     if (l > 0) printf "; extra over load %.2f (target: at most 3)", e / l
+    printf "\n  medians: without a file %.0f ms, with it %.0f ms; their difference %.0f ms", wo, wi, wi - wo
+    if (l > 0) printf ", over load %.2f", (wi - wo) / l
     printf "\n"
   }'
 done
