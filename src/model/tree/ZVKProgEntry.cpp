@@ -92,7 +92,16 @@ ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected
     : m_entry(entry), m_lock(entry.m_fieldsMutex) {
   // Only a hint: a declared count that is wrong or out of bounds costs room, never a field.
   constexpr std::size_t kMostExpected = 256;
-  if (expected > 0 && m_entry.m_fields.empty()) m_entry.m_fields.reserve(std::min(expected, kMostExpected));
+  if (expected > 0 && m_entry.m_fields.empty()) {
+    m_reserved = std::min(expected, kMostExpected);
+    m_entry.m_fields.reserve(m_reserved);
+  }
+}
+
+ZVKProgEntry::FieldLoader::~FieldLoader() {
+  // A count far above what the entry held gives its room back, so that a file's counts
+  // cannot make the tree many times its size.
+  if (m_reserved > 0 && m_lock.owns_lock() && m_entry.m_fields.size() * 2 < m_reserved) m_entry.m_fields.shrinkToFit();
 }
 
 ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,

@@ -72,6 +72,7 @@ class ZVKProgEntry : public ChangeNotifier,
     // expected: how many fields the entry declares it holds (0: not said); an entry read
     // into empty makes room for them at once rather than growing its list field by field.
     explicit FieldLoader(ZVKProgEntry& entry, std::size_t expected = 0);
+    ~FieldLoader();
     FieldLoader(const FieldLoader&) = delete;
     FieldLoader& operator=(const FieldLoader&) = delete;
     void unlock() { m_lock.unlock(); }
@@ -88,6 +89,7 @@ class ZVKProgEntry : public ChangeNotifier,
     std::unique_lock<std::mutex> m_lock;
     ZVKProgEntryPtr m_self;  // taken when a first field is added
     std::size_t m_next = 0;  // where the next field is expected in the list
+    std::size_t m_reserved = 0;  // room made for the declared count
   };
 
  private:
