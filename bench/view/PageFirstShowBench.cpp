@@ -14,7 +14,8 @@
 // thread's own time, which a loaded machine does not stretch. The five slowest first shows
 // are printed to standard error.
 // ZVK_PAGE_FILTER (a regular expression over "Group › Page") measures only the pages it
-// matches, e.g. to profile one page with perf record.
+// matches, e.g. to profile one page with perf record; ZVK_PAGE_REPEAT (a count) goes over
+// the pages that many times in the one iteration, so that such a profile is mostly shows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -154,10 +155,14 @@ void BM_PageFirstShow(benchmark::State& state) {
     return;
   }
 
+  std::vector<std::pair<QString, QString>> shows;
+  for (int pass = std::max(1, qEnvironmentVariableIntValue("ZVK_PAGE_REPEAT")); pass > 0; --pass)
+    shows.insert(shows.end(), pages.begin(), pages.end());
+
   std::vector<PageTime> times;
   for (auto _ : state) {
     times.clear();
-    for (const auto& [group, page] : pages) {
+    for (const auto& [group, page] : shows) {
       // Shown from another group, as the user picks a page in the Program menu.
       const QString other = group == QLatin1String("System Config") ? QStringLiteral("System Options")
                                                                     : QStringLiteral("System Config");

@@ -247,6 +247,40 @@ TEST_F(LinesTollRestrictionTest, OptionsDefaultImportsTheLevelWithTheType) {
   EXPECT_FALSE(options->isModified());
 }
 
+// A set first shown on a dial table builds that table alone; the options page and the other
+// tables, built when their tabs are first picked, show the level and the type chosen meanwhile.
+TEST(LinesTollRestrictionLateTest, PagesBuiltLaterShowTheLevelAndTypeChosenMeanwhile) {
+  PageTestBench bench;
+  auto* table = bench.showPage<LinesTollRestrictDialPage>("Toll Restriction", "XXX");
+  ASSERT_NE(table, nullptr);
+  auto* set = qobject_cast<LinesTollRestrictionTabbedPane*>(table->tabSet());
+  ASSERT_NE(set, nullptr);
+  auto* options = qobject_cast<LinesTollRestrictOptionsPage*>(set->pageAt(0));
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(options->isBuilt());
+  EXPECT_FALSE(set->pageAt(1)->isBuilt());
+  setFields(bench, {{"3513", "05", "0207"}, {"3522", "01", "393131"}}, "0002");
+  ZVKActionArea* bar = bench.area().getActionArea();
+  ASSERT_TRUE(PageTestBench::choose(bar->tollTypeBox(), QStringLiteral("Int'l")));
+  EXPECT_EQ(set->tabText(4), "TBL-B XXX");
+  bar->setTollLevelIndex(3);
+  bar->setCommand(QStringLiteral("None"));
+  set->stateChanged(ChangeEvent(bar));
+  EXPECT_EQ(table->entryNumber(), "0002");
+  PageTestBench::selectTab(set, 0);
+  ASSERT_TRUE(options->isBuilt());
+  EXPECT_EQ(options->entryNumber(), "0002");
+  EXPECT_EQ(options->findChild<QCheckBox*>("Allow N11 Dialing"), nullptr);
+  EXPECT_EQ(child<QComboBox>(options, "Action5")->currentText(), "Table-A");
+  EXPECT_EQ(child<QLineEdit>(options, "Offset5")->text(), "7");
+  PageTestBench::selectTab(set, 1);
+  auto* local = qobject_cast<LinesTollRestrictDialPage*>(set->getSelectedPage());
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->codes().at(0), "911");
+  EXPECT_FALSE(options->isModified());
+  EXPECT_FALSE(local->isModified());
+}
+
 // ---------------------------------------------------------------- dial tables
 
 TEST_F(LinesTollRestrictionTest, DialTableWritesCodesAtTheirWidth) {

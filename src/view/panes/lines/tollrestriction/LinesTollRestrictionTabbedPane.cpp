@@ -23,8 +23,6 @@ LinesTollRestrictionTabbedPane::LinesTollRestrictionTabbedPane(ZVKConfigurationA
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("PackBtn"), QStringLiteral("SortBtn"), QStringLiteral("ClearBtn")});
   setRecordSelector(RecordSelector::TollLevel);
   setBuilt(false);
-  // The options page follows the toll type chosen in the bar through its controls.
-  setPagesBuiltTogether(true);
 }
 
 QString LinesTollRestrictionTabbedPane::dialTableTitle(int tab, const QString& type) {
