@@ -56,6 +56,15 @@ void ChangeNotifier::addChangeListenerOnce(ChangeListener* listener) {
   appendLocked(listener);
 }
 
+void ChangeNotifier::addFirstListenerUnshared(ChangeListener* listener) {
+  if (!listener) return;
+  if (m_first || m_more) {
+    addChangeListener(listener);
+    return;
+  }
+  m_first = listener;
+}
+
 void ChangeNotifier::removeChangeListener(ChangeListener* listener) {
   if (!listener) return;
   std::lock_guard lock(detail::stripeFor(this));

@@ -56,6 +56,9 @@ class ChangeNotifier {
  protected:
   // Removes every registration of the listener, then appends it once.
   void addChangeListenerOnce(ChangeListener* listener);
+  // Registers the first listener of a notifier just made, that no other thread can reach
+  // yet, without the lock; a notifier that has listeners already takes the lock as usual.
+  void addFirstListenerUnshared(ChangeListener* listener);
 
  private:
   void appendLocked(ChangeListener* listener);

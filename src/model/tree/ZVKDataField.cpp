@@ -174,10 +174,22 @@ bool ZVKDataField::loadHex(QLatin1String length, const char* hex, qsizetype size
   const qsizetype pairs = size / 2;
   const qsizetype valid = validPairs(text, pairs);
   std::lock_guard lock(detail::stripeFor(this));
+  storePairs(length, text, valid);
+  return valid == pairs;
+}
+
+bool ZVKDataField::loadHexUnshared(const char* hex, qsizetype size) {
+  const auto* text = reinterpret_cast<const unsigned char*>(hex);
+  const qsizetype pairs = size / 2;
+  const qsizetype valid = validPairs(text, pairs);
+  storePairs(QLatin1String(), text, valid);
+  return valid == pairs;
+}
+
+void ZVKDataField::storePairs(QLatin1String length, const unsigned char* text, qsizetype valid) {
   m_data.clear();
   if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
   if (valid > 0 && valid <= 0x3fffffff) decodePairs(text, valid, m_data.extend(static_cast<std::uint32_t>(valid)));
-  return valid == pairs;
 }
 
 bool ZVKDataField::addData(const QString& hexText) {

@@ -91,6 +91,10 @@ class ZVKDataField : public ChangeNotifier {
   // resetData and addData would do in turn. False when a pair is not hexadecimal (the
   // bytes before it stay).
   bool loadHex(QLatin1String length, const char* hex, qsizetype size);
+  // The same for a field the FieldLoader has just made, which no other thread can reach
+  // until the entry's list lock is let go: without the field's own lock, the length kept.
+  bool loadHexUnshared(const char* hex, qsizetype size);
+  void storePairs(QLatin1String length, const unsigned char* text, qsizetype valid);
 
   detail::ShortText m_number;
   detail::ShortText m_length;

@@ -117,10 +117,16 @@ ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1Strin
     if (!m_self) m_self = m_entry.weak_from_this().lock();
     created->m_parent = m_self;
     m_entry.m_fields.insert(std::move(key), created, false);
-    created->reRegister(&m_entry);
     field = created.get();
-    // The field has its length already.
-    *valid = field->loadHex(QLatin1String(), hex.data(), hex.size());
+    // Reachable only through the entry's list, whose lock this loader holds: its listener
+    // and bytes need no lock of their own (the length is set already).
+    if (m_lock.owns_lock()) {
+      field->addFirstListenerUnshared(&m_entry);
+      *valid = field->loadHexUnshared(hex.data(), hex.size());
+    } else {
+      field->reRegister(&m_entry);
+      *valid = field->loadHex(QLatin1String(), hex.data(), hex.size());
+    }
     return field;
   }
   *valid = field->loadHex(declared, hex.data(), hex.size());

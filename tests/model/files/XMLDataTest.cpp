@@ -894,5 +894,43 @@ TEST_F(XMLDataFileTest, FieldsReadTheSameWithTheDebugLogOnAndOff) {
   }
 }
 
+// The reader makes a new field without the locks an add takes, since nothing else can
+// reach it yet; it must still be wired to its entry exactly as an added field is.
+TEST_F(XMLDataFileTest, FieldsTheReaderMakesTellTheirEntryOfAChangeOnce) {
+  struct Counter : ChangeListener {
+    int heard = 0;
+    void stateChanged(const ChangeEvent&) override { ++heard; }
+  };
+  dir.write("q.zvk", "<Data-file SysType=\"ZVK-40\"><Prog-group name=\"System Config\"><Prog-item name=\"1011\">"
+                     "<Prog-entry name=\"0000\" length=\"2\"><Prog-data name=\"01\" length=\"01\">0a</Prog-data>"
+                     "<Prog-data name=\"02\">0b</Prog-data></Prog-entry></Prog-item></Prog-group></Data-file>");
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "debug log off" : "debug log on");
+    std::optional<ReaderWithoutDebugLog> withoutDebug;
+    if (quiet) withoutDebug.emplace();
+    ZVKData db(nullptr);
+    db.setSystemType(QStringLiteral("ZVK-40"));
+    for (const char* pass : {"made by the reader", "read again over the tree"}) {
+      SCOPED_TRACE(pass);
+      ASSERT_TRUE(db.loadData(dir.file("q.zvk")));
+      ZVKProgEntryPtr entry = db.getProgItem("1011")->getProgEntry("0000");
+      ASSERT_NE(entry, nullptr);
+      Counter counter;
+      entry->addChangeListener(&counter);
+      for (const char* number : {"01", "02"}) {
+        ZVKDataFieldPtr field = entry->getDataField(QLatin1String(number));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->getChangeListenerCount(), 1);
+        EXPECT_EQ(field->getParentEntry(), entry);
+        field->fireStateChanged();
+      }
+      entry->removeChangeListener(&counter);
+      EXPECT_EQ(counter.heard, 2);
+      EXPECT_EQ(entry->getDataField(QStringLiteral("01"))->getData(), QByteArray("\x0a"));
+      EXPECT_EQ(entry->getDataField(QStringLiteral("02"))->getFieldLength(), "00");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zvk
