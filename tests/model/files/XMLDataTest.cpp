@@ -595,7 +595,8 @@ TEST_F(XMLDataFileTest, InputIsBoundedBeforeParsing) {
     int deepest;  // the smallest bound the text keeps within
   };
   for (const Depth& d : {Depth{"<a><b/></a>", 2}, Depth{"<a><b>x</b></a>", 3}, Depth{"<!--c--><a><b><!--c-->x</b></a>", 3},
-                         Depth{"<a><b><c/></b><d>x</d></a>", 3}, Depth{"<a/><!--t-->", 1}, Depth{"<a>x</a>", 2}}) {
+                         Depth{"<a><b><c/></b><d>x</d></a>", 3}, Depth{"<a/><!--t-->", 1}, Depth{"<a>x</a>", 2},
+                         Depth{"<a><b/><c><d>x</d></c></a>", 4}, Depth{"<a><b><c/></b></a><!--t-->", 3}}) {
     SCOPED_TRACE(d.text);
     XMLData text(&db);
     text.setMaxDepth(d.deepest);
