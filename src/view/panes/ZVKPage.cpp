@@ -95,7 +95,10 @@ void ZVKPage::invokeLoadValues(const ZVKProgItemPtr& item) {
 }
 
 void ZVKPage::loadNow(const ZVKProgItemPtr& item) {
-  if (!isBuilt()) return;
+  if (!isBuilt()) {
+    if (m_registered && loadsUnbuilt()) loadUnbuilt(item);
+    return;
+  }
   if (!itemHasEntry(item)) {
     showEntryMissing();
     return;
@@ -272,8 +275,17 @@ void ZVKPage::changeEntryIndex(int index) {
 void ZVKPage::registerProgListeners() {
   ZVKEventRegistration* registry = m_app ? m_app->getEventRegistration() : nullptr;
   if (!registry) return;
-  for (const QString& prog : m_progNums) registry->registerPageEvents(this, prog);
+  // Registered before the first program arrives: registering hands the page each program
+  // the data holds already, which a page that loads unbuilt must take as well.
   m_registered = true;
+  for (const QString& prog : m_progNums) registry->registerPageEvents(this, prog);
+}
+
+void ZVKPage::loadRegisteredPrograms() {
+  if (!m_app) return;
+  // Told as registering tells it, so that the page hears of each item as it then would.
+  for (const QString& prog : m_progNums)
+    if (ZVKProgItemPtr item = m_app->getProgItem(prog)) item->fireStateChangedTo(this);
 }
 
 void ZVKPage::unregisterProgListeners() {

@@ -116,6 +116,14 @@ class ZVKPage : public QWidget,
   // Whether such a page decides its tab now: not while its tab set makes it after the set
   // (the set kept the tab as the page would have).
   bool decidesOwnTab() const;
+  // A page of a set that builds its pages together which keeps its share of what the pages
+  // hold in common from the data alone, without its controls (loadUnbuilt): the set has it
+  // hear its programs with the other pages, in tab order, and builds it only when it is
+  // first shown or everything is asked for (base: false).
+  virtual bool loadsUnbuilt() const { return false; }
+  bool isRegistered() const { return m_registered; }
+  // Hears each of its programs the data holds, as registering for them does.
+  void loadRegisteredPrograms();
   // Back to a page without controls, so a new configuration builds it again.
   virtual void clearPage();
   virtual void releasePage() {}
@@ -209,6 +217,9 @@ class ZVKPage : public QWidget,
 
   virtual void buildControls() = 0;
   virtual void loadValues(const ZVKProgItemPtr& item) = 0;
+  // A program's values reached a page that loadsUnbuilt while it has no controls (base:
+  // nothing).
+  virtual void loadUnbuilt(const ZVKProgItemPtr& item) { (void)item; }
   virtual void writeValues(PageFragment& fragment) = 0;
   // Whether saveValues writes anything (base: the modified flag).
   virtual bool wantsSave() const { return isModified(); }

@@ -58,7 +58,7 @@ void ZVKTabbedPane::makeTabs(bool shown) {
   // shown, so no page loads (or saves) before the programs it looks up are asked for.
   prepareGroups();
   if (isBuilt()) {
-    if (shown) buildLeftPages();
+    if (shown) buildPagesWithSet(false);
     return;
   }
   m_building = true;
@@ -83,29 +83,53 @@ void ZVKTabbedPane::makeTabs(bool shown) {
 void ZVKTabbedPane::buildPageNow(ZVKPage* page) {
   if (!page || page->isBuilt() || !isBuilt() || m_building || m_tabStateScopes > 0) return;
   if (m_buildTogether) {
-    buildLeftPages();
-    return;
+    // The others first: a page that loads unbuilt is shown among built pages only.
+    buildPagesWithSet(false);
+    if (page->isBuilt() || !page->loadsUnbuilt()) return;
   }
   const QScopedValueRollback<bool> late(m_makingLate, true);
   page->buildPage();
-  if (m_listenersRegistered) page->registerProgListeners();
+  if (m_buildTogether) leftPagesMade();
+  if (page->isRegistered())
+    page->loadRegisteredPrograms();
+  else if (m_listenersRegistered)
+    page->registerProgListeners();
   // The record first, then the enabled state, in the order a built page saw them.
   if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
   page->enablePage(isPagesEnabled());
 }
 
-void ZVKTabbedPane::buildLeftPages() {
+void ZVKTabbedPane::buildLeftPages() { buildPagesWithSet(true); }
+
+bool ZVKTabbedPane::heardUnbuilt(const ZVKPage* page) const {
+  if (!m_buildTogether || !page->loadsUnbuilt()) return false;
+  // Only once the pages built with the set are, so that every page hears in tab order.
+  for (const ZVKPage* other : pages())
+    if (!other->isBuilt() && !other->loadsUnbuilt()) return false;
+  return true;
+}
+
+void ZVKTabbedPane::buildPagesWithSet(bool all) {
   if (!m_buildTogether || !isBuilt() || m_building) return;
   QList<ZVKPage*> left;
   for (ZVKPage* page : pages())
-    if (!page->isBuilt()) left << page;
+    if (!page->isBuilt() && (all || !page->loadsUnbuilt())) left << page;
   if (left.isEmpty()) return;
   {
     const QScopedValueRollback<bool> late(m_makingLate, true);
     for (ZVKPage* page : left) page->buildPage();
     leftPagesMade();
-    if (m_listenersRegistered)
-      for (ZVKPage* page : left) page->registerProgListeners();
+    if (m_listenersRegistered) {
+      // In tab order: those just built, and those that now hear their programs unbuilt; a
+      // page that heard them already loads them now that it has its controls.
+      for (ZVKPage* page : pages()) {
+        if (page->isRegistered()) {
+          if (left.contains(page)) page->loadRegisteredPrograms();
+        } else if (page->isBuilt() || heardUnbuilt(page)) {
+          page->registerProgListeners();
+        }
+      }
+    }
     for (ZVKPage* page : left)
       if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
   }
@@ -128,16 +152,21 @@ void ZVKTabbedPane::prepareGroups() {
 void ZVKTabbedPane::addPage(ZVKPage* page, const QString& title) {
   if (!page) return;
   if (m_recordSelector != RecordSelector::None) page->setEntryIndex(std::max(0, selectedRecord()));
-  if (m_buildTogether && !m_preparing) page->buildPage();
+  if (m_buildTogether && !m_preparing && !page->loadsUnbuilt()) page->buildPage();
   addTab(page, title);
 }
 
 void ZVKTabbedPane::clearPages() {
   const QList<ZVKPage*> all = pages();
   m_building = true;
-  // A page never shown has nothing to clear: it is deleted as it is.
-  for (ZVKPage* page : all)
-    if (page->isBuilt()) page->clearPage();
+  // A page never shown has nothing to clear: it is deleted as it is, hearing nothing more
+  // meanwhile (one that loads unbuilt would write into the set's shared state).
+  for (ZVKPage* page : all) {
+    if (page->isBuilt())
+      page->clearPage();
+    else
+      page->unregisterProgListeners();
+  }
   m_recordPending.clear();
   unwatchTabStates();
   m_listenersRegistered = false;
@@ -223,7 +252,7 @@ void ZVKTabbedPane::registerPageListeners() {
       m_tabStatePrograms << prog;
       registry->registerPageEvents(&m_tabStateWatch, prog);
     }
-    if (page->isBuilt()) page->registerProgListeners();
+    if (page->isBuilt() || heardUnbuilt(page)) page->registerProgListeners();
   }
   m_listenersRegistered = true;
 }

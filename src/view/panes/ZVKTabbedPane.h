@@ -12,7 +12,8 @@
 // shows the tab of a page that decides its own tab from data (ZVKPage::tabStatePrograms) as
 // the page would. A set whose pages reach into each other's controls (ports taken over
 // across slot pages, extensions across numbering pages) builds every page with the set
-// instead (setPagesBuiltTogether).
+// instead (setPagesBuiltTogether); of those, a page that keeps its share from the data alone
+// (ZVKPage::loadsUnbuilt) only hears its programs with the others and is built when shown.
 //
 //   StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
 //     setGroupName("Station Config");
@@ -55,8 +56,9 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // for just the same.
   void prepareTabs();
   // A set built together that was only prepared builds the pages it left, all at once and in
-  // the order buildTabs takes: every page's controls, then their listeners, then enabling.
-  // Nothing for a set not built, not built together or already whole.
+  // the order buildTabs takes: every page's controls, then their listeners, then enabling;
+  // the pages that load unbuilt as well (which its own first show leaves until they are
+  // shown). Nothing for a set not built, not built together or already whole.
   void buildLeftPages();
   // Has the configuration area build each group of its prerequisite table for this set.
   void prepareGroups();
@@ -143,8 +145,8 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // The selector moved: save the selected page (false keeps the old record), have the
   // record retrieved and reload every page.
   virtual bool changeRecord(int record);
-  // buildLeftPages made the pages' controls and is about to register their listeners (base:
-  // nothing).
+  // buildLeftPages made the pages' controls and is about to register their listeners, or a
+  // page that loads unbuilt was built on its own (base: nothing).
   virtual void leftPagesMade() {}
 
   // While one lives, pages decide their own tabs: a tab that comes forward because the shown
@@ -167,6 +169,11 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // Makes a page of a built set that is not built yet: its controls, its program listeners
   // (when the set's are registered, which loads it), its enabled state and its record.
   void buildPageNow(ZVKPage* page);
+  // The pages of a set built together that are not built yet, but for those that load
+  // unbuilt (all: those too).
+  void buildPagesWithSet(bool all);
+  // Whether the page hears its programs before it is built.
+  bool heardUnbuilt(const ZVKPage* page) const;
   void makeTabs(bool shown);
   // The program that decides pages' own tabs changed: each such page's tab follows it.
   void applyTabStates(const QString& program);

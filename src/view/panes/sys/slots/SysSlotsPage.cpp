@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
+#include <vector>
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
@@ -84,21 +86,28 @@ SysSlotsPage::SysSlotsPage(int slot, ZVKConfigurationArea* area, SysSlotsTabbedP
 
 // ---------------------------------------------------------------- building
 
+QString SysSlotsPage::portFieldName(const QString& prog, int n) const {
+  const char* kind = prog == kPrimary ? "Primary Port " : prog == kSecondary ? "Secondary Port " : "Line Port ";
+  return QLatin1String(kind) + QString::number(n) + QStringLiteral(" in slot ") + QString::number(m_slot);
+}
+
+TextFieldDocument* SysSlotsPage::portDocument(QWidget* field, const QString& name, bool line) {
+  const FieldRule rule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), name);
+  if (line) return new LinePortFieldDocument(rule, field, m_slots, nullptr, 1, 64);
+  return new StationPortFieldDocument(rule, field, m_slots);
+}
+
 QLineEdit* SysSlotsPage::portField(QWidget* parent, const QString& name, bool line) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
   field->setFixedSize(40, 22);
-  const FieldRule rule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), name);
-  TextFieldDocument* doc = line ? static_cast<TextFieldDocument*>(new LinePortFieldDocument(rule, field, m_slots,
-                                                                                             nullptr, 1, 64))
-                                : new StationPortFieldDocument(rule, field, m_slots);
+  TextFieldDocument* doc = portDocument(field, name, line);
   installFieldRule(field, doc);
   if (undoMediator()) undoMediator()->registerDocument(field, this);
   return field;
 }
 
 void SysSlotsPage::buildControls() {
-  const QString s = QString::number(m_slot);
   boxLayout()->addSpacing(5);
 
   auto* status = new QGroupBox(QStringLiteral(" Slot Status (1200) "), this);
@@ -145,8 +154,8 @@ void SysSlotsPage::buildControls() {
   for (int n = 1; n <= kStationCircuits; ++n) {
     const int group = (n - 1) / 4, row = (n - 1) % 4 + 1;
     stGrid->addWidget(new QLabel(QStringLiteral("Port %1 ").arg(n), stations), row, group * 3);
-    m_primary << portField(stations, "Primary Port " + QString::number(n) + " in slot " + s, false);
-    m_secondary << portField(stations, "Secondary Port " + QString::number(n) + " in slot " + s, false);
+    m_primary << portField(stations, portFieldName(kPrimary, n), false);
+    m_secondary << portField(stations, portFieldName(kSecondary, n), false);
     stGrid->addWidget(m_primary.last(), row, group * 3 + 1);
     stGrid->addWidget(m_secondary.last(), row, group * 3 + 2);
   }
@@ -179,7 +188,7 @@ void SysSlotsPage::buildControls() {
     for (int n = 1; n <= kLineCircuits; ++n) {
       const int group = (n - 1) / 4, row = (n - 1) % 4 + 1;
       lnGrid->addWidget(new QLabel(QStringLiteral("Port %1 ").arg(n), lines), row, group * 2);
-      m_linePorts << portField(lines, "Line Port " + QString::number(n) + " in slot " + s, true);
+      m_linePorts << portField(lines, portFieldName(kLinePorts, n), true);
       lnGrid->addWidget(m_linePorts.last(), row, group * 2 + 1);
     }
     lnBox->addLayout(lnGrid);
@@ -412,6 +421,27 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   keepAutoIdChange();
+}
+
+void SysSlotsPage::loadUnbuilt(const ZVKProgItemPtr& item) {
+  if (!item || !m_slots) return;
+  const QString prog = item->getProgItemNumber();
+  const bool line = prog == kLinePorts;
+  if (prog != kPrimary && prog != kSecondary && !(line && m_slot != 1)) return;
+  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  if (!entry) return;
+  // What loadPorts would do with the fields this page will have, through the documents
+  // they will hold; the page built later loads the same ports again into its fields.
+  std::vector<std::unique_ptr<TextFieldDocument>> documents;
+  QList<portfields::StoredPort> ports;
+  for (int n = 1; n <= (line ? kLineCircuits : kStationCircuits); ++n) {
+    const qint64 value = fieldvalues::number(entry, field2(n));
+    if (value < 0) continue;
+    const QString name = portFieldName(prog, n);
+    documents.emplace_back(portDocument(nullptr, name, line));
+    ports.append({name, documents.back().get(), value, nullptr});
+  }
+  for (const QString& refusal : portfields::load(m_slots->registry(), line, ports)) LOG4CXX_ERROR(logger(), refusal);
 }
 
 void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {

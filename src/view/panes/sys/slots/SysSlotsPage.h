@@ -49,15 +49,22 @@ class SysSlotsPage : public SysSlotsCardPage {
   bool saveValues() override;
   void enableProgControls(bool enable, const QString& progNumber) override;
   void clearPage() override;
+  // The ports of a slot not shown yet are in the set's record all the same: its page reads
+  // them into the record from the data until it is built.
+  bool loadsUnbuilt() const override { return true; }
 
  protected:
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
+  void loadUnbuilt(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
   void otherAppState(int state) override;
 
  private:
   QLineEdit* portField(QWidget* parent, const QString& name, bool line);
+  // The name of port field n of a program (1202, 1203 or 1212) and the document it holds.
+  QString portFieldName(const QString& prog, int n) const;
+  TextFieldDocument* portDocument(QWidget* field, const QString& name, bool line);
   void buildT1Panel(QWidget* parent);
   void loadStatus(const ZVKProgItemPtr& item);
   void loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line);

@@ -45,17 +45,23 @@ void release(SysSlotsPortRegistry& registry, bool line, const QList<QLineEdit*>&
 }
 
 QStringList load(SysSlotsPortRegistry& registry, bool line, const QList<QPair<QLineEdit*, qint64>>& values) {
-  for (const auto& [field, value] : values)
-    line ? registry.releaseLinePortByFieldNum(field->objectName()) : registry.releaseStnPortByFieldNum(field->objectName());
+  QList<StoredPort> ports;
+  ports.reserve(values.size());
+  for (const auto& [field, value] : values) ports.append({field->objectName(), documentOf(field), value, field});
+  return load(registry, line, ports);
+}
+
+QStringList load(SysSlotsPortRegistry& registry, bool line, const QList<StoredPort>& ports) {
+  for (const StoredPort& port : ports)
+    line ? registry.releaseLinePortByFieldNum(port.field) : registry.releaseStnPortByFieldNum(port.field);
   QStringList refused;
-  for (const auto& [field, value] : values) {
-    const QString text = value == 0 ? QString() : QString::number(value);
-    TextFieldDocument* doc = documentOf(field);
-    if (!doc || doc->validateInput(text)) {
-      field->setText(text);
+  for (const StoredPort& port : ports) {
+    const QString text = port.value == 0 ? QString() : QString::number(port.value);
+    if (!port.document || port.document->validateInput(text)) {
+      if (port.edit) port.edit->setText(text);
     } else {
-      refused << "Port " + text + " of " + field->objectName() + " not loaded: " + doc->getErrorMsg();
-      field->clear();
+      refused << "Port " + text + " of " + port.field + " not loaded: " + port.document->getErrorMsg();
+      if (port.edit) port.edit->clear();
     }
   }
   return refused;

@@ -28,6 +28,15 @@ void release(SysSlotsPortRegistry& registry, bool line, const QList<QLineEdit*>&
 // each is assigned again; a port held elsewhere is a true duplicate in the data, logged by
 // the caller's logger text and leaving the field empty. Answers the refusals.
 QStringList load(SysSlotsPortRegistry& registry, bool line, const QList<QPair<QLineEdit*, qint64>>& values);
+// The same for ports named as their fields are, checked by the documents such fields hold;
+// the fields themselves may not exist yet (null: only the record changes).
+struct StoredPort {
+  QString field;
+  TextFieldDocument* document = nullptr;
+  qint64 value = 0;
+  QLineEdit* edit = nullptr;
+};
+QStringList load(SysSlotsPortRegistry& registry, bool line, const QList<StoredPort>& ports);
 
 }  // namespace portfields
 }  // namespace zvk

@@ -51,9 +51,11 @@ SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPa
   setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
   setBuilt(false);
   // The port registry learns each slot's ports from its page, and the pages reach into it
-  // for each other: every page is built with the set when it is shown. A set only prepared
-  // for another group leaves them until then, or until the Swap dialog consults the registry
-  // (slotsPortOwnerOf).
+  // for each other: every page is built with the set when it is shown, but for the
+  // ZVK-80/160 slot pages, which read their ports into the registry unbuilt and are built
+  // when first shown. A set only prepared for another group leaves them until then, or
+  // until the Swap dialog consults the registry (slotsPortOwnerOf). What changes cards or
+  // ports on every page at once (the automatic identification, Init) builds them all.
   setPagesBuiltTogether(true);
 }
 
@@ -172,6 +174,8 @@ void SysSlotsTabbedPane::releaseAllPortAssignments() {
 
 void SysSlotsTabbedPane::autoIDSlots() {
   if (!m_app) return;
+  // Every page takes the card its slot reports, so every page has its controls first.
+  buildLeftPages();
   m_app->setCheckCount(m_slotCount);
   m_app->clearEntriesInGroup(autoIdGroupName());
   m_autoIdAsked = true;
@@ -277,6 +281,7 @@ void SysSlotsTabbedPane::autoIdAnswerDelivered() {
 }
 
 void SysSlotsTabbedPane::initSlots() {
+  buildLeftPages();
   releaseAllPortAssignments();
   for (ISlotsCardPage* card : cardPages()) card->initPagePorts();
   if (m_app && m_app->isConnected()) autoIDSlots();

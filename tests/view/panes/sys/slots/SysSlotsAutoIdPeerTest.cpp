@@ -174,6 +174,9 @@ TEST_F(SysSlotsAutoIdPeerTest, SlotPagesTakeTheReportedCardsOnlyWhenAsked) {
   // The report shows, and changes nothing planned.
   EXPECT_EQ(slot1->findChild<QLineEdit*>("Card Type")->text(), "16 KSPB");
   EXPECT_EQ(slot1->findChild<QLineEdit*>("Status")->text(), "Idle");
+  // A slot first shown on line, after the report came, shows the report as well.
+  EXPECT_EQ(slot3->findChild<QLineEdit*>("Card Type")->text(), "8 ANPB");
+  EXPECT_EQ(slot3->findChild<QLineEdit*>("Status")->text(), "Idle");
   const QString plannedSlot1 = chosen(slot1, "CardTypeOps");
   ASSERT_NE(plannedSlot1, "16 KSPB");
   ASSERT_NE(chosen(slot2, "LineTypeOps"), "4 LNCB");

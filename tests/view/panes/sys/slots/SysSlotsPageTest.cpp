@@ -63,6 +63,17 @@ class SysSlotsPageTest : public ::testing::Test {
     return p->findChild<QLineEdit*>(QStringLiteral("Line Port %1 in slot %2").arg(n).arg(p->slot()));
   }
   QComboBox* stationCard(SysSlotsPage* p) { return p->findChild<QComboBox*>("CardTypeOps"); }
+  // Types the text into the field and leaves it: the error box must say its port is taken.
+  ::testing::AssertionResult refusedAsTaken(QLineEdit* field, const char* typed, const char* port, const QString& taken) {
+    PageTestBench::typeInto(field, QLatin1String(typed));
+    PageTestBench::tabAway(field);
+    const QString expected =
+        QStringLiteral("Duplicate Port Assignment:  Port: %1 already assigned to Field: %2").arg(QLatin1String(port), taken);
+    if (!bench.errorBoxes().isEmpty() && bench.errorBoxes().last().contains(expected))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no box saying \"" << expected.toStdString() << "\"; last: "
+                                         << bench.errorBoxes().value(bench.errorBoxes().size() - 1).toStdString();
+  }
   QComboBox* lineCard(SysSlotsPage* p) { return p->findChild<QComboBox*>("LineTypeOps"); }
   void put(const QStringList& progs, const QByteArray& items) {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Slots">)" +
@@ -195,13 +206,51 @@ TEST_F(SysSlotsPageTest, APortHeldOnAnotherSlotIsRefusedByName) {
   ASSERT_TRUE(p->saveValues());
   p = slot(2);
   ASSERT_TRUE(pick(stationCard(p), "8 KSPB"));
-  PageTestBench::typeInto(primary(p, 1), "05");
-  PageTestBench::tabAway(primary(p, 1));
-  ASSERT_FALSE(bench.errorBoxes().isEmpty());
-  EXPECT_TRUE(bench.errorBoxes().last().contains(
-      "Duplicate Port Assignment:  Port: 5 already assigned to Field: Primary Port 5 in slot 1"))
-      << bench.errorBoxes().last().toStdString();
+  EXPECT_TRUE(refusedAsTaken(primary(p, 1), "05", "5", "Primary Port 5 in slot 1"));
   EXPECT_EQ(slotSet->registry().getFieldByStationPort("5"), "Primary Port 5 in slot 1");
+}
+
+// Only the slot shown has its controls; the others keep their ports in the record from the
+// data all the same, so the shown slot's card takes no port of theirs and a port one of them
+// holds is refused there. A slot first picked shows its ports as they are stored, unchanged,
+// and a cleared set's pages, built or not, write nothing into the record any more.
+TEST_F(SysSlotsPageTest, SlotsNotShownYetHoldTheirPortsAndShowThemWhenFirstPicked) {
+  for (int tab = 1; tab < 8; ++tab) EXPECT_FALSE(slotSet->pageAt(tab)->isBuilt()) << tab;
+  put({"1202", "1211", "1212"},
+      R"(<Prog-item name="1202"><Prog-entry name="0002"><Prog-data name="01">0005</Prog-data>)"
+      R"(<Prog-data name="02">0006</Prog-data></Prog-entry></Prog-item>)"
+      R"(<Prog-item name="1211"><Prog-entry name="0003"><Prog-data name="01">01</Prog-data></Prog-entry></Prog-item>)"
+      R"(<Prog-item name="1212"><Prog-entry name="0003"><Prog-data name="01">0009</Prog-data></Prog-entry></Prog-item>)");
+  EXPECT_FALSE(slotSet->pageAt(2)->isBuilt());
+  EXPECT_EQ(slotSet->registry().getFieldByStationPort("6"), "Primary Port 2 in slot 3");
+  EXPECT_EQ(slotSet->registry().getFieldByLinePort("9"), "Line Port 1 in slot 4");
+
+  SysSlotsPage* p = slot(1);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(pick(stationCard(p), "8 KSPB"));
+  EXPECT_EQ(primary(p, 4)->text(), "4");
+  EXPECT_EQ(primary(p, 5)->text(), "9") << "the block 5-8 holds ports of slot 3";
+  EXPECT_TRUE(refusedAsTaken(primary(p, 1), "6", "6", "Primary Port 2 in slot 3"));
+  PageTestBench::typeInto(primary(p, 1), "1");
+  PageTestBench::tabAway(primary(p, 1));
+
+  SysSlotsPage* third = slot(3);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(third->isBuilt());
+  EXPECT_EQ(primary(third, 1)->text(), "5");
+  EXPECT_EQ(primary(third, 2)->text(), "6");
+  EXPECT_FALSE(third->isModified());
+  EXPECT_EQ(slotSet->registry().getFieldByStationPort("5"), "Primary Port 1 in slot 3");
+  EXPECT_EQ(portsInConfig(bench, "1202", 1, 16).left(32), ports(1, 4, 4) + ports(9, 4, 4));
+  SysSlotsPage* fourth = slot(4);
+  EXPECT_EQ(lineCard(fourth)->currentText(), "4 LNCB");
+  EXPECT_EQ(linePort(fourth, 1)->text(), "9");
+
+  bench.area().clearAllPanes();
+  put({"1202"}, R"(<Prog-item name="1202"><Prog-entry name="0005"><Prog-data name="01">0030</Prog-data>)"
+                R"(</Prog-entry></Prog-item>)");
+  EXPECT_EQ(slotSet->registry().stationCount(), 0);
+  EXPECT_EQ(slotSet->registry().lineCount(), 0);
 }
 
 TEST_F(SysSlotsPageTest, LoadsEveryOfferedCardTypeAndPermutedPorts) {
