@@ -109,11 +109,12 @@ TEST_F(ZVKConfigurationAreaTest, ASetBuiltTogetherThatIsOnlyReadByAnotherBuildsI
   ASSERT_NE(slotsPortOwnerOf(&bench.area()), nullptr);
   EXPECT_EQ(builtPages("System Slots"), pageCount("System Slots"));
 
-  // Shown, or a page of it asked for, a set built together builds every page at once.
+  // Shown, a set built together builds every page at once; a page asked of a set of
+  // another kind is the only one it builds.
   bench.navigate("System Numbering", "Lines");
   EXPECT_EQ(builtPages("System Numbering"), pageCount("System Numbering"));
   ASSERT_NE(bench.area().getPane("System VoIP")->getSelectedPage(), nullptr);
-  EXPECT_EQ(builtPages("System VoIP"), pageCount("System VoIP"));
+  EXPECT_EQ(builtPages("System VoIP"), 1);
 }
 
 TEST_F(ZVKConfigurationAreaTest, NavigationErrorsAndTheSameGroupAgain) {

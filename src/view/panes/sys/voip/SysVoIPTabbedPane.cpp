@@ -14,8 +14,6 @@ SysVoIPTabbedPane::SysVoIPTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane
   setGroupName(QStringLiteral("System VoIP"));
   setCommands({QStringLiteral("DefaultBtn")});
   setBuilt(false);
-  // The providers page is greyed through its controls when the system's software lacks them.
-  setPagesBuiltTogether(true);
 }
 
 void SysVoIPTabbedPane::createPages() {

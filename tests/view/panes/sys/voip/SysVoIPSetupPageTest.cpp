@@ -184,6 +184,33 @@ TEST_F(SysVoIPSetupPageTest, QoSFieldsFollowTheSoftwareAndDefaultRestoresTheTemp
   EXPECT_EQ(bench.fieldHex("1801", "0000", "01"), "13c4");
 }
 
+// Each page is built when first shown; without the software for providers their tab is grey,
+// and so is the providers page when it is built only later (the tab greys its page whole).
+TEST(SysVoIPTabbedPaneTest, ProvidersBuiltLateStayGreyWithoutTheSoftware) {
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "software with providers" : "software without providers");
+    PageTestBench bench;
+    // No version known (a file off line) allows them.
+    if (!allowed) bench.app().getZVKData()->getSoftwareSupport().setSystemVersion("032121");
+    auto* setup = bench.showPage<SysVoIPSetupPage>("System VoIP", "Setup");
+    ASSERT_NE(setup, nullptr);
+    auto* set = qobject_cast<SysVoIPTabbedPane*>(setup->tabSet());
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->providersAllowed(), allowed);
+    const int providersTab = set->count() - 1;
+    ASSERT_EQ(set->tabText(providersTab), "Providers");
+    EXPECT_EQ(set->isTabEnabled(providersTab), allowed);
+    for (int tab = 1; tab < set->count(); ++tab) EXPECT_FALSE(set->pageAt(tab)->isBuilt()) << tab;
+    set->enablePages(true);
+    set->setCurrentIndex(providersTab);
+    bench.settle();
+    ZVKPage* providers = set->getSelectedPage();
+    ASSERT_NE(providers, nullptr);
+    ASSERT_TRUE(providers->isBuilt());
+    EXPECT_EQ(field(providers, "WAN Address ")->isEnabled(), allowed);
+  }
+}
+
 TEST(SysVoIPTabbedPaneTest, ProvidersNeedSoftwareFrom330) {
   for (const auto& [version, allowed] :
        {std::pair{0, true}, std::pair{-1, true}, std::pair{0x32FFF, false}, std::pair{1, false},
