@@ -428,20 +428,8 @@ void SysSlotsPage::loadUnbuilt(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   const bool line = prog == kLinePorts;
   if (prog != kPrimary && prog != kSecondary && !(line && m_slot != 1)) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  // What loadPorts would do with the fields this page will have, through the documents
-  // they will hold; the page built later loads the same ports again into its fields.
-  std::vector<std::unique_ptr<TextFieldDocument>> documents;
-  QList<portfields::StoredPort> ports;
-  for (int n = 1; n <= (line ? kLineCircuits : kStationCircuits); ++n) {
-    const qint64 value = fieldvalues::number(entry, field2(n));
-    if (value < 0) continue;
-    const QString name = portFieldName(prog, n);
-    documents.emplace_back(portDocument(nullptr, name, line));
-    ports.append({name, documents.back().get(), value, nullptr});
-  }
-  for (const QString& refusal : portfields::load(m_slots->registry(), line, ports)) LOG4CXX_ERROR(logger(), refusal);
+  // The page built later loads the same ports again into its fields.
+  if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber())) readPorts(entry, prog, {}, line);
 }
 
 void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
@@ -497,14 +485,27 @@ void SysSlotsPage::loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (fieldvalues::fieldCount(entry) < needed)
     LOG4CXX_ERROR(logger(), "ProgItem " << item->getProgItemNumber() << ":  not enough data fields");
-  QList<QPair<QLineEdit*, qint64>> values;
-  for (int n = 1; n <= fields.size(); ++n) {
+  readPorts(entry, item->getProgItemNumber(), fields, line);
+}
+
+void SysSlotsPage::readPorts(const ZVKProgEntryPtr& entry, const QString& prog, const QList<QLineEdit*>& fields,
+                             bool line) {
+  // Without its fields (the page not built yet) each port is checked by a document such as
+  // its field will hold, and only the record changes.
+  std::vector<std::unique_ptr<TextFieldDocument>> made;
+  QList<portfields::StoredPort> ports;
+  for (int n = 1; n <= (line ? kLineCircuits : kStationCircuits); ++n) {
     const qint64 value = fieldvalues::number(entry, field2(n));
-    if (value >= 0) values.append({fields[n - 1], value});
+    if (value < 0) continue;
+    const QString name = portFieldName(prog, n);
+    QLineEdit* field = fields.value(n - 1);
+    TextFieldDocument* document = field ? portfields::documentOf(field) : nullptr;
+    if (!field) document = made.emplace_back(portDocument(nullptr, name, line)).get();
+    ports.append({name, document, value, field});
   }
   // The page's own ports go back first: a load that permutes them (Default, import,
   // retrieve) is no duplicate; a port another field holds in the data itself is.
-  for (const QString& refusal : portfields::load(m_slots->registry(), line, values)) LOG4CXX_ERROR(logger(), refusal);
+  for (const QString& refusal : portfields::load(m_slots->registry(), line, ports)) LOG4CXX_ERROR(logger(), refusal);
 }
 
 void SysSlotsPage::loadT1(const ZVKProgItemPtr& item) {

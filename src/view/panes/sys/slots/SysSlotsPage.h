@@ -68,6 +68,9 @@ class SysSlotsPage : public SysSlotsCardPage {
   void buildT1Panel(QWidget* parent);
   void loadStatus(const ZVKProgItemPtr& item);
   void loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line);
+  // The entry's ports of a program into the set's record and into the fields (none while
+  // the page is not built).
+  void readPorts(const ZVKProgEntryPtr& entry, const QString& prog, const QList<QLineEdit*>& fields, bool line);
   void loadT1(const ZVKProgItemPtr& item);
   void showOffline();
   void stationCardChosen(int index);
