@@ -73,9 +73,25 @@ const std::vector<std::pair<QString, QString>>& ZVKAdminApp::installDefaults() {
   return defaults;
 }
 
-ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_commandLine(commandLine) {
-  const auto installDir = FindInstallDir::findInstallDir();
-  if (!installDir) {
+std::optional<ZVKAdminApp::Locations> ZVKAdminApp::locate(bool quiet) {
+  const auto installDir = FindInstallDir::findInstallDir(quiet);
+  if (!installDir) return std::nullopt;
+  Locations where;
+  where.installDir = *installDir;
+  where.propFileName = where.installDir + QStringLiteral("ZVKSysAdmin.properties");
+  where.appDataDir = FindInstallDir::findAppDataDir(kMyDocumentsSuffix, quiet);
+  where.prefsFileName = where.appDataDir + kPrefsFile;
+  if (!QFileInfo::exists(where.prefsFileName)) {
+    where.appDataDir = FindInstallDir::findAppDataDir(kDocumentsSuffix, quiet);
+    where.prefsFileName = where.appDataDir + kPrefsFile;
+  }
+  return where;
+}
+
+ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early)
+    : m_ui(ui), m_commandLine(commandLine), m_early(std::move(early)) {
+  const std::optional<Locations> where = locate(false);
+  if (!where) {
     // Nothing else is built: no settings, no logging configuration, no window.
     if (m_ui) {
       m_ui->showErrorBox(QStringLiteral("Installation Error"),
@@ -86,15 +102,10 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui) : m_ui(ui), m_c
     LOG4CXX_DEBUG(logger(), "ZVKAdminApp constructor complete");
     return;
   }
-  m_installDir = *installDir;
-  m_propFileName = m_installDir + QStringLiteral("ZVKSysAdmin.properties");
-
-  m_appDataDir = FindInstallDir::findAppDataDir(kMyDocumentsSuffix);
-  m_prefsFileName = m_appDataDir + kPrefsFile;
-  if (!QFileInfo::exists(m_prefsFileName)) {
-    m_appDataDir = FindInstallDir::findAppDataDir(kDocumentsSuffix);
-    m_prefsFileName = m_appDataDir + kPrefsFile;
-  }
+  m_installDir = where->installDir;
+  m_propFileName = where->propFileName;
+  m_appDataDir = where->appDataDir;
+  m_prefsFileName = where->prefsFileName;
 
   setAddressBookFilename(getAllPrefsProperties().getProperty(QStringLiteral("SystemDirectory"), m_appDataDir));
 
@@ -169,20 +180,31 @@ int ZVKAdminApp::numberSetting(const JavaProperties& settings, const QString& ke
   return fallback.toInt();
 }
 
-void ZVKAdminApp::readInstallSettings() {
+JavaProperties ZVKAdminApp::loadInstallSettings(const QString& propFileName, QString* error,
+                                               QStringList* lineErrors) {
   auto defaults = std::make_shared<JavaProperties>();
   for (const auto& [k, v] : installDefaults()) defaults->setProperty(k, v);
   JavaProperties settings(defaults);
+  settings.loadFile(propFileName, error, lineErrors);
+  return settings;
+}
+
+void ZVKAdminApp::readInstallSettings() {
   QString error;
   QStringList lineErrors;
-  if (!settings.loadFile(m_propFileName, &error, &lineErrors)) {
+  const JavaProperties settings = loadInstallSettings(m_propFileName, &error, &lineErrors);
+  if (!error.isEmpty()) {
     std::cerr << "Cannot read " << error.toStdString() << "; using the default settings" << std::endl;
   }
 
   const QString logPath = m_installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
-  QString logError;
-  if (!log::configureFromFile(logPath, m_appDataDir, &logError)) {
-    std::cerr << "Cannot read the logging configuration " << logError.toStdString() << std::endl;
+  // A read started before the toolkit configured logging from this same file already; a
+  // second configuration would only drop and reopen the appenders while that read logs.
+  if (!m_early || !m_early->configuredLogging(logPath, m_appDataDir)) {
+    QString logError;
+    if (!log::configureFromFile(logPath, m_appDataDir, &logError)) {
+      std::cerr << "Cannot read the logging configuration " << logError.toStdString() << std::endl;
+    }
   }
   LOG4CXX_DEBUG(logger(), "Log4jPropertyFile property = " << logPath);
   // Reported once logging is configured, so the reason reaches the log file.

@@ -47,9 +47,14 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
  public:
   static constexpr int LANG_CNT = 4;
 
+  // The command line's file read from before the toolkit starts (readAheadEarly).
+  struct EarlyRead;
+
   // `commandLine` is the joined, trimmed command line (possibly empty). `ui` may be null
-  // (no boxes, no window), which tests use.
-  ZVKAdminApp(const QString& commandLine, IAppUi* ui);
+  // (no boxes, no window), which tests use. `early`, when given, is taken for the open of
+  // the command line's file only if it read that same file over the template the settings
+  // name now; otherwise the file is read as if it were not there.
+  ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early = nullptr);
   ~ZVKAdminApp() override;
   ZVKAdminApp(const ZVKAdminApp&) = delete;
   ZVKAdminApp& operator=(const ZVKAdminApp&) = delete;
@@ -61,6 +66,14 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // document, then the tree built from its template and the file), for start-up to make
   // ready beforehand; 0 when the command line names no file.
   static std::size_t commandLineReadAheadBytes(const QString& commandLine);
+  // For start-up before the toolkit starts, on the thread that then builds it: finds the
+  // install folder, the documents folder and the settings as the constructor will,
+  // configures logging from them, and starts reading the named file (its model's template
+  // tree, its parse, its load over that tree) on a thread of its own, so the read overlaps
+  // the toolkit's start and the window's building. Null (and nothing done) when the
+  // command line names no file or there is no install folder. Logs nothing itself until
+  // logging is configured.
+  static std::shared_ptr<EarlyRead> readAheadEarly(const QString& commandLine);
 
   // False when no install folder was found and nothing was built.
   bool isInstalled() const { return !m_installDir.isEmpty(); }
@@ -286,6 +299,18 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   void stateChanged(const ChangeEvent& event) override;
 
  private:
+  // The install folder, the settings file, the documents folder and the preferences file
+  // in it, as construction finds them; none without an install folder (logged unless quiet).
+  struct Locations {
+    QString installDir;
+    QString propFileName;
+    QString appDataDir;
+    QString prefsFileName;
+  };
+  static std::optional<Locations> locate(bool quiet);
+  // The installation settings file over the defaults; `error` and `lineErrors` as
+  // JavaProperties::loadFile gives them.
+  static JavaProperties loadInstallSettings(const QString& propFileName, QString* error, QStringList* lineErrors);
   void readInstallSettings();
   int numberSetting(const JavaProperties& settings, const QString& key) const;
   std::shared_ptr<const JavaProperties> prefsDefaults() const;
@@ -303,6 +328,12 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
     std::shared_ptr<LoadedAhead> loaded;  // none when the template was not built
   };
   std::future<CommandLineRead> m_commandLineParse;
+  // The read itself, into `data` (which keeps the template's tree until an open takes it),
+  // over the template of the model the file's first line names (`forty` for the ZVK-40).
+  static CommandLineRead readCommandLine(ZVKData* data, const QString& fileName, const QString& templatePath,
+                                         bool forty);
+  // Given to the constructor; kept until the end when it read another file or template.
+  std::shared_ptr<EarlyRead> m_early;
   void startCommandLineParse();
   std::optional<CommandLineRead> takeCommandLineParse(const QString& fileName);
 
@@ -361,6 +392,23 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   bool importEntries(const QString& fileName, const QStringList& progNumbers, const QString& entry,
                      const std::optional<QString>& field);
   bool loadTemplateFor(const QString& type);
+};
+
+struct ZVKAdminApp::EarlyRead {
+  QString fileName;
+  QString templatePath;
+  QString logPath;
+  QString appDataDir;
+  bool logConfigured = false;
+  // The read's own database: its parser's, and its template tree's until the open takes
+  // the tree. Declared before the read, whose end waits for the thread, so it outlives it.
+  std::unique_ptr<ZVKData> data;
+  std::future<CommandLineRead> read;
+
+  ~EarlyRead();
+  bool configuredLogging(const QString& path, const QString& dataDir) const {
+    return logConfigured && path == logPath && dataDir == appDataDir;
+  }
 };
 
 }  // namespace zvk

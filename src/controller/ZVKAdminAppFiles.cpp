@@ -17,6 +17,7 @@
 #include "model/ZVKData.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "utils/LoggingSetup.h"
 #include "utils/StartupTrace.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
@@ -133,39 +134,88 @@ void dropTemplateSecondTrunk(ZVKData& data) {
 }
 }  // namespace
 
+ZVKAdminApp::EarlyRead::~EarlyRead() {
+  if (read.valid()) read.wait();
+}
+
+ZVKAdminApp::CommandLineRead ZVKAdminApp::readCommandLine(ZVKData* data, const QString& fileName,
+                                                          const QString& templatePath, bool forty) {
+  // The template first: its parsed document is gone before the file's is made, so the
+  // file's parse takes the memory the template's gave back rather than fresh pages. The
+  // parse is the one fileOpen would make (its failure logged and recorded as fileOpen's own
+  // would be). The tree is built for the model the file's first line names, and the file
+  // loaded into it only when the parsed file names the same: in a tree nothing else sees,
+  // which the open takes whole, or else builds its own.
+  const bool withTemplate = !templatePath.isEmpty() && QFileInfo::exists(templatePath);
+  CommandLineRead read;
+  if (withTemplate) {
+    startup::mark("template tree begins");
+    data->prepareTemplate(templatePath);
+    startup::mark("template tree ends");
+  }
+  startup::mark("file parse begins");
+  read.parsed = data->importFile(fileName);
+  startup::mark("file parse ends");
+  if (withTemplate && read.parsed) {
+    QString type = read.parsed->getSysType();
+    if (type.isEmpty()) type = kZvk40;
+    if (isZvk40(type) == forty) read.loaded = data->loadAhead(templatePath, read.parsed, dropTemplateSecondTrunk);
+    startup::mark("file loaded ahead");
+  }
+  return read;
+}
+
+std::shared_ptr<ZVKAdminApp::EarlyRead> ZVKAdminApp::readAheadEarly(const QString& commandLine) {
+  if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile()) return nullptr;
+  const std::optional<Locations> where = locate(true);
+  if (!where) return nullptr;
+  // Errors in the settings are the constructor's to report, once logging is configured.
+  const JavaProperties settings = loadInstallSettings(where->propFileName, nullptr, nullptr);
+  auto early = std::make_shared<EarlyRead>();
+  early->fileName = commandLine;
+  early->appDataDir = where->appDataDir;
+  early->logPath = where->installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
+  // Before the read starts, so that what it logs goes where the program's log goes.
+  early->logConfigured = log::configureFromFile(early->logPath, early->appDataDir, nullptr);
+  const bool forty = isZvk40(sniffSystemType(commandLine));
+  early->templatePath =
+      where->installDir + settings.getProperty(forty ? QStringLiteral("ZVK40TemplateFile")
+                                                     : QStringLiteral("ZVK180TemplateFile"),
+                                               QString());
+  early->data = std::make_unique<ZVKData>(nullptr);
+  startup::mark("read-ahead started");
+  early->read = std::async(std::launch::async, [data = early->data.get(), file = early->fileName,
+                                                templ = early->templatePath, forty]() {
+    return readCommandLine(data, file, templ, forty);
+  });
+  return early;
+}
+
 void ZVKAdminApp::startCommandLineParse() {
   if (m_commandLine.isEmpty() || !QFileInfo::exists(m_commandLine)) return;
   // Building the file's template's tree, reading the file and loading it over that tree
   // take most of an open; done on a thread of their own they overlap the building of the
-  // window. One thread does them in turn, the template first: the template's parsed
-  // document is gone before the file's is made, so the file's parse takes the memory the
-  // template's gave back rather than fresh pages, and the window's thread competes with one
-  // reader, not two. The parse is the one fileOpen would make (its failure logged and
-  // recorded as fileOpen's own would be). The tree is built for the model the file's first
-  // line names, and the file loaded into it only when the parsed file names the same: in a
-  // tree nothing else sees, which the open takes whole, or else builds its own.
+  // window. One thread does them in turn, so the window's thread competes with one reader,
+  // not two.
   const QString fileName = m_commandLine;
   ZVKData* data = m_zvkData.get();
   const bool forty = isZvk40(sniffSystemType(fileName));
   const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
-  const bool withTemplate = !templatePath.isEmpty() && QFileInfo::exists(templatePath);
-  m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, withTemplate, forty]() {
-    CommandLineRead read;
-    if (withTemplate) {
-      startup::mark("template tree begins");
-      data->prepareTemplate(templatePath);
-      startup::mark("template tree ends");
-    }
-    startup::mark("file parse begins");
-    read.parsed = data->importFile(fileName);
-    startup::mark("file parse ends");
-    if (withTemplate && read.parsed) {
-      QString type = read.parsed->getSysType();
-      if (type.isEmpty()) type = kZvk40;
-      if (isZvk40(type) == forty) read.loaded = data->loadAhead(templatePath, read.parsed, dropTemplateSecondTrunk);
-      startup::mark("file loaded ahead");
-    }
-    return read;
+  if (m_early && m_early->read.valid() && m_early->fileName == fileName && m_early->templatePath == templatePath) {
+    // Read since before the toolkit started, of this file over this template: the open
+    // takes it as this database's own read, the template's tree and what the parse
+    // recorded with it.
+    m_commandLineParse = std::async(std::launch::deferred, [early = std::move(m_early), data]() {
+      CommandLineRead read = early->read.get();
+      data->takeTemplateTreesFrom(*early->data);
+      for (const QString& failed : early->data->getImportProgramFailed()) data->addImportProgramFailed(failed);
+      if (read.parsed) read.parsed->setDatabase(data);
+      return read;
+    });
+    return;
+  }
+  m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, forty]() {
+    return readCommandLine(data, fileName, templatePath, forty);
   });
 }
 

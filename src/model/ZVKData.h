@@ -158,6 +158,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // loadTemplateData into an empty tree takes it whole, or copies it; nothing of this
   // database changes.
   void prepareTemplate(const QString& fileName);
+  // The template trees `other` built or kept become this database's, each as it stood there
+  // (one built ahead still goes whole into a first load); `other` keeps none.
+  void takeTemplateTreesFrom(ZVKData& other);
   // Takes the tree built ahead for the template (null when there is none), runs `prepare`
   // on it (what the open does between the template and the file) and walks the document
   // into it as loadParsedData would. The document stays open and this database's: an open

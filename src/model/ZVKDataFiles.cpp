@@ -246,11 +246,8 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bo
       }
     }
   }
-  // Built outside the lock, in a database of its own that nothing else sees; logged as a
-  // load of the template is.
-  auto built = std::make_shared<ZVKData>(nullptr);
-  if (forty) built->setSystemType(QStringLiteral("ZVK-40"));
-  if (!built->parseTemplateData(fileName)) return nullptr;
+  // What the file is before it is read: a change while it is read (or after) then leaves the
+  // tree stale, never the tree of the old text taken for the new file's.
   auto entry = std::make_shared<TemplateTree>();
   entry->path = path;
   entry->forty = forty;
@@ -258,6 +255,11 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bo
   entry->size = info.size();
   entry->modified = info.lastModified();
   entry->changed = info.metadataChangeTime();
+  // Built outside the lock, in a database of its own that nothing else sees; logged as a
+  // load of the template is.
+  auto built = std::make_shared<ZVKData>(nullptr);
+  if (forty) built->setSystemType(QStringLiteral("ZVK-40"));
+  if (!built->parseTemplateData(fileName)) return nullptr;
   entry->tree = built;
   std::lock_guard lock(m_templatesMutex);
   // One tree per template and model: a stale one is replaced.
@@ -294,6 +296,23 @@ std::shared_ptr<ZVKData::TemplateTree> ZVKData::takeTemplateEntryBuiltAhead(cons
 
 void ZVKData::prepareTemplate(const QString& fileName) {
   if (!fileName.isEmpty()) templateTree(fileName, true);
+}
+
+void ZVKData::takeTemplateTreesFrom(ZVKData& other) {
+  if (&other == this) return;
+  std::vector<std::shared_ptr<TemplateTree>> taken;
+  {
+    std::lock_guard lock(other.m_templatesMutex);
+    taken.swap(other.m_templateTrees);
+  }
+  std::lock_guard lock(m_templatesMutex);
+  for (std::shared_ptr<TemplateTree>& t : taken) {
+    // One tree per template and model, the one taken in place of any held already.
+    m_templateTrees.erase(std::remove_if(m_templateTrees.begin(), m_templateTrees.end(),
+                                         [&](const auto& held) { return held->path == t->path && held->forty == t->forty; }),
+                          m_templateTrees.end());
+    m_templateTrees.push_back(std::move(t));
+  }
 }
 
 bool ZVKData::loadTemplateData(const QString& fileName) {

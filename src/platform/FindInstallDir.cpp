@@ -59,22 +59,22 @@ QString FindInstallDir::withTrailingSeparator(const QString& folder) {
 
 #ifdef Q_OS_WIN
 
-std::optional<QString> FindInstallDir::findInstallDir() {
+std::optional<QString> FindInstallDir::findInstallDir(bool quiet) {
   std::wstring value;
   switch (platform::win::readMachineString(L"SOFTWARE\\Harlune\\ZVKSysAdmin31", L"InstallDir", &value)) {
     case platform::win::RegLookup::Found:
       return text::trimControl(QString::fromStdWString(value));
     case platform::win::RegLookup::Missing:
-      LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
+      if (!quiet) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
       return std::nullopt;
     case platform::win::RegLookup::Failed:
       break;
   }
-  LOG4CXX_ERROR(logger(), "Exception reading the ZVKSysAdmin InstallDir Key");
+  if (!quiet) LOG4CXX_ERROR(logger(), "Exception reading the ZVKSysAdmin InstallDir Key");
   return std::nullopt;
 }
 
-QString FindInstallDir::findAppDataDir(const QString& suffix) {
+QString FindInstallDir::findAppDataDir(const QString& suffix, bool quiet) {
   auto env = [](const char* name) -> std::optional<QString> {
     if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
     return qEnvironmentVariable(name);
@@ -82,25 +82,28 @@ QString FindInstallDir::findAppDataDir(const QString& suffix) {
   bool ok = false;
   const QString profile = withTrailingSeparator(QDir::toNativeSeparators(QDir::homePath()));
   const QString dir = appDataDirFrom(env("HOMEDRIVE"), env("HOMEPATH"), suffix, profile, &ok);
-  if (!ok) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin AppDataDir Key");
+  if (!ok && !quiet) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin AppDataDir Key");
   return dir;
 }
 
 #else
 
-std::optional<QString> FindInstallDir::findInstallDir() {
+std::optional<QString> FindInstallDir::findInstallDir(bool quiet) {
   auto usable = [](const QString& dir) { return !dir.isEmpty() && QFileInfo(dir).isDir(); };
   if (qEnvironmentVariableIsSet("ZVK_INSTALL_DIR")) {
     // An explicit folder is the answer, even when it is missing: never fall back silently.
     const QString dir = qEnvironmentVariable("ZVK_INSTALL_DIR");
     if (usable(dir)) return withTrailingSeparator(QDir::cleanPath(QDir(dir).absolutePath()));
-    LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
+    if (!quiet) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
     return std::nullopt;
   }
   QStringList candidates;
-  if (QCoreApplication::instance()) {
-    candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zvk-sysadmin");
-  }
+  // Before the toolkit starts, the running program's own file tells its folder as the
+  // toolkit would.
+  const QString programDir = QCoreApplication::instance()
+                                 ? QCoreApplication::applicationDirPath()
+                                 : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  if (!programDir.isEmpty()) candidates << programDir + QStringLiteral("/../share/zvk-sysadmin");
 #ifdef ZVK_BUILD_INSTALL_DIR
   candidates << QStringLiteral(ZVK_BUILD_INSTALL_DIR);
 #endif
@@ -109,11 +112,11 @@ std::optional<QString> FindInstallDir::findInstallDir() {
       return withTrailingSeparator(QDir::cleanPath(QDir(c).absolutePath()));
     }
   }
-  LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
+  if (!quiet) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin InstallDir Key");
   return std::nullopt;
 }
 
-QString FindInstallDir::findAppDataDir(const QString& suffix) {
+QString FindInstallDir::findAppDataDir(const QString& suffix, bool quiet) {
   std::optional<QString> home;
   if (qEnvironmentVariableIsSet("HOME") && !qEnvironmentVariable("HOME").isEmpty()) {
     home = qEnvironmentVariable("HOME");
@@ -126,7 +129,7 @@ QString FindInstallDir::findAppDataDir(const QString& suffix) {
   // There is no drive on this platform: the home folder stands for HOMEDRIVE + HOMEPATH.
   const QString dir = appDataDirFrom(home ? std::optional<QString>(QString()) : std::nullopt, home,
                                      nativeSuffix, fallback, &ok);
-  if (!ok) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin AppDataDir Key");
+  if (!ok && !quiet) LOG4CXX_ERROR(logger(), "Cannot find the ZVKSysAdmin AppDataDir Key");
   return dir;
 }
 

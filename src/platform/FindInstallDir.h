@@ -15,14 +15,15 @@ namespace zvk {
 
 class FindInstallDir {
  public:
-  // The install folder, or none (logged "Cannot find the ZVKSysAdmin InstallDir Key").
-  static std::optional<QString> findInstallDir();
+  // The install folder, or none (logged "Cannot find the ZVKSysAdmin InstallDir Key"). `quiet`
+  // logs nothing, for a look before logging is configured (which is then made again).
+  static std::optional<QString> findInstallDir(bool quiet = false);
 
   // The documents folder: the home folder (HOMEDRIVE + HOMEPATH on Windows, $HOME
   // elsewhere) followed by the suffix, whose backslashes become the native separator.
   // Without a home folder: logged "Cannot find the ZVKSysAdmin AppDataDir Key" and the
   // user's profile folder with its trailing separator.
-  static QString findAppDataDir(const QString& suffix);
+  static QString findAppDataDir(const QString& suffix, bool quiet = false);
 
   // --- Pure helpers, kept separate so the parsing rules are tested everywhere ---
 

@@ -147,9 +147,10 @@ void AppUi::setCanvasStatusText(const QString& screenName, const QString& text) 
     zvk::setCanvasStatusText(gui->getSplashArea()->getDialogArea(), screenName, text);
 }
 
-std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui) {
+std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui,
+                                              std::shared_ptr<ZVKAdminApp::EarlyRead> early) {
   setLookAndFeel();
-  auto app = std::make_unique<ZVKAdminApp>(commandLine, &ui);
+  auto app = std::make_unique<ZVKAdminApp>(commandLine, &ui, std::move(early));
   if (!app->isInstalled()) return nullptr;
   return app;
 }
@@ -158,9 +159,13 @@ int runApplication(int argc, char** argv) {
   startup::mark("main");
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  // Only for the size of what to make ready: the command line proper is read once the
-  // toolkit has taken its own options out of it.
-  platform::prepareStartupHeap(ZVKAdminApp::commandLineReadAheadBytes(ZVKAdminApp::joinArguments(args)));
+  // The command line proper is read once the toolkit has taken its own options out of it.
+  // Before that, the arguments as they stand size the memory to make ready, and name the
+  // file to read while the toolkit starts: the application object takes that read only if
+  // its own command line names the same file (it does unless a toolkit option was given).
+  const QString beforeToolkit = ZVKAdminApp::joinArguments(args);
+  platform::prepareStartupHeap(ZVKAdminApp::commandLineReadAheadBytes(beforeToolkit));
+  std::shared_ptr<ZVKAdminApp::EarlyRead> read = ZVKAdminApp::readAheadEarly(beforeToolkit);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
   args.clear();
@@ -174,7 +179,7 @@ int runApplication(int argc, char** argv) {
   // The rest of start-up runs once the event loop serves the user-interface thread.
   QTimer::singleShot(0, &qapp, [&]() {
     startup::mark("event loop");
-    app = createAndShowGUI(text, ui);
+    app = createAndShowGUI(text, ui, std::move(read));
     startup::mark("start-up done");
     if (!app) {
       status = 1;

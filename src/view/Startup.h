@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "controller/IAppUi.h"
+#include "controller/ZVKAdminApp.h"
 
 class QWidget;
 
@@ -72,7 +73,9 @@ class AppUi : public IAppUi {
 };
 
 // Builds the application object for the joined command line and keeps it for the run.
-// Returns null when there is no install folder (the error box has then been shown).
-std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui);
+// Returns null when there is no install folder (the error box has then been shown). `early`
+// is the command line's file as read from before the toolkit started, if it was.
+std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui,
+                                              std::shared_ptr<ZVKAdminApp::EarlyRead> early = nullptr);
 
 }  // namespace zvk

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 
@@ -71,6 +72,10 @@ class RecordingView : public IAppUi {
   QStringList asked() const {
     std::lock_guard lock(m_mutex);
     return m_asked;
+  }
+  void clearBoxes() {
+    std::lock_guard lock(m_mutex);
+    m_boxes.clear();
   }
 
   int windows = 0;
@@ -146,6 +151,13 @@ class ControllerFixture : public ::testing::Test {
 
   ZVKAdminApp& makeApp(const QString& commandLine = QString()) {
     app = std::make_unique<ZVKAdminApp>(commandLine, &view);
+    return *app;
+  }
+  // As the program starts: the file named first read from before the toolkit, then the
+  // application object made for `commandLine` (the same name unless told otherwise).
+  ZVKAdminApp& makeAppReadEarly(const QString& commandLine, const std::optional<QString>& readFirst = {}) {
+    auto early = ZVKAdminApp::readAheadEarly(readFirst.value_or(commandLine));
+    app = std::make_unique<ZVKAdminApp>(commandLine, &view, std::move(early));
     return *app;
   }
 

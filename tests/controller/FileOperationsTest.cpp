@@ -269,6 +269,14 @@ TEST_F(FileOperationsTest, CommandLineFileThatCannotBeOpenedShowsOneBox) {
   EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
 }
 
+// The three ways a file is opened: the menu's Open, the command line read while the window is
+// built, and the command line read from before the toolkit started.
+enum class OpenedBy { Menu, CommandLine, ReadEarly };
+const OpenedBy kCommandLineWays[] = {OpenedBy::CommandLine, OpenedBy::ReadEarly};
+const char* nameOf(OpenedBy way) {
+  return way == OpenedBy::Menu ? "menu" : way == OpenedBy::CommandLine ? "command line" : "read early";
+}
+
 // A file named on the command line is read ahead of the window on threads of their own;
 // what it opens to must be what the menu's Open makes of the same file, even when its first
 // line names the other model (the read-ahead guesses the template from that line alone).
@@ -293,9 +301,12 @@ TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
     SCOPED_TRACE(c.file);
     work.write(QString::fromLatin1(c.file), c.text);
     const QString path = work.file(QString::fromLatin1(c.file));
-    const auto opened = [&](bool fromCommandLine) {
+    const auto opened = [&](OpenedBy way) {
+      SCOPED_TRACE(nameOf(way));
       app.reset();
-      if (fromCommandLine) {
+      if (way == OpenedBy::ReadEarly) {
+        makeAppReadEarly(path);
+      } else if (way == OpenedBy::CommandLine) {
         makeApp(path);
       } else {
         makeApp();
@@ -310,43 +321,82 @@ TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
       EXPECT_TRUE(file.open(QIODevice::ReadOnly));
       return file.readAll();
     };
-    const QByteArray fromMenu = opened(false);
+    const QByteArray fromMenu = opened(OpenedBy::Menu);
     EXPECT_FALSE(fromMenu.isEmpty());
-    EXPECT_EQ(opened(true).toStdString(), fromMenu.toStdString());
+    for (OpenedBy way : kCommandLineWays) EXPECT_EQ(opened(way).toStdString(), fromMenu.toStdString()) << nameOf(way);
   }
 }
 
-// A command line's file that reads but cannot be loaded (a field outside any entry) fails
-// as the menu's Open of it fails, though its load ran ahead on another thread: one box, the
-// same log, nothing of the template or the file left behind.
+// A read from before the toolkit started of another file than the one the application
+// object is made for (a toolkit option was among the arguments) is not taken: the open is
+// of its own file, as if nothing had been read.
+TEST_F(FileOperationsTest, AnEarlyReadOfAnotherFileIsNotTaken) {
+  QByteArray site = test::template80();
+  ASSERT_TRUE(site.contains(">06</Prog-data>"));
+  site.replace(">06</Prog-data>", ">0a</Prog-data>");
+  work.write(QStringLiteral("site.zvk"), site);
+  work.write(QStringLiteral("other.zvk"), test::template40());
+  makeAppReadEarly(work.file(QStringLiteral("site.zvk")), work.file(QStringLiteral("other.zvk")));
+  EXPECT_EQ(view.boxes(), QStringList());
+  EXPECT_EQ(app->getSystemType(), QStringLiteral("ZVK-80/160"));
+  EXPECT_EQ(db().getDataFileName(), work.file(QStringLiteral("site.zvk")));
+  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("0a"));
+}
+
+// A command line's file that reads but cannot be loaded (a field outside any entry), or does
+// not read at all, fails as the menu's Open of it fails, though it was read ahead on another
+// thread: one box, the same log, the same record of the failed read, nothing of the template
+// or the file left behind.
 TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) {
-  work.write(QStringLiteral("damaged.zvk"), "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">"
-                                            "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Data-file>\n");
-  const QString path = work.file(QStringLiteral("damaged.zvk"));
-  int menuErrors = 0;
-  {
-    makeApp();
-    LogCapture log;
-    EXPECT_FALSE(app->fileOpen(path));
-    menuErrors = log.count(QStringLiteral("LoadElement error: Missing Entry"));
-    EXPECT_EQ(menuErrors, 1);
+  struct Case {
+    const char* name;
+    QByteArray text;
+    const char* logged;
+  };
+  for (const Case& c :
+       {Case{"damaged.zvk",
+             "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">"
+             "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Data-file>\n",
+             "LoadElement error: Missing Entry"},
+        Case{"unreadable.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"><Prog-group",
+             "Invalid import file"}}) {
+    SCOPED_TRACE(c.name);
+    work.write(QString::fromLatin1(c.name), c.text);
+    const QString path = work.file(QString::fromLatin1(c.name));
+    int menuErrors = 0;
+    QStringList menuFailures;
+    {
+      app.reset();
+      makeApp();
+      LogCapture log;
+      EXPECT_FALSE(app->fileOpen(path));
+      menuErrors = log.count(QString::fromLatin1(c.logged));
+      EXPECT_EQ(menuErrors, 1);
+      menuFailures = db().getImportProgramFailed();
+    }
+    for (OpenedBy way : kCommandLineWays) {
+      SCOPED_TRACE(nameOf(way));
+      app.reset();
+      view.clearBoxes();
+      LogCapture log;
+      if (way == OpenedBy::ReadEarly)
+        makeAppReadEarly(path);
+      else
+        makeApp(path);
+      EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: ") + path +
+                                          QStringLiteral("|frame")});
+      EXPECT_EQ(log.count(QString::fromLatin1(c.logged)), menuErrors);
+      EXPECT_EQ(db().getImportProgramFailed(), menuFailures);
+      EXPECT_EQ(db().getNumProgGroups(), 0);
+      EXPECT_TRUE(db().getDataFileName().isEmpty());
+      EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+    }
   }
-  app.reset();
-  LogCapture log;
-  makeApp(path);
-  EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: ") + path +
-                                      QStringLiteral("|frame")});
-  EXPECT_EQ(log.count(QStringLiteral("LoadElement error: Missing Entry")), menuErrors);
-  EXPECT_EQ(db().getNumProgGroups(), 0);
-  EXPECT_TRUE(db().getDataFileName().isEmpty());
-  EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
 }
 
 // The template changes on disk while the command line's file is read ahead over it: the
 // open reads the template as it is now.
 TEST_F(FileOperationsTest, ATemplateChangedWhileTheCommandLinesFileIsReadAheadIsReadAgain) {
-  work.write(QStringLiteral("site.zvk"), test::template80());
-  const QString site = work.file(QStringLiteral("site.zvk"));
   QByteArray changed = test::template80();
   ASSERT_TRUE(changed.contains(">06</Prog-data>"));
   changed.replace(">06</Prog-data>", ">09</Prog-data>");
@@ -357,15 +407,24 @@ TEST_F(FileOperationsTest, ATemplateChangedWhileTheCommandLinesFileIsReadAheadIs
   ASSERT_TRUE(begin > 0 && end > begin);
   file.remove(begin, end - begin);
   work.write(QStringLiteral("site.zvk"), file);
-  view.onWindow = [&] {
-    install.write(QString::fromLatin1(k80Template), changed);
-    QFile touched(install.file(QString::fromLatin1(k80Template)));
-    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-  };
-  makeApp(site);
-  EXPECT_EQ(view.boxes(), QStringList());
-  EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
+  const QString site = work.file(QStringLiteral("site.zvk"));
+  for (OpenedBy way : kCommandLineWays) {
+    SCOPED_TRACE(nameOf(way));
+    app.reset();
+    install.write(QString::fromLatin1(k80Template), test::template80());
+    view.onWindow = [&] {
+      install.write(QString::fromLatin1(k80Template), changed);
+      QFile touched(install.file(QString::fromLatin1(k80Template)));
+      ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    };
+    if (way == OpenedBy::ReadEarly)
+      makeAppReadEarly(site);
+    else
+      makeApp(site);
+    EXPECT_EQ(view.boxes(), QStringList());
+    EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
+  }
 }
 
 // ---------------------------------------------------------------- imports

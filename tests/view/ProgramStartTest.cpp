@@ -28,7 +28,9 @@ struct Start {
   bool finished = false;  // its start-up ran to the end within the time allowed
 };
 
-Start startProgram(const zvk::test::TempDir& dir, const QStringList& args) {
+// The display comes from the command line (a toolkit option among `args`) or, when
+// `platform` is given, from the environment.
+Start startProgram(const zvk::test::TempDir& dir, const QStringList& args, const QString& platform = QString()) {
   const QString trace = dir.file(QStringLiteral("trace"));
   QFile::remove(trace);
   QProcess program;
@@ -36,8 +38,8 @@ Start startProgram(const zvk::test::TempDir& dir, const QStringList& args) {
   env.insert(QStringLiteral("ZVK_INSTALL_DIR"), QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR));
   env.insert(QStringLiteral("HOME"), dir.path());
   env.insert(QStringLiteral("ZVK_STARTUP_TRACE"), trace);
-  // The display comes from the command line here, as a toolkit option among the arguments.
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  if (!platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(QStringLiteral(ZVK_TEST_PROGRAM), args);
@@ -71,6 +73,18 @@ TEST(ProgramStartTest, AFileNamedOnTheCommandLineOpensAndTheToolkitsOptionsAreNo
   EXPECT_TRUE(opened.moments.contains(QStringLiteral("file loaded ahead"))) << opened.moments.join(u'|').toStdString();
   EXPECT_TRUE(opened.moments.contains(QStringLiteral("open: read-ahead in hand")));
   EXPECT_TRUE(opened.moments.contains(QStringLiteral("open: first page shown")));
+
+  // With no toolkit option, the file is read from before the toolkit starts, and the open
+  // takes that read.
+  const Start early = startProgram(dir, {dir.file(QStringLiteral("site one.zvk"))}, QStringLiteral("offscreen"));
+  ASSERT_TRUE(early.finished) << early.moments.join(u'|').toStdString();
+  const qsizetype started = early.moments.indexOf(QStringLiteral("read-ahead started"));
+  EXPECT_TRUE(started >= 0 && started < early.moments.indexOf(QStringLiteral("event loop")))
+      << early.moments.join(u'|').toStdString();
+  EXPECT_TRUE(early.moments.contains(QStringLiteral("file loaded ahead")));
+  EXPECT_TRUE(early.moments.contains(QStringLiteral("open: first page shown")));
+  // The toolkit's options kept it from reading early: the read was made after them.
+  EXPECT_FALSE(opened.moments.contains(QStringLiteral("read-ahead started")));
 
   // Without a file the program starts as ever, with nothing to open.
   const Start plain = startProgram(dir, platform);
