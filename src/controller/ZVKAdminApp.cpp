@@ -90,7 +90,8 @@ std::optional<ZVKAdminApp::Locations> ZVKAdminApp::locate(bool quiet) {
 
 ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early)
     : m_ui(ui), m_commandLine(commandLine), m_early(std::move(early)) {
-  const std::optional<Locations> where = locate(false);
+  // The folders are looked up once: a read started before the toolkit found them already.
+  const std::optional<Locations> where = m_early ? std::optional<Locations>(m_early->where) : locate(false);
   if (!where) {
     // Nothing else is built: no settings, no logging configuration, no window.
     if (m_ui) {

@@ -51,9 +51,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   struct EarlyRead;
 
   // `commandLine` is the joined, trimmed command line (possibly empty). `ui` may be null
-  // (no boxes, no window), which tests use. `early`, when given, is taken for the open of
-  // the command line's file only if it read that same file over the template the settings
-  // name now; otherwise the file is read as if it were not there.
+  // (no boxes, no window), which tests use. `early`, when given, tells the folders it found
+  // (they are not looked up again), and its read is taken for the open of the command
+  // line's file only if it read that same file over the template the settings name now;
+  // otherwise the file is read as if nothing had been read.
   ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early = nullptr);
   ~ZVKAdminApp() override;
   ZVKAdminApp(const ZVKAdminApp&) = delete;
@@ -395,6 +396,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
 };
 
 struct ZVKAdminApp::EarlyRead {
+  Locations where;  // the folders as found before the toolkit; the constructor looks no further
   QString fileName;
   QString templatePath;
   QString logPath;

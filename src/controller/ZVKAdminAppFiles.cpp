@@ -172,6 +172,7 @@ std::shared_ptr<ZVKAdminApp::EarlyRead> ZVKAdminApp::readAheadEarly(const QStrin
   // Errors in the settings are the constructor's to report, once logging is configured.
   const JavaProperties settings = loadInstallSettings(where->propFileName, nullptr, nullptr);
   auto early = std::make_shared<EarlyRead>();
+  early->where = *where;
   early->fileName = commandLine;
   early->appDataDir = where->appDataDir;
   early->logPath = where->installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
