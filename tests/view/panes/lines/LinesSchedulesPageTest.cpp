@@ -274,6 +274,28 @@ TEST_F(LinesSchedulesPageTest, MovesAtTheEndsStayAndActionButtonsFollowTheSelect
   EXPECT_FALSE(button("DeleteBtn")->isEnabled());
 }
 
+// The schedules are built one by one as their tabs are first picked: one picked after the
+// set was shown shows what was stored for it meanwhile, offers its first row, and the action
+// bar follows it, as the one shown first does.
+TEST_F(LinesSchedulesPageTest, ASchedulePickedLaterShowsItsDataAndOffersItsFirstRow) {
+  auto* tabs = qobject_cast<LinesSchedulesTabbedPane*>(page->tabSet());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(page->table()->selectionModel()->isRowSelected(0, QModelIndex()));
+  for (int i = 1; i < LinesSchedulesTabbedPane::kSchedules; ++i) EXPECT_FALSE(tabs->schedulePage(i)->isBuilt()) << i;
+  test::setField(bench, "3801", ZVKMsg::int2hex4(3), "01", scheduleRecord("Night", kAutoWeekdays));
+  PageTestBench::selectTab(tabs, 3);
+  bench.settle();
+  LinesSchedulesPage* fourth = tabs->schedulePage(3);
+  ASSERT_TRUE(fourth->isBuilt());
+  EXPECT_EQ(tabs->getSelectedPage(), fourth);
+  EXPECT_EQ(fourth->rowTexts(0)[1], "Night");
+  EXPECT_FALSE(fourth->isModified());
+  EXPECT_TRUE(fourth->table()->selectionModel()->isRowSelected(0, QModelIndex()));
+  EXPECT_EQ(button("EditBtn")->text(), "Edit");
+  EXPECT_TRUE(button("DeleteBtn")->isEnabled());
+  EXPECT_FALSE(tabs->schedulePage(2)->isBuilt());
+}
+
 TEST_F(LinesSchedulesPageTest, ClearCommandAsksFirstAndKeepsNumbers) {
   store(page, {{2, scheduleRecord("C", kAutoWeekdays)}, {3, scheduleRecord("D", kAutoWeekdays)}});
   selectRows(page, {2});

@@ -9,8 +9,6 @@ LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area) :
   setGroupName(QStringLiteral("Schedules"));
   setCommands({QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"), QStringLiteral("MoveUpBtn"), QStringLiteral("MoveDownBtn")});
   setBuilt(false);
-  // Clearing and the first-row selection reach every schedule page's table.
-  setPagesBuiltTogether(true);
 }
 
 void LinesSchedulesTabbedPane::createPages() {
@@ -24,13 +22,16 @@ LinesSchedulesPage* LinesSchedulesTabbedPane::schedulePage(int index) const {
 
 void LinesSchedulesTabbedPane::clearSchedules() {
   if (!isBuilt()) return;
+  // A schedule not shown yet holds no table: it shows the data when it is first shown.
   for (int i = 0; i < count(); ++i)
-    if (LinesSchedulesPage* page = schedulePage(i)) page->clearEntries();
+    if (LinesSchedulesPage* page = schedulePage(i); page && page->isBuilt()) page->clearEntries();
 }
 
 void LinesSchedulesTabbedPane::selectFirstRows() {
+  // The schedules built so far; one built later offers its first row when its tab is picked
+  // (stateChanged).
   for (int i = 0; i < count(); ++i)
-    if (LinesSchedulesPage* page = schedulePage(i)) page->selectFirstRowIfNone();
+    if (LinesSchedulesPage* page = schedulePage(i); page && page->isBuilt()) page->selectFirstRowIfNone();
 }
 
 void LinesSchedulesTabbedPane::showEvent(QShowEvent* event) {
