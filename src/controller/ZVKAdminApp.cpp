@@ -193,15 +193,21 @@ JavaProperties ZVKAdminApp::loadInstallSettings(const QString& propFileName, QSt
 void ZVKAdminApp::readInstallSettings() {
   QString error;
   QStringList lineErrors;
-  const JavaProperties settings = loadInstallSettings(m_propFileName, &error, &lineErrors);
+  // Read once: before the toolkit, when the command line's file was read early.
+  const JavaProperties settings =
+      m_early ? m_early->settings : loadInstallSettings(m_propFileName, &error, &lineErrors);
+  if (m_early) {
+    error = m_early->settingsError;
+    lineErrors = m_early->settingsLineErrors;
+  }
   if (!error.isEmpty()) {
     std::cerr << "Cannot read " << error.toStdString() << "; using the default settings" << std::endl;
   }
 
   const QString logPath = m_installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
-  // A read started before the toolkit configured logging from this same file already; a
+  // A read started before the toolkit configured logging from these settings already; a
   // second configuration would only drop and reopen the appenders while that read logs.
-  if (!m_early || !m_early->configuredLogging(logPath, m_appDataDir)) {
+  if (!m_early || !m_early->logConfigured) {
     QString logError;
     if (!log::configureFromFile(logPath, m_appDataDir, &logError)) {
       std::cerr << "Cannot read the logging configuration " << logError.toStdString() << std::endl;

@@ -51,10 +51,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   struct EarlyRead;
 
   // `commandLine` is the joined, trimmed command line (possibly empty). `ui` may be null
-  // (no boxes, no window), which tests use. `early`, when given, tells the folders it found
-  // (they are not looked up again), and its read is taken for the open of the command
-  // line's file only if it read that same file over the template the settings name now;
-  // otherwise the file is read as if nothing had been read.
+  // (no boxes, no window), which tests use. `early`, when given, holds the folders and the
+  // settings (neither is looked up again), and its read is taken for the open of the command
+  // line's file only if it read that same file; otherwise the file is read as if nothing had
+  // been read.
   ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early = nullptr);
   ~ZVKAdminApp() override;
   ZVKAdminApp(const ZVKAdminApp&) = delete;
@@ -333,7 +333,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // over the template of the model the file's first line names (`forty` for the ZVK-40).
   static CommandLineRead readCommandLine(ZVKData* data, const QString& fileName, const QString& templatePath,
                                          bool forty);
-  // Given to the constructor; kept until the end when it read another file or template.
+  // Given to the constructor; kept until the end when it read another file.
   std::shared_ptr<EarlyRead> m_early;
   void startCommandLineParse();
   std::optional<CommandLineRead> takeCommandLineParse(const QString& fileName);
@@ -396,21 +396,23 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
 };
 
 struct ZVKAdminApp::EarlyRead {
-  Locations where;  // the folders as found before the toolkit; the constructor looks no further
-  QString fileName;
-  QString templatePath;
-  QString logPath;
-  QString appDataDir;
+  // What start-up found before the toolkit, which the constructor takes rather than finding
+  // or reading it again: the folders, the installation settings as read (with what kept
+  // them from being read whole, which the constructor reports), and whether logging is
+  // configured from them.
+  Locations where;
+  JavaProperties settings;
+  QString settingsError;
+  QStringList settingsLineErrors;
   bool logConfigured = false;
+  // The file read, over the template the settings name for the model its first line names.
+  QString fileName;
   // The read's own database: its parser's, and its template tree's until the open takes
   // the tree. Declared before the read, whose end waits for the thread, so it outlives it.
   std::unique_ptr<ZVKData> data;
   std::future<CommandLineRead> read;
 
   ~EarlyRead();
-  bool configuredLogging(const QString& path, const QString& dataDir) const {
-    return logConfigured && path == logPath && dataDir == appDataDir;
-  }
 };
 
 }  // namespace zvk

@@ -169,25 +169,22 @@ std::shared_ptr<ZVKAdminApp::EarlyRead> ZVKAdminApp::readAheadEarly(const QStrin
   if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile()) return nullptr;
   const std::optional<Locations> where = locate(true);
   if (!where) return nullptr;
-  // Errors in the settings are the constructor's to report, once logging is configured.
-  const JavaProperties settings = loadInstallSettings(where->propFileName, nullptr, nullptr);
   auto early = std::make_shared<EarlyRead>();
   early->where = *where;
-  early->fileName = commandLine;
-  early->appDataDir = where->appDataDir;
-  early->logPath = where->installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
+  early->settings = loadInstallSettings(where->propFileName, &early->settingsError, &early->settingsLineErrors);
   // Before the read starts, so that what it logs goes where the program's log goes.
-  early->logConfigured = log::configureFromFile(early->logPath, early->appDataDir, nullptr);
+  const QString logPath = where->installDir + early->settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
+  early->logConfigured = log::configureFromFile(logPath, where->appDataDir, nullptr);
+  early->fileName = commandLine;
   const bool forty = isZvk40(sniffSystemType(commandLine));
-  early->templatePath =
-      where->installDir + settings.getProperty(forty ? QStringLiteral("ZVK40TemplateFile")
-                                                     : QStringLiteral("ZVK180TemplateFile"),
-                                               QString());
+  const QString templatePath =
+      where->installDir + early->settings.getProperty(forty ? QStringLiteral("ZVK40TemplateFile")
+                                                            : QStringLiteral("ZVK180TemplateFile"),
+                                                      QString());
   early->data = std::make_unique<ZVKData>(nullptr);
   startup::mark("read-ahead started");
-  early->read = std::async(std::launch::async, [data = early->data.get(), file = early->fileName,
-                                                templ = early->templatePath, forty]() {
-    return readCommandLine(data, file, templ, forty);
+  early->read = std::async(std::launch::async, [data = early->data.get(), file = commandLine, templatePath, forty]() {
+    return readCommandLine(data, file, templatePath, forty);
   });
   return early;
 }
@@ -200,12 +197,10 @@ void ZVKAdminApp::startCommandLineParse() {
   // not two.
   const QString fileName = m_commandLine;
   ZVKData* data = m_zvkData.get();
-  const bool forty = isZvk40(sniffSystemType(fileName));
-  const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
-  if (m_early && m_early->read.valid() && m_early->fileName == fileName && m_early->templatePath == templatePath) {
-    // Read since before the toolkit started, of this file over this template: the open
-    // takes it as this database's own read, the template's tree and what the parse
-    // recorded with it.
+  if (m_early && m_early->read.valid() && m_early->fileName == fileName) {
+    // Read since before the toolkit started, of this file over the template these same
+    // settings name: the open takes it as this database's own read, the template's tree
+    // and what the parse recorded with it.
     m_commandLineParse = std::async(std::launch::deferred, [early = std::move(m_early), data]() {
       CommandLineRead read = early->read.get();
       data->takeTemplateTreesFrom(*early->data);
@@ -215,6 +210,8 @@ void ZVKAdminApp::startCommandLineParse() {
     });
     return;
   }
+  const bool forty = isZvk40(sniffSystemType(fileName));
+  const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
   m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, forty]() {
     return readCommandLine(data, fileName, templatePath, forty);
   });

@@ -357,19 +357,26 @@ TEST_F(AppFixture, GoodFilesAreNotKeptAside) {
 }
 
 // The settings file is never written: a damaged one is reported at error level and left as
-// it is, and the program starts on the defaults.
+// it is, and the program starts on the defaults. Read before the toolkit started (a file on
+// the command line), it is read and reported once all the same.
 TEST_F(AppFixture, DamagedSettingsFileIsReportedAndTheDefaultsStand) {
   const QByteArray damaged = randomBytes(2048, 3);
   install.write("ZVKSysAdmin.properties", damaged);
   const QString path = install.folder() + "ZVKSysAdmin.properties";
-  zvk::test::LogCapture log;
-  ZVKAdminApp app("", &ui);
-  EXPECT_TRUE(hasErrorLine(log, path + ": Control characters at line 1")) << log.all().toStdString();
-  EXPECT_TRUE(hasErrorLine(log, "The settings in " + path + " could not be read whole"));
-  EXPECT_EQ(app.getZVKCommPause(), 5);
-  EXPECT_EQ(app.getCommRetryCount(), 1400);
-  EXPECT_EQ(readFile(path), damaged);
-  EXPECT_EQ(ui.windows, 1);
+  writeFile(home.path() + "/site.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"></Data-file>\n");
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "settings read before the toolkit" : "settings read by the constructor");
+    ui.windows = 0;
+    zvk::test::LogCapture log;
+    const QString file = early ? home.path() + "/site.zvk" : QString();
+    ZVKAdminApp app(file, &ui, early ? ZVKAdminApp::readAheadEarly(file) : nullptr);
+    EXPECT_EQ(log.count(path + ": Control characters at line 1"), 1) << log.all().toStdString();
+    EXPECT_EQ(log.count("The settings in " + path + " could not be read whole"), 1);
+    EXPECT_EQ(app.getZVKCommPause(), 5);
+    EXPECT_EQ(app.getCommRetryCount(), 1400);
+    EXPECT_EQ(readFile(path), damaged);
+    EXPECT_EQ(ui.windows, 1);
+  }
 }
 
 }  // namespace
