@@ -68,8 +68,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // ready beforehand; 0 when the command line names no file.
   static std::size_t commandLineReadAheadBytes(const QString& commandLine);
   // For start-up before the toolkit starts, on the thread that then builds it: finds the
-  // install folder, the documents folder and the settings as the constructor will,
-  // configures logging from them, and starts reading the named file (its model's template
+  // install folder, the documents folder and the settings (which the constructor then
+  // takes rather than finding them again), configures logging from them, and starts reading the named file (its model's template
   // tree, its parse, its load over that tree) on a thread of its own, so the read overlaps
   // the toolkit's start and the window's building. Null (and nothing done) when the
   // command line names no file or there is no install folder. Logs nothing itself until

@@ -16,7 +16,7 @@ namespace zvk {
 class FindInstallDir {
  public:
   // The install folder, or none (logged "Cannot find the ZVKSysAdmin InstallDir Key"). `quiet`
-  // logs nothing, for a look before logging is configured (which is then made again).
+  // logs nothing, for the look start-up makes before logging is configured.
   static std::optional<QString> findInstallDir(bool quiet = false);
 
   // The documents folder: the home folder (HOMEDRIVE + HOMEPATH on Windows, $HOME

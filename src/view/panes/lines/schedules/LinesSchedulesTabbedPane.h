@@ -15,7 +15,7 @@ class LinesSchedulesTabbedPane : public ZVKTabbedPane {
   explicit LinesSchedulesTabbedPane(ZVKConfigurationArea* area);
 
   void stateChanged(const ChangeEvent& event) override;
-  // Empties every schedule of a built tab set.
+  // Empties every schedule shown so far of a built tab set (the others hold no table yet).
   void clearSchedules();
   LinesSchedulesPage* schedulePage(int index) const;
 
