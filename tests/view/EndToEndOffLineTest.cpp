@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <map>
 
 #include "EndToEndFixture.h"
 #include "controller/ZVKAppState.h"
@@ -56,6 +57,41 @@ TEST_F(EndToEndOffLineTest, NewFileEditedOnFivePagesSavedAsAndReopenedKeepsEvery
   }
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// Started with a file, the program shows its window, opens the file and shows its first page
+// in one turn of the event loop; the window system's first paint of the new window comes
+// before anything those steps posted. What that paint shows must already be where it stays:
+// no layout left waiting, which would move things a pixel and paint the whole page again.
+TEST_F(EndToEndOffLineTest, AFileOnTheCommandLineIsLaidOutBeforeTheWindowFirstPaints) {
+  const QString file = work.file(QStringLiteral("site.zvk"));
+  ASSERT_TRUE(QFile::copy(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")), file));
+  ui = std::make_unique<AppUi>();
+  app = createAndShowGUI(file, *ui);
+  ASSERT_TRUE(app);
+  gui = qobject_cast<ZVK_GUI*>(ui->mainFrame());
+  ASSERT_NE(gui, nullptr);
+  ASSERT_NE(shownPage(), nullptr);
+  const auto placed = [this] {
+    std::map<QWidget*, QRect> where;
+    for (QWidget* w : gui->findChildren<QWidget*>())
+      if (w->isVisible()) where[w] = QRect(w->mapTo(gui, QPoint(0, 0)), w->size());
+    return where;
+  };
+  const std::map<QWidget*, QRect> first = placed();
+  for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QStringList moved;
+  for (const auto& [widget, rect] : placed()) {
+    const auto was = first.find(widget);
+    if (was == first.end() || was->second != rect)
+      moved << QStringLiteral("%1 %2: %3,%4 %5x%6")
+                   .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
+                   .arg(rect.x())
+                   .arg(rect.y())
+                   .arg(rect.width())
+                   .arg(rect.height());
+  }
+  EXPECT_TRUE(moved.isEmpty()) << moved.join(u'\n').toStdString();
 }
 
 }  // namespace
