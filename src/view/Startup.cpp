@@ -13,6 +13,7 @@
 #include "platform/StartupHeap.h"
 #include "utils/StartupTrace.h"
 #include "utils/widgets/DisplayMessage.h"
+#include "view/LayOutNow.h"
 #include "view/ZVKStyle.h"
 #include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
@@ -147,24 +148,14 @@ void AppUi::setCanvasStatusText(const QString& screenName, const QString& text) 
     zvk::setCanvasStatusText(gui->getSplashArea()->getDialogArea(), screenName, text);
 }
 
-namespace {
-// The window is shown, then the command line's file opened and its first page shown, all in
-// one turn of the event loop; the window system's first paint of the new window is handled
-// before the layouts those steps asked for, which wait in the event queue. Laid out now, that
-// paint shows each widget where it stays, rather than a frame a pixel off and then the whole
-// page painted again. A change of size climbs one level of widgets a pass.
-void layOutWhatWaits() {
-  constexpr int kPasses = 8;
-  for (int pass = 0; pass < kPasses; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-}  // namespace
-
 std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi& ui,
                                               std::shared_ptr<ZVKAdminApp::EarlyRead> early) {
   setLookAndFeel();
   auto app = std::make_unique<ZVKAdminApp>(commandLine, &ui, std::move(early));
   if (!app->isInstalled()) return nullptr;
-  layOutWhatWaits();
+  // The window was shown, then the command line's file opened and its first page shown, in
+  // this one turn of the event loop: the window's first paint comes next.
+  layOutNow();
   return app;
 }
 

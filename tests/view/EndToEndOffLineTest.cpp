@@ -1,6 +1,7 @@
 // Off line, end to end through the program's own windows: a new ZVK-80/160 configuration
 // edited on five pages, saved under a new name, the program left and started again with
-// that file.
+// that file; and what the window's first paint shows of a start with a file and of a page
+// shown for the first time.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -59,11 +60,41 @@ TEST_F(EndToEndOffLineTest, NewFileEditedOnFivePagesSavedAsAndReopenedKeepsEvery
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
+// What the window shows, widget by widget, where the window shows it.
+std::map<QWidget*, QRect> placed(QWidget* window) {
+  std::map<QWidget*, QRect> where;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->isVisible()) where[w] = QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+  return where;
+}
+
+// The widgets that appeared or moved from one picture of the window to the next.
+QString changedBetween(const std::map<QWidget*, QRect>& first, const std::map<QWidget*, QRect>& then) {
+  QStringList changed;
+  for (const auto& [widget, rect] : then) {
+    const auto was = first.find(widget);
+    if (was != first.end() && was->second == rect) continue;
+    const QString from = was == first.end() ? QStringLiteral("not shown")
+                                            : QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(was->second.x())
+                                                  .arg(was->second.y())
+                                                  .arg(was->second.width())
+                                                  .arg(was->second.height());
+    changed << QStringLiteral("%1 %2: %3 -> %4,%5 %6x%7")
+                   .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(), from)
+                   .arg(rect.x())
+                   .arg(rect.y())
+                   .arg(rect.width())
+                   .arg(rect.height());
+  }
+  return changed.join(u'\n');
+}
+
 // Started with a file, the program shows its window, opens the file and shows its first page
-// in one turn of the event loop; the window system's first paint of the new window comes
-// before anything those steps posted. What that paint shows must already be where it stays:
-// no layout left waiting, which would move things a pixel and paint the whole page again.
-TEST_F(EndToEndOffLineTest, AFileOnTheCommandLineIsLaidOutBeforeTheWindowFirstPaints) {
+// in one turn of the event loop, and the window system's first paint of the new window comes
+// before anything those steps posted. That paint must already show the page whole and in
+// place: nothing shown a turn later, nothing moved a pixel and painted again.
+TEST_F(EndToEndOffLineTest, AFileOnTheCommandLineIsShownWholeInTheWindowsFirstPaint) {
   const QString file = work.file(QStringLiteral("site.zvk"));
   ASSERT_TRUE(QFile::copy(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")), file));
   ui = std::make_unique<AppUi>();
@@ -71,27 +102,46 @@ TEST_F(EndToEndOffLineTest, AFileOnTheCommandLineIsLaidOutBeforeTheWindowFirstPa
   ASSERT_TRUE(app);
   gui = qobject_cast<ZVK_GUI*>(ui->mainFrame());
   ASSERT_NE(gui, nullptr);
-  ASSERT_NE(shownPage(), nullptr);
-  const auto placed = [this] {
-    std::map<QWidget*, QRect> where;
-    for (QWidget* w : gui->findChildren<QWidget*>())
-      if (w->isVisible()) where[w] = QRect(w->mapTo(gui, QPoint(0, 0)), w->size());
-    return where;
+  ASSERT_NE(control<QLineEdit>("SystemName"), nullptr);
+  const std::map<QWidget*, QRect> first = placed(gui);
+  EXPECT_TRUE(first.count(control<QLineEdit>("SystemName")));
+  settle();
+  EXPECT_EQ(changedBetween(first, placed(gui)).toStdString(), "");
+}
+
+// A page built as it is first shown has its controls on screen and laid out in the same turn
+// of the event loop: the next paint shows it whole, not an empty page and then the page.
+TEST_F(EndToEndOffLineTest, APageShownForTheFirstTimeIsWholeInItsFirstPaint) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  const auto wholeAtOnce = [this] {
+    ASSERT_NE(shownPage(), nullptr);
+    const std::map<QWidget*, QRect> first = placed(gui);
+    EXPECT_GT(shownPage()->findChildren<QWidget*>().size(), 0);
+    for (QWidget* control : shownPage()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      EXPECT_TRUE(!control->isHidden() || control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+          << control->metaObject()->className() << " " << control->objectName().toStdString() << " waits to be shown";
+    settle();
+    EXPECT_EQ(changedBetween(first, placed(gui)).toStdString(), "");
   };
-  const std::map<QWidget*, QRect> first = placed();
-  for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  QStringList moved;
-  for (const auto& [widget, rect] : placed()) {
-    const auto was = first.find(widget);
-    if (was == first.end() || was->second != rect)
-      moved << QStringLiteral("%1 %2: %3,%4 %5x%6")
-                   .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
-                   .arg(rect.x())
-                   .arg(rect.y())
-                   .arg(rect.width())
-                   .arg(rect.height());
+  // Another group's page by the menu, then (but for the slots) another page of the same set by
+  // its tab.
+  for (const QStringList& path : {QStringList{"Program", "Stations", "Config", "Setup"},
+                                  QStringList{"Program", "Lines", "Config", "Setup"},
+                                  QStringList{"Program", "System", "Ports", "Slot 1"}}) {
+    SCOPED_TRACE(path.join(u'/').toStdString());
+    QAction* item = menuItem(path);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    wholeAtOnce();
+    if (path.contains(QStringLiteral("Ports"))) continue;
+    ZVKTabbedPane* set = gui->getConfigArea()->getCurrentPane();
+    ASSERT_NE(set, nullptr);
+    ASSERT_GT(set->count(), 1);
+    SCOPED_TRACE(set->tabText(1).toStdString());
+    set->setCurrentIndex(1);
+    wholeAtOnce();
   }
-  EXPECT_TRUE(moved.isEmpty()) << moved.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ShownPageScrollArea.h"
+#include "view/LayOutNow.h"
 #include "view/panes/PageStationMapping.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKPage.h"
@@ -248,6 +249,8 @@ void ZVKConfigurationArea::navigate(const QString& groupName, const QString& pag
   if (!pageName.isEmpty()) pane->selectPage(pageName);
   m_pageScroll->fitShownPage();
   m_actionArea->setPage(pane, pane->getSelectedPage());
+  // The group, its page and the action bar as the next paint is to show them.
+  layOutNow();
 }
 
 void ZVKConfigurationArea::linkActionBar(ZVKTabbedPane* pane) {

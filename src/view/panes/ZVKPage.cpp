@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -52,10 +53,37 @@ ZVKPage::~ZVKPage() { unregisterProgListeners(); }
 
 // ---------------------------------------------------------------- life cycle
 
+namespace {
+
+bool laysOut(const QLayout* layout, const QWidget* widget) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == widget) return true;
+    if (const QLayout* inner = item->layout(); inner && laysOut(inner, widget)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ZVKPage::showControlsNow() {
+  // Controls put into the layout of a page already on screen are shown by the toolkit a turn
+  // of the event loop later, after a paint of the page without them: a page built as it is
+  // first shown would flash empty and be painted twice. They are shown and laid out now, as
+  // that later turn would show them (a control hidden on purpose stays hidden).
+  if (!isVisible() || !layout()) return;
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() || (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide))) continue;
+    if (laysOut(layout(), child)) child->show();
+  }
+  layout()->activate();
+}
+
 void ZVKPage::buildPage() {
   if (isBuilt()) return;
   setBuilt(true);
   buildControls();
+  showControlsNow();
   if (m_configArea && m_configArea->getMenu()) addChangeListener(m_configArea->getMenu());
 }
 

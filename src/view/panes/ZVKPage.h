@@ -241,6 +241,7 @@ class ZVKPage : public QWidget,
 
  private:
   friend class PageTraversalPolicy;
+  void showControlsNow();
   void loadNow(const ZVKProgItemPtr& item);
   // Whether the item holds the entry this page shows (pages without records: any).
   bool itemHasEntry(const ZVKProgItemPtr& item) const;

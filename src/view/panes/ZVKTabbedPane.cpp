@@ -11,6 +11,7 @@
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "view/LayOutNow.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -85,7 +86,10 @@ void ZVKTabbedPane::buildPageNow(ZVKPage* page) {
   if (m_buildTogether) {
     // The others first: a page that loads unbuilt is shown among built pages only.
     buildPagesWithSet(false);
-    if (page->isBuilt() || !page->loadsUnbuilt()) return;
+    if (page->isBuilt() || !page->loadsUnbuilt()) {
+      layOutShownPage();
+      return;
+    }
   }
   const QScopedValueRollback<bool> late(m_makingLate, true);
   page->buildPage();
@@ -97,6 +101,13 @@ void ZVKTabbedPane::buildPageNow(ZVKPage* page) {
   // The record first, then the enabled state, in the order a built page saw them.
   if (m_recordPending.remove(page)) page->changeEntryIndex(m_pagesRecord);
   page->enablePage(isPagesEnabled());
+  layOutShownPage();
+}
+
+void ZVKTabbedPane::layOutShownPage() {
+  // Built as it is shown: laid out before the paint that shows it, rather than painted once
+  // where its controls were still being placed and again once they are.
+  if (isVisible()) layOutNow();
 }
 
 void ZVKTabbedPane::buildLeftPages() { buildPagesWithSet(true); }

@@ -169,6 +169,7 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // Makes a page of a built set that is not built yet: its controls, its program listeners
   // (when the set's are registered, which loads it), its enabled state and its record.
   void buildPageNow(ZVKPage* page);
+  void layOutShownPage();
   // The pages of a set built together that are not built yet, but for those that load
   // unbuilt (all: those too).
   void buildPagesWithSet(bool all);

@@ -1,0 +1,14 @@
+#pragma once
+// Lays out now what waits to be laid out at the next turn of the event loop.
+//
+// A widget that changes its size or what it shows has its parents lay it out from the event
+// queue, behind any paint asked for before it and behind the window system's first paint of
+// a new window: that paint would show widgets where they are about to leave, or leave out
+// what was just built, and the window would be painted again a moment later. A step that
+// shows a window or builds a page calls this once it is done, so the next paint shows its
+// result in place.
+namespace zvk {
+
+void layOutNow();
+
+}  // namespace zvk
