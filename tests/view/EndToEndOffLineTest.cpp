@@ -124,8 +124,7 @@ TEST_F(EndToEndOffLineTest, APageShownForTheFirstTimeIsWholeInItsFirstPaint) {
     settle();
     EXPECT_EQ(changedBetween(first, placed(gui)).toStdString(), "");
   };
-  // Another group's page by the menu, then (but for the slots) another page of the same set by
-  // its tab.
+  // Another group's page by the menu, then another page of the same set by its tab.
   for (const QStringList& path : {QStringList{"Program", "Stations", "Config", "Setup"},
                                   QStringList{"Program", "Lines", "Config", "Setup"},
                                   QStringList{"Program", "System", "Ports", "Slot 1"}}) {
@@ -134,7 +133,6 @@ TEST_F(EndToEndOffLineTest, APageShownForTheFirstTimeIsWholeInItsFirstPaint) {
     ASSERT_NE(item, nullptr);
     item->trigger();
     wholeAtOnce();
-    if (path.contains(QStringLiteral("Ports"))) continue;
     ZVKTabbedPane* set = gui->getConfigArea()->getCurrentPane();
     ASSERT_NE(set, nullptr);
     ASSERT_GT(set->count(), 1);

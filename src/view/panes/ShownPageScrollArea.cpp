@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "view/GrowToContent.h"
+#include "view/LayOutNow.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKTabbedPane.h"
 
@@ -56,6 +57,8 @@ void ShownPageScrollArea::fitShownPage() {
       askForRoom(page, current);
     }
   }
+  // A page picked by its tab: laid out with the room it now asks for before the next paint.
+  if (isVisible()) layOutNow();
 }
 
 }  // namespace zvk
