@@ -43,7 +43,7 @@ void ShownPageScrollArea::fitShownPage() {
   const ZVKTabbedPane* shownSet = m_panel->shownTabSet();
   for (ZVKTabbedPane* set : m_panel->tabSets()) {
     // Tab sets can be put in place later (and rebuild their pages): each is followed once.
-    connect(set, &QTabWidget::currentChanged, this, &ShownPageScrollArea::fitShownPage, Qt::UniqueConnection);
+    connect(set, &QTabWidget::currentChanged, this, &ShownPageScrollArea::tabPicked, Qt::UniqueConnection);
     const bool shown = set == shownSet;
     askForRoom(set, shown);
     // A hidden set asks for no room whatever its pages ask, so they keep their policies
@@ -57,8 +57,12 @@ void ShownPageScrollArea::fitShownPage() {
       askForRoom(page, current);
     }
   }
-  // A page picked by its tab: laid out with the room it now asks for before the next paint.
-  if (isVisible()) layOutNow();
+}
+
+void ShownPageScrollArea::tabPicked() {
+  fitShownPage();
+  // A set not on screen yet (a group being shown picks its page first) is laid out once it is.
+  if (const auto* set = qobject_cast<const QWidget*>(sender()); set && set->isVisible()) layOutNow();
 }
 
 }  // namespace zvk

@@ -19,6 +19,10 @@ class ShownPageScrollArea : public QScrollArea {
   void fitShownPage();
 
  private:
+  // A tab picked in a tab set: the set's new page asks for room, and on a set already on
+  // screen (a tab the user clicks) is laid out with it before the next paint.
+  void tabPicked();
+
   ConfigTabbedPanel* m_panel;
 };
 
