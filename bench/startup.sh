@@ -19,6 +19,15 @@ runs=${1:-5}
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
+# A desktop session has a session bus, which the toolkit's accessibility bridge joins as the
+# event loop starts. Without one, the D-Bus library forks the program to try and launch a
+# bus for the display; that fork write-protects every page the program has touched by then,
+# and each thread pays a fault for each such page it writes again. That is a cost of the
+# bare X server, not of a user's start: the launches run on a bus of their own (dbus-run-session,
+# Debian's dbus-bin), unless ZVK_STARTUP_NO_BUS=1 asks to measure them without one.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ "${ZVK_STARTUP_NO_BUS:-0}" != 1 ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$@"
+fi
 program="$build/zvk-sysadmin"
 frame="$build/bench/zvk_empty_frame"
 for f in "$program" "$frame"; do
@@ -41,6 +50,7 @@ if [ "${ZVK_STARTUP_POLL:-0}" = 1 ] || [ ! -x "$watch" ]; then
   command -v xdotool >/dev/null || { echo "xdotool missing: scripts/setup" >&2; exit 1; }
 fi
 echo "stopwatch: ${watch:-a loop of xdotool looks every 10 ms}"
+echo "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none (the D-Bus library forks the program to look for one)}"
 
 # One launch: prints "milliseconds peak-kB". A launch whose program could not reach the
 # display (a busy machine's X server now and then refuses a connection) is made again, up

@@ -35,16 +35,6 @@ QString ZVKAdminApp::joinArguments(const QStringList& args) {
   return text::trimControl(text);
 }
 
-std::size_t ZVKAdminApp::commandLineReadAheadBytes(const QString& commandLine) {
-  if (commandLine.isEmpty()) return 0;
-  const QFileInfo info(commandLine);
-  if (!info.isFile()) return 0;
-  // Measured on full configurations: about four bytes of parsed document and three of tree
-  // for each byte of the file (its template is of the same size).
-  constexpr qint64 kBytesPerFileByte = 7;
-  return static_cast<std::size_t>(std::max<qint64>(0, info.size()) * kBytesPerFileByte);
-}
-
 const std::vector<std::pair<QString, QString>>& ZVKAdminApp::installDefaults() {
   static const std::vector<std::pair<QString, QString>> defaults = {
       {QStringLiteral("Log4jPropertyFile"), QStringLiteral("log4j.properties")},

@@ -63,10 +63,6 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // The command-line entry's joining rule: each argument after one blank, then every
   // character of code 32 or lower removed from both ends.
   static QString joinArguments(const QStringList& args);
-  // The memory the read-ahead of the command line's file will take at once (its parsed
-  // document, then the tree built from its template and the file), for start-up to make
-  // ready beforehand; 0 when the command line names no file.
-  static std::size_t commandLineReadAheadBytes(const QString& commandLine);
   // For start-up before the toolkit starts, on the thread that then builds it: finds the
   // install folder, the documents folder and the settings (which the constructor then
   // takes rather than finding them again), configures logging from them, and starts reading the named file (its model's template

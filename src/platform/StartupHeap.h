@@ -2,25 +2,21 @@
 // The program's heap made ready for start-up, before anything large is allocated.
 //
 // Start-up takes tens of megabytes of new memory in a few hundred milliseconds (the
-// window, a configuration named on the command line, its template's tree), on three
-// threads. Where a new page of memory is dear (a machine run as a virtual machine that
-// traps each first touch of a page), most of that time goes into the first touches rather
-// than into the work. On Linux the heap is therefore set up so that its memory comes in
-// large pages: every thread allocates from the one heap, which grows in big steps that
-// stay mapped, and those steps are marked for the kernel's transparent huge pages (taken
-// only where the system allows them on request). Big blocks, such as a file read whole,
-// come from that heap too instead of a mapping of their own each. Elsewhere nothing
-// changes.
+// window, and a configuration named on the command line with its template's tree, read on
+// a thread of its own). On Linux the heap therefore grows in big steps that stay mapped
+// and keeps what is freed for the next use, and big blocks, such as a file read whole,
+// come from the heap rather than from a mapping of their own each time; the address space
+// changes seldom, so one thread's growth does not stall the other's first touches of its
+// pages.
 //
-// warmBytes: memory start-up is about to need on top of the window's (a configuration named
-// on the command line, read ahead with its template). That much of the heap is touched once
-// now, on a thread of its own and then given back to the heap, while the user-interface
-// thread connects to the display and builds the window: the reader then finds its memory
-// ready rather than paying each first touch on its way.
-#include <cstddef>
-
+// Each thread keeps its own heap: the window's thread and the reader allocate at once, and
+// one heap shared between them makes each wait on the other's allocations. Nor are the
+// heap's pages touched ahead or marked for large pages: on a virtual machine that traps
+// each first touch, a large page costs more to touch first than the small pages it holds,
+// and memory touched ahead is only work moved onto a core the two threads already fill.
+// Elsewhere nothing changes.
 namespace zvk::platform {
 
-void prepareStartupHeap(std::size_t warmBytes = 0);
+void prepareStartupHeap();
 
 }  // namespace zvk::platform

@@ -164,11 +164,11 @@ int runApplication(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   // The command line proper is read once the toolkit has taken its own options out of it.
-  // Before that, the arguments as they stand size the memory to make ready, and name the
-  // file to read while the toolkit starts: the application object takes that read only if
-  // its own command line names the same file (it does unless a toolkit option was given).
+  // Before that, the arguments as they stand name the file to read while the toolkit
+  // starts: the application object takes that read only if its own command line names the
+  // same file (it does unless a toolkit option was given).
   const QString beforeToolkit = ZVKAdminApp::joinArguments(args);
-  platform::prepareStartupHeap(ZVKAdminApp::commandLineReadAheadBytes(beforeToolkit));
+  platform::prepareStartupHeap();
   std::shared_ptr<ZVKAdminApp::EarlyRead> read = ZVKAdminApp::readAheadEarly(beforeToolkit);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
