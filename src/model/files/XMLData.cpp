@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <type_traits>
 #include <pugixml.hpp>
@@ -345,6 +346,64 @@ bool withinDepth(pugi::xml_document& doc, int maxDepth) {
   return doc.traverse(check);
 }
 
+// The deepest level a node of the text could take once parsed, counted from its tags alone
+// before the parse (which writes into the text), or nothing where the count cannot follow
+// the text: a CDATA section or document type (anything after "<!" but a comment), markup
+// still open where the text ends, an end tag with no start, text in two- or four-byte
+// units. It never falls below what withinDepth measures of the parsed document, since every
+// element is counted at the level its value would take, and is never more than one above
+// it. The count reads the text once, in order, where walking the parsed nodes again costs
+// several times as much: the walk is left to the texts that come near the bound.
+std::optional<int> deepestByTags(const char* text, size_t size) {
+  if (size >= 2 && (text[0] == 0 || text[1] == 0 || static_cast<unsigned char>(text[0]) >= 0xFE)) return std::nullopt;
+  const char* const end = text + size;
+  const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
+    const size_t n = std::strlen(terminator);
+    for (const char* p = from; p + n <= end; ++p)
+      if (*p == *terminator && std::memcmp(p, terminator, n) == 0) return p + n;
+    return nullptr;
+  };
+  int open = 0;
+  int deepest = 0;
+  const char* p = text;
+  while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
+    ++p;
+    if (p == end) return std::nullopt;
+    if (*p == '/') {
+      p = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+      if (!p || --open < 0) return std::nullopt;
+      ++p;
+      continue;
+    }
+    if (*p == '?') {  // a processing instruction or the declaration: no node
+      if (!(p = skipPast(p, "?>"))) return std::nullopt;
+      continue;
+    }
+    if (*p == '!') {  // a comment makes no node; anything else of this kind is left to the walk
+      if (end - p < 3 || p[1] != '-' || p[2] != '-' || !(p = skipPast(p + 3, "-->"))) return std::nullopt;
+      continue;
+    }
+    // A start tag, read to its end past quoted values (which may hold '>' or "/>").
+    char quote = 0;
+    bool closed = false;
+    for (; p < end; ++p) {
+      if (quote) {
+        if (*p == quote) quote = 0;
+      } else if (*p == '"' || *p == '\'') {
+        quote = *p;
+      } else if (*p == '>') {
+        closed = *(p - 1) == '/';
+        break;
+      }
+    }
+    if (p == end) return std::nullopt;
+    ++p;
+    deepest = std::max(deepest, open + 1);
+    if (!closed) ++open;
+  }
+  return deepest;
+}
+
 }  // namespace
 
 bool XMLData::parseBuffer(QByteArray& bytes) {
@@ -355,6 +414,7 @@ bool XMLData::parseBuffer(QByteArray& bytes) {
   // one value each, and this halves the nodes to build and walk. The document keeps
   // pointing into the text, which is kept with it.
   m_source = std::move(bytes);
+  const std::optional<int> deepest = deepestByTags(m_source.constData(), static_cast<size_t>(m_source.size()));
   const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), static_cast<size_t>(m_source.size()),
                                                                  pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
   if (!result)
@@ -364,7 +424,7 @@ bool XMLData::parseBuffer(QByteArray& bytes) {
     if (node.type() == pugi::node_element) ++roots;
   if (roots != 1) return failParse(roots ? QStringLiteral("more than one root element") : QStringLiteral("no root element"));
   // The walk recurses once per level: refuse deep nesting before it starts.
-  if (!withinDepth(*doc, m_maxDepth))
+  if (!(deepest && *deepest < m_maxDepth) && !withinDepth(*doc, m_maxDepth))
     return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
   m_doc = std::move(doc);
   m_parseError.clear();

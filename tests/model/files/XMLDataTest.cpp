@@ -596,7 +596,13 @@ TEST_F(XMLDataFileTest, InputIsBoundedBeforeParsing) {
   };
   for (const Depth& d : {Depth{"<a><b/></a>", 2}, Depth{"<a><b>x</b></a>", 3}, Depth{"<!--c--><a><b><!--c-->x</b></a>", 3},
                          Depth{"<a><b><c/></b><d>x</d></a>", 3}, Depth{"<a/><!--t-->", 1}, Depth{"<a>x</a>", 2},
-                         Depth{"<a><b/><c><d>x</d></c></a>", 4}, Depth{"<a><b><c/></b></a><!--t-->", 3}}) {
+                         Depth{"<a><b/><c><d>x</d></c></a>", 4}, Depth{"<a><b><c/></b></a><!--t-->", 3},
+                         // Markup that holds end tags or "/>" without being one: none of it
+                         // may make the text look shallower than it is.
+                         Depth{"<a><b><!-- </b></a> --><c><d>x</d></c><!-- <a><b> --></b></a>", 5},
+                         Depth{"<a><b k=\"/>\"><c><d>x</d></c></b><e l=\"<f>\" m='/>'/></a>", 5},
+                         Depth{"<?xml version=\"1.0\"?><a><b><?p </b></a> ?><c><d>x</d></c><?q <a><b> ?></b></a>", 5},
+                         Depth{"<a><![CDATA[</a>]]><b><c/></b></a>", 3}}) {
     SCOPED_TRACE(d.text);
     XMLData text(&db);
     text.setMaxDepth(d.deepest);
