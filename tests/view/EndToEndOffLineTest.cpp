@@ -1,16 +1,23 @@
 // Off line, end to end through the program's own windows: a new ZVK-80/160 configuration
 // edited on five pages, saved under a new name, the program left and started again with
-// that file; and what the window's first paint shows of a start with a file and of a page
-// shown for the first time.
+// that file; what the window's first paint shows of a start with a file and of a page
+// shown for the first time; and the swap dialog over the ports a saved file's slots hold.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <map>
 
 #include "EndToEndFixture.h"
 #include "controller/ZVKAppState.h"
 #include "model/tree/ZVKDataState.h"
+#include "support/Screenshot.h"
 #include "view/bars/ZVKStatusBar.h"
+#include "view/dialogs/SwapDlg.h"
+#include "view/panes/sys/numbering/SysNumberingTablePage.h"
+#include "view/panes/sys/numbering/EditCellTable.h"
+#include "view/panes/tables/UndoableTableModel.h"
 
 namespace zvk {
 namespace {
@@ -140,6 +147,101 @@ TEST_F(EndToEndOffLineTest, APageShownForTheFirstTimeIsWholeInItsFirstPaint) {
     set->setCurrentIndex(1);
     wholeAtOnce();
   }
+}
+
+}  // namespace
+}  // namespace zvk
+
+namespace zvk {
+namespace {
+
+// The swap dialog asks the slots pages which field holds a station's port: a station whose
+// port is a secondary port of a card cannot be swapped, and its field says so as it is left,
+// also when the slots pages were never shown since the file was opened.
+TEST_F(EndToEndOffLineTest, TheSwapDialogRefusesAStationOnASecondaryPort) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  // Port 9 as the main board's first secondary port.
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Ports", "Stations"}));
+  QLineEdit* secondary = control<QLineEdit>("Secondary Port 1 in Digital Stations");
+  ASSERT_NE(secondary, nullptr);
+  test::PageTestBench::typeInto(secondary, QStringLiteral("9"));
+  test::PageTestBench::tabAway(secondary);
+  // Stations 9 and 10 (ports 9 and 10) get extensions 108 and 109.
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Numbering", "Stations"}));
+  auto* numbering = dynamic_cast<SysNumberingTablePage*>(shownPage());
+  ASSERT_NE(numbering, nullptr);
+  for (const auto& [row, extension] : {std::pair{8, "108"}, std::pair{9, "109"}}) {
+    EditCellTable* table = numbering->table(0);
+    ASSERT_EQ(numbering->tableModel(0)->getValueAt(row, 0).toInt(), row + 1);
+    const QModelIndex index = table->model()->index(row, 1);
+    table->scrollTo(index);
+    table->setCurrentIndex(index);
+    if (!table->isEditing()) table->edit(index);
+    settle();
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, QString::fromLatin1(extension));
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+  }
+  const QString file = work.file(QStringLiteral("ports.zvk"));
+  modals.chooseFile(file);
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(modals.allAnswered());
+  ASSERT_EQ(fieldHex("1203", "0000", "01"), "0009");
+  ASSERT_EQ(fieldHex("1311", "0008", "01"), "006c");  // 108
+  closeProgram();
+
+  startProgram(file);
+  // The other field holds a good extension, typed first; the field under test is left with Tab.
+  struct Case {
+    bool source;
+    const char* extension;
+    const char* box;  // "" accepted
+  };
+  const Case cases[] = {
+      {true, "108", "Error|Source Extension  Secondary port cannot be swapped"},
+      {false, "108", "Error|Destination Extension  Secondary port cannot be swapped"},
+      {true, "109", ""},  // a port no field holds
+  };
+  const auto typeOver = [](QLineEdit* field, const char* text) {
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);  // the source starts as the station shown
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromLatin1(text));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    errorBoxes.clear();
+    bool kept = false;
+    modals.expect([&](QWidget* w) {
+      auto* dialog = qobject_cast<SwapDlg*>(w);
+      if (!dialog) return false;
+      QApplication::setActiveWindow(dialog);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      QLineEdit* field = c.source ? dialog->sourceField() : dialog->destinationField();
+      QLineEdit* other = c.source ? dialog->destinationField() : dialog->sourceField();
+      typeOver(other, "109");
+      typeOver(field, c.extension);
+      QTest::keyClick(field, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      kept = field->hasFocus();
+      test::saveScreenshot(dialog, QStringLiteral("swap-secondary-port"));
+      // Escape leaves without another field check.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      return true;
+    });
+    ASSERT_TRUE(chooseMenu({"Tools", "Swap", "Station Ports"}));
+    ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 10000));
+    settle();
+    EXPECT_EQ(errorBoxes.join(u'\n').toStdString(), c.box);
+    EXPECT_EQ(kept, *c.box != 0) << "a refused extension keeps the focus";
+  }
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -148,6 +148,12 @@ void SysSlotsTabbedPane::releaseLinePort(const QString& port) { m_registry.relea
 QString SysSlotsTabbedPane::assignLinePort(const QString& port, const QString& fieldLabel) {
   return m_registry.assignLinePortToField(port, fieldLabel);
 }
+QString SysSlotsTabbedPane::stationPortType(const QString& port) const {
+  return m_registry.getFieldByStationPort(port).value_or(QString());
+}
+QString SysSlotsTabbedPane::linePortType(const QString& port) const {
+  return m_registry.getFieldByLinePort(port).value_or(QString());
+}
 
 // ---------------------------------------------------------------- commands
 

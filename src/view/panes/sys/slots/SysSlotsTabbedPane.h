@@ -55,6 +55,11 @@ class SysSlotsTabbedPane : public ZVKTabbedPane, public IPortOwner {
   QString findLinePortOfField(const QString& fieldLabel) const override;
   void releaseLinePort(const QString& port) override;
   QString assignLinePort(const QString& port, const QString& fieldLabel) override;
+  // The type of a port is the name of the field that holds it ("Secondary Port 1 in slot 2",
+  // "Line Port 3 in slot 1" ...), so the Swap dialog's fields can refuse a secondary port;
+  // "" for a port no field holds. The record is the pages', built or not.
+  QString stationPortType(const QString& port) const override;
+  QString linePortType(const QString& port) const override;
 
   // --- Commands ---
   void releaseAllPortAssignments();
