@@ -24,11 +24,22 @@ ScheduleFields ScheduleFields::defaults(const QDateTime& now) {
 }
 
 std::optional<QString> ScheduleFields::buildDateStr() const {
-  for (const QString& token : time.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+  // Each number of the time, as typed between colons, is written back with two digits at
+  // least: "7:5" is 0705, "1230" (no colon) stays 1230. Together they must make hour and
+  // minute, four digits.
+  QString clock;
+  for (const QString& token : time.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     LOG4CXX_DEBUG(logger(), "time: " << token);
-  // A strict time of day: "25:99" or "1230" is no time.
-  const QTime clock = QTime::fromString(time, QStringLiteral("H:m"));
-  if (!clock.isValid() || year.size() != 4 || day.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qlonglong value = token.toLongLong(&ok);
+    if (!ok || value < 0) return std::nullopt;
+    clock += twoDigits(value);
+  }
+  if (clock.size() != 4 || year.size() != 4 || day.isEmpty()) return std::nullopt;
+  // A time of day: "25:99" names none.
+  const int hour = clock.left(2).toInt();
+  const int minute = clock.mid(2).toInt();
+  if (hour > 23 || minute > 59) return std::nullopt;
   bool dayOk = false;
   bool yearOk = false;
   const int dayValue = day.toInt(&dayOk);
@@ -36,8 +47,8 @@ std::optional<QString> ScheduleFields::buildDateStr() const {
   if (!dayOk || dayValue < 1 || dayValue > kDayMax) return std::nullopt;
   if (!yearOk || thisYear <= 0 || yearValue < thisYear - kYearSpan || yearValue > thisYear + kYearSpan)
     return std::nullopt;
-  return twoDigits(clock.hour()) + twoDigits(clock.minute()) + QStringLiteral("00") + twoDigits(monthIndex + 1) +
-         twoDigits(dayValue) + twoDigits(yearValue / 100) + twoDigits(yearValue % 100);
+  return clock + QStringLiteral("00") + twoDigits(monthIndex + 1) + twoDigits(dayValue) + twoDigits(yearValue / 100) +
+         twoDigits(yearValue % 100);
 }
 
 }  // namespace zvk

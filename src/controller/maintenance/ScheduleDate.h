@@ -19,9 +19,10 @@ struct ScheduleFields {
 
   // Today's date and the next full hour (at 23:xx, 00:00 with today's date).
   static ScheduleFields defaults(const QDateTime& now);
-  // The date text, or none when the time is not a time of day (hour 0-23, minute 0-59, one or
-  // two digits each), the day is not 1-31 or the year is not four digits within 100 years of
-  // thisYear. No calendar check: 31 fits every month.
+  // The date text, or none when the time's numbers (split at ":", each written with two
+  // digits at least) do not make four digits of a time of day (hour 0-23, minute 0-59), the
+  // day is not 1-31 or the year is not four digits within 100 years of thisYear. No calendar
+  // check: 31 fits every month.
   std::optional<QString> buildDateStr() const;
 
   static constexpr int kDayMax = 31;

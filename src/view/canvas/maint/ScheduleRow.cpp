@@ -9,6 +9,7 @@
 
 #include "view/canvas/maint/ZVKMaintCanvas.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
+#include "view/panes/sys/config/SysConfigSetupPage.h"
 
 namespace zvk {
 
@@ -17,7 +18,8 @@ void ScheduleRow::build(QGroupBox* box, const QString& nowText, const QString& l
   m_now = new QCheckBox(nowText, box);
   m_later = new QCheckBox(laterText, box);
   m_month = new QComboBox(box);
-  m_month->addItems(scheduleMonthNames());
+  // The month names of the system set-up page: the default locale's.
+  m_month->addItems(SysConfigSetupPage::getMonthStrings());
   m_month->setMaxVisibleItems(12);
   m_month->setFixedSize(80, 22);
   // Each field refuses, with its "Error" box, a value the schedule cannot hold: a day past

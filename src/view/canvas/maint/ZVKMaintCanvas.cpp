@@ -13,12 +13,6 @@
 
 namespace zvk {
 
-const QStringList& scheduleMonthNames() {
-  static const QStringList names{"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
-  return names;
-}
-
 std::unique_ptr<IMaintenanceRequests> requestsOrAdapter(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> given) {
   if (given) return given;
   return owner ? std::make_unique<ZVKMaintenanceRequests>(*owner) : nullptr;

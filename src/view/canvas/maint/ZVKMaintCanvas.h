@@ -25,8 +25,6 @@ namespace zvk {
 
 class TextFieldDocument;
 
-// Month names in the English forms the program shows whatever the machine's locale.
-const QStringList& scheduleMonthNames();
 // A schedule field of the given width taking at most maxLength characters, its input checked
 // by the document (which the field takes over).
 QLineEdit* makeScheduleField(QWidget* parent, int width, int maxLength, TextFieldDocument* document);

@@ -16,6 +16,7 @@
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
 #include "view/ViewTestSupport.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/sys/config/SysConfigSetupPage.h"
 
 namespace zvk {
 namespace {
@@ -28,6 +29,13 @@ class ZVKMaintCanvasTest : public test::ControllerFixture {
     auto r = std::make_unique<test::ScriptedMaintenanceRequests>();
     scripted = r.get();
     return r;
+  }
+  // Shows the screen as the user has it: the active window.
+  static ::testing::AssertionResult showActive(QWidget& screen) {
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    if (QTest::qWaitForWindowActive(&screen)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen did not become active";
   }
 };
 
@@ -126,15 +134,51 @@ TEST_F(ZVKMaintCanvasTest, SystemResetScreenShowsTheSchedule) {
   EXPECT_EQ(screen.statusText(), "System Reset:  The System Will Reset at the Scheduled Time");
 }
 
+// The time is read as its numbers between colons, so a time typed without one is a time too;
+// the months are named as on the system set-up page, in the default locale.
+TEST_F(ZVKMaintCanvasTest, SystemResetScheduleTakesATimeWithoutAColonAndTheLocalesMonths) {
+  makeApp();
+  {
+    const QLocale english;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList setupMonths = SysConfigSetupPage::getMonthStrings();
+    ZVKSystemResetCanvas german(app.get(), requests(), [] { return QDateTime(QDate(2031, 3, 5), QTime(14, 10)); });
+    german.create();
+    QLocale::setDefault(english);
+    QStringList shown;
+    for (int i = 0; i < german.monthBox()->count(); ++i) shown << german.monthBox()->itemText(i);
+    EXPECT_EQ(shown, setupMonths);
+    EXPECT_EQ(shown.value(2), QString::fromUtf8("März"));
+  }
+  ZVKSystemResetCanvas screen(app.get(), requests(), [] { return QDateTime(QDate(2031, 3, 5), QTime(14, 10)); });
+  screen.resize(800, 500);
+  screen.create();
+  ASSERT_TRUE(showActive(screen));
+  QTest::mouseClick(screen.scheduledBox(), Qt::LeftButton);
+  struct Case {
+    const char* typed;
+    bool startEnabled;
+  } const cases[] = {{"1230", true}, {"7:5", true}, {"123:4", false}, {"0930", false}, {"25:99", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen.timeField()->setFocus(Qt::MouseFocusReason);
+    screen.timeField()->selectAll();
+    QTest::keyClicks(screen.timeField(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(screen.actionButton()->isEnabled(), c.startEnabled);
+  }
+  screen.timeField()->selectAll();
+  QTest::keyClicks(screen.timeField(), QStringLiteral("1230"));
+  screen.actionButton()->click();
+  EXPECT_EQ(scripted->calls, QStringList{"resetSystemWithDate 12300003052031 0"});
+}
+
 TEST_F(ZVKMaintCanvasTest, SystemResetScheduleRefusesValuesOutOfRange) {
   makeApp();
   test::BoxRecorder boxes;
   ZVKSystemResetCanvas screen(app.get(), requests(), [] { return QDateTime(QDate(2031, 3, 5), QTime(14, 10)); });
   screen.resize(800, 500);
   screen.create();
-  screen.show();
-  QApplication::setActiveWindow(&screen);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  ASSERT_TRUE(showActive(screen));
   screen.scheduledBox()->click();
   ASSERT_TRUE(screen.actionButton()->isEnabled());
 
