@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <array>
 #include <functional>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
 #include "view/panes/lines/LinesPageTestSupport.h"
+#include "view/panes/ZVKActionArea.h"
+#include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/lines/config/LinesConfigOptionsPage.h"
 #include "view/panes/lines/config/LinesConfigSetupPage.h"
@@ -385,6 +389,58 @@ TEST_F(LinesConfigOptionsPageEdges, ChoosingAgainReplacesTheKeptSystemType) {
   ASSERT_TRUE(page->saveValues());
   EXPECT_TRUE(itemOf(bench.lastFragment(), "3112").contains(data("01", "4", "FFFFFFFF")))
       << bench.lastFragment().toStdString();
+}
+
+// ---------------------------------------------------------------- tab set
+
+// A line chosen in the bar without an event of its own (the selector set from elsewhere)
+// arrives with the next command. With Default it is left for a later event: Default works
+// on the line shown. Another event then takes the line, the shown page saved first.
+TEST(LinesConfigTabbedPaneTest, ALineChangeArrivingWithDefaultWaitsForTheNextEvent) {
+  PageTestBench bench;
+  auto* page = bench.showPage<LinesConfigSetupPage>("Line Config", "Setup");
+  ASSERT_NE(page, nullptr);
+  ZVKTabbedPane* set = page->tabSet();
+  ZVKActionArea* bar = bench.area().getActionArea();
+  QLineEdit* name = child<QLineEdit>(page, "Name");
+  const QString shown = name->text();
+  PageTestBench::typeInto(name, QStringLiteral("Trunk A"));
+  ASSERT_TRUE(page->isModified());
+
+  test::LogCapture log;
+  bench.answerQuestions(true);
+  bar->setCurrentRecord(3);
+  QTest::mouseClick(bar->button(QStringLiteral("DefaultBtn")), Qt::LeftButton);
+  bench.settle();
+  EXPECT_EQ(bench.questions().size(), 1);
+  EXPECT_EQ(set->pagesRecord(), 0) << "the line change was taken with Default";
+  EXPECT_EQ(page->getEntryIndex(), 0);
+  EXPECT_EQ(name->text(), shown) << "Default loads line 1's page";
+  EXPECT_FALSE(log.contains(QStringLiteral("lineIndex changed")));
+
+  // The next event of the bar takes the line.
+  PageTestBench::typeInto(name, QStringLiteral("Trunk A"));
+  PageTestBench::typeInto(bar->numberField(), QStringLiteral("3"));
+  PageTestBench::pressEnter(bar->numberField());
+  bench.settle();
+  EXPECT_EQ(set->pagesRecord(), 2);
+  EXPECT_EQ(page->getEntryIndex(), 2);
+  EXPECT_TRUE(log.contains(QStringLiteral("lineIndex changed:  retrieveGroupNext(Line Config, 2")));
+  EXPECT_EQ(bench.fieldHex("1313", "0000", "02"), QString::fromLatin1((QByteArray("Trunk A") + QByteArray(11, 0)).toHex())) << "line 1's edit was saved first";
+}
+
+// The tie-line page belongs to the ZVK-80/160 however the type is written.
+TEST(LinesConfigTabbedPaneTest, TheTieLinePageFollowsTheSystemTypeInAnyLetterCase) {
+  for (const char* type : {"ZVK-80/160", "zvk-80/160", "ZVK-40"}) {
+    SCOPED_TRACE(type);
+    PageTestBench bench(QString::fromLatin1(type).toUpper());
+    bench.app().setSystemType(QString::fromLatin1(type));
+    ZVKPage* page = bench.navigate("Line Config", "Setup");
+    ASSERT_NE(page, nullptr);
+    QStringList tabs;
+    for (int i = 0; i < page->tabSet()->count(); ++i) tabs << page->tabSet()->tabText(i);
+    EXPECT_EQ(tabs.contains("TIE Lines"), QString::fromLatin1(type).startsWith("zvk-80", Qt::CaseInsensitive));
+  }
 }
 
 }  // namespace

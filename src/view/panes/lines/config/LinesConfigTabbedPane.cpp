@@ -1,6 +1,9 @@
 #include "view/panes/lines/config/LinesConfigTabbedPane.h"
 
+#include "utils/Log.h"
 #include "view/dialogs/CopyDlg.h"
+#include "view/menus/MenuTables.h"
+#include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/lines/config/LinesConfigOptionsPage.h"
@@ -9,6 +12,8 @@
 #include "controller/ZVKAdminApp.h"
 
 namespace zvk {
+
+ZVK_DEFINE_LOGGER(logger, "LinesConfigTabbedPane")
 
 LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
   setPrevTabIndex(-1);
@@ -23,7 +28,7 @@ void LinesConfigTabbedPane::createPages() {
   addPage(new LinesConfigOptionsPage(area(), this), QStringLiteral("Options"));
   // The ZVK-40 has no tie lines.
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
-  if (app && app->getSystemType() == QLatin1String("ZVK-80/160"))
+  if (app && menus::isZvk80(app->getSystemType()))
     addPage(new LinesConfigTieLinePage(area(), this), QStringLiteral("TIE Lines"));
 }
 
@@ -45,6 +50,20 @@ void LinesConfigTabbedPane::runCommand(const QString& command, ZVKPage* page) {
   // opens even when they are refused, as the user asked for it.
   page->saveValues();
   showCopyDialog(selectedRecord() + 1);
+}
+
+bool LinesConfigTabbedPane::changeRecord(int record) {
+  ZVKActionArea* bar = area() ? area()->getActionArea() : nullptr;
+  if (bar && bar->getCommand().compare(QLatin1String("DefaultBtn"), Qt::CaseInsensitive) == 0) return false;
+  ZVKPage* page = getSelectedPage();
+  if (page && !page->saveValues()) {
+    // The line shown stays, in the selector too.
+    if (bar) bar->setCurrentRecord(pagesRecord() + 1);
+    return false;
+  }
+  LOG4CXX_DEBUG(logger(), "lineIndex changed:  retrieveGroupNext(" << getGroupName() << ", " << record);
+  // The page is saved: the base's own save finds nothing left to write.
+  return ZVKTabbedPane::changeRecord(record);
 }
 
 void LinesConfigTabbedPane::showCopyDialog(int lineNumber) {

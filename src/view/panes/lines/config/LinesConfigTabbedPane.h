@@ -21,6 +21,10 @@ class LinesConfigTabbedPane : public ZVKTabbedPane {
  protected:
   void createPages() override;
   void runCommand(const QString& command, ZVKPage* page) override;
+  // A line chosen in the same bar event as Default is left for the next event: Default
+  // works on the line shown. Otherwise the shown page is saved first, and the line change
+  // is logged before the new line is asked for.
+  bool changeRecord(int record) override;
 
  private:
   QPointer<CopyDlg> m_copyDlg;
