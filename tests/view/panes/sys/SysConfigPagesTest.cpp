@@ -166,6 +166,48 @@ TEST_F(SysConfigSetupPageTest, EditsReachTheirFields) {
   }
 }
 
+// The captions stand beside the fields: a stored text the field refuses as it is left names
+// no field in its box, only the reason (after the one blank the box puts between a field's
+// label and its message).
+TEST_F(SysConfigSetupPageTest, RefusedTextsAreShownWithoutTheFieldsName) {
+  putConfig(bench, {"1011", "1023"},
+            R"(<Prog-item name="1011"><Prog-entry name="0000">)"
+            R"(<Prog-data name="01">)" + padded("Caf\xe9", 18).toUtf8() + R"(</Prog-data>)"
+            R"(<Prog-data name="02">)" + padded("555-12", 18).toUtf8() + R"(</Prog-data>)"
+            R"(<Prog-data name="04">)" + padded("75A", 10).toUtf8() + R"(</Prog-data></Prog-entry></Prog-item>)"
+            R"(<Prog-item name="1023"><Prog-entry name="0000"><Prog-data name="01">00</Prog-data>)"
+            R"(<Prog-data name="02">)" + padded("pool\xb7ntp", 48).toUtf8() + R"(</Prog-data></Prog-entry></Prog-item>)");
+  SysConfigSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* field;
+    const char* box;
+    const char* good;
+  };
+  const Case cases[] = {
+      {"SystemName", "Error| Invalid character: Caf\xc3\xa9", "Cafe"},
+      {"PhoneNumber", "Error| Invalid character: 555-12", "55512"},
+      {"ZipCode", "Error| Invalid character: 75A", "75"},
+      {"ServerName", "Error| Invalid character: pool\xc2\xb7ntp", "pool.ntp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    QLineEdit* field = child<QLineEdit>(page, c.field);
+    ASSERT_NE(field, nullptr);
+    field->setEnabled(true);  // the server name waits for "Enable"
+    const qsizetype seen = bench.errorBoxes().size();
+    // Left for a control that checks nothing itself (the next field holds a refused text too).
+    field->setFocus(Qt::MouseFocusReason);
+    child<QComboBox>(page, "InstallMonth")->setFocus(Qt::TabFocusReason);
+    bench.settle();
+    EXPECT_EQ(bench.errorBoxes().mid(seen).join(u'\n').toStdString(), c.box);
+    EXPECT_TRUE(field->hasFocus()) << "the refused text keeps the focus";
+    PageTestBench::typeInto(field, QString::fromLatin1(c.good));
+    child<QComboBox>(page, "InstallMonth")->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(field->hasFocus());
+  }
+}
+
 TEST_F(SysConfigSetupPageTest, LoadsOtherValuesAndKeepsUnsavedEdits) {
   putConfig(bench, {"1011", "1021", "1022", "1023"},
             R"(<Prog-item name="1011"><Prog-entry name="0000">)"

@@ -126,11 +126,12 @@ QString SysConfigSetupPage::timeHex(const QString& text) {
 // ---------------------------------------------------------------- controls
 
 QLineEdit* SysConfigSetupPage::textField(const QString& name, int maxLength, const QString& pattern,
-                                         const QString& charDesc, const QString& label, int width) {
+                                         const QString& charDesc, int width) {
   auto* field = new QLineEdit(this);
   field->setObjectName(name);
   field->setMinimumWidth(width);
-  installFieldRule(field, new TextFieldDocument(FieldRule(0, maxLength, pattern, charDesc, label), field));
+  // The field's caption stands beside it: its error box names no field.
+  installFieldRule(field, new TextFieldDocument(FieldRule(0, maxLength, pattern, charDesc), field));
   if (undoMediator()) undoMediator()->registerDocument(field, this);
   return field;
 }
@@ -176,11 +177,10 @@ void SysConfigSetupPage::buildControls() {
   auto* namePhone = new QGroupBox(QStringLiteral(" Name && Phone "), ident);
   auto* npGrid = new QHBoxLayout(namePhone);
   m_sysNameFld = textField(QStringLiteral("SystemName"), 18, QStringLiteral("\\p{ASCII}*"),
-                           QStringLiteral(" ASCII characters"), QStringLiteral("System Name"), 180);
+                           QStringLiteral(" ASCII characters"), 180);
   m_sysPhoneFld = textField(QStringLiteral("PhoneNumber"), 18, QStringLiteral("[0-9*#FWP]*"),
-                            QStringLiteral(" Phone characters"), QStringLiteral("Phone Number"), 180);
-  m_sysZipCodeFld = textField(QStringLiteral("ZipCode"), 5, QStringLiteral("[0-9]*"), QStringLiteral(" ASCII numbers"),
-                              QStringLiteral("Zip Code"), 100);
+                            QStringLiteral(" Phone characters"), 180);
+  m_sysZipCodeFld = textField(QStringLiteral("ZipCode"), 5, QStringLiteral("[0-9]*"), QStringLiteral(" ASCII numbers"), 100);
   npGrid->addWidget(label(QStringLiteral("System Name ")));
   npGrid->addWidget(m_sysNameFld);
   npGrid->addSpacing(11);
@@ -257,7 +257,7 @@ void SysConfigSetupPage::buildControls() {
   m_bTSEnable = new QCheckBox(QStringLiteral("Enable"), this);
   m_bTSEnable->setObjectName(QStringLiteral("TSEnable"));
   m_serverNameFld = textField(QStringLiteral("ServerName"), 48, QStringLiteral("\\p{ASCII}*"),
-                              QStringLiteral(" ASCII characters"), QStringLiteral("Name"), 260);
+                              QStringLiteral(" ASCII characters"), 260);
   sRow->addWidget(m_bTSEnable);
   sRow->addWidget(label(QStringLiteral("Name ")));
   sRow->addWidget(m_serverNameFld, 1);

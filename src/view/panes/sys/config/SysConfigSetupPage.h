@@ -67,7 +67,7 @@ class SysConfigSetupPage : public SysConfigLivePage {
     NumericFieldDocument* dayDoc = nullptr;
   };
   QLineEdit* textField(const QString& name, int maxLength, const QString& pattern, const QString& charDesc,
-                       const QString& label, int width);
+                       int width);
   DateControls dateControls(const QString& prefix, int yearWidth);
   // Follows the section's month and year: the day's upper limit and, above it, the day.
   static void updateDay(DateControls& date, int& max);
