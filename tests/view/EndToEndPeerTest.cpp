@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -34,7 +35,6 @@
 #include "view/bars/ZVKToolbar.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
 #include "view/canvas/maint/ZVKDBBackupCanvas.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
 #include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
 
 namespace zvk {
@@ -528,20 +528,13 @@ TEST_F(EndToEndPeerTest, VoiceMailBackupToAFileAndItsRestore) {
   EXPECT_EQ(got.data[4], patternBytes(3000, 3));
   EXPECT_TRUE(got.end) << "the file ends with the two null headers";
 
-  // The mailbox report of the backup.
-  QStringList report;
-  modals.expect([&](QWidget* w) {
-    auto* dialog = qobject_cast<VelloraBackupReportDlg*>(w);
-    if (!dialog) return false;
-    for (int row = 0; row < dialog->table()->rowCount(); ++row)
-      report << dialog->table()->item(row, 0)->text() + u'/' + dialog->table()->item(row, 1)->text() + u'/' +
-                    dialog->table()->item(row, 2)->text();
-    dialog->reject();
-    return true;
-  });
-  ASSERT_TRUE(backup->reportButton()->isEnabled());
-  QTest::mouseClick(backup->reportButton(), Qt::LeftButton);
-  EXPECT_EQ(report.join(u", ").toStdString(), "Hold Msg/1/0, Mbox Announce Msg/1/1");
+  // The outcome is the status line's: the screen offers no per-mailbox list, nor any other
+  // dialog of its own.
+  QStringList buttons;
+  for (auto* b : backup->findChildren<QPushButton*>())
+    if (b->isVisible()) buttons << b->text();
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{" Save As ", "Start"}));
 
   // Restore of that file, outgoing messages only, chosen with Browse.
   ZVKVelloraBackupCanvas* restore = open("RestoreVRB", true);

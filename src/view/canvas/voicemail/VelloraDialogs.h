@@ -1,10 +1,12 @@
 #pragma once
-// The dialogs around the voice-mail backup, restore and import screens:
-// - VelloraBackupReportDlg: the per-mailbox counts of the last transfer, as a table;
+// The dialog forms of the voice-mail backup, restore, import and copy. No command or screen of
+// the main window opens them: the screens do the same work themselves, and a transfer shows
+// its outcome in the screen's status line, not as a per-mailbox list.
+// - VelloraBackupReportDlg: the per-mailbox counts of a transfer, as a table;
 // - VelloraBackupDlg: the backup and restore selection as a modal dialog that sends the
-//   request itself (the screen then runs the transfer it accepted);
+//   request itself; it starts no transfer (an opener may, with makeTransfer);
 // - VelloraImportDlg: the WAV import as a modal dialog that checks the file and the mailbox
-//   and sends the request (the import screen then runs the transfer);
+//   and sends the request; it too starts no transfer (makeTransfer);
 // - VelloraMoveDlg: the first half of a mailbox copy as a modal dialog: the source mailbox's
 //   backup request, with the destination and the clean-first choice kept for the caller.
 #include <QCheckBox>

@@ -14,7 +14,6 @@
 #include "model/voicemail/VelloraProcessing.h"
 #include "utils/Log.h"
 #include "view/FileFilters.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 
@@ -61,16 +60,6 @@ void ZVKVelloraBackupCanvas::createForegroundBox() {
     installFieldRule(f, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters")), f));
   column->addWidget(mbBox);
 
-  auto* extraRow = new QHBoxLayout;
-  m_reportBtn = new QPushButton(QStringLiteral("Mailbox Report"), content);
-  auto* dialogBtn = new QPushButton(m_bRestore ? QStringLiteral("Restore Dialog...") : QStringLiteral("Backup Dialog..."),
-                                    content);
-  dialogBtn->setObjectName(QStringLiteral("dialog"));
-  extraRow->addWidget(m_reportBtn);
-  extraRow->addWidget(dialogBtn);
-  extraRow->addStretch();
-  column->addLayout(extraRow);
-
   buildScreen(content);
 
   for (QAbstractButton* b : m_mb.buttons())
@@ -87,21 +76,6 @@ void ZVKVelloraBackupCanvas::createForegroundBox() {
   m_fileFld->installEventFilter(this);
   connect(m_fileBrowseBtn, &QPushButton::clicked, this, &ZVKVelloraBackupCanvas::fileButtonPressed);
   connect(m_cancelBtn, &QPushButton::clicked, this, &ZVKVelloraBackupCanvas::actionButtonPressed);
-  connect(m_reportBtn, &QPushButton::clicked, this, &ZVKVelloraBackupCanvas::showReport);
-  connect(dialogBtn, &QPushButton::clicked, this, [this] {
-    VelloraBackupDlg dialog(frame(), m_bRestore ? QStringLiteral("Vellora Restore") : QStringLiteral("Vellora Backup"),
-                            m_ctx, m_bRestore);
-    if (dialog.getBackupType() == -2) return;
-    if (dialog.exec() == QDialog::Accepted && dialog.isAccepted()) {
-      m_bCancelled = false;
-      m_cancelBtn->setText(QStringLiteral("Cancel"));
-      setPanelEnabled(false);
-      setStatusString(QStringLiteral("In Progress"));
-      m_lastTransfer = dialog.makeTransfer();
-      beginTransfer(m_lastTransfer);
-      if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
-    }
-  });
 }
 
 // The initial selections, every time the screen is shown.
@@ -109,7 +83,6 @@ void ZVKVelloraBackupCanvas::resetInputs() {
   m_mb.reset();
   resetTotalProgressBar();
   resetTotalProgressCnt();
-  m_reportBtn->setEnabled(false);
 }
 
 void ZVKVelloraBackupCanvas::create() {
@@ -365,10 +338,9 @@ void ZVKVelloraBackupCanvas::start() {
   }
   setStatusString(QStringLiteral("In Progress"));
   IVelloraHost* host = app().transferHost();
-  m_lastTransfer = m_bRestore ? VelloraProcessing::makeRestore(host, {m_backupFileName}, m_startExtMB, m_endExtMB,
-                                                               m_optionsMask)
-                              : VelloraProcessing::makeBackup(host, m_backupFileName);
-  beginTransfer(m_lastTransfer);
+  beginTransfer(m_bRestore ? VelloraProcessing::makeRestore(host, {m_backupFileName}, m_startExtMB, m_endExtMB,
+                                                           m_optionsMask)
+                          : VelloraProcessing::makeBackup(host, m_backupFileName));
   if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
 }
 
@@ -414,19 +386,11 @@ void ZVKVelloraBackupCanvas::transferEvent(const std::shared_ptr<VelloraProcessi
                      : QStringLiteral("Complete (") + QString::number(n) + QStringLiteral(" Messages Restored)");
   }
   showOutcome(*transfer, success, QStringLiteral("Failed"));
-  m_reportBtn->setEnabled(true);
 }
 
 void ZVKVelloraBackupCanvas::clearTimerDone() {
   resetTotalProgressBar();
   enableCancelBtn();
-}
-
-void ZVKVelloraBackupCanvas::showReport() {
-  if (!m_lastTransfer) return;
-  VelloraBackupReportDlg report(frame(), m_statusPrefix.trimmed().chopped(1) + QStringLiteral(" Report"),
-                                m_lastTransfer->getMailboxData());
-  report.exec();
 }
 
 }  // namespace zvk

@@ -22,7 +22,7 @@ class ZVKVelloraBackupCanvas : public VelloraScreen {
   void create() override;
   bool isRestore() const { return m_bRestore; }
 
-  // What the screen shows and holds (tests and the report dialog).
+  // What the screen shows and holds (tests).
   QLineEdit* fileField() const { return m_fileFld; }
   QPushButton* fileButton() const { return m_fileBrowseBtn; }
   QString getBackupFileName() const { return m_backupFileName; }
@@ -30,8 +30,6 @@ class ZVKVelloraBackupCanvas : public VelloraScreen {
   QString getStartExtMB() const { return m_startExtMB; }
   QString getEndExtMB() const { return m_endExtMB; }
   QByteArray getOptionsMask() const { return m_optionsMask; }
-  // The per-mailbox list of the last transfer (shown by "Report").
-  QPushButton* reportButton() const { return m_reportBtn; }
 
   // The media, message and mailbox choices.
   VelloraMailboxGrid m_mb;
@@ -59,12 +57,10 @@ class ZVKVelloraBackupCanvas : public VelloraScreen {
   bool isFileValid();
   void showRefusal();
   void savePrefs();
-  void showReport();
 
   const bool m_bRestore;
   QLineEdit* m_fileFld = nullptr;
   QPushButton* m_fileBrowseBtn = nullptr;
-  QPushButton* m_reportBtn = nullptr;
   QString m_backupDirectory;
   QString m_backupFileName;
   bool m_manualFileEntry = false;
@@ -72,7 +68,6 @@ class ZVKVelloraBackupCanvas : public VelloraScreen {
   QString m_startExtMB, m_endExtMB;
   QByteArray m_optionsMask{2, '\0'};
   int m_backupCnt = 0;
-  std::shared_ptr<VelloraProcessing> m_lastTransfer;
 };
 
 }  // namespace zvk

@@ -11,7 +11,6 @@
 #include "model/voicemail/WavHdrUtil.h"
 #include "utils/Log.h"
 #include "view/FileFilters.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 
@@ -70,11 +69,6 @@ void ZVKVelloraImportCanvas::createForegroundBox() {
     connect(f, &QLineEdit::textEdited, this, [this] { enableCancelBtn(); });
     f->installEventFilter(this);
   }
-  m_dialogBtn = new QPushButton(QStringLiteral("Import Dialog..."), content);
-  auto* extraRow = new QHBoxLayout;
-  extraRow->addWidget(m_dialogBtn);
-  extraRow->addStretch();
-  column->addLayout(extraRow);
   buildScreen(content);
 
   for (QRadioButton* b : m_grid.buttons())
@@ -86,7 +80,6 @@ void ZVKVelloraImportCanvas::createForegroundBox() {
   m_fileFld->installEventFilter(this);
   connect(m_browseBtn, &QPushButton::clicked, this, &ZVKVelloraImportCanvas::browse);
   connect(m_cancelBtn, &QPushButton::clicked, this, &ZVKVelloraImportCanvas::actionButtonPressed);
-  connect(m_dialogBtn, &QPushButton::clicked, this, &ZVKVelloraImportCanvas::openDialog);
 }
 
 void ZVKVelloraImportCanvas::create() {
@@ -141,7 +134,6 @@ void ZVKVelloraImportCanvas::validateWavFile() {
 void ZVKVelloraImportCanvas::setPanelEnabled(bool on) {
   m_fileFld->setEnabled(on);
   m_browseBtn->setEnabled(on);
-  m_dialogBtn->setEnabled(on);
   m_grid.setAllEnabled(on);
   if (on) enableMBSelection();
 }
@@ -315,24 +307,6 @@ void ZVKVelloraImportCanvas::start() {
   setStatusString(QStringLiteral("In Progress"));
   beginTransfer(VelloraProcessing::makeImport(app().transferHost(), m_importFileName, m_startExtMB,
                                               VelloraProcessing::FILETYPE_WAV, m_entryName));
-  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
-}
-
-// The dialog form: it checks and requests; the accepted import then runs here.
-void ZVKVelloraImportCanvas::openDialog() {
-  VelloraImportDlg dialog(frame(), QStringLiteral("Vellora Import"), m_ctx);
-  if (dialog.exec() != QDialog::Accepted || !dialog.isAccepted()) return;
-  m_importFileName = dialog.getFilePath();
-  m_startExtMB = dialog.getStartExtMB();
-  m_entryName = dialog.getEntryName();
-  m_fileFld->setText(m_importFileName);
-  setPanelEnabled(false);
-  m_bCancelled = false;
-  resetTotalProgressCnt();
-  resetTotalProgressBar();
-  setStatusString(QStringLiteral("In Progress"));
-  m_cancelBtn->setText(QStringLiteral("Cancel"));
-  beginTransfer(dialog.makeTransfer());
   if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
 }
 

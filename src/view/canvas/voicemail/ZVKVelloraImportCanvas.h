@@ -20,7 +20,6 @@ class ZVKVelloraImportCanvas : public VelloraScreen {
 
   QLineEdit* fileField() const { return m_fileFld; }
   QPushButton* browseButton() const { return m_browseBtn; }
-  QPushButton* dialogButton() const { return m_dialogBtn; }
   QString formatLine(int i) const { return m_formatLines[i]->text(); }
   bool formatLineRed(int i) const;
   QString getImportFileName() const { return m_importFileName; }
@@ -50,12 +49,10 @@ class ZVKVelloraImportCanvas : public VelloraScreen {
   std::optional<QString> chooseImportFileOpen();
   void actionButtonPressed();
   void start();
-  void openDialog();
   void setFormatLines(const QString& first, bool red, const QString& second);
 
   QLineEdit* m_fileFld = nullptr;
   QPushButton* m_browseBtn = nullptr;
-  QPushButton* m_dialogBtn = nullptr;
   std::array<QLabel*, 3> m_formatLines{};
   QString m_importDirectory;
   QString m_importFileName;

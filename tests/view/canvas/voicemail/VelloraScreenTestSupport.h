@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
@@ -138,6 +139,15 @@ class VelloraUiRecorder {
   VelloraUi::Choice choice;
   QStringList questions, infos, chooserCalls;
 };
+
+// The texts of the push buttons the screen shows, sorted.
+inline QStringList shownButtons(QWidget* screen) {
+  QStringList texts;
+  for (auto* b : screen->findChildren<QPushButton*>())
+    if (b->isVisible()) texts << b->text();
+  texts.sort();
+  return texts;
+}
 
 // A screen's change events and timers run until the condition holds (bounded).
 inline bool settle(VelloraScreen& screen, const std::function<bool()>& done, int ms = 20000) {

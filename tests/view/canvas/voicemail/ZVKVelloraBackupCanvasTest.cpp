@@ -72,8 +72,7 @@ TEST_F(ZVKVelloraBackupCanvasTest, BackupWritesTheSystemsStreamAndReportsTheMail
   EXPECT_EQ(dir.read("monday.vrb"), peer.sent());
   EXPECT_FALSE(s->actionButton()->isEnabled());
 
-  // The mailbox report of the transfer.
-  ASSERT_TRUE(s->reportButton()->isEnabled());
+  // The transfer's per-mailbox records, as the report dialog (which no screen opens) lists them.
   VelloraBackupReportDlg report(s.get(), "Report", ctl.transfers.back()->getMailboxData());
   ASSERT_EQ(report.getNumMailboxes(), 1);
   EXPECT_EQ(report.table()->item(0, 0)->text(), "Extension 201");
@@ -84,6 +83,19 @@ TEST_F(ZVKVelloraBackupCanvasTest, BackupWritesTheSystemsStreamAndReportsTheMail
   // Ten ticks later the screen is idle again.
   ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
   EXPECT_EQ(s->actionButton()->text(), "Start");
+}
+
+// The screens end a transfer with its outcome in the status line: they offer no mailbox
+// report and no dialog form of their own, only the file button and Start.
+TEST_F(ZVKVelloraBackupCanvasTest, TheScreensOfferOnlyTheFileButtonAndStart) {
+  for (const bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "backup");
+    auto s = make(restore);
+    s->resize(950, 640);
+    s->show();
+    EXPECT_EQ(test::shownButtons(s.get()), (QStringList{restore ? " Browse " : " Save As ", "Start"}));
+    test::saveScreenshot(s.get(), restore ? "vellora-restore-screen" : "vellora-backup-screen");
+  }
 }
 
 TEST_F(ZVKVelloraBackupCanvasTest, RestoreSendsTheFileAndCountsTheMessages) {

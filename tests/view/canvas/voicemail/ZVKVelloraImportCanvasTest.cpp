@@ -53,6 +53,15 @@ class ZVKVelloraImportCanvasTest : public ::testing::Test {
   QStringList names;
 };
 
+// The screen checks, requests and runs the import itself: no dialog form of it is offered.
+TEST_F(ZVKVelloraImportCanvasTest, TheScreenOffersOnlyBrowseAndStart) {
+  auto s = make();
+  s->resize(950, 640);
+  s->show();
+  EXPECT_EQ(test::shownButtons(s.get()), (QStringList{" Browse ", "Start"}));
+  test::saveScreenshot(s.get(), "vellora-import-screen");
+}
+
 TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
   ASSERT_FALSE(test::soxWav(dir, "greeting.wav", 0.5).isEmpty()) << "sox is needed";
   auto s = make();
