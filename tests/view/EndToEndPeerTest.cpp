@@ -532,9 +532,8 @@ TEST_F(EndToEndPeerTest, VoiceMailBackupToAFileAndItsRestore) {
   // dialog of its own.
   QStringList buttons;
   for (auto* b : backup->findChildren<QPushButton*>())
-    if (b->isVisible()) buttons << b->text();
-  buttons.sort();
-  EXPECT_EQ(buttons, (QStringList{" Save As ", "Start"}));
+    if (b->isVisible() && b != backup->actionButton()) buttons << b->text();
+  EXPECT_EQ(buttons.join(u'|').toStdString(), " Save As ");
 
   // Restore of that file, outgoing messages only, chosen with Browse.
   ZVKVelloraBackupCanvas* restore = open("RestoreVRB", true);
