@@ -18,6 +18,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "support/PageTestBench.h"
+#include "support/Screenshot.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
@@ -273,6 +274,8 @@ TEST_P(NewFileRecordsTest, NumberingDefaultRestoresThePlan) {
   PageTestBench::click(bar()->button(QStringLiteral("DefaultBtn")));
   bench.settle();
   EXPECT_EQ(differences(plan, numbering(bench.app())), QStringList{});
+  bench.window().resize(950, 723);
+  test::saveScreenshot(&bench.window(), QStringLiteral("new-file-numbering-lines-") + (small() ? "40" : "80"));
   // The selectors follow the plan again.
   bench.navigate(QStringLiteral("Station Config"));
   choose(1);
