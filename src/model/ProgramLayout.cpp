@@ -48,11 +48,20 @@ Fld port(int n, int count = 1) { return v(n, 2, "ffff", count); }
 struct EntryValue {
   int entry;
   int field;
-  const char* hex;
+  QByteArray hex;
   bool on40 = true;
   bool on80 = true;
 };
-EntryValue on40(int entry, int field, const char* hex) { return {entry, field, hex, true, false}; }
+EntryValue on40(int entry, int field, const char* hex) { return {entry, field, QByteArray(hex), true, false}; }
+
+// Field 01 of `count` entries numbered in entry order from `first`: the extensions of a
+// numbering table, two bytes each. Entries a model lacks are never looked up.
+std::vector<EntryValue> numbered(int first, int count) {
+  std::vector<EntryValue> out;
+  for (int e = 0; e < count; ++e)
+    out.push_back({e, 1, QByteArray::number(first + e, 16).rightJustified(4, '0')});
+  return out;
+}
 
 // One row of the table.
 struct Row {
@@ -106,8 +115,10 @@ std::vector<Row> rows() {
       {"1106", 1, 1, {z(1, 48), port(2), z(3, 1), z(4, 48), z(5, 48)}},
       {"1108", 1, 1, {z(1, 48), z(2, 2)}},
       {"1111", 1, 1, {v(1, 2, "000a", 4)}},
-      {"1112", 4, 4, {v(1, 1, "01", 2)}},
-      {"1113", 10, 10, {z(1, 1)}},
+      // A ring tone is two frequencies and a modulation; a ring set a tone (counted from 0)
+      // and a cadence.
+      {"1112", 4, 4, {v(1, 1, "01", 3)}},
+      {"1113", 10, 10, {z(1, 1), v(2, 1, "01")}},
       {"1114", 1, 1, {v(1, 1, "01", 3)}},
       // System Slots: one entry per slot (the small model's main board, expansion cards,
       // analog and door-box sections and line sections are entries 0 to 6).
@@ -150,15 +161,21 @@ std::vector<Row> rows() {
       {"3800", 8, 8, {z(1, 1, 3)}},
       {"4200", 1, 1, {z(1, 1, 13)}, {}, -1, false},
       {"9001", 1, 1, {z(1, 1, 4)}, {}, -1, false},
-      // System Numbering: field 01 the extension ("FFFF" none), 02 the name.
-      {"1301", 1, 1, {z(1, 2, 10)}},
-      {"1311", kStations, kStations, {port(1), z(2, 18)}},
-      {"1312", 8, 8, {port(1), z(2, 18)}},
-      {"1313", L, L, {port(1), z(2, 18), z(3, 18)}},
-      {"1315", 30, 30, {port(1), z(2, 18)}},
-      {"1316", 1, 1, {port(1), z(2, 18)}},
-      {"1317", 32, 32, {port(1), z(2, 18)}},
-      {"1318", 1, 1, {port(1), z(2, 18)}},
+      // System Numbering. A new system dials 0 for the operator, three-digit extensions from
+      // 1 to 8 and the line groups 90 to 98 after a 9 (fields 01 to 09 are digits 1 to 9,
+      // field 0a digit 0; each field is the function, then the digits expected). Its tables
+      // hold their extensions in port order within that plan: stations 100 to 227, lines from
+      // 301, department groups from 401, the voice-mail master 450 and its ports 451 to 458,
+      // the modem 459, routing mailboxes from 501; 6xx to 8xx are left to feature codes.
+      // Field 01 is the extension ("FFFF" none), 02 the name, empty.
+      {"1301", 1, 1, {v(1, 2, "0203", 8), v(9, 2, "0302"), v(10, 2, "0101")}},
+      {"1311", kStations, kStations, {port(1), z(2, 18)}, {}, -1, true, numbered(100, kStations)},
+      {"1312", 8, 8, {port(1), z(2, 18)}, {}, -1, true, numbered(451, 8)},
+      {"1313", L, L, {port(1), z(2, 18), z(3, 18)}, {}, -1, true, numbered(301, kLines80)},
+      {"1315", 30, 30, {port(1), z(2, 18)}, {}, -1, true, numbered(401, 30)},
+      {"1316", 1, 1, {port(1), z(2, 18)}, {}, -1, true, numbered(459, 1)},
+      {"1317", 32, 32, {port(1), z(2, 18)}, {}, -1, true, numbered(501, 32)},
+      {"1318", 1, 1, {port(1), z(2, 18)}, {}, -1, true, numbered(450, 1)},
       // Class of Service: one entry per class 1 to 15, one flag per option.
       {"1401", 15, 15, {z(1, 1, 15)}},
       {"1402", 15, 15, {z(1, 1, 6)}},
@@ -446,7 +463,7 @@ const Table& table() {
             for (const FieldLayout& f : fields)
               if (f.number == fieldName(v.field))
                 to.push_back({v.entry, f.number,
-                              QByteArray::fromHex(QByteArray(v.hex)).leftJustified(f.length, '\0', true)});
+                              QByteArray::fromHex(v.hex).leftJustified(f.length, '\0', true)});
           };
           if (v.on40) add(p.fields40, p.entryDefaults40);
           if (v.on80) add(p.fields80, p.entryDefaults80);

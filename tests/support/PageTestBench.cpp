@@ -306,4 +306,17 @@ QString PageTestBench::fieldHex(const QString& prog, const QString& entry, const
   return f ? QString::fromLatin1(f->getData().toHex()) : QString();
 }
 
+void PageTestBench::emptyNumbering() {
+  for (const char* prog : {"1311", "1312", "1313", "1315", "1316", "1317", "1318"}) {
+    ZVKProgItemPtr item = m_app->getProgItem(QString::fromLatin1(prog));
+    if (!item) continue;
+    for (const ZVKProgEntryPtr& entry : item->getProgEntries())
+      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01"))) {
+        f->clearData();
+        f->addData(QStringLiteral("ffff"));
+      }
+    m_area->getStationMappingTable()->updateStationMappings(item);
+  }
+}
+
 }  // namespace zvk::test

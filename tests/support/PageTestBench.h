@@ -115,6 +115,11 @@ class PageTestBench {
   // One element a line, for reading.
   static QStringList fragmentLines(const QByteArray& fragment);
 
+  // Takes every extension out of the numbering tables (1311 to 1318) and out of the station
+  // mapping, before any page shows them: for cases that give the records they number
+  // themselves, where a new file numbers every row.
+  void emptyNumbering();
+
   // The value of a field in the configuration, as lower-case hex ("" when absent).
   QString fieldHex(const QString& prog, const QString& entry, const QString& field) const;
 

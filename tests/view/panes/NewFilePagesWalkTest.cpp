@@ -5,7 +5,9 @@
 // did not show.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QXmlStreamReader>
 #include <map>
 #include <memory>
@@ -16,6 +18,8 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "support/PageTestBench.h"
+#include "support/Screenshot.h"
+#include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -173,6 +177,120 @@ std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, NewFile40PagesWalkTest, ::testing::ValuesIn(walkCases<0>()), caseName);
 INSTANTIATE_TEST_SUITE_P(EveryPage, NewFile80PagesWalkTest, ::testing::ValuesIn(walkCases<1>()), caseName);
+
+// ---------------------------------------------------------------- a working start
+
+// A New file is numbered: the record selectors step through its stations and lines, which
+// show their extensions, and Default on the numbering pages brings the plan back.
+class NewFileRecordsTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  NewFileRecordsTest() : bench(QString::fromLatin1(GetParam())) {}
+  ZVKActionArea* bar() { return bench.area().getActionArea(); }
+  // The record the selector shows, as "number/extension".
+  QString shown() { return bar()->numberField()->text() + u'/' + bar()->extensionField()->text(); }
+  void press(const char* command) {
+    QPushButton* button = bar()->button(QString::fromLatin1(command));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << command << " at " << shown().toStdString();
+    PageTestBench::click(button);
+    bench.settle();
+  }
+  void choose(int record) {
+    PageTestBench::typeInto(bar()->numberField(), QString::number(record));
+    PageTestBench::pressEnter(bar()->numberField());
+    bench.settle();
+  }
+  bool small() const { return QString::fromLatin1(GetParam()) == QLatin1String("ZVK-40"); }
+  PageTestBench bench;
+};
+
+TEST_P(NewFileRecordsTest, NextAndPreviousStepThroughStationsAndLines) {
+  bench.navigate(QStringLiteral("Station Config"));
+  EXPECT_EQ(shown(), "1/100");
+  EXPECT_FALSE(bar()->button(QStringLiteral("PrevBtn"))->isEnabled());
+  press("NextBtn");
+  EXPECT_EQ(shown(), "2/101");
+  press("NextBtn");
+  EXPECT_EQ(shown(), "3/102");
+  press("PrevBtn");
+  EXPECT_EQ(shown(), "2/101");
+  // The last station has no next one.
+  choose(128);
+  EXPECT_EQ(shown(), "128/227");
+  EXPECT_FALSE(bar()->button(QStringLiteral("NextBtn"))->isEnabled());
+  press("PrevBtn");
+  EXPECT_EQ(shown(), "127/226");
+
+  const int lines = small() ? 16 : 64;
+  bench.navigate(QStringLiteral("Line Config"));
+  EXPECT_EQ(shown(), "1/301");
+  press("NextBtn");
+  EXPECT_EQ(shown(), "2/302");
+  press("PrevBtn");
+  EXPECT_EQ(shown(), "1/301");
+  choose(lines);
+  EXPECT_EQ(shown(), QStringLiteral("%1/%2").arg(lines).arg(300 + lines));
+  EXPECT_FALSE(bar()->button(QStringLiteral("NextBtn"))->isEnabled());
+  EXPECT_EQ(bench.errorBoxes(), QStringList{});
+}
+
+// The numbering programs of the configuration (1301 to 1318), field by field.
+FieldMap numbering(ZVKAdminApp& app) {
+  FieldMap out;
+  const FieldMap all = configuration(app);
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (it.key().startsWith(QLatin1String("13"))) out.insert(it.key(), it.value());
+  return out;
+}
+
+TEST_P(NewFileRecordsTest, NumberingDefaultRestoresThePlan) {
+  const FieldMap plan = numbering(bench.app());
+  // The plan itself: 0 the operator, 1 to 8 three-digit extensions, 9 the line groups.
+  EXPECT_EQ(plan.value("1301/0000/0a"), "0101");
+  for (const char* digit : {"01", "02", "03", "04", "05", "06", "07", "08"})
+    EXPECT_EQ(plan.value(QStringLiteral("1301/0000/") + QLatin1String(digit)), "0203") << digit;
+  EXPECT_EQ(plan.value("1301/0000/09"), "0302");
+
+  // The user changes the dial plan; a station and a line are numbered otherwise.
+  bench.navigate(QStringLiteral("System Numbering"), QStringLiteral("Dialing Plan"));
+  ZVKPage* page = bench.area().getPane(QStringLiteral("System Numbering"))->getSelectedPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(PageTestBench::choose(page->findChild<QComboBox*>(QStringLiteral("Type1")), QStringLiteral("Operator")));
+  bench.navigate(QStringLiteral("System Numbering"), QStringLiteral("Stations"));
+  for (const auto& [prog, ext] : {std::pair{"1311", "0309"}, std::pair{"1313", "030a"}}) {
+    const QByteArray fragment =
+        QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Numbering" length="1">)"
+                   R"(<Prog-item name=")") +
+        prog + R"(" length="1"><Prog-entry name="0000" length="1"><Prog-data name="01" length="2">)" + ext +
+        R"(</Prog-data></Prog-entry></Prog-item></Prog-group></Data-file>)";
+    ASSERT_TRUE(bench.app().updateProgItem({QString::fromLatin1(prog)}, fragment)) << prog;
+  }
+  bench.settle();
+  const QStringList changed = differences(plan, numbering(bench.app()));
+  ASSERT_EQ(changed.size(), 3) << changed.join(u'\n').toStdString();
+
+  bench.navigate(QStringLiteral("System Numbering"), QStringLiteral("Lines"));
+  bench.answerQuestions(true);
+  PageTestBench::click(bar()->button(QStringLiteral("DefaultBtn")));
+  bench.settle();
+  EXPECT_EQ(differences(plan, numbering(bench.app())), QStringList{});
+  bench.window().resize(950, 723);
+  test::saveScreenshot(&bench.window(), QStringLiteral("new-file-numbering-lines-") + (small() ? "40" : "80"));
+  // The selectors follow the plan again.
+  bench.navigate(QStringLiteral("Station Config"));
+  choose(1);
+  EXPECT_EQ(shown(), "1/100");
+  bench.navigate(QStringLiteral("Line Config"));
+  choose(1);
+  EXPECT_EQ(shown(), "1/301");
+  EXPECT_EQ(bench.errorBoxes(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NewFileRecordsTest, ::testing::Values("ZVK-40", "ZVK-80/160"),
+                         [](const auto& info) {
+                           return std::string(QString::fromLatin1(info.param) == QLatin1String("ZVK-40") ? "ZVK40"
+                                                                                                        : "ZVK80");
+                         });
 
 }  // namespace
 }  // namespace zvk

@@ -55,6 +55,7 @@ class ZVKActionAreaTest : public ::testing::Test {
  protected:
   ZVKActionArea* bar() { return bench.area().getActionArea(); }
   FrameTestTabSet* installStations() {
+    bench.emptyNumbering();  // the cases number their own stations
     auto* set = new FrameTestTabSet(&bench.area(), "Station Config", {"DefaultBtn", "CopyBtn"},
                                     ZVKTabbedPane::RecordSelector::Station,
                                     {{"2101", {"01", "03"}, "Setup"}, {"2102", {"01"}, "Other"}});

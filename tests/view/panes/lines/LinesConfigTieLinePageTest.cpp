@@ -59,6 +59,7 @@ QString dialItem(const char* entry, const char* group, const char* port) {
 class LinesConfigTieLinePageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    bench.emptyNumbering();  // only the stations below are numbered
     ASSERT_NO_FATAL_FAILURE(test::putStations(bench));  // ports 0000 and 0001: extensions 100 and 101
     page = bench.showPage<LinesConfigTieLinePage>("Line Config", "TIE Lines");
     ASSERT_NE(page, nullptr);

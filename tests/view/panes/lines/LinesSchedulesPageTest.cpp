@@ -99,7 +99,7 @@ TEST_F(LinesSchedulesPageTest, LoadShowsTextsDestinationsAndManualNames) {
          {1, scheduleRecord("Holiday", "03 04 FFFFFFFF FFFFFFFF 01 FFFD 0168 FFFC FFFF")},
          {2, scheduleRecord("Night", "02 01 41 FFFFFF 16 00 06 00 01 FFFE 0168 FFFE 0168")},
          {3, scheduleRecord("Range", "01 02 02 06 FFFF 08 00 12 00 00 FFFF FFFF FFFB 0005")},
-         {4, scheduleRecord("Lost", "01 04 FFFFFFFF FFFFFFFF 00 FFFB 0150 FFFC FFFF")}},
+         {4, scheduleRecord("Lost", "01 04 FFFFFFFF FFFFFFFF 00 FFFB 0130 FFFC FFFF")}},
         {"", "Vacation"});
   test::shoot(page, "LinesSchedulesPage");
   EXPECT_EQ(page->rowTexts(0), (QStringList{"1", "Day shift", "Auto", "Every weekday from 9:00 AM to 5:30 PM",
@@ -353,16 +353,25 @@ TEST_F(LinesSchedulesPageTest, MissingEntryEmptiesTheScheduleAndRenumberingRefre
   EXPECT_EQ(fourth->rowTexts(0), (QStringList{"1", "", "", "", "", "", ""}));
 }
 
-TEST_F(LinesSchedulesPageTest, DefaultRestoresOnlyThisSchedule) {
+// Default on any schedule puts all eight back as the template holds them, records and
+// manual-mode names, and every schedule page already built shows them.
+TEST_F(LinesSchedulesPageTest, DefaultRestoresEveryScheduleWhole) {
+  store(page, {{0, scheduleRecord("Other", kAutoWeekdays)}}, {"Day", "Night"});
   LinesSchedulesPage* second = show(1);
-  test::setField(bench, "3801", "0000", "01", scheduleRecord("Other", kAutoWeekdays));
-  store(second, {{0, scheduleRecord("Mine", kAutoWeekdays)}});
+  store(second, {{0, scheduleRecord("Mine", kAutoWeekdays)}, {19, scheduleRecord("Last", kAutoWeekdays)}});
+  test::setField(bench, "3801", "0007", "05", scheduleRecord("Eighth", kAutoWeekdays));
   EXPECT_EQ(second->rowTexts(0)[1], "Mine");
   second->loadDefaults();
   bench.settle();
+  EXPECT_FALSE(second->isModified());
   EXPECT_EQ(second->rowTexts(0)[1], "");
-  EXPECT_EQ(bench.fieldHex("3801", "0001", "01"), test::emptyScheduleRecord().toLower());
-  EXPECT_EQ(bench.fieldHex("3801", "0000", "01"), scheduleRecord("Other", kAutoWeekdays).toLower());
+  EXPECT_EQ(page->rowTexts(0)[1], "");
+  EXPECT_EQ(page->getManName(0), "");
+  for (const char* entry : {"0000", "0001", "0007"})
+    for (const char* field : {"01", "05", "14"})
+      EXPECT_EQ(bench.fieldHex("3801", entry, field), test::emptyScheduleRecord().toLower()) << entry << "/" << field;
+  EXPECT_EQ(bench.fieldHex("3802", "0000", "01"), QString(48, u'0'));
+  EXPECT_EQ(bench.fieldHex("3802", "0000", "02"), QString(48, u'0'));
 }
 
 }  // namespace

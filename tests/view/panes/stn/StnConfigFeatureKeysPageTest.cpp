@@ -55,6 +55,7 @@ class StnConfigFeatureKeysPageTest : public ::testing::Test {
  protected:
   explicit StnConfigFeatureKeysPageTest(const char* type = "ZVK-80/160") : bench{QString::fromLatin1(type)} {}
   void SetUp() override {
+    bench.emptyNumbering();
     // Stations 1-8 have extensions 100-107; the door-box phone (1316) 300; the voice-mail
     // ports (1312) 400 and 401.
     putConfig(bench, "System Numbering", {"1311", "1312", "1316"},

@@ -43,7 +43,10 @@ QByteArray keyFragment(const char* prog, const char* entry, const QByteArray& fi
 
 class StnConfigDSSKeysPageTest : public ::testing::Test {
  protected:
-  void SetUp() override { putConfig(bench, "System Numbering", {"1311"}, extensions({100, 101, 102, 103, 104, 105, 106, 107})); }
+  void SetUp() override {
+    bench.emptyNumbering();  // only the eight stations below are numbered
+    putConfig(bench, "System Numbering", {"1311"}, extensions({100, 101, 102, 103, 104, 105, 106, 107}));
+  }
   StnConfigDSSKeysPage* show() {
     auto* page = bench.showPage<StnConfigDSSKeysPage>("Station Config", "DSS Keys");
     EXPECT_NE(page, nullptr);

@@ -39,6 +39,7 @@ QByteArray groupFragment(const char* entryNo, const QByteArray& name, const QStr
 // Station entry 0004 has extension 105; department group 1 (1315 entry 0000, port 0158)
 // extension 500.
 void putNumbering(PageTestBench& bench) {
+  bench.emptyNumbering();  // only the records below are numbered
   put(bench, "System Numbering", {"1311", "1315"},
       item("1311", entry("0004", {"0069", padded("Desk", 18)})) +
           item("1315", entry("0000", {"01f4", padded("Sales", 18)})));

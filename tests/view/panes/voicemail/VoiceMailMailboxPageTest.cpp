@@ -359,7 +359,9 @@ TEST(VoiceMailMailboxPageTest, TabWalksTheEditableCellsAndWraps) {
 }
 
 TEST(VoiceMailMailboxPageTest, RoutingMailboxesFollowTheNumbering) {
-  onEachPage([&](const Kit& kit, PageTestBench& bench, VoiceMailMailboxPage* page) {
+  // Only the routing mailboxes named below are numbered.
+  const auto unnumbered = [](const Kit&, PageTestBench& bench) { bench.emptyNumbering(); };
+  onEachPage(unnumbered, [&](const Kit& kit, PageTestBench& bench, VoiceMailMailboxPage* page) {
     // Number 0 with 1317 present shows empty; 1317 arriving again shows "0".
     kit.putEntry(bench, 3, {"00", "00", "00", "00", "00", "00", "00"});
     EXPECT_EQ(field(page, "Next Call Routing Mailbox")->text(), "");

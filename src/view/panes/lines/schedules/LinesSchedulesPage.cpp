@@ -472,13 +472,11 @@ void LinesSchedulesPage::writeValues(PageFragment& out) {
 
 void LinesSchedulesPage::loadDefaults() {
   setModified(false);
-  // Only this schedule goes back to the template: the other seven keep what they hold. The
-  // status (3800) is the system's report, which no template holds.
-  if (importDefaults({QStringLiteral("3801"), QStringLiteral("3802")}, entryNumber())) {
+  // Every schedule goes back to the template, whole: the imported items reach each schedule
+  // page through its listeners. The status (3800) is the system's own report, which no file
+  // and so no template holds: asking for it would refuse the whole import.
+  if (importDefaults({QStringLiteral("3801"), QStringLiteral("3802")})) {
     LOG4CXX_DEBUG(logger(), "Default values loaded on LinesSchedulesPage");
-    // An import of one entry tells no listener: the page reads its programs again itself.
-    if (app())
-      for (const char* prog : {"3802", "3801"}) invokeLoadValues(app()->getProgItem(QString::fromLatin1(prog)));
   } else {
     LOG4CXX_ERROR(logger(), "Default values NOT loaded on LinesSchedulesPage");
   }

@@ -42,6 +42,7 @@ class StnDSSConsolesPageTest : public ::testing::Test {
  protected:
   explicit StnDSSConsolesPageTest(const char* type = "ZVK-80/160") : bench{QString::fromLatin1(type)} {}
   void SetUp() override {
+    bench.emptyNumbering();
     // Stations 1-8 (ports 0-7) have extensions 100-107; voice-mail port 1 (port 00c8) 400;
     // the modem (port 00c0) 300; department group 1 (port 0158) 500; the voice-mail master
     // (port 0166) 600.

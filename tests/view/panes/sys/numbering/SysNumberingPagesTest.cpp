@@ -14,6 +14,7 @@
 #include <QUndoStack>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
 #include "view/mapping/StationMappingTable.h"
@@ -76,6 +77,8 @@ class SysNumberingPagesTest : public ::testing::Test {
  protected:
   explicit SysNumberingPagesTest(const QString& type = QStringLiteral("ZVK-80/160")) : bench(type) {}
   void SetUp() override {
+    // The cases name the extensions they use; a new file numbers every row.
+    bench.emptyNumbering();
     SysNumberingTabbedPane::setOverridePresenter([this](QWidget*, const QString& title, const QString& text) {
       warnings << title + u'|' + text;
       return override;
@@ -260,6 +263,7 @@ TEST_F(SysNumberingPagesTest, TablePagesLoadTheirProgramsAndSaveEveryRow) {
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.label);
     PageTestBench local;
+    local.emptyNumbering();
     ASSERT_NO_FATAL_FAILURE(putConfig(local, c.progs, c.fixture()));
     local.navigate(kGroup);
     auto* set = qobject_cast<SysNumberingTabbedPane*>(local.area().getPane(kGroup));
@@ -433,6 +437,7 @@ TEST(SysNumberingVoiceMailPageTest, PortNamesComeFromTheBaseNameLastHash) {
   };
   for (const Case& c : {Case{"VM Port #", "VM Port 3"}, Case{"A#B#", "A#B3"}, Case{"Voice", ""}}) {
     PageTestBench local;
+    local.emptyNumbering();
     ASSERT_NO_FATAL_FAILURE(putConfig(local, {"1312"}, program("1312", "08", 8, {{2, {303, "old"}}})));
     local.navigate(kGroup);
     auto* set = qobject_cast<SysNumberingTabbedPane*>(local.area().getPane(kGroup));
@@ -495,8 +500,12 @@ TEST_F(SysNumberingPagesTest, TabWalksTheEditableCellsAroundTheTable) {
 TEST_F(SysNumberingPagesTest, DefaultAsksOnceAndReloadsEveryPage) {
   auto* page = show<SysNumberingStationsPage>(kStationsTab);
   ASSERT_NE(page, nullptr);
-  const QString templateExt = cell(page, 0, 0, 1);
-  const QString templateHex = bench.fieldHex("1311", "0000", "01");
+  // What the template holds for station 1 (the fixture emptied the numbering).
+  const ProgramLayout* layout = ProgramLayouts::find("1311");
+  const QString templateHex =
+      QString::fromLatin1(layout->defaultBytes(SystemModel::ZVK80, 0, *layout->field("01")).toHex());
+  const QString templateExt = QString::number(templateHex.toInt(nullptr, 16));
+  ASSERT_EQ(templateExt, "100");
   ASSERT_NE(typeInCell(page->table(0), 0, 1, "777"), nullptr);
   leave();
   ASSERT_EQ(bench.fieldHex("1311", "0000", "01"), "0309");

@@ -66,6 +66,7 @@ QString membersItem(const char* entry, const QStringList& ports) {
 class VoiceMailRoutingMailboxPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    bench.emptyNumbering();
     // Stations 1-4 (ports 0000-0003) are 100-103; department group 1 (port 0158) is 500;
     // routing mailboxes 1-3 are 700-702.
     putConfig(bench, "System Numbering", {"1311", "1315", "1317"},
