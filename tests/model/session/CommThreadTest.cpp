@@ -545,6 +545,41 @@ TEST(CommThreadSessionPeerTest, DroppedLinkIsFollowedByANewLogin) {
   EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
 }
 
+// The link of an idle session is lost and cannot be taken up again: the system is gone (no
+// connection is taken any more), or it takes the new connection but refuses the new login.
+// The user is told once that the link was lost; why the new open or login failed is only
+// logged.
+TEST(CommThreadSessionPeerTest, LinkLostAndNotTakenUpAgainIsToldAsALostLink) {
+  struct Case {
+    const char* name;
+    bool killed;           // the system is gone; otherwise it drops the link and refuses the login
+    const char* detail;    // what the log says of the failure
+  };
+  const Case cases[] = {
+      {"system gone", true, "The open after the lost link failed: Ethernet Error  -  Unable to Connect"},
+      {"login refused", false,
+       "The login after the lost link failed: Another Programming Session is Active  -  Logout Other Session"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineSession s;
+    test::LogCapture log;
+    if (c.killed) {
+      ASSERT_TRUE(s.startPeer(scenario({kLogin0F})));
+    } else {
+      ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})",
+                                        R"({"name": "refused", "match": "login", "then": [{"answer": {"login": "02"}}]})"})));
+    }
+    ASSERT_TRUE(s.connect());
+    if (c.killed) s.peer.reset();
+    ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
+    EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+    EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+    EXPECT_TRUE(log.contains(QString::fromLatin1(c.detail))) << log.all().toStdString();
+    s.end();
+  }
+}
+
 // A system that NAKs one read, then answers garbage to another: each read fails on its own
 // (recorded as a retrieve failure), the session goes on, and the next read succeeds.
 TEST(CommThreadSessionPeerTest, NakAndGarbageFailOneReadEach) {
