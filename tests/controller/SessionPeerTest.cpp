@@ -308,11 +308,11 @@ TEST_F(SessionPeerTest, KeptEditsAreNotTakenToASystemOfAnotherType) {
                          kTerminate}))
       << peer->output().toStdString();
   EXPECT_FALSE(connect());
-  EXPECT_EQ(db().getSerialErrorMsg(),
-            QStringLiteral("Cannot send the open configuration for system type: ZVK-80/160 to a system of type: ZVK-40"));
+  EXPECT_EQ(db().getSerialErrorMsg().toStdString(),
+            "Cannot send the open configuration for system type: ZVK-80/160 to a system of type: ZVK-40");
   EXPECT_EQ(state(), ZVKAppState::APP_OFFLINE);
   EXPECT_FALSE(db().isConnected());
-  EXPECT_EQ(app->getSystemType(), QStringLiteral("ZVK-80/160"));
+  EXPECT_EQ(app->getSystemType().toStdString(), "ZVK-80/160");
   EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
   EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
   EXPECT_EQ(db().getProgItem(QStringLiteral("1011")), edited);

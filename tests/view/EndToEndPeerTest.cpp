@@ -423,27 +423,27 @@ TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnect
                       60000))
       << errorBoxes.join(u'\n').toStdString() << "; state " << app->getZVKAppState()->getAppState();
   waitFor([] { return false; }, 500);  // a second box would come now
-  EXPECT_EQ(errorBoxes, QStringList{QStringLiteral("Error|Lost connection to ZVK: Connection Dropped")});
+  EXPECT_EQ(errorBoxes.join(u'\n').toStdString(), "Error|Lost connection to ZVK: Connection Dropped");
   EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
   EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
   for (const test::PageEdit& e : edits) {
     SCOPED_TRACE(e.what);
-    EXPECT_EQ(fieldHex(e.prog, e.entry, e.field), e.hex);
+    EXPECT_EQ(fieldHex(e.prog, e.entry, e.field).toStdString(), e.hex.toStdString());
   }
 
   // The connect screen comes over the configuration; a page chosen brings it back.
   ASSERT_TRUE(chooseMenu({"Start", "On Line", "New Connection"}));
-  EXPECT_EQ(gui->getSplashArea()->visibleCard(), QStringLiteral("DialogArea"));
+  EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "DialogArea");
   ASSERT_NE(connectScreen(), nullptr);
   EXPECT_TRUE(connectScreen()->isVisible());
   ASSERT_TRUE(chooseMenu(edits[1].menuPath));
-  EXPECT_EQ(gui->getSplashArea()->visibleCard(), QStringLiteral("ConfigArea"));
-  EXPECT_EQ(edits[1].shown(*this), edits[1].shownAfter);
+  EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "ConfigArea");
+  EXPECT_EQ(edits[1].shown(*this).toStdString(), edits[1].shownAfter.toStdString());
 
   ASSERT_TRUE(chooseMenu({"Start", "On Line", "Recent Connections"}));
-  EXPECT_EQ(gui->getSplashArea()->visibleCard(), QStringLiteral("DialogArea"));
+  EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "DialogArea");
   ASSERT_NE(connectScreen(), nullptr);
-  EXPECT_EQ(connectScreen()->objectName(), QStringLiteral("RecentConnect"));
+  EXPECT_EQ(connectScreen()->objectName().toStdString(), "RecentConnect");
   EXPECT_TRUE(connectScreen()->isVisible());
 
   // A connection that fails (nothing listens at the first system's port any more) keeps the
@@ -464,7 +464,7 @@ TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnect
   EXPECT_TRUE(screen->isVisible());
   EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
   EXPECT_FALSE(app->isZVKup2date());
-  EXPECT_EQ(fieldHex(edits.front().prog, edits.front().entry, edits.front().field), edits.front().hex);
+  EXPECT_EQ(fieldHex(edits.front().prog, edits.front().entry, edits.front().field).toStdString(), edits.front().hex.toStdString());
   ASSERT_TRUE(waitFor([&] { return screen->statusText() == u"Ready to Connect"; }, 15000));
 
   // Another system, holding what the first held.

@@ -573,7 +573,7 @@ TEST(CommThreadSessionPeerTest, LinkLostAndNotTakenUpAgainIsToldAsALostLink) {
     ASSERT_TRUE(s.connect());
     if (c.killed) s.peer.reset();
     ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
-    EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+    EXPECT_EQ(s.serialError().toStdString(), "Lost connection to ZVK: Connection Dropped");
     EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
     EXPECT_TRUE(log.contains(QString::fromLatin1(c.detail))) << log.all().toStdString();
     s.end();
@@ -702,7 +702,7 @@ TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
   ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
   ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 15000));
   EXPECT_LT(clock.elapsed(), 5000);
-  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  EXPECT_EQ(s.serialError().toStdString(), "Lost connection to ZVK: Connection Dropped");
   // The failure is raised first, then the session is ended.
   EXPECT_TRUE(waitFor([&] { return !s.engine->isConnected(); }));
   s.end();
