@@ -26,6 +26,7 @@
 #include "model/voicemail/VelloraTar.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
+#include "support/Screenshot.h"
 #include "support/SocatPty.h"
 #include "view/ZVKSplashArea.h"
 #include "view/bars/ZVKStatusBar.h"
@@ -436,6 +437,7 @@ TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnect
   EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "DialogArea");
   ASSERT_NE(connectScreen(), nullptr);
   EXPECT_TRUE(connectScreen()->isVisible());
+  test::saveScreenshot(gui, QStringLiteral("connect-over-the-kept-configuration"));
   ASSERT_TRUE(chooseMenu(edits[1].menuPath));
   EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "ConfigArea");
   EXPECT_EQ(edits[1].shown(*this).toStdString(), edits[1].shownAfter.toStdString());
@@ -462,6 +464,7 @@ TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnect
   settle();
   EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
   EXPECT_TRUE(screen->isVisible());
+  test::saveScreenshot(gui, QStringLiteral("connect-failed-over-the-kept-configuration"));
   EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
   EXPECT_FALSE(app->isZVKup2date());
   EXPECT_EQ(fieldHex(edits.front().prog, edits.front().entry, edits.front().field).toStdString(), edits.front().hex.toStdString());
