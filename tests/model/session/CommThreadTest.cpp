@@ -552,26 +552,29 @@ TEST(CommThreadSessionPeerTest, DroppedLinkIsFollowedByANewLogin) {
 TEST(CommThreadSessionPeerTest, LinkLostAndNotTakenUpAgainIsToldAsALostLink) {
   struct Case {
     const char* name;
-    bool killed;           // the system is gone; otherwise it drops the link and refuses the login
-    const char* detail;    // what the log says of the failure
+    const char* relogin;  // the step that meets the new login; none: the system is gone
+    const char* detail;   // what the log says of the failure
   };
   const Case cases[] = {
-      {"system gone", true, "The open after the lost link failed: Ethernet Error  -  Unable to Connect"},
-      {"login refused", false,
+      {"system gone", nullptr, "The open after the lost link failed: Ethernet Error  -  Unable to Connect"},
+      {"login refused", R"({"name": "refused", "match": "login", "then": [{"answer": {"login": "02"}}]})",
        "The login after the lost link failed: Another Programming Session is Active  -  Logout Other Session"},
+      {"login not answered", R"({"name": "no answer", "enq": "silent", "times": 4})",
+       "The login after the lost link failed: System not Responding to Login Command  -  Another Programming"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineSession s;
+    s.controller.retryCount = 100;  // the unanswered login's ACK waits
+    s.controller.pause = 2;
     test::LogCapture log;
-    if (c.killed) {
+    if (!c.relogin) {
       ASSERT_TRUE(s.startPeer(scenario({kLogin0F})));
     } else {
-      ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})",
-                                        R"({"name": "refused", "match": "login", "then": [{"answer": {"login": "02"}}]})"})));
+      ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})", c.relogin})));
     }
     ASSERT_TRUE(s.connect());
-    if (c.killed) s.peer.reset();
+    if (!c.relogin) s.peer.reset();
     ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
     EXPECT_EQ(s.serialError().toStdString(), "Lost connection to ZVK: Connection Dropped");
     EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
