@@ -83,10 +83,10 @@ class SessionPeerTest : public test::ControllerFixture {
   }
   QList<test::PeerRequestRecord> requests(const QString& kind) const { return test::peerRequests(dir.path(), kind); }
   // A new ZVK-80/160 configuration taken on line and edited there; the system drops the link
-  // at the first write of an Apply.
-  ::testing::AssertionResult connectEditingToASystemThatCutsTheFirstWrite() {
+  // at the first request of the kind ("write": an Apply's).
+  ::testing::AssertionResult connectEditingToASystemThatCutsTheFirst(const char* kind = "write") {
     if (!startPeer({login("031243"), kSubscribe,
-                    QStringLiteral(R"({"name": "cut", "match": "write", "then": [{"drop": true}]})")}))
+                    QStringLiteral(R"({"name": "cut", "match": "%1", "then": [{"drop": true}]})").arg(QLatin1String(kind))}))
       return ::testing::AssertionFailure() << peer->output().toStdString();
     if (!newFor(QStringLiteral("ZVK-80/160"))) return ::testing::AssertionFailure() << "no new configuration";
     if (!connect()) return ::testing::AssertionFailure() << db().getSerialErrorMsg().toStdString();
@@ -245,7 +245,7 @@ TEST_F(SessionPeerTest, LinkLostInMidApplyGivesOneBoxAndACleanDisconnect) {
 // with the programs not sent still marked; a new connection is made with it and Apply
 // sends them; a plain Disconnect afterwards closes the data as before.
 TEST_F(SessionPeerTest, LinkLostInMidOnlineApplyKeepsTheEditsForANewConnection) {
-  ASSERT_TRUE(connectEditingToASystemThatCutsTheFirstWrite());
+  ASSERT_TRUE(connectEditingToASystemThatCutsTheFirst());
   ASSERT_TRUE(app->isEditOnline());
   // Everything edited: the batch is still being queued when the link goes.
   ZVKProgItemPtr edited;
@@ -294,11 +294,12 @@ TEST_F(SessionPeerTest, LinkLostInMidOnlineApplyKeepsTheEditsForANewConnection) 
 // connection to a ZVK-40 with ZVK-80/160 edits is refused with its reason before anything is
 // sent, and the configuration, its type and its marks stay off line for the right system.
 TEST_F(SessionPeerTest, KeptEditsAreNotTakenToASystemOfAnotherType) {
-  ASSERT_TRUE(connectEditingToASystemThatCutsTheFirstWrite());
+  // The edit is never sent: the link goes at a read.
+  ASSERT_TRUE(connectEditingToASystemThatCutsTheFirst("read"));
   ZVKProgItemPtr edited = db().getProgItem(QStringLiteral("1011"));
   ASSERT_TRUE(edited);
   edited->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
-  ASSERT_TRUE(app->sendData());
+  ASSERT_TRUE(app->retrieveGroupNext(QStringLiteral("Voice Mail")));
   ASSERT_TRUE(waitFor([&] { return app->hasUnsentEditsFromLostLink() && state() == ZVKAppState::APP_OFFLINE; }, 30000))
       << "state " << state();
   peer->finish(5000);
