@@ -35,6 +35,18 @@ constexpr int kPollMs = 30;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 1))); }
 
+// A connection made with a configuration open (off line, or connecting from there) that
+// does not come up goes back off line with that configuration: the link is closed, the
+// configuration and its marks stay.
+bool isConnectingWithData(const ZVKAppState& appState) {
+  const int state = appState.getAppState();
+  return state == ZVKAppState::APP_OFFLINE || state == ZVKAppState::APP_CONNECTING_WDATA;
+}
+
+void backOffLineWithData(ZVKAppState& appState) {
+  if (appState.getAppState() == ZVKAppState::APP_CONNECTING_WDATA) appState.updateState(ZVKAppState::ACTION_DISCONNECT);
+}
+
 const QString kCommQuestion = QStringLiteral(
     "Changes have been made to System Communications Settings that may \n"
     "affect future connectivity. These changes will not take effect until\n"
@@ -75,8 +87,21 @@ bool ZVKAdminApp::openModemConnection(const QString& portName, const QString& ph
 // ---------------------------------------------------------------- login
 
 bool ZVKAdminApp::connectZVK(const QString& password, const QString& connectData) {
+  // Edits a lost link left unsent are for the system type they were made for: the login
+  // reports the new system's type over it.
+  const QString keptType = m_unsentAfterLinkLoss.load() ? m_zvkData->getSystemType() : QString();
   if (!m_zvkData->connectZVK(password, connectData)) {
     m_appState->updateState(ZVKAppState::ACTION_DISCONNECT);
+    return false;
+  }
+  if (const QString type = m_zvkData->getSystemType();
+      !keptType.isEmpty() && type.compare(keptType, Qt::CaseInsensitive) != 0) {
+    // Sending them to a system of another type would program it with the wrong layout.
+    LOG4CXX_ERROR(logger(), "The open configuration is for " << keptType << "; the system is " << type);
+    m_zvkData->setSystemType(keptType);
+    m_zvkData->setSerialErrorMsg(QStringLiteral("Cannot send the open configuration for system type: ") + keptType +
+                                 QStringLiteral(" to a system of type: ") + type);
+    disconnectZVK(false);
     return false;
   }
   const QString version = m_zvkData->getSoftwareSupport().getSystemVersion();
@@ -125,8 +150,11 @@ bool ZVKAdminApp::disconnectZVK(bool noTerminate) {
   const int reason = disconnectReason();
   LOG4CXX_DEBUG(logger(), "Disconnect reason: " << reason);
   // The database's disconnect takes the code as the measure of its wait for the engine.
+  const bool offLineData = isConnectingWithData(*m_appState);
   const bool ok = noTerminate ? m_zvkData->disconnectZVKNoTerminate() : m_zvkData->disconnectZVK(reason);
-  if (ok) {
+  if (ok && offLineData) {
+    backOffLineWithData(*m_appState);
+  } else if (ok) {
     disconnectZVKCleanup();
     m_appState->updateState(noTerminate ? ZVKAppState::ACTION_UPDATE_DISCONNECT : ZVKAppState::ACTION_DISCONNECT);
   }
@@ -135,8 +163,11 @@ bool ZVKAdminApp::disconnectZVK(bool noTerminate) {
 
 bool ZVKAdminApp::disconnectZVKNoTerminate() {
   stopSendThread();
+  const bool offLineData = isConnectingWithData(*m_appState);
   const bool ok = m_zvkData->disconnectZVKNoTerminate();
-  if (ok && !keepUnsentEditsOffline()) {
+  if (ok && offLineData) {
+    backOffLineWithData(*m_appState);
+  } else if (ok && !keepUnsentEditsOffline()) {
     disconnectZVKCleanup();
     m_appState->updateState(ZVKAppState::ACTION_DISCONNECT);
   }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
+#include "controller/ZVKAppState.h"
 #include "utils/Log.h"
 #include "view/GrowToContent.h"
 #include "view/Pictures.h"
@@ -184,6 +185,19 @@ void ZVKSplashArea::navigate2Dialog(const QString& key) {
   if (m_dialogArea) m_dialogArea->navigate2Dlg(key);
 }
 
+void ZVKSplashArea::showDialogOverConfigArea(const QString& key) {
+  navigate2Dialog(key);
+  if (m_dialogArea) showCard(m_dialogArea, QStringLiteral("DialogArea"));
+}
+
+void ZVKSplashArea::showConfigAreaOffLine() {
+  if (!m_appState || m_appState->getAppState() != ZVKAppState::APP_OFFLINE) return;
+  if (m_cards && m_cards->currentWidget() != m_configArea) {
+    showCard(m_configArea, QStringLiteral("ConfigArea"));
+    m_currentDialogName = QStringLiteral("SystemStatus");
+  }
+}
+
 void ZVKSplashArea::showCard(QWidget* card, const QString& name) {
   m_cards->setCurrentWidget(card);
   m_showingLayoutName = name;
@@ -197,6 +211,7 @@ void ZVKSplashArea::stateChanged(const ChangeEvent& event) {
 }
 
 void ZVKSplashArea::apply(int state, bool editOnline) {
+  const int previous = m_lastState;
   m_lastState = state;
   auto enableTabSets = [this](bool on) {
     if (m_enableTabSets) m_enableTabSets(on);
@@ -226,6 +241,12 @@ void ZVKSplashArea::apply(int state, bool editOnline) {
       break;
     case 5:
       enableTabSets(true);
+      // A connection with the configuration that failed goes back off line: the connect
+      // screen stays, showing why, until the user connects again or picks a page.
+      if (previous == 7 && m_cards->currentWidget() == m_dialogArea) {
+        m_currentDialogName = QStringLiteral("SystemStatus");
+        break;
+      }
       [[fallthrough]];
     case 22:
       showCard(m_configArea, QStringLiteral("ConfigArea"));

@@ -62,6 +62,12 @@ class ZVKSplashArea : public QWidget, public ChangeListener {
   QString getShowingLayoutName() const { return m_showingLayoutName; }
   void setShowingLayoutName(const QString& name) { m_showingLayoutName = name; }
   void navigate2Dialog(const QString& key);
+  // Off line with a configuration open, the connect screens come over the configuration
+  // area: the screen is shown at once, not at the next state change.
+  void showDialogOverConfigArea(const QString& key);
+  // Off line, a page or group chosen while a screen is over the configuration area brings
+  // the configuration area back; in every other state the state decides the card.
+  void showConfigAreaOffLine();
   void stateChanged(const ChangeEvent& event) override;
 
   // The card on screen: "Splash", "ConfigArea" or "DialogArea".

@@ -82,6 +82,17 @@ class SessionPeerTest : public test::ControllerFixture {
     }
   }
   QList<test::PeerRequestRecord> requests(const QString& kind) const { return test::peerRequests(dir.path(), kind); }
+  // A new ZVK-80/160 configuration taken on line and edited there; the system drops the link
+  // at the first request of the kind ("write": an Apply's).
+  ::testing::AssertionResult connectEditingToASystemThatCutsTheFirst(const char* kind = "write") {
+    if (!startPeer({login("031243"), kSubscribe,
+                    QStringLiteral(R"({"name": "cut", "match": "%1", "then": [{"drop": true}]})").arg(QLatin1String(kind))}))
+      return ::testing::AssertionFailure() << peer->output().toStdString();
+    if (!newFor(QStringLiteral("ZVK-80/160"))) return ::testing::AssertionFailure() << "no new configuration";
+    if (!connect()) return ::testing::AssertionFailure() << db().getSerialErrorMsg().toStdString();
+    app->getAppState()->updateState(ZVKAppState::ACTION_EDIT);
+    return ::testing::AssertionSuccess();
+  }
 
   test::TempDir dir;
   std::unique_ptr<PeerProcess> peer;
@@ -234,12 +245,7 @@ TEST_F(SessionPeerTest, LinkLostInMidApplyGivesOneBoxAndACleanDisconnect) {
 // with the programs not sent still marked; a new connection is made with it and Apply
 // sends them; a plain Disconnect afterwards closes the data as before.
 TEST_F(SessionPeerTest, LinkLostInMidOnlineApplyKeepsTheEditsForANewConnection) {
-  ASSERT_TRUE(startPeer({login("031243"), kSubscribe,
-                         QStringLiteral(R"({"name": "cut", "match": "write", "then": [{"drop": true}]})")}))
-      << peer->output().toStdString();
-  ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
-  ASSERT_TRUE(connect()) << db().getSerialErrorMsg().toStdString();
-  app->getAppState()->updateState(ZVKAppState::ACTION_EDIT);
+  ASSERT_TRUE(connectEditingToASystemThatCutsTheFirst());
   ASSERT_TRUE(app->isEditOnline());
   // Everything edited: the batch is still being queued when the link goes.
   ZVKProgItemPtr edited;
@@ -282,6 +288,38 @@ TEST_F(SessionPeerTest, LinkLostInMidOnlineApplyKeepsTheEditsForANewConnection) 
   EXPECT_EQ(state(), ZVKAppState::APP_NOACTIVE);
   EXPECT_EQ(db().getNumProgGroups(), 0);
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+}
+
+// Edits a lost link left unsent are taken only to a system of their own type: a new
+// connection to a ZVK-40 with ZVK-80/160 edits is refused with its reason before anything is
+// sent, and the configuration, its type and its marks stay off line for the right system.
+TEST_F(SessionPeerTest, KeptEditsAreNotTakenToASystemOfAnotherType) {
+  // The edit is never sent: the link goes at a read.
+  ASSERT_TRUE(connectEditingToASystemThatCutsTheFirst("read"));
+  ZVKProgItemPtr edited = db().getProgItem(QStringLiteral("1011"));
+  ASSERT_TRUE(edited);
+  edited->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+  ASSERT_TRUE(app->retrieveGroupNext(QStringLiteral("Voice Mail")));
+  ASSERT_TRUE(waitFor([&] { return app->hasUnsentEditsFromLostLink() && state() == ZVKAppState::APP_OFFLINE; }, 30000))
+      << "state " << state();
+  peer->finish(5000);
+
+  ASSERT_TRUE(startPeer({QStringLiteral(R"({"name": "login", "match": "login",)"
+                                        R"( "then": [{"answer": {"login": "0F", "version": "031243", "systype": "00"}}]})"),
+                         kTerminate}))
+      << peer->output().toStdString();
+  EXPECT_FALSE(connect());
+  EXPECT_EQ(db().getSerialErrorMsg().toStdString(),
+            "Cannot send the open configuration for system type: ZVK-80/160 to a system of type: ZVK-40");
+  EXPECT_EQ(state(), ZVKAppState::APP_OFFLINE);
+  EXPECT_FALSE(db().isConnected());
+  EXPECT_EQ(app->getSystemType().toStdString(), "ZVK-80/160");
+  EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  EXPECT_EQ(db().getProgItem(QStringLiteral("1011")), edited);
+  EXPECT_FALSE(edited->isSentToZVK());
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(requests(QStringLiteral("write")).isEmpty());
 }
 
 // ---------------------------------------------------------------- without a peer

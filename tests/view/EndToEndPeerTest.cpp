@@ -27,6 +27,7 @@
 #include "model/voicemail/VelloraTar.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
+#include "support/Screenshot.h"
 #include "support/SocatPty.h"
 #include "view/ZVKSplashArea.h"
 #include "view/bars/ZVKStatusBar.h"
@@ -181,6 +182,10 @@ class EndToEndPeerTest : public test::EndToEndFixture {
     if (auto r = chooseMenu({"Start", "On Line", "New Connection"}); !r) return r;
     ZVKConnectCanvas* s = connectScreen();
     if (!s) return ::testing::AssertionFailure() << "no connect screen";
+    // The user sees it: the dialog area is the card on screen.
+    if (!waitFor([&] { return s->isVisible(); }, 5000))
+      return ::testing::AssertionFailure() << "the connect screen is not shown; the window shows "
+                                           << gui->getSplashArea()->visibleCard().toStdString();
     if (usb) {
       if (!s->usbButton()->isEnabled()) return ::testing::AssertionFailure() << "USB is not offered";
       QTest::mouseClick(s->usbButton(), Qt::LeftButton);
@@ -387,6 +392,101 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
     if (before[0].contains(key(e.prog, e.entry, e.field))) continue;
     EXPECT_EQ(after.value(key(e.prog, e.entry, e.field)), e.hex);
   }
+  ASSERT_TRUE(disconnectThroughTheMenu());
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// The system is killed while the session is idle, with edits made on line and never sent:
+// one message that the link was lost, the configuration stays open off line with the edits
+// marked changed. Start > On Line > New Connection shows the connect screen over it; a
+// connection to another system keeps that configuration, and Apply sends it exactly the
+// edits. Until then, choosing a page brings the configuration back from the connect screen.
+TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnectionToAnotherSystem) {
+  // The terminate step keeps the first system serving until it is killed.
+  ASSERT_TRUE(startPeer({login(), subscribe(), kTerminate}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ASSERT_TRUE(editAndRetrieveAll());
+  const std::vector<test::PageEdit> edits = test::fivePageEdits();
+  editFivePages(edits);
+  // Leaving the last page takes its edit into the configuration too.
+  ASSERT_TRUE(chooseMenu(edits.front().menuPath));
+  ASSERT_FALSE(app->isZVKup2date());
+  const qsizetype writesToFirst = peerWrites(dir.path()).size();
+  EXPECT_EQ(writesToFirst, 0);
+
+  const quint16 firstPort = peer->port();
+  peer.reset();  // killed
+  ASSERT_TRUE(waitFor([&] { return !errorBoxes.isEmpty() && !app->isConnected() &&
+                                   app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE; },
+                      60000))
+      << errorBoxes.join(u'\n').toStdString() << "; state " << app->getZVKAppState()->getAppState();
+  waitFor([] { return false; }, 500);  // a second box would come now
+  EXPECT_EQ(errorBoxes.join(u'\n').toStdString(), "Error|Lost connection to ZVK: Connection Dropped");
+  EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  for (const test::PageEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    EXPECT_EQ(fieldHex(e.prog, e.entry, e.field).toStdString(), e.hex.toStdString());
+  }
+
+  // The connect screen comes over the configuration; a page chosen brings it back.
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "New Connection"}));
+  EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "DialogArea");
+  ASSERT_NE(connectScreen(), nullptr);
+  EXPECT_TRUE(connectScreen()->isVisible());
+  test::saveScreenshot(gui, QStringLiteral("connect-over-the-kept-configuration"));
+  ASSERT_TRUE(chooseMenu(edits[1].menuPath));
+  EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "ConfigArea");
+  EXPECT_EQ(edits[1].shown(*this).toStdString(), edits[1].shownAfter.toStdString());
+
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Recent Connections"}));
+  EXPECT_EQ(gui->getSplashArea()->visibleCard().toStdString(), "DialogArea");
+  ASSERT_NE(connectScreen(), nullptr);
+  EXPECT_EQ(connectScreen()->objectName().toStdString(), "RecentConnect");
+  EXPECT_TRUE(connectScreen()->isVisible());
+
+  // A connection that fails (nothing listens at the first system's port any more) keeps the
+  // screen with its reason, and the configuration.
+  errorBoxes.clear();
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "New Connection"}));
+  ZVKConnectCanvas* screen = connectScreen();
+  ASSERT_TRUE(screen && screen->isVisible());
+  QTest::mouseClick(screen->ethernetButton(), Qt::LeftButton);
+  test::PageTestBench::typeInto(screen->addressField(), QStringLiteral("127.0.0.1"));
+  test::PageTestBench::typeInto(screen->portField(), QString::number(firstPort));
+  test::PageTestBench::typeInto(screen->passwordField(), QStringLiteral("ZVKadmin"));
+  QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return screen->statusText() == u"Connection Failed"; }, 30000))
+      << screen->statusText().toStdString() << " / " << screen->detailText().toStdString();
+  settle();
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_TRUE(screen->isVisible());
+  test::saveScreenshot(gui, QStringLiteral("connect-failed-over-the-kept-configuration"));
+  EXPECT_TRUE(app->hasUnsentEditsFromLostLink());
+  EXPECT_FALSE(app->isZVKup2date());
+  EXPECT_EQ(fieldHex(edits.front().prog, edits.front().entry, edits.front().field).toStdString(), edits.front().hex.toStdString());
+  ASSERT_TRUE(waitFor([&] { return screen->statusText() == u"Ready to Connect"; }, 15000));
+
+  // Another system, holding what the first held.
+  test::TempDir second;
+  peer = std::make_unique<PeerProcess>(second.path());
+  ASSERT_TRUE(peer->startTcp(scenario({login(), subscribe(), kTerminate}))) << peer->output().toStdString();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_ALLDATA);
+  EXPECT_FALSE(app->hasUnsentEditsFromLostLink());
+  ZVKToolPanelButton* edit = gui->getZVKToolPanel()->onlinePanel()->button(QStringLiteral("EditDB"));
+  ASSERT_TRUE(waitFor([&] { return edit->isEnabled() && edit->isVisible(); }));
+  QTest::mouseClick(edit, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(applyAndWait());
+
+  FieldMap written;
+  for (const FieldMap& request : peerWrites(second.path())) written.insert(request);
+  EXPECT_EQ(changedFields(written, fieldsOfFile(systemFile())).join(u' ').toStdString(),
+            expectedChanges(edits).join(u' ').toStdString());
   ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();

@@ -395,13 +395,7 @@ void CommThread::run() {
     }
     loginLoop();
     if (!m_connected.load()) {
-      if (!firstPass && !m_stopRequested.load()) {
-        // The session was lost and could not be taken up again: the user must hear of it.
-        if (getSerialErrorMsg().isEmpty())
-          setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
-        LOG4CXX_ERROR(logger(), "SerialError");
-        raise(IZVKAppState::ACTION_SERIALERR);
-      }
+      if (!firstPass && !m_stopRequested.load()) reportLinkNotTakenUp("login");
       stopThread();
     }
     serviceLoop();
@@ -453,10 +447,19 @@ bool CommThread::reopenLink() {
   if (m_dialled.load() || !m_transport->canReopen()) return false;
   LOG4CXX_ERROR(logger(), "Link lost; opening it again for a new login");
   if (openConnection()) return true;
-  if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  reportLinkNotTakenUp("open");
+  return false;
+}
+
+// The session was lost and could not be taken up again: the user must hear of it as the
+// lost link it is. Why the new open or login failed (a system gone quiet answers no login
+// either; one that is gone takes no connection) is only its detail, in the log.
+void CommThread::reportLinkNotTakenUp(const char* step) {
+  if (const QString why = getSerialErrorMsg(); !why.isEmpty())
+    LOG4CXX_ERROR(logger(), "The " << step << " after the lost link failed: " << why);
+  setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
   LOG4CXX_ERROR(logger(), "SerialError");
   raise(IZVKAppState::ACTION_SERIALERR);
-  return false;
 }
 
 void CommThread::serviceLoop() {

@@ -354,6 +354,7 @@ class CommThread : public L2LinkFlags,
   void startParser(bool whileClosing);
   std::shared_ptr<ILinkDevice> sharedInputStream() const;
   bool reopenLink();
+  void reportLinkNotTakenUp(const char* step);
   void endSession();
 
   // Queue service.

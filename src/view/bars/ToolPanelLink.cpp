@@ -1,5 +1,6 @@
 #include "view/bars/ToolPanelLink.h"
 
+#include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
 #include "view/bars/ZVKToolPanel.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -17,6 +18,7 @@ void linkToolPanels(ZVK_GUI& gui) {
   QObject::connect(panel->startPanel(), &ZVKToolList::toolButtonPressed, &gui, run);
   QObject::connect(panel->onlinePanel(), &ZVKToolList::toolButtonPressed, &gui, run);
   QObject::connect(panel->progPanel(), &ZVKToolList::navigateToGroup, &gui, [window](const QString& group) {
+    if (ZVKSplashArea* splash = window->getSplashArea()) splash->showConfigAreaOffLine();
     if (ZVKConfigurationArea* area = window->getConfigArea()) area->navigate(group, QString());
   });
 }

@@ -418,6 +418,7 @@ void ZVKMenu::dispatch(const QString& word) {
   for (const auto& [group, page] : menus::pageCommands()) {
     if (group + page != word) continue;
     LOG4CXX_DEBUG(logger(), word << " option selected");
+    if (m_splashArea) m_splashArea->showConfigAreaOffLine();
     if (m_configArea)
       m_configArea->navigate(group, page);
     else if (IAppUi* ui = m_app->getGUI())
@@ -768,9 +769,13 @@ void ZVKMenu::showConnectKey(const QString& key) {
     return;
   }
   // With a configuration open (edits a lost link left unsent) the connection is made
-  // with it: the state machine goes from off line straight to connecting.
-  if (m_app->getZVKAppState()->getAppState() != ZVKAppState::APP_OFFLINE)
-    m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
+  // with it: the state machine goes from off line straight to connecting, and the screen
+  // comes over the configuration area meanwhile.
+  if (m_app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE) {
+    m_splashArea->showDialogOverConfigArea(key);
+    return;
+  }
+  m_app->getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
   showKey(key);
 }
 

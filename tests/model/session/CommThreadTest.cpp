@@ -545,6 +545,44 @@ TEST(CommThreadSessionPeerTest, DroppedLinkIsFollowedByANewLogin) {
   EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
 }
 
+// The link of an idle session is lost and cannot be taken up again: the system is gone (no
+// connection is taken any more), or it takes the new connection but refuses the new login.
+// The user is told once that the link was lost; why the new open or login failed is only
+// logged.
+TEST(CommThreadSessionPeerTest, LinkLostAndNotTakenUpAgainIsToldAsALostLink) {
+  struct Case {
+    const char* name;
+    const char* relogin;  // the step that meets the new login; none: the system is gone
+    const char* detail;   // what the log says of the failure
+  };
+  const Case cases[] = {
+      {"system gone", nullptr, "The open after the lost link failed: Ethernet Error  -  Unable to Connect"},
+      {"login refused", R"({"name": "refused", "match": "login", "then": [{"answer": {"login": "02"}}]})",
+       "The login after the lost link failed: Another Programming Session is Active  -  Logout Other Session"},
+      {"login not answered", R"({"name": "no answer", "enq": "silent", "times": 4})",
+       "The login after the lost link failed: System not Responding to Login Command  -  Another Programming"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineSession s;
+    s.controller.retryCount = 100;  // the unanswered login's ACK waits
+    s.controller.pause = 2;
+    test::LogCapture log;
+    if (!c.relogin) {
+      ASSERT_TRUE(s.startPeer(scenario({kLogin0F})));
+    } else {
+      ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "drop", "do": [{"drop": true}]})", c.relogin})));
+    }
+    ASSERT_TRUE(s.connect());
+    if (!c.relogin) s.peer.reset();
+    ASSERT_TRUE(waitFor([&] { return !s.engine->isRunning(); }, 20000));
+    EXPECT_EQ(s.serialError().toStdString(), "Lost connection to ZVK: Connection Dropped");
+    EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+    EXPECT_TRUE(log.contains(QString::fromLatin1(c.detail))) << log.all().toStdString();
+    s.end();
+  }
+}
+
 // A system that NAKs one read, then answers garbage to another: each read fails on its own
 // (recorded as a retrieve failure), the session goes on, and the next read succeeds.
 TEST(CommThreadSessionPeerTest, NakAndGarbageFailOneReadEach) {
@@ -667,7 +705,7 @@ TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
   ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
   ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 15000));
   EXPECT_LT(clock.elapsed(), 5000);
-  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  EXPECT_EQ(s.serialError().toStdString(), "Lost connection to ZVK: Connection Dropped");
   // The failure is raised first, then the session is ended.
   EXPECT_TRUE(waitFor([&] { return !s.engine->isConnected(); }));
   s.end();
