@@ -8,7 +8,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ProgramLayout.h"
-#include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -46,10 +45,7 @@ SysConfigPasswordPage::SysConfigPasswordPage(ZVKConfigurationArea* area, ZVKTabb
   m_pwdLevel = sessionPwdLevel();
 }
 
-QString SysConfigPasswordPage::sessionPwdLevel() const {
-  ZVKData* data = app() ? app()->getZVKData() : nullptr;
-  return data ? data->getPwdLevel() : QString();
-}
+QString SysConfigPasswordPage::sessionPwdLevel() const { return app() ? app()->getPwdLevel() : QString(); }
 
 bool SysConfigPasswordPage::level3Allowed() const {
   const QString level = sessionPwdLevel();
