@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 
@@ -23,6 +24,7 @@
 #include "support/PeerTranscript.h"
 #include "support/QuietEngine.h"
 #include "support/TempDir.h"
+#include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -252,6 +254,36 @@ TEST_P(SysConfigLevelCasePeerTest, PasswordAndTonesFollowTheReportedLevelAndAnEd
   for (const QString& secret : {QString::fromLatin1(kTypedPassword.toLatin1().toHex()), QStringLiteral("3333#*"),
                                 QString::fromLatin1(pwdHex("9876")).left(8), QString::fromLatin1(pwdHex("3333#*")).left(12)})
     EXPECT_FALSE(log.all().contains(secret, Qt::CaseInsensitive)) << secret.toStdString();
+}
+
+// "Default" fills what the page shows from the template; what the level keeps out of the page
+// stays as the system holds it, in the configuration and in what the system is sent.
+TEST_P(SysConfigLevelCasePeerTest, DefaultLeavesWhatTheLevelDoesNotShow) {
+  const LevelCase& c = GetParam();
+  ASSERT_TRUE(connect(c.level));
+  bench->answerQuestions(true);
+  for (const char* tab : {"Password", "Tones"}) {
+    ASSERT_NE(openTab(tab), nullptr) << tab;
+    PageTestBench::click(bench->area().getActionArea()->button(QStringLiteral("DefaultBtn")));
+    bench->settle();
+  }
+  bench->navigate(QStringLiteral("System Config"), QStringLiteral("Setup"));
+
+  // The template holds no passwords and its own DTMF times.
+  EXPECT_EQ(bench->fieldHex("1031", "0000", "01"), QStringLiteral("0000000000000000"));
+  EXPECT_EQ(bench->fieldHex("1111", "0000", "01"), QStringLiteral("000a"));
+  const QString level3 = bench->fieldHex("1031", "0002", "01");
+  EXPECT_EQ(level3 == held.value(QStringLiteral("1031/0002/01")), !c.level3Open) << level3.toStdString();
+  for (const char* prog : {"1112", "1113"}) {
+    const QString key = QLatin1String(prog) + QStringLiteral("/0002/01");
+    EXPECT_EQ(bench->fieldHex(QLatin1String(prog), "0002", "01") == held.value(key), !c.ringsShown) << prog;
+  }
+
+  ASSERT_TRUE(applyAndWait());
+  FieldMap written;
+  for (const FieldMap& request : test::peerWrites(dir.path())) written.insert(request);
+  EXPECT_EQ(written.value(QStringLiteral("1031/0002/01")) == held.value(QStringLiteral("1031/0002/01")), !c.level3Open);
+  if (!c.ringsShown) EXPECT_FALSE(anyOf(written, {QStringLiteral("1112/"), QStringLiteral("1113/")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportedLevels, SysConfigLevelCasePeerTest, ::testing::ValuesIn(kLevels),

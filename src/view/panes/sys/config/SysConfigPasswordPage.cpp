@@ -122,6 +122,12 @@ void SysConfigPasswordPage::writeValues(PageFragment& out) {
   }
 }
 
+bool SysConfigPasswordPage::importPageDefaults() {
+  if (level3Allowed()) return ZVKPage::importPageDefaults();
+  // Below level 3 the default leaves the level-3 password as the system holds it.
+  return importDefaults({kProg}, QStringLiteral("0000")) && importDefaults({kProg}, QStringLiteral("0001"));
+}
+
 void SysConfigPasswordPage::applyLevel3Rule(bool enable) {
   if (!m_password3) return;
   m_pwdLevel = sessionPwdLevel();

@@ -32,6 +32,7 @@ class SysConfigPasswordPage : public ZVKPage {
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
+  bool importPageDefaults() override;
 
  private:
   QLineEdit* makePasswordField(QGroupBox* box, const QString& label, const QString& name, QLabel** labelOut = nullptr);

@@ -247,6 +247,11 @@ QString SysConfigTonesPage::boxHex(const QComboBox* box, int offset) const {
   return unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset));
 }
 
+bool SysConfigTonesPage::importPageDefaults() {
+  // Below level "03" the default leaves the ring tones and ring sets as they are held.
+  return ringSectionsAllowed() ? ZVKPage::importPageDefaults() : importDefaults({kDtmf, kChimes});
+}
+
 void SysConfigTonesPage::enableProgControls(bool enable, const QString& progNumber) {
   if (m_dtmf.isEmpty()) return;
   if (progNumber == kDtmf) {

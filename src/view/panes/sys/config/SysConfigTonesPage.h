@@ -32,6 +32,7 @@ class SysConfigTonesPage : public ZVKPage {
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
+  bool importPageDefaults() override;
 
  private:
   QComboBox* box(QWidget* parent, const QString& name, const QStringList& items, int width);
