@@ -28,6 +28,7 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/sys/SysConfigTestSupport.h"
 
 namespace zvk {
 namespace {
@@ -215,6 +216,7 @@ TEST_P(SysConfigLevelCasePeerTest, PasswordAndTonesFollowTheReportedLevelAndAnEd
   ASSERT_TRUE(freq1 && setTone);
   EXPECT_EQ(freq1->isVisibleTo(tones), c.ringsShown);
   EXPECT_EQ(setTone->isVisibleTo(tones), c.ringsShown);
+  test::shoot(tones, c.ringsShown ? "sysconfig-tones-online-level03" : "sysconfig-tones-online");
   if (c.ringsShown) {
     EXPECT_EQ(freq1->currentText(), "1100 Hz");
     EXPECT_EQ(tones->findChild<QComboBox*>(QStringLiteral("Tone1Freq2"))->currentText(), "2000 Hz");
