@@ -340,6 +340,8 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
   // not connect again.
   EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
   EXPECT_NE(shownPage(), nullptr);
+  // The session's password level went with the link: off line no page follows it.
+  EXPECT_EQ(app->getPwdLevel(), QString());
   QAction* saveAs = menuItem({"Start", "File", "Save As..."});
   EXPECT_TRUE(saveAs && saveAs->isEnabled());
 
