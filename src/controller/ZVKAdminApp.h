@@ -210,7 +210,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // --- Facade ---
   ZVKProgItemPtr getProgItem(const QString& progNumber) const;
   ZVKProgGroupPtr getProgGroup(const QString& groupName) const;
-  QString getProgNumber() const;
+  // The password level the system reported at login; empty off line.
+  QString getPwdLevel() const;
   QString getSystemType() const;
   void setSystemType(const QString& type);
   QString getSystemVersion() const;

@@ -49,7 +49,7 @@ ZVKProgGroupPtr ZVKAdminApp::getProgGroup(const QString& groupName) const {
   return m_zvkData->getProgGroup(groupName);
 }
 
-QString ZVKAdminApp::getProgNumber() const { return m_zvkData->getProgNumber(); }
+QString ZVKAdminApp::getPwdLevel() const { return m_zvkData->getPwdLevel(); }
 QString ZVKAdminApp::getSystemType() const { return m_zvkData->getSystemType(); }
 
 void ZVKAdminApp::setSystemType(const QString& type) {

@@ -359,10 +359,11 @@ void ZVKAdminApp::closeZVKDataOnly() {
     m_ui->clearAllPanes();
     m_ui->resetProgToolPanel();
   }
-  const QString progNumber = m_zvkData->getProgNumber();
+  // The session goes on: its password level outlives the data.
+  const QString level = m_zvkData->getPwdLevel();
   m_zvkData->closeData();
   m_zvkData->setNewestItem(nullptr);
-  m_zvkData->setProgNumber(progNumber);
+  m_zvkData->setPwdLevel(level);
   if (m_ui) {
     m_ui->releaseAllStationMappings();
     m_ui->resetConfigAreaAfterDataClosed(false);

@@ -54,14 +54,18 @@ class IZVKData {
   // --- Session values ---
   virtual QString getSessionId() const = 0;
   virtual void setSessionId(const QString& id) = 0;
+  // The password typed for the login; the login, the reset and the update requests carry it.
+  // A secret: never logged.
+  virtual QString getSessionPassword() const = 0;
+  virtual void setSessionPassword(const QString& password) = 0;
+  // The two-character password level the system reported in its login answer ("01", "02",
+  // "03"); empty before a login and after a disconnect.
   virtual QString getPwdLevel() const = 0;
   virtual void setPwdLevel(const QString& level) = 0;
   virtual QString getConnectData() const = 0;
   virtual void setConnectData(const QString& data) = 0;
   virtual QString getSerialErrorMsg() const = 0;
   virtual void setSerialErrorMsg(const QString& text) = 0;
-  virtual QString getProgNumber() const = 0;
-  virtual void setProgNumber(const QString& number) = 0;
   virtual QString getConnectResultCode() const = 0;
   virtual void setConnectResultCode(const QString& code) = 0;
   virtual QString getSystemStatus() const = 0;

@@ -539,7 +539,7 @@ void ZVKData::closeData() {
   setLocalDataFileName(QString());
   {
     std::lock_guard lock(m_valuesMutex);
-    m_progNumber = QStringLiteral("");
+    m_pwdLevel = QStringLiteral("");
     m_msgSentCount.reset();
     m_connectionValue.reset();
   }
@@ -594,7 +594,7 @@ std::shared_ptr<XMLData> ZVKData::getXMLData() const {
   }
 
 ZVK_LOCKED_VALUE(QString, getSessionId, setSessionId, m_sessionId)
-ZVK_LOCKED_VALUE(QString, getProgNumber, setProgNumber, m_progNumber)
+ZVK_LOCKED_VALUE(QString, getSessionPassword, setSessionPassword, m_sessionPassword)
 ZVK_LOCKED_VALUE(QString, getConnectResultCode, setConnectResultCode, m_connectResultCode)
 ZVK_LOCKED_VALUE(QString, getSystemStatus, setSystemStatus, m_systemStatus)
 ZVK_LOCKED_VALUE(QString, getPwdLevel, setPwdLevel, m_pwdLevel)

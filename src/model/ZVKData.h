@@ -193,8 +193,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // --- Session values ---
   QString getSessionId() const override;
   void setSessionId(const QString& id) override;
-  QString getProgNumber() const override;
-  void setProgNumber(const QString& number) override;
+  QString getSessionPassword() const override;
+  void setSessionPassword(const QString& password) override;
   std::optional<int> getMsgSentCount() const override;
   void setMsgSentCount(std::optional<int> count) override;
   int getReceiveEntry() const override { return m_receiveEntry.load(); }
@@ -403,6 +403,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, const char* waitLog);
   std::shared_ptr<CommThread> makeSerialEngine();
   bool forgetEngine(const std::shared_ptr<IZVKCommEngine>& engine);
+  // A session ends: its typed password and its reported level go with it.
+  void forgetSessionLogin();
   // Keeps an engine whose thread still runs after it was let go (caller holds
   // m_engineMutex), so that this object's end can wait for it.
   void retireEngineLocked(std::shared_ptr<IZVKCommEngine> engine);
@@ -450,9 +452,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   QString m_systemName = QStringLiteral("");
   QString m_systemType = QStringLiteral("");
   QString m_sessionId;
+  QString m_sessionPassword = QStringLiteral("");
   QString m_pwdLevel = QStringLiteral("");
   QString m_connectData = QStringLiteral("");
-  QString m_progNumber = QStringLiteral("");
   QString m_serialErrorMsg = QStringLiteral("");
   QString m_systemStatus = QStringLiteral("");
   QString m_connectResultCode = QStringLiteral("0F");

@@ -233,7 +233,7 @@ bool ZVKData::resetSystemWithDate(const QString& dateTime, int resetMode) {
 bool ZVKData::resetSystemWithoutDate(const QString&) {
   std::lock_guard requestLock(m_requestMutex);
   FlagScope flag(*this, true);
-  (void)getPwdLevel();
+  (void)getSessionPassword();
   return false;
 }
 
@@ -274,7 +274,7 @@ bool ZVKData::backupSystem() {
 bool ZVKData::restoreSystem() {
   OperationDesc op;
   op.failureText = "Error in Restore";
-  op.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getPwdLevel()); };
+  op.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getSessionPassword()); };
   return runOperation(op);
 }
 

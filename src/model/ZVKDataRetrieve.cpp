@@ -303,7 +303,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       ZVKMsg msg(this);
       bool built = false;
       try {
-        built = msg.buildWriteGroupMsg(group, getProgNumber()) && !msg.isEmpty();
+        built = msg.buildWriteGroupMsg(group, getPwdLevel()) && !msg.isEmpty();
       } catch (const std::exception& e) {
         LOG4CXX_ERROR(logger(), "Error building the write of group " << name << ": " << e.what());
       }

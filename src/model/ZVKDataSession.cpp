@@ -207,7 +207,7 @@ bool ZVKData::connectZVK(const QString& password, const QString& connectData) {
   std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
   std::shared_ptr<ISysUpdateThread> update = getSysUpdateThread();
   if (engine && engine->isOpenConnection()) {
-    setPwdLevel(password);
+    setSessionPassword(password);
     setConnectData(connectData.isNull() ? QStringLiteral("") : connectData);
     engine->start();
     // The login wait ends with the login, or as soon as the engine has given up: it sets
@@ -324,7 +324,14 @@ bool ZVKData::disconnectZVK(int waitFactor) {
     stopUpdateThread(m_updateThread, m_engineMutex, retries, pause);
     m_connected.store(false);
   }
+  forgetSessionLogin();
   return true;
+}
+
+void ZVKData::forgetSessionLogin() {
+  std::lock_guard lock(m_valuesMutex);
+  m_sessionPassword = QStringLiteral("");
+  m_pwdLevel = QStringLiteral("");
 }
 
 bool ZVKData::disconnectZVKNoTerminate() {
@@ -343,6 +350,7 @@ bool ZVKData::disconnectZVKNoTerminate() {
     stopUpdateThread(m_updateThread, m_engineMutex, retries, pause);
     m_connected.store(false);
   }
+  forgetSessionLogin();
   return true;
 }
 

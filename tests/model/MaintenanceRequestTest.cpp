@@ -351,7 +351,7 @@ TEST_F(MaintenanceRequestTest, AnInactivityCodeLeftFromAnEarlierExchangeDoesNotE
 
 TEST_F(MaintenanceRequestTest, SecretsOfTheRequestNeverReachTheLog) {
   connect();
-  data.setPwdLevel(QStringLiteral("Pw9x"));
+  data.setSessionPassword(QStringLiteral("Pw9x"));
   engine->script({QStringLiteral("FF"), QStringLiteral("FF")});
   LogCapture log;
   EXPECT_TRUE(data.initSystem(0));

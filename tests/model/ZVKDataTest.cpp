@@ -288,7 +288,7 @@ TEST_F(ZVKDataTest, CloseDataEmptiesTheTreeButKeepsTypeAndFailures) {
   data.addSendMsgFailed(QStringLiteral("x"));
   data.setDataFileName(QStringLiteral("/tmp/a.zvk"));
   data.setLocalDataFileName(QStringLiteral("a.zvk"));
-  data.setProgNumber(QStringLiteral("1011"));
+  data.setPwdLevel(QStringLiteral("03"));
   data.setMsgSentCount(4);
   CountingListener statusBar;
   data.addChangeListener(&statusBar);
@@ -297,7 +297,7 @@ TEST_F(ZVKDataTest, CloseDataEmptiesTheTreeButKeepsTypeAndFailures) {
   EXPECT_TRUE(data.getProgItems().empty());
   EXPECT_TRUE(data.getDataFileName().isNull());
   EXPECT_TRUE(data.getLocalDataFileName().isNull());
-  EXPECT_EQ(data.getProgNumber(), QStringLiteral(""));
+  EXPECT_EQ(data.getPwdLevel(), QStringLiteral(""));
   EXPECT_FALSE(data.getMsgSentCount().has_value());
   EXPECT_EQ(data.getSystemType(), QStringLiteral("ZVK-80/160"));
   EXPECT_TRUE(data.hasErrors());

@@ -304,6 +304,9 @@ class ApplicationTest(unittest.TestCase):
         self.assertEqual(payload[:6], bytes.fromhex("43 3A 00 00 0F 01"))
         self.assertEqual(len(payload[5:].hex()), 22)  # level, type, version, time, date
         self.assertEqual(payload[5:].hex(), "0110031243120000010124")
+        # The session's password level leads the data: what the program shows as its level.
+        for level in ("01", "02", "03"):
+            self.assertEqual(z.split_packets(z.login_answer("0F", level=level))[0][0][1][5:6].hex(), level)
         with_feature = z.split_packets(z.login_answer("0f", feature="000102"))[0][0][1]
         self.assertEqual(len(with_feature[5:].hex()), 28)
         for code in ("FF", "F1"):

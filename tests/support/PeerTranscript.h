@@ -3,9 +3,11 @@
 // of a PeerProcess run).
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace zvk::test {
@@ -34,6 +36,30 @@ inline QList<PeerRequestRecord> peerRequests(const QString& folder, const QStrin
   QList<PeerRequestRecord> out;
   for (const PeerRequestRecord& r : peerRequests(folder))
     if (r.kind == kind) out.append(r);
+  return out;
+}
+
+// The fields of each write request the peer decoded, in order, as "prog/entry/field" -> hex
+// (lower case, as test::fieldsOf gives a configuration's).
+inline QList<QMap<QString, QString>> peerWrites(const QString& folder) {
+  QList<QMap<QString, QString>> out;
+  QFile f(folder + QStringLiteral("/transcript.jsonl"));
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  while (!f.atEnd()) {
+    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
+    if (ev.value(QStringLiteral("ev")).toString() != QLatin1String("request") ||
+        ev.value(QStringLiteral("kind")).toString() != QLatin1String("write"))
+      continue;
+    QMap<QString, QString> request;
+    for (const QJsonValue& w : ev.value(QStringLiteral("writes")).toArray()) {
+      const QJsonObject o = w.toObject();
+      const QString at = o.value(QStringLiteral("prog")).toString().toLower() + u'/' +
+                         o.value(QStringLiteral("entry")).toString().toLower() + u'/';
+      const QJsonObject fields = o.value(QStringLiteral("fields")).toObject();
+      for (auto it = fields.begin(); it != fields.end(); ++it) request.insert(at + it.key().toLower(), it.value().toString());
+    }
+    out.append(request);
+  }
   return out;
 }
 

@@ -16,7 +16,8 @@ namespace zvk::test {
 class RequestTestData : public IZVKData {
  public:
   QString sessionId;                 // null: no session yet
-  QString pwdLevel;                  // null: no session password
+  QString sessionPassword;           // null: no session password
+  QString pwdLevel;                  // the level of the login answer
   int version = 0;
   QStringList progsNotSupported;
   SoftwareSupport support;  // the fields the software lacks, per program
@@ -48,14 +49,14 @@ class RequestTestData : public IZVKData {
 
   QString getSessionId() const override { return sessionId; }
   void setSessionId(const QString& id) override { sessionId = id; }
+  QString getSessionPassword() const override { return sessionPassword; }
+  void setSessionPassword(const QString& password) override { sessionPassword = password; }
   QString getPwdLevel() const override { return pwdLevel; }
   void setPwdLevel(const QString& level) override { pwdLevel = level; }
   QString getConnectData() const override { return QString(); }
   void setConnectData(const QString&) override {}
   QString getSerialErrorMsg() const override { return QString(); }
   void setSerialErrorMsg(const QString&) override {}
-  QString getProgNumber() const override { return QString(); }
-  void setProgNumber(const QString&) override {}
   QString getConnectResultCode() const override { return QStringLiteral("0F"); }
   void setConnectResultCode(const QString&) override {}
   QString getSystemStatus() const override { return QString(); }

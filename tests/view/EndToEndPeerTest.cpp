@@ -15,7 +15,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QXmlStreamReader>
 
 #include "EndToEndFixture.h"
 #include "controller/ZVKAppState.h"
@@ -25,8 +24,10 @@
 #include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKProgItem.h"
 #include "model/voicemail/VelloraTar.h"
+#include "support/ConfigFields.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
+#include "support/PeerTranscript.h"
 #include "support/Screenshot.h"
 #include "support/SocatPty.h"
 #include "view/ZVKSplashArea.h"
@@ -42,11 +43,9 @@ namespace zvk {
 namespace {
 
 using test::PeerProcess;
-using FieldMap = QMap<QString, QString>;  // "prog/entry/field" -> hex
-
-QString key(const QString& prog, const QString& entry, const QString& field) {
-  return prog.toLower() + u'/' + entry.toLower() + u'/' + field.toLower();
-}
+using test::peerWrites;
+using test::FieldMap;  // "prog/entry/field" -> hex
+const auto key = test::fieldKey;
 
 // The transcript's events of one kind.
 QList<QJsonObject> peerEvents(const QString& folder, const QString& kind) {
@@ -95,37 +94,8 @@ QByteArray patternBytes(int size, int seed) {
 
 // Every field of a configuration file.
 FieldMap fieldsOfFile(const QString& path) {
-  FieldMap out;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  QXmlStreamReader xml(&f);
-  QString prog, entry;
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    const QString name = xml.attributes().value(QStringLiteral("name")).toString();
-    if (xml.name() == u"Prog-item") prog = name;
-    if (xml.name() == u"Prog-entry") entry = name;
-    if (xml.name() == u"Prog-data") out.insert(key(prog, entry, name), xml.readElementText().trimmed().toLower());
-  }
-  return out;
-}
-
-// The fields of each write request the peer took, in order.
-QList<FieldMap> peerWrites(const QString& folder) {
-  QList<FieldMap> out;
-  for (const QJsonObject& ev : peerEvents(folder, QStringLiteral("request"))) {
-    if (ev.value(QStringLiteral("kind")).toString() != u"write") continue;
-    FieldMap request;
-    for (const QJsonValue& w : ev.value(QStringLiteral("writes")).toArray()) {
-      const QJsonObject o = w.toObject();
-      const QJsonObject fields = o.value(QStringLiteral("fields")).toObject();
-      for (auto it = fields.begin(); it != fields.end(); ++it)
-        request.insert(key(o.value(QStringLiteral("prog")).toString(), o.value(QStringLiteral("entry")).toString(), it.key()),
-                       it.value().toString());
-    }
-    out.append(request);
-  }
-  return out;
+  return f.open(QIODevice::ReadOnly) ? test::fieldsOf(f.readAll()) : FieldMap();
 }
 
 // The written fields whose values differ from the ones the system held, as "key=hex".
@@ -375,6 +345,8 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
   // not connect again.
   EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
   EXPECT_NE(shownPage(), nullptr);
+  // The session's password level went with the link: off line no page follows it.
+  EXPECT_EQ(app->getPwdLevel(), QString());
   QAction* saveAs = menuItem({"Start", "File", "Save As..."});
   EXPECT_TRUE(saveAs && saveAs->isEnabled());
 

@@ -124,7 +124,7 @@ void ZVKMsg::buildReceiveMsg(const QString& progNumber) { buildReceiveProgMsg(pr
 // ---- Operations -------------------------------------------------------------------------
 
 bool ZVKMsg::buildInitSystemMsg(int resetMode) {
-  const QString pwd = m_data->getPwdLevel();
+  const QString pwd = m_data->getSessionPassword();
   if (pwd.isNull()) return false;
   return caught([&] {
     const QByteArray field = textField(pwd, ZVKL3Msg::PASSWORD_FIELD_SIZE, "session password");
@@ -133,7 +133,7 @@ bool ZVKMsg::buildInitSystemMsg(int resetMode) {
 }
 
 bool ZVKMsg::buildInitSystemFutureMsg(const QString& dateTime, int resetMode) {
-  const QString pwd = m_data->getPwdLevel();
+  const QString pwd = m_data->getSessionPassword();
   if (pwd.isNull() || dateTime.isNull()) return false;
   return caught([&] {
     const QByteArray field = textField(pwd, ZVKL3Msg::PASSWORD_FIELD_SIZE, "session password");
@@ -142,7 +142,7 @@ bool ZVKMsg::buildInitSystemFutureMsg(const QString& dateTime, int resetMode) {
 }
 
 bool ZVKMsg::buildUpdateSystemSoftwareMsg() {
-  const QString pwd = m_data->getPwdLevel();
+  const QString pwd = m_data->getSessionPassword();
   if (pwd.isNull()) return false;
   return caught([&] {
     const QByteArray field = textField(pwd, ZVKL3Msg::PASSWORD_FIELD_SIZE, "session password");

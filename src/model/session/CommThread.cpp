@@ -421,7 +421,7 @@ void CommThread::loginLoop() {
     LOG4CXX_DEBUG(logger(), "Connect loop");
     const QString connectData = m_data->getConnectData();
     const int mode = connectData.isEmpty() ? m_data->getCommThreadSendEnq() : 256;
-    m_connected.store(login(m_data->getPwdLevel(), connectData, mode));
+    m_connected.store(login(m_data->getSessionPassword(), connectData, mode));
     if (m_connected.load()) m_deadExchanges.store(0);
     sleepPause();
     ++attempts;
@@ -798,7 +798,7 @@ void CommThread::setConnectData(const QString& code, const QString& data) {
     const QString time = data.mid(10, 6);
     const QString date = data.mid(16, 6);
     const QString feature = data.size() >= 28 ? data.mid(22, 6) : QString();
-    m_data->setProgNumber(level);
+    m_data->setPwdLevel(level);
     m_data->setSystemType(type);
     m_data->getSoftwareSupport().setSystemVersion(version, feature);
     LOG4CXX_DEBUG(logger(), "Valid Connection:  mypwd level: "
@@ -894,7 +894,7 @@ bool CommThread::sendTarMsg(const QByteArray& message) {
 
 bool CommThread::sendUpdateCmd() {
   LOG4CXX_ERROR(logger(), "Send Update Cmd");
-  const QByteArray password = text::toBytes(m_data->getPwdLevel());
+  const QByteArray password = text::toBytes(m_data->getSessionPassword());
   if (password.size() > ZVKL3Msg::PASSWORD_FIELD_SIZE) {
     LOG4CXX_ERROR(logger(), "Session password longer than " << ZVKL3Msg::PASSWORD_FIELD_SIZE << " bytes");
     return false;
@@ -1275,7 +1275,7 @@ bool CommThread::sendPassword(const QString& password, const QString& connectDat
 
 bool CommThread::negotiateZVKPassword() {
   const QString connectData = m_data->getConnectData();
-  return negotiateZVKPassword(m_data->getPwdLevel(), connectData,
+  return negotiateZVKPassword(m_data->getSessionPassword(), connectData,
                               connectData.isEmpty() ? m_data->getCommThreadSendEnq() : 256);
 }
 

@@ -234,11 +234,15 @@ bool ZVKPage::commitFragment(const PageFragment& fragment) {
 
 void ZVKPage::loadDefaults() {
   setModified(false);
-  const bool record = m_tabSet && m_tabSet->recordSelector() != ZVKTabbedPane::RecordSelector::None;
-  if (importDefaults(m_progNums, record ? entryNumber() : QString()))
+  if (importPageDefaults())
     LOG4CXX_DEBUG(logger(), "Default values loaded on " << className());
   else
     LOG4CXX_ERROR(logger(), "Default values NOT loaded on " << className());
+}
+
+bool ZVKPage::importPageDefaults() {
+  const bool record = m_tabSet && m_tabSet->recordSelector() != ZVKTabbedPane::RecordSelector::None;
+  return importDefaults(m_progNums, record ? entryNumber() : QString());
 }
 
 bool ZVKPage::importDefaults(const QStringList& progNumbers, const QString& entry) {

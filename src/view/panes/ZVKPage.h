@@ -235,6 +235,9 @@ class ZVKPage : public QWidget,
   bool commitFragment(const PageFragment& fragment);
   // Imports programs (or one entry of them) from the system type's template.
   bool importDefaults(const QStringList& progNumbers, const QString& entry = QString());
+  // What loadDefaults imports (base: the page's programs, or the record's entry of them); a
+  // page that holds data it does not show imports less.
+  virtual bool importPageDefaults();
 
  protected:
   bool focusNextPrevChild(bool next) override;

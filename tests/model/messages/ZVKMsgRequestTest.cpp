@@ -130,7 +130,7 @@ TEST_F(ZVKMsgRequestTest, LoginTraceKeepsPasswordAndConnectDataOut) {
 
 TEST_F(ZVKMsgRequestTest, OperationsAddSessionAndSessionPassword) {
   data.sessionId = "3a";
-  data.pwdLevel = "pw";
+  data.sessionPassword = "pw";
   ASSERT_TRUE(msg.buildInitSystemMsg(1));
   EXPECT_EQ(requestOf(msg), hx("00 00 00 0d 4f 3a 00 00 55 70 77 00 00 00 00 00 00 ff ff"));
   EXPECT_EQ(msg.getL2MsgLogText().count(u'*'), 2 * (8 + 2));  // the password field and the CRC
@@ -171,7 +171,7 @@ TEST_F(ZVKMsgRequestTest, MissingValuesLeaveTheFrameAndFailuresClearIt) {
     EXPECT_TRUE(cap.lines().isEmpty());
     EXPECT_EQ(*msg.getL2MsgBytes(), before);
   }
-  data.pwdLevel = "pw";
+  data.sessionPassword = "pw";
   EXPECT_FALSE(msg.buildInitSystemFutureMsg(QString(), 0));
   EXPECT_EQ(*msg.getL2MsgBytes(), before);
 

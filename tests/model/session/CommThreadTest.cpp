@@ -90,7 +90,7 @@ class EngineSession {
   }
   // Starts the thread of an engine whose link is open and waits for the login's outcome.
   bool login(const QString& password = QStringLiteral("1234"), const QString& connectData = QStringLiteral("")) {
-    data->setPwdLevel(password);
+    data->setSessionPassword(password);
     data->setConnectData(connectData);
     engine->start();
     waitFor([&] { return engine->isConnected() || !engine->isRunning(); }, 30000);
@@ -210,7 +210,7 @@ TEST(CommThreadLoginPeerTest, AcceptedLoginSetsTheSystemAndTerminatesAtTheEnd) {
   EXPECT_EQ(s.serialError(), QString());
   EXPECT_EQ(s.data->getSystemType(), QStringLiteral("ZVK-80/160"));
   EXPECT_EQ(s.data->getSystemVersionInt(), 0x34312);
-  EXPECT_EQ(s.data->getProgNumber(), QStringLiteral("01"));
+  EXPECT_EQ(s.data->getPwdLevel(), QStringLiteral("01"));
   s.end();
   EXPECT_TRUE(s.peerDone());
   EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
@@ -1034,7 +1034,7 @@ void expectNoSecretInSessionLog(SecretLink link) {
   secret->setDataState(ZVKDataState::DATA_CHANGED);
   // The write as the send batch queues it, and an operation with the session password as
   // the front ends queue it.
-  s.data->setPwdLevel(password);
+  s.data->setSessionPassword(password);
   ZVKMsg init(s.data.get());
   ASSERT_TRUE(init.buildInitSystemMsg(0));
   ASSERT_TRUE(s.data->getSendQ()->push(writeItem(*s.data, QStringLiteral("System Config"), secret)));
@@ -1245,7 +1245,7 @@ TEST(CommThreadLinkPeerTest, TransferStatusCodes) {
 TEST(CommThreadLinkPeerTest, UpdateCommandField) {
   LinkEngine e;
   e.answerWith(kAckPair, kAckPair);
-  e.data->setPwdLevel(QStringLiteral("1234"));
+  e.data->setSessionPassword(QStringLiteral("1234"));
   test::LogCapture cap;
   ASSERT_TRUE(e.engine->negotiateZVKUpdateCmd());
   const QByteArray message = e.frameMessage(0);
@@ -1255,7 +1255,7 @@ TEST(CommThreadLinkPeerTest, UpdateCommandField) {
   EXPECT_TRUE(e.link->written().endsWith(kEotPair));
   EXPECT_FALSE(cap.all().contains(QStringLiteral("31323334")));
 
-  e.data->setPwdLevel(QStringLiteral("123456789"));
+  e.data->setSessionPassword(QStringLiteral("123456789"));
   const int before = e.link->writes().size();
   EXPECT_FALSE(e.engine->sendUpdateCmd());
   EXPECT_EQ(e.link->writes().size(), before);
@@ -1497,7 +1497,7 @@ TEST(CommThreadLinkPeerTest, LoggableFrameText) {
   EXPECT_FALSE(masked.contains(QStringLiteral("5333637233377077")));
   EXPECT_TRUE(masked.startsWith(loginHex.left(12)));
 
-  e.data->setPwdLevel(QStringLiteral("4321"));
+  e.data->setSessionPassword(QStringLiteral("4321"));
   ZVKMsg init(e.data.get());
   ASSERT_TRUE(init.buildInitSystemMsg(0));
   EXPECT_FALSE(CommThread::loggableFrameText(init.getL2MsgString()).contains(QStringLiteral("34333231")));
@@ -1527,7 +1527,7 @@ TEST(CommThreadLinkPeerTest, LoggableFrameText) {
 TEST(CommThreadLinkPeerTest, FrameWritesCarryTheirSecretMask) {
   LinkEngine e;
   e.answerWith(kAckPair, kAckPair);
-  e.data->setPwdLevel(QStringLiteral("4321"));
+  e.data->setSessionPassword(QStringLiteral("4321"));
   ZVKMsg init(e.data.get());
   ASSERT_TRUE(init.buildInitSystemMsg(0));
   ASSERT_FALSE(init.getL2MsgSecret().isEmpty());

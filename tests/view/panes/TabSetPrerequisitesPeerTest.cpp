@@ -19,6 +19,8 @@
 #include "model/session/SyncQueue.h"
 #include "model/tree/ChangeListener.h"
 #include "model/tree/ZVKProgGroup.h"
+#include "support/ConfigFields.h"
+#include "support/OnlineBench.h"
 #include "support/PageTestBench.h"
 #include "support/PeerProcess.h"
 #include "support/PeerTranscript.h"
@@ -36,37 +38,9 @@ namespace {
 
 using test::PageTestBench;
 using test::PeerProcess;
-using FieldMap = QMap<QString, QString>;  // "prog/entry/field" -> hex
-
-// Every field of a configuration text (a file or a page fragment).
-FieldMap fieldsOf(const QByteArray& xmlText) {
-  FieldMap out;
-  QXmlStreamReader xml(xmlText);
-  QString prog, entry;
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    const QString name = xml.attributes().value(QStringLiteral("name")).toString().toLower();
-    if (xml.name() == u"Prog-item") prog = name;
-    if (xml.name() == u"Prog-entry") entry = name;
-    if (xml.name() == u"Prog-data")
-      out.insert(prog + u'/' + entry + u'/' + name, xml.readElementText().trimmed().toLower());
-  }
-  return out;
-}
-
-// Sets one field of a configuration text; false when the field is not there.
-bool setField(QByteArray& xml, const char* prog, const char* entry, const char* field, const QByteArray& hex) {
-  const qsizetype item = xml.indexOf(QByteArray("<Prog-item name=\"") + prog + '"');
-  const qsizetype itemEnd = item < 0 ? -1 : xml.indexOf("</Prog-item>", item);
-  const qsizetype at = item < 0 ? -1 : xml.indexOf(QByteArray("<Prog-entry name=\"") + entry + '"', item);
-  if (at < 0 || at > itemEnd) return false;
-  const qsizetype entryEnd = xml.indexOf("</Prog-entry>", at);
-  const qsizetype data = xml.indexOf(QByteArray("<Prog-data name=\"") + field + '"', at);
-  if (data < 0 || data > entryEnd) return false;
-  const qsizetype start = xml.indexOf('>', data) + 1;
-  xml.replace(start, xml.indexOf("</Prog-data>", start) - start, hex);
-  return true;
-}
+using test::FieldMap;  // "prog/entry/field" -> hex
+using test::fieldsOf;
+using test::setField;
 
 // A text of four bytes or more compares without its zero filling: a page writes some names
 // without it (the department group's own copy of its name).
@@ -131,31 +105,6 @@ void renameFirstSchedule(ZVKPage* page) {
   schedule->editEntry(false);
 }
 
-// As the main window's splash area does: every tab set's pages are enabled again whenever the
-// session is back on line (the retrieves disable the pages of the groups they read).
-class PageEnabler : public ChangeListener {
- public:
-  PageEnabler(ZVKAppState* state, PageTestBench* bench) : m_state(state), m_bench(bench) {
-    m_state->addChangeListener(this);
-  }
-  ~PageEnabler() override { m_state->removeAppStateListener(this); }
-  PageEnabler(const PageEnabler&) = delete;
-  PageEnabler& operator=(const PageEnabler&) = delete;
-  void stateChanged(const ChangeEvent&) override {
-    const int state = m_state->getAppState();
-    if (state != ZVKAppState::APP_ONLINE_NODATA && state != ZVKAppState::APP_ONLINE_PARTDATA &&
-        state != ZVKAppState::APP_ONLINE_ALLDATA)
-      return;
-    // Told on the thread that moved the state; the pages are the window's.
-    PageTestBench* bench = m_bench;
-    QMetaObject::invokeMethod(&bench->window(), [bench] { bench->area().enableAllPages(true); }, Qt::QueuedConnection);
-  }
-
- private:
-  ZVKAppState* m_state;
-  PageTestBench* m_bench;
-};
-
 struct TabSetCase {
   const char* group;
   QStringList prerequisites;  // in the order they must be read, before the group itself
@@ -188,9 +137,8 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
     bench = std::make_unique<PageTestBench>(QStringLiteral("ZVK-80/160"), false);
     // The system holds the template with ports and names a page can only show through the
     // numbering: the voice-mail master and operator, department group 1's name and overflow.
-    QFile source(QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR) + QStringLiteral("/ZVKDefaultTemplate.zvt"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray system = source.readAll();
+    QByteArray system = test::builtTemplate(QStringLiteral("ZVKDefaultTemplate.zvt"));
+    ASSERT_FALSE(system.isEmpty());
     const QByteArray sales = QByteArray("Sales").toHex() + QByteArray(26, '0');
     ASSERT_TRUE(setField(system, "4101", "0000", "02", "0166"));  // the master: 1318's first entry
     ASSERT_TRUE(setField(system, "1318", "0000", "01", "01f4"));  // extension 500
@@ -201,10 +149,8 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
     ASSERT_TRUE(setField(system, "1311", "0001", "01", "0065"));  // station 2 answers at 101
     held = fieldsOf(system);
     ASSERT_FALSE(held.isEmpty());
+    dir.write(QStringLiteral("system.zvk"), system);
     systemFile = dir.file(QStringLiteral("system.zvk"));
-    QFile out(systemFile);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(system);
   }
   void TearDown() override {
     if (bench) bench->app().disconnectZVKNoTerminate();
@@ -221,17 +167,10 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
   ::testing::AssertionResult connect() {
     ZVKAdminApp& app = bench->app();
     test::quietEngine(*app.getZVKData());
-    enabler = std::make_unique<PageEnabler>(app.getZVKAppState(), bench.get());
+    enabler = std::make_unique<test::OnlinePageEnabler>(app.getZVKAppState(), bench.get());
     peer = std::make_unique<PeerProcess>(dir.path());
     if (!peer->startTcp(scenario())) return ::testing::AssertionFailure() << peer->output().toStdString();
-    if (app.getZVKAppState()->getAppState() == ZVKAppState::APP_NOACTIVE)
-      app.getZVKAppState()->updateState(ZVKAppState::ACTION_CONNECT_OPEN);
-    if (!app.openConnection(QStringLiteral("127.0.0.1"), QString::number(peer->port())) ||
-        !app.connectZVK(QStringLiteral("1234"), QString()))
-      return ::testing::AssertionFailure() << app.getZVKData()->getSerialErrorMsg().toStdString();
-    if (!bench->waitFor([&] { return app.getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_NODATA; }))
-      return ::testing::AssertionFailure() << "not on line; state " << app.getZVKAppState()->getAppState();
-    return ::testing::AssertionSuccess();
+    return test::connectToPeer(*bench, *peer, QStringLiteral("1234"));
   }
   // The group a read asked for: the one whose programs it named.
   QString groupOf(const QStringList& progs) const {
@@ -255,7 +194,7 @@ class TabSetPrerequisitesPeerTest : public ::testing::TestWithParam<TabSetCase> 
   FieldMap held;
   std::unique_ptr<PageTestBench> bench;
   std::unique_ptr<PeerProcess> peer;
-  std::unique_ptr<PageEnabler> enabler;
+  std::unique_ptr<test::OnlinePageEnabler> enabler;
 };
 
 TEST_P(TabSetPrerequisitesPeerTest, PrerequisitesAreReadFirstAndAnEditKeepsEveryOtherField) {

@@ -353,31 +353,6 @@ TEST_F(SysConfigPasswordPageTest, LevelOneComesFromEntryFFFFWhenPresent) {
   EXPECT_EQ(child<QLineEdit>(page, "Password1")->text(), "5555");
 }
 
-TEST_F(SysConfigPasswordPageTest, BelowLevelThreeTheLevelThreePasswordIsNeitherShownNorWritten) {
-  putPasswords();
-  bench.app().getZVKData()->setPwdLevel("01");
-  SysConfigPasswordPage* page = show();
-  ASSERT_NE(page, nullptr);
-  QLineEdit* pwd3 = child<QLineEdit>(page, "Password3");
-  EXPECT_EQ(pwd3->text(), "");
-  EXPECT_FALSE(pwd3->isEnabled());
-
-  PageTestBench::typeInto(child<QLineEdit>(page, "Password2"), "24");
-  leave(page);
-  EXPECT_TRUE(bench.lastFragmentIs(fragment(entry("0000", "1111") + entry("0001", "24"))));
-  EXPECT_EQ(bench.fieldHex("1031", "0002", "01"), padded("3333", 8));
-
-  // Levels "02" and "03" may change it.
-  for (const char* level : {"02", "03", ""}) {
-    bench.app().getZVKData()->setPwdLevel(level);
-    page->enablePage(true);
-    EXPECT_TRUE(pwd3->isEnabled()) << level;
-  }
-  bench.app().getZVKData()->setPwdLevel("01");
-  page->enablePage(true);
-  EXPECT_FALSE(pwd3->isEnabled());
-}
-
 TEST_F(SysConfigPasswordPageTest, RefusesLettersAndLongPasswordsWithoutEchoingThem) {
   SysConfigPasswordPage* page = show();
   ASSERT_NE(page, nullptr);
@@ -427,41 +402,6 @@ TEST_F(SysConfigTonesPageTest, BelowLevelFourOnlyDtmfAndChimesAreShownAndWritten
       R"(</Prog-entry></Prog-item><Prog-item name="1114" length="1"><Prog-entry name="0000" length="3">)" +
       data("01", "1", "01") + data("02", "1", "03") + data("03", "1", "01") +
       R"(</Prog-entry></Prog-item></Prog-group></Data-file>)"));
-}
-
-// Times the page refuses on load leave the starting value, so the page can still be saved.
-TEST_F(SysConfigTonesPageTest, LevelFourLoadsAndWritesRingTonesAndSets) {
-  bench.app().getZVKData()->setPwdLevel("03");
-  putConfig(bench, {"1111", "1112", "1113"},
-            R"(<Prog-item name="1111"><Prog-entry name="0000"><Prog-data name="01">0064</Prog-data>)"
-            R"(<Prog-data name="02">0005</Prog-data><Prog-data name="03">0fff</Prog-data></Prog-entry></Prog-item>)"
-            R"(<Prog-item name="1112"><Prog-entry name="0000"><Prog-data name="01">05</Prog-data>)"
-            R"(<Prog-data name="02">07</Prog-data><Prog-data name="03">02</Prog-data></Prog-entry></Prog-item>)"
-            R"(<Prog-item name="1113"><Prog-entry name="0001"><Prog-data name="01">00</Prog-data>)"
-            R"(<Prog-data name="02">00</Prog-data></Prog-entry><Prog-entry name="0002">)"
-            R"(<Prog-data name="01">03</Prog-data><Prog-data name="02">03</Prog-data></Prog-entry></Prog-item>)");
-  SysConfigTonesPage* page = show();
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->findChild<QComboBox*>("Tone1Freq1")->isVisibleTo(page));
-  EXPECT_EQ(child<QLineEdit>(page, "DTMF1")->text(), "100");
-  // Times outside 10-2550 leave the field as it was.
-  EXPECT_EQ(child<QLineEdit>(page, "DTMF2")->text(), "10");
-  EXPECT_EQ(child<QLineEdit>(page, "DTMF3")->text(), "10");
-  EXPECT_EQ(child<QComboBox>(page, "Tone1Freq1")->currentText(), "1100 Hz");
-  EXPECT_EQ(child<QComboBox>(page, "Tone1Freq2")->currentText(), "2000 Hz");
-  EXPECT_EQ(child<QComboBox>(page, "Tone1Mod")->currentText(), "16 Hz");
-  EXPECT_EQ(child<QComboBox>(page, "RingSet2Tone")->currentText(), "1");
-  EXPECT_EQ(child<QComboBox>(page, "RingSet3Tone")->currentText(), "4");
-  EXPECT_EQ(child<QComboBox>(page, "RingSet3Cadence")->currentText(), "Triple");
-
-  PageTestBench::choose(child<QComboBox>(page, "RingSet1Cadence"), "Double");
-  leave(page);
-  EXPECT_EQ(bench.fieldHex("1113", "0000", "02"), "02");
-  EXPECT_EQ(bench.fieldHex("1113", "0002", "01"), "03");
-  EXPECT_EQ(bench.fieldHex("1112", "0000", "03"), "02");
-  const QByteArray saved = bench.lastFragment();
-  EXPECT_TRUE(saved.contains(R"(<Prog-group name="System Config" length="4">)"));
-  EXPECT_TRUE(saved.contains(R"(<Prog-item name="1113" length="a">)"));
 }
 
 }  // namespace

@@ -248,13 +248,7 @@ void SysConfigCommPage::buildControls() {
 
 // ---------------------------------------------------------------- load and save
 
-void SysConfigCommPage::loadDefaults() {
-  setModified(false);
-  if (importDefaults({kBaud, kModem, kDhcp, kEthernet}))
-    LOG4CXX_DEBUG(logger(), "Default values loaded on SysConfigCommPage");
-  else
-    LOG4CXX_ERROR(logger(), "Default values NOT loaded on SysConfigCommPage");
-}
+bool SysConfigCommPage::importPageDefaults() { return importDefaults({kBaud, kModem, kDhcp, kEthernet}); }
 
 void SysConfigCommPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;

@@ -26,7 +26,7 @@ class SysConfigCommPage : public SysConfigLivePage {
   void enableProgControls(bool enable, const QString& progNumber) override;
   void clearPage() override;
   // The template's 1101 to 1104; 1800 is a report of the system that no file holds.
-  void loadDefaults() override;
+  bool importPageDefaults() override;
 
   // Four address bytes as dotted decimal text; none when the field holds fewer than four.
   static std::optional<QString> addressText(const QByteArray& bytes);

@@ -8,7 +8,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ProgramLayout.h"
-#include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -46,10 +45,7 @@ SysConfigPasswordPage::SysConfigPasswordPage(ZVKConfigurationArea* area, ZVKTabb
   m_pwdLevel = sessionPwdLevel();
 }
 
-QString SysConfigPasswordPage::sessionPwdLevel() const {
-  ZVKData* data = app() ? app()->getZVKData() : nullptr;
-  return data ? data->getPwdLevel() : QString();
-}
+QString SysConfigPasswordPage::sessionPwdLevel() const { return app() ? app()->getPwdLevel() : QString(); }
 
 bool SysConfigPasswordPage::level3Allowed() const {
   const QString level = sessionPwdLevel();
@@ -124,6 +120,12 @@ void SysConfigPasswordPage::writeValues(PageFragment& out) {
     out.entry(entry, QStringLiteral("1"))
         .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(field->text(), pwdBytes()), QString::number(pwdBytes()));
   }
+}
+
+bool SysConfigPasswordPage::importPageDefaults() {
+  if (level3Allowed()) return ZVKPage::importPageDefaults();
+  // Below level 3 the default leaves the level-3 password as the system holds it.
+  return importDefaults({kProg}, QStringLiteral("0000")) && importDefaults({kProg}, QStringLiteral("0001"));
 }
 
 void SysConfigPasswordPage::applyLevel3Rule(bool enable) {

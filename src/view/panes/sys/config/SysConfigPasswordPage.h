@@ -23,7 +23,7 @@ class SysConfigPasswordPage : public ZVKPage {
 
   void enablePage(bool enable) override;
   void clearPage() override;
-  // The programming session's password level, as the data model keeps it ("" before login).
+  // The password level the system reported at login ("" off line).
   QString sessionPwdLevel() const;
   // Whether the session may see and change the level-3 password.
   bool level3Allowed() const;
@@ -32,6 +32,7 @@ class SysConfigPasswordPage : public ZVKPage {
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
+  bool importPageDefaults() override;
 
  private:
   QLineEdit* makePasswordField(QGroupBox* box, const QString& label, const QString& name, QLabel** labelOut = nullptr);

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 
 #include "controller/ZVKAdminApp.h"
-#include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -41,25 +40,26 @@ constexpr int kDtmfEmpty = 10;
 QString entryName(int index) { return ZVKMsg::int2hex4(index); }
 QString fieldName(int index) { return ZVKMsg::int2hex2(index + 1); }
 
-// The field's bytes as one number; -1 when absent.
-int fieldValue(const ZVKProgEntryPtr& entry, const QString& number) {
+// A stored field: its bytes as one number (-1 when absent) and as hexadecimal text.
+struct Stored {
+  int value = -1;
+  QString hex;
+};
+Stored fieldValue(const ZVKProgEntryPtr& entry, const QString& number) {
   ZVKDataFieldPtr f = entry->getDataField(number);
-  if (!f || f->getData().isEmpty()) return -1;
+  if (!f || f->getData().isEmpty()) return {};
   int value = 0;
   for (char b : f->getData()) value = value * 256 + static_cast<unsigned char>(b);
-  return value;
+  return {value, QString::fromLatin1(f->getData().toHex())};
 }
 
+
 // Selects the stored position (offset: what the stored value adds to it) when the box holds
-// it; anything else is logged and leaves the box as it was.
-void selectStored(QComboBox* box, int stored, int offset, const char* what) {
-  if (stored < 0) return;
-  const int position = stored - offset;
-  if (position < 0 || position >= box->count()) {
-    LOG4CXX_ERROR(logger(), what << " from ZVK is invalid = index:  " << stored);
-    return;
-  }
-  box->setCurrentIndex(position);
+// it; anything else is logged, leaves the box as it was and is kept for the save.
+void selectStored(UnshownValues& kept, QComboBox* box, const Stored& stored, int offset, const char* what) {
+  if (stored.value < 0) return;
+  if (!kept.select(box, stored.value - offset, stored.hex))
+    LOG4CXX_ERROR(logger(), what << " from ZVK is invalid = index:  " << stored.value);
 }
 
 void checkFields(const ZVKProgEntryPtr& entry, int needed, const QString& prog) {
@@ -82,8 +82,7 @@ SysConfigTonesPage::SysConfigTonesPage(ZVKConfigurationArea* area, ZVKTabbedPane
 }
 
 bool SysConfigTonesPage::ringSectionsAllowed() const {
-  ZVKData* data = app() ? app()->getZVKData() : nullptr;
-  return data && data->getPwdLevel() == QLatin1String(PWD_LEVEL4);
+  return app() && app()->getPwdLevel() == QLatin1String(PWD_LEVEL4);
 }
 
 QComboBox* SysConfigTonesPage::box(QWidget* parent, const QString& name, const QStringList& items, int width) {
@@ -186,14 +185,17 @@ void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
     if (!entry) return;
     checkFields(entry, 4, prog);
     for (int i = 0; i < m_dtmf.size(); ++i) {
-      const int value = fieldValue(entry, fieldName(i));
-      if (value >= kDtmfMin && value <= kDtmfMax) m_dtmf[i]->setText(QString::number(value));
+      const Stored stored = fieldValue(entry, fieldName(i));
+      if (stored.value < 0) continue;
+      const bool shown = stored.value >= kDtmfMin && stored.value <= kDtmfMax;
+      if (shown) m_dtmf[i]->setText(QString::number(stored.value));
+      unshown().note(m_dtmf[i], stored.hex, shown);
     }
   } else if (prog == kChimes) {
     ZVKProgEntryPtr entry = singleEntry(item);
     if (!entry) return;
     checkFields(entry, 3, prog);
-    for (int i = 0; i < m_chime.size(); ++i) selectStored(m_chime[i], fieldValue(entry, fieldName(i)), 1, "Chime cadence");
+    for (int i = 0; i < m_chime.size(); ++i) selectStored(unshown(), m_chime[i], fieldValue(entry, fieldName(i)), 1, "Chime cadence");
   } else if (!ringSectionsAllowed()) {
     // Ring tones and ring sets stay out of the page below level "03".
     return;
@@ -202,17 +204,17 @@ void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
       ZVKProgEntryPtr entry = item->getProgEntry(entryName(i));
       if (!entry) continue;
       checkFields(entry, 3, prog);
-      selectStored(m_freq1[i], fieldValue(entry, QStringLiteral("01")), 1, "Freq1");
-      selectStored(m_freq2[i], fieldValue(entry, QStringLiteral("02")), 1, "Freq2");
-      selectStored(m_mod[i], fieldValue(entry, QStringLiteral("03")), 1, "Modulation");
+      selectStored(unshown(), m_freq1[i], fieldValue(entry, QStringLiteral("01")), 1, "Freq1");
+      selectStored(unshown(), m_freq2[i], fieldValue(entry, QStringLiteral("02")), 1, "Freq2");
+      selectStored(unshown(), m_mod[i], fieldValue(entry, QStringLiteral("03")), 1, "Modulation");
     }
   } else if (prog == kRingSets) {
     for (int i = 0; i < NUMBER_RING_SETS; ++i) {
       ZVKProgEntryPtr entry = item->getProgEntry(entryName(i));
       if (!entry) continue;
       checkFields(entry, 2, prog);
-      selectStored(m_tone[i], fieldValue(entry, QStringLiteral("01")), 0, "Ring set tone");
-      selectStored(m_cadence[i], fieldValue(entry, QStringLiteral("02")), 1, "Ring set cadence");
+      selectStored(unshown(), m_tone[i], fieldValue(entry, QStringLiteral("01")), 0, "Ring set tone");
+      selectStored(unshown(), m_cadence[i], fieldValue(entry, QStringLiteral("02")), 1, "Ring set cadence");
     }
   }
 }
@@ -221,24 +223,33 @@ void SysConfigTonesPage::writeValues(PageFragment& out) {
   out.item(kDtmf).entry(QStringLiteral("0000"));
   for (int i = 0; i < m_dtmf.size(); ++i) {
     const QString text = m_dtmf[i]->text();
-    out.hexData(fieldName(i), ZVKMsg::int2hex4(text.isEmpty() ? kDtmfEmpty : text.toInt()));
+    out.hexData(fieldName(i), unshown().storedOr(m_dtmf[i], ZVKMsg::int2hex4(text.isEmpty() ? kDtmfEmpty : text.toInt())));
   }
   // Ring tones and ring sets are written only by a session that may see them.
   if (ringSectionsAllowed()) {
     out.item(kRingTones);
     for (int i = 0; i < NUMBER_RING_TONES; ++i)
       out.entry(entryName(i))
-          .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_freq1[i]->currentIndex() + 1))
-          .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_freq2[i]->currentIndex() + 1))
-          .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_mod[i]->currentIndex() + 1));
+          .hexData(QStringLiteral("01"), boxHex(m_freq1[i], 1))
+          .hexData(QStringLiteral("02"), boxHex(m_freq2[i], 1))
+          .hexData(QStringLiteral("03"), boxHex(m_mod[i], 1));
     out.item(kRingSets, QStringLiteral("a"));
     for (int i = 0; i < NUMBER_RING_SETS; ++i)
       out.entry(entryName(i))
-          .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_tone[i]->currentIndex()))
-          .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_cadence[i]->currentIndex() + 1));
+          .hexData(QStringLiteral("01"), boxHex(m_tone[i], 0))
+          .hexData(QStringLiteral("02"), boxHex(m_cadence[i], 1));
   }
   out.item(kChimes).entry(QStringLiteral("0000"));
-  for (int i = 0; i < m_chime.size(); ++i) out.hexData(fieldName(i), ZVKMsg::int2hex2(m_chime[i]->currentIndex() + 1));
+  for (int i = 0; i < m_chime.size(); ++i) out.hexData(fieldName(i), boxHex(m_chime[i], 1));
+}
+
+QString SysConfigTonesPage::boxHex(const QComboBox* box, int offset) const {
+  return unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset));
+}
+
+bool SysConfigTonesPage::importPageDefaults() {
+  // Below level "03" the default leaves the ring tones and ring sets as they are held.
+  return ringSectionsAllowed() ? ZVKPage::importPageDefaults() : importDefaults({kDtmf, kChimes});
 }
 
 void SysConfigTonesPage::enableProgControls(bool enable, const QString& progNumber) {

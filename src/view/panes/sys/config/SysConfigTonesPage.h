@@ -32,10 +32,13 @@ class SysConfigTonesPage : public ZVKPage {
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
+  bool importPageDefaults() override;
 
  private:
   QComboBox* box(QWidget* parent, const QString& name, const QStringList& items, int width);
   QLineEdit* dtmfField(const QString& name, const QString& label);
+  // The box's choice as stored (position + offset), or the stored code it could not show.
+  QString boxHex(const QComboBox* box, int offset) const;
 
   QList<QLineEdit*> m_dtmf;  // manual on, manual off, speed dial on, speed dial off
   QList<QComboBox*> m_freq1, m_freq2, m_mod;
