@@ -856,7 +856,9 @@ bool CommThread::sendMsg(const QByteArray& bytes, const SecretMask& secret) {
   QString reason;
   if (m_transport->sendBytes(bytes, secret, &reason)) return true;
   LOG4CXX_ERROR(logger(), "Link couldn't send the message: " << reason);
-  setSerialErrorMsg(getFailedWriteMsg());
+  // The first failure of a session is its reason: a write failing once the session is
+  // already lost (the link closed meanwhile) does not replace it.
+  if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(getFailedWriteMsg());
   return false;
 }
 
@@ -921,6 +923,8 @@ bool CommThread::waitForAck() {
   PollWait wait(getPause(), 3LL * getRetryCount());
   while (!getReceivedACK()) {
     if (wait.expired() || getReceivedNAK() || isZVKUpdateMode() || !m_linkOpen.load()) break;
+    // A system that closed the link sends no ACK any more.
+    if (linkDroppedAndRead()) break;
     wait.sleep();
   }
   LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << wait.count());
@@ -945,6 +949,12 @@ bool CommThread::writeFrame(const QByteArray& frame, const SecretMask& secret, c
   if (!sendMsg(frame, secret)) return false;
   if (waitForAck()) return true;
   LOG4CXX_ERROR(logger(), missingAckText);
+  if (m_linkOpen.load() && !isZVKUpdateMode() && linkDroppedAndRead()) {
+    // The system closed the link: no silence of the system's. The service loop finds the
+    // link down and takes it up again, or tells the user that it dropped.
+    LOG4CXX_ERROR(logger(), "Link lost while waiting for an ACK");
+    return false;
+  }
   // Refused, or nothing through the whole wait: the system did not take it. (The updater
   // taking the link, or the link closing, is no silence of the system's.)
   if (m_linkOpen.load() && !isZVKUpdateMode()) noteLinkFault(LinkFault::NoAck);
@@ -999,9 +1009,9 @@ bool CommThread::sendEOTWaitEnq() {
   return result;
 }
 
-bool CommThread::processResponse() { return processResponse(60LL * getRetryCount()); }
+bool CommThread::processResponse() { return processResponse(60LL * getRetryCount(), false); }
 
-bool CommThread::processResponse(qint64 answerPolls) {
+bool CommThread::processResponse(qint64 answerPolls, bool prompt) {
   LOG4CXX_DEBUG(logger(), "Enter ProcessResponse");
   SyncQueue* answers = m_data->getL3MsgQ();
   PollWait wait(getPause(), answerPolls);
@@ -1048,7 +1058,8 @@ bool CommThread::processResponse(qint64 answerPolls) {
   bool result = false;
   if (answers->isQueueEmpty()) {
     LOG4CXX_ERROR(logger(), "Still didn't receive a response");
-    if (wait.expired() && enqOk && !m_stopParsing.load() && m_linkOpen.load()) noteLinkFault(LinkFault::Unanswered);
+    if (prompt && wait.expired() && enqOk && !m_stopParsing.load() && m_linkOpen.load())
+      noteLinkFault(LinkFault::Unanswered);
   } else {
     result = !m_stopParsing.load();
     setL3MsgResp(TextQData::textOf(answers->pop()));
@@ -1119,7 +1130,7 @@ bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, cons
   setConnectResultCode(QStringLiteral(""));
   beginExchange();
   if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return endExchange(false);
-  const bool answered = answerPolls > 0 ? processResponse(answerPolls) : processResponse();
+  const bool answered = answerPolls > 0 ? processResponse(answerPolls, true) : processResponse();
   if (!answered || !parseL3Msg()) return endExchange(false);
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Send");

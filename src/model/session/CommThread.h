@@ -233,10 +233,10 @@ class CommThread : public L2LinkFlags,
   bool sendEOT();
   bool sendEOTWaitEnq();
   // Waits for the answer: 60 x R polls (an operation may keep the system busy for minutes),
-  // or the given number of polls. An answer wait that runs out counts as an exchange the
-  // system left unanswered.
+  // or the given number of polls, the prompt answer wait, which when it runs out counts as
+  // an exchange the system left unanswered.
   bool processResponse();
-  bool processResponse(qint64 answerPolls);
+  bool processResponse(qint64 answerPolls, bool prompt);
   // The answer wait of a program write and of the heartbeat, which a system answers as soon
   // as it has taken them: as long as the wait for an acknowledgement (3 x R polls, 21 s
   // with the shipped timing). Two such requests acknowledged and never answered end the

@@ -727,6 +727,24 @@ TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
   EXPECT_TRUE(s.peerDone());
 }
 
+// A system that closes the link in place of acknowledging a request: the ACK wait ends at
+// once, and the session ends with the link's loss, not with a write failing an ACK wait
+// later.
+TEST(CommThreadSessionPeerTest, LinkClosedInPlaceOfTheAckEndsTheWaitAtOnce) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "read then drop", "match": "read", "frame": "drop"})"})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  const qint64 ackWaitMs = 3LL * s.controller.retryCount.load() * s.controller.pause.load();
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 3 * ackWaitMs));
+  EXPECT_LT(clock.elapsed(), ackWaitMs / 2);
+  EXPECT_NE(s.serialError().toStdString(), ZVKSocketClient::failedWriteMsg().toStdString());
+  s.end();
+}
+
 // While a maintenance request runs, a failed group read is passed over without a failure
 // entry; otherwise it is listed.
 TEST(CommThreadSessionPeerTest, FailedReadDuringAnOperationIsNotListed) {
