@@ -13,10 +13,6 @@
 #include <mutex>
 #include <thread>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
-
 #include "model/CommTiming.h"
 #include "model/session/CommThread.h"
 #include "model/session/SyncQueue.h"
@@ -40,6 +36,7 @@
 #include "support/SessionDoubles.h"
 #include "support/SocatPty.h"
 #include "support/TempDir.h"
+#include "support/TimerSlack.h"
 
 namespace zvk {
 namespace {
@@ -665,13 +662,8 @@ TEST(CommThreadSessionPeerTest, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
 // a lost link after two ACK waits of 21 s, the bound of 3 x 1400 pauses on the clock, and
 // not after two times 4200 stretched sleeps.
 TEST(CommThreadSessionPeerTest, OverrunSleepsDoNotStretchTheAckWaits) {
-#ifndef __linux__
-  GTEST_SKIP() << "the timer slack is Linux's";
-#else
-  struct Slack {
-    Slack() { prctl(PR_SET_TIMERSLACK, 20'000'000UL, 0, 0, 0); }  // inherited by the threads made now
-    ~Slack() { prctl(PR_SET_TIMERSLACK, 0UL, 0, 0, 0); }          // back to the default
-  } slack;
+  if (!test::TimerSlack::available()) GTEST_SKIP() << "the timer slack is Linux's";
+  test::TimerSlack slack;
   EngineSession s;
   s.controller.pause = CommTiming::kDefaultPauseMs;
   s.controller.retryCount = CommTiming::kDefaultRetryCount;
@@ -703,7 +695,6 @@ TEST(CommThreadSessionPeerTest, OverrunSleepsDoNotStretchTheAckWaits) {
   EXPECT_GT(looks[1], 0);
   EXPECT_LT(looks[0], 3 * CommTiming::kDefaultRetryCount / 2);
   s.end();
-#endif
 }
 
 // A system that closes the link while the engine waits for its answer: the wait ends at
