@@ -8,6 +8,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKEventRegistration.h"
 #include "model/CommTiming.h"
+#include "model/PollWait.h"
 #include "model/addressbook/AddressBookData.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKProgItem.h"
@@ -174,10 +175,9 @@ bool ZVKAdminApp::sendProgItem(const QString& progNumber, const QString& entrySe
 bool ZVKAdminApp::waitForCommThread() {
   if (!m_zvkData) return false;
   const CommTiming timing = CommTiming::from(this);
-  for (int i = 0; i < timing.retryCount; ++i) {
+  for (PollWait wait(timing.pauseMs, timing.retryCount); !wait.expired(); wait.sleep()) {
     if (m_zvkData->getCommEngine() && m_zvkData->isConnected()) return true;
     if (m_zvkData->getConnectResultCode().compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) return false;
-    QThread::msleep(static_cast<unsigned long>(timing.pauseMs));
   }
   return false;
 }

@@ -9,6 +9,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/CommTiming.h"
+#include "model/PollWait.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
@@ -54,14 +55,13 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
   }
   ZVKProgItemPtr reported;
   const CommTiming timing = CommTiming::from(this);
-  const int polls = timing.retryCount;
-  for (int i = 0; i < polls && m_zvkData->isConnected() && !(stop && stop->load()); ++i) {
+  for (PollWait wait(timing.pauseMs, timing.retryCount);
+       !wait.expired() && m_zvkData->isConnected() && !(stop && stop->load()); wait.sleep()) {
     ZVKProgItemPtr item = m_zvkData->getProgItem(QStringLiteral("1200"));
     if (item && item->hasProgEntries()) {
       reported = item;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(timing.pauseMs));
   }
   if (!reported) {
     LOG4CXX_ERROR(logger(), "Retrieve of 1200 data failed.");

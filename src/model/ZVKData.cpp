@@ -1,4 +1,5 @@
 #include "model/ZVKData.h"
+#include "model/PollWait.h"
 
 #include <algorithm>
 #include <exception>
@@ -742,12 +743,9 @@ std::optional<QString> ZVKData::waitInitTollRestResultCode() {
   auto engine = getCommEngine();
   if (!engine) return std::nullopt;
   const CommTiming timing = getCommTiming();
-  const int pause = timing.pauseMs;
-  const int retries = timing.retryCount;
-  for (int i = 0; i <= retries; ++i) {
+  for (PollWait wait(timing.pauseMs, timing.retryCount);; wait.sleep()) {
     if (auto result = engine->getInitTollRestResultCode()) return result;
-    if (equalsIgnoreCase(getConnectResultCode(), QStringLiteral("FF"))) break;
-    if (i < retries) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    if (equalsIgnoreCase(getConnectResultCode(), QStringLiteral("FF")) || wait.expired()) break;
   }
   return std::nullopt;
 }

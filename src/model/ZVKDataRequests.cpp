@@ -14,6 +14,7 @@
 #include "model/session/QueueItems.h"
 #include "model/session/SyncQueue.h"
 #include "model/ZVKData.h"
+#include "model/PollWait.h"
 #include "model/messages/ZVKMsg.h"
 #include "utils/Log.h"
 
@@ -93,10 +94,10 @@ std::optional<QString> ZVKData::waitForOperationResultCode() {
     return engine->getInitTollRestResultCode();
   };
   std::optional<QString> code = read();
-  for (int polls = 0; !code; ++polls) {
+  for (PollWait wait(timing.pauseMs, timing.retryCount); !code;) {
     if (getConnectResultCode().compare(kSuccess, Qt::CaseInsensitive) == 0) break;
-    if (polls >= timing.retryCount) break;
-    sleepMs(timing.pauseMs);
+    if (wait.expired()) break;
+    wait.sleep();
     code = read();
   }
   return code;
@@ -199,17 +200,17 @@ void ZVKData::waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, co
   // The state leaves Sending once the engine has emptied the send queue. Bounded all the
   // same (the retry count of 30 ms steps), and over as soon as the session is gone, since
   // this wait holds the request lock.
-  const int limit = getCommTiming().retryCount;
-  for (int i = 0; state->getAppState() == IZVKAppState::APP_ONLINE_SENDING; ++i) {
+  for (PollWait wait(kSendingWaitStepMs, getCommTiming().retryCount);
+       state->getAppState() == IZVKAppState::APP_ONLINE_SENDING;) {
     if (getCommEngine() != engine || !engine->isConnected()) {
       LOG4CXX_DEBUG(logger(), "Sending wait ended: the session is gone");
       return;
     }
-    if (i >= limit) {
+    if (wait.expired()) {
       LOG4CXX_ERROR(logger(), "Sending wait ended: the state did not change from Sending");
       return;
     }
-    sleepMs(kSendingWaitStepMs);
+    wait.sleep();
     if (waitLog) LOG4CXX_DEBUG(logger(), waitLog);
   }
 }

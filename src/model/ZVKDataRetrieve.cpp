@@ -44,24 +44,30 @@ bool isReadOnlyGroup(const QString& name) {
   return false;
 }
 
-// The programs (entryIndex -1) or entries of a group that are changed now, about to be
-// marked as queued. Should the batch be stopped, exactly these go back to changed.
+// What one write request carries, marked queued: of each program it writes, the program
+// itself (entryIndex -1) or its entry at that index. Only what is changed now moves, each in
+// one step, so the programs of the group the request does not carry keep their state, and
+// an edit made meanwhile is not taken for queued. Should the request not be queued, exactly
+// these go back to changed.
 struct ChangedMark {
   ZVKProgItemPtr item;
   ZVKProgEntryPtr entry;  // null: the whole item
 };
 
-void collectChanged(const IZVKData& data, const QStringList& numbers, int entryIndex,
-                    std::vector<ChangedMark>& marks) {
-  for (const QString& number : numbers) {
-    ZVKProgItemPtr item = data.getProgItem(number);
+std::vector<ChangedMark> markQueued(const QMap<QString, ZVKProgItemPtr>& carried, int entryIndex) {
+  std::vector<ChangedMark> marks;
+  const QString entryNumber = entryIndex == -1 ? QString() : ZVKProgGroup::entryNumberText(entryIndex);
+  for (const ZVKProgItemPtr& item : carried) {
     if (!item) continue;
     if (entryIndex == -1) {
-      if (item->getDataState().getDataState() == ZVKDataState::DATA_CHANGED) marks.push_back({item, nullptr});
-    } else if (ZVKProgEntryPtr entry = item->getProgEntry(ZVKProgGroup::entryNumberText(entryIndex))) {
-      if (entry->getDataState().getDataState() == ZVKDataState::DATA_CHANGED) marks.push_back({item, entry});
+      if (item->getDataState().compareAndSet(ZVKDataState::DATA_CHANGED, ZVKDataState::DATA_SENDQ))
+        marks.push_back({item, nullptr});
+    } else if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber)) {
+      if (entry->getDataState().compareAndSet(ZVKDataState::DATA_CHANGED, ZVKDataState::DATA_SENDQ))
+        marks.push_back({item, entry});
     }
   }
+  return marks;
 }
 
 void revertToChanged(const std::vector<ChangedMark>& marks) {
@@ -219,8 +225,8 @@ void ZVKData::putBackQueuedWrites() {
     const QueueItemKind kind = item->kind();
     if (const auto* write = std::get_if<const SendQData*>(&kind)) (*write)->putBackUnsent();
   }
-  // A batch marks every program of a group queued, also those its request did not carry;
-  // with the engine gone nothing is on its way any more, so none of them stays queued.
+  // A write the engine had taken when the link went was put back as it failed; with the
+  // engine gone nothing is on its way any more, so nothing may stay queued.
   for (const ZVKProgGroupPtr& group : getProgGroups()) {
     for (const QString& number : group->getProgNumbers()) {
       ZVKProgItemPtr prog = group->getProgItem(number);
@@ -312,9 +318,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
         sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
         sendItem->setProgItems(msg.getWrittenProgItems());
         sendItem->setEntryNum(-1);
-        std::vector<ChangedMark> marks;
-        collectChanged(*this, numbers, -1, marks);
-        setItemDataState(numbers, ZVKDataState::DATA_SENDQ);
+        const std::vector<ChangedMark> marks = markQueued(sendItem->getProgItems(), -1);
         if (m_sendQ->push(sendItem)) {
           m_sendMsgCount.fetch_add(1);
           queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());
@@ -345,9 +349,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
         sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
         sendItem->setProgItems(msg.getWrittenProgItems());
         sendItem->setEntryNum(i);
-        std::vector<ChangedMark> marks;
-        collectChanged(*this, numbers, i, marks);
-        setItemDataState(numbers, i, ZVKDataState::DATA_SENDQ);
+        const std::vector<ChangedMark> marks = markQueued(sendItem->getProgItems(), i);
         if (m_sendQ->push(sendItem)) {
           m_sendMsgCount.fetch_add(1);
           queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());

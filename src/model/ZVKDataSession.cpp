@@ -17,6 +17,7 @@
 #include "model/transport/SerialConnection.h"
 #include "model/transport/SerialParameters.h"
 #include "model/ZVKData.h"
+#include "model/PollWait.h"
 #include "model/transport/ZVKSocketClient.h"
 #include "utils/Log.h"
 
@@ -212,17 +213,16 @@ bool ZVKData::connectZVK(const QString& password, const QString& connectData) {
     engine->start();
     // The login wait ends with the login, or as soon as the engine has given up: it sets
     // a failure text and ends its thread once its attempts have failed.
-    int count = 0;
     bool sawRunning = false;
-    for (; count < retries; ++count) {
+    PollWait wait(4 * pause(), retries);
+    for (; !wait.expired(); wait.sleep()) {
       engine = getCommEngine();
       if (!engine || engine->isConnected()) break;
       const bool running = engine->isRunning();
       sawRunning = sawRunning || running;
       if (!getSerialErrorMsg().isEmpty() || (sawRunning && !running)) break;
-      sleepMs(4 * pause());
     }
-    LOG4CXX_ERROR(logger(), "ConnectZVK:  count = " << count);
+    LOG4CXX_ERROR(logger(), "ConnectZVK:  count = " << wait.count());
     engine = getCommEngine();
     if (!engine) {
       LOG4CXX_ERROR(logger(), "ConnectZVK:  commThread is null");
@@ -280,12 +280,9 @@ bool ZVKData::forgetEngine(const std::shared_ptr<IZVKCommEngine>& engine) {
 namespace {
 // Waits while the engine's thread runs, at most maxPauses pauses; the number of pauses.
 int waitWhileRunning(const IZVKCommEngine& engine, int maxPauses, int pauseMs) {
-  int count = 0;
-  while (engine.isRunning() && count < maxPauses) {
-    sleepMs(pauseMs);
-    ++count;
-  }
-  return count;
+  PollWait wait(pauseMs, maxPauses);
+  while (engine.isRunning() && !wait.expired()) wait.sleep();
+  return wait.count();
 }
 
 void stopUpdateThread(std::shared_ptr<ISysUpdateThread>& slot, std::mutex& mutex, int retries, int pauseMs) {
@@ -296,7 +293,7 @@ void stopUpdateThread(std::shared_ptr<ISysUpdateThread>& slot, std::mutex& mutex
   }
   if (!update) return;
   update->stopThread();
-  for (int i = 0; i < retries && update->isConnected(); ++i) sleepMs(pauseMs);
+  for (PollWait wait(pauseMs, retries); !wait.expired() && update->isConnected();) wait.sleep();
   std::lock_guard lock(mutex);
   if (slot == update) slot.reset();
 }

@@ -141,13 +141,21 @@ class ControllerFixture : public ::testing::Test {
   static constexpr const char* k80Template = "Small80.zvt";
 
   ControllerFixture() {
-    install.write(QStringLiteral("ZVKSysAdmin.properties"),
-                  QByteArray("ZVK40TemplateFile=") + k40Template + "\nZVK180TemplateFile=" + k80Template +
-                      "\nZVKCommPause=1\nZVKCommRetryCount=" + QByteArray::number(retryCount()) + "\n");
+    writeSettings();
     install.write(QString::fromLatin1(k40Template), template40());
     install.write(QString::fromLatin1(k80Template), template80());
   }
+  // The link's timing of the settings file. The waits are deadlines, so a loaded machine
+  // does not lengthen them: a fixture that needs more writes its own values again from its
+  // constructor (the base constructor cannot reach an override).
   virtual int retryCount() const { return 200; }
+  virtual int pauseMs() const { return 1; }
+  void writeSettings() {
+    install.write(QStringLiteral("ZVKSysAdmin.properties"),
+                  QByteArray("ZVK40TemplateFile=") + k40Template + "\nZVK180TemplateFile=" + k80Template +
+                      "\nZVKCommPause=" + QByteArray::number(pauseMs()) +
+                      "\nZVKCommRetryCount=" + QByteArray::number(retryCount()) + "\n");
+  }
 
   ZVKAdminApp& makeApp(const QString& commandLine = QString()) {
     app = std::make_unique<ZVKAdminApp>(commandLine, &view);

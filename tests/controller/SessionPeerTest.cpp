@@ -38,6 +38,7 @@ const QString kWrites = QStringLiteral(R"({"name": "writes", "match": "write", "
 
 class SessionPeerTest : public test::ControllerFixture {
  protected:
+  SessionPeerTest() { writeSettings(); }
   void SetUp() override {
     if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
     makeApp();

@@ -17,6 +17,7 @@ using test::PeerProcess;
 class ZVKAdminAppSendProgItemPeerTest : public test::ControllerFixture {
  protected:
   void SetUp() override {
+    writeSettings();  // this fixture's retry count
     if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
     makeApp();
     app->getZVKData()->setCommThreadSetup([](CommThread& engine) {

@@ -268,8 +268,12 @@ TEST_F(MaintenanceRequestTest, ResultWaitIsBoundedAndEndsAtTheInactivityCode) {
   connect();
   controller.retryCount = 30;
   engine->script({std::nullopt});
+  // The bound is 30 pauses on the clock: a sleep that overruns makes for fewer looks.
+  QElapsedTimer took;
+  took.start();
   EXPECT_FALSE(data.backupSystem());
-  EXPECT_GE(engine->polls(), 30);
+  EXPECT_GE(took.elapsed(), 30 * controller.pause.load());
+  EXPECT_GE(engine->polls(), 2);
   EXPECT_LE(engine->polls(), 32);
 
   // The session times out during the wait: the wait stops at the next read and copies the code.

@@ -220,6 +220,89 @@ TEST_F(SendRetrieveRequestTest, AStoppedBatchPutsAPortChangeBackOnItsProgram) {
   EXPECT_TRUE(sent);
 }
 
+// A few edits in groups of many programs, saved as the pages save them: the batch marks
+// queued exactly what its requests carry, the rest of each group keeps its state. The
+// engine completing a request leaves its programs in step and nothing queued; a link lost
+// with the other requests unsent changes exactly their programs again.
+TEST_F(SendRetrieveRequestTest, ABatchQueuesOnlyWhatItsRequestsCarryAndALostLinkPutsBackOnlyThose) {
+  connect();
+  fixtures::FullConfigBuilder::build(data);
+  ASSERT_TRUE(data.isZVKup2date());
+  const ZVKProgGroupPtr cos = data.getProgGroup(QStringLiteral("Class of Service"));
+  ASSERT_TRUE(cos && cos->getProgNumbers().size() > 1);
+  const ZVKProgItemPtr system = data.getProgItem(QStringLiteral("1011"));
+  const ZVKProgItemPtr station = data.getProgItem(QStringLiteral("2101"));
+  const ZVKProgItemPtr service = data.getProgItem(cos->getProgNumbers().first());
+  ASSERT_TRUE(system && station && service);
+  ASSERT_GT(data.getProgGroup(QStringLiteral("System Config"))->getProgNumbers().size(), 1);
+  const ZVKProgEntryPtr port = station->getProgEntry(QStringLiteral("0005"));
+  ASSERT_TRUE(port);
+  system->setDataState(ZVKDataState::DATA_CHANGED);
+  service->setDataState(ZVKDataState::DATA_CHANGED);
+  station->setDataState(ZVKDataState::DATA_CHANGED);
+  port->setDataState(ZVKDataState::DATA_CHANGED);
+
+  StopAfter never(1 << 30);
+  ASSERT_TRUE(data.sendChangedGroups(&never));
+  // One request per group: the station's port, the class of service, System Config last.
+  QMap<QString, std::shared_ptr<SendQData>> requests;
+  QStringList order;
+  for (const QueueItemPtr& item : drain(*data.getSendQ())) {
+    auto send = std::dynamic_pointer_cast<SendQData>(item);
+    ASSERT_TRUE(send);
+    order << send->getGroupName();
+    requests.insert(send->getGroupName(), send);
+  }
+  ASSERT_EQ(order.size(), 3);
+  EXPECT_EQ(order.last(), QStringLiteral("System Config"));
+  const std::shared_ptr<SendQData> portWrite = requests.value(QStringLiteral("Station Config"));
+  const std::shared_ptr<SendQData> serviceWrite = requests.value(QStringLiteral("Class of Service"));
+  const std::shared_ptr<SendQData> systemWrite = requests.value(QStringLiteral("System Config"));
+  ASSERT_TRUE(portWrite && serviceWrite && systemWrite);
+  EXPECT_EQ(portWrite->getProgItems().keys(), QStringList{QStringLiteral("2101")});
+  EXPECT_EQ(portWrite->getEntryNum(), 5);
+  EXPECT_EQ(serviceWrite->getProgItems().keys(), QStringList{service->getProgItemNumber()});
+  EXPECT_EQ(systemWrite->getProgItems().keys(), QStringList{QStringLiteral("1011")});
+
+  // Each program's state and, in the weighted groups, the state of its entry 0005.
+  auto states = [&] {
+    QMap<QString, int> out;
+    for (const ZVKProgItemPtr& item : data.getProgItems()) {
+      const QString n = item->getProgItemNumber();
+      out.insert(n, item->getDataState().getDataState());
+      if (item->isInWeightedGroup())
+        if (ZVKProgEntryPtr e = item->getProgEntry(QStringLiteral("0005"))) out.insert(n + QStringLiteral("/0005"), e->getDataState().getDataState());
+    }
+    return out;
+  };
+  auto only = [&](const QMap<QString, int>& marked, int rest) {
+    QMap<QString, int> out = states();
+    for (auto it = out.begin(); it != out.end(); ++it) it.value() = marked.value(it.key(), rest);
+    return out;
+  };
+  const int changed = ZVKDataState::DATA_CHANGED, queued = ZVKDataState::DATA_SENDQ, inStep = ZVKDataState::DATA_UNCHANGED;
+  const QString serviceNumber = service->getProgItemNumber();
+  // The station's program itself counts as in step once its one changed port is queued.
+  EXPECT_EQ(states(), only({{QStringLiteral("2101/0005"), queued}, {serviceNumber, queued}, {QStringLiteral("1011"), queued}}, inStep));
+
+  // The engine completes the port's write; the link goes with the two others still queued.
+  port->sendComplete();
+  EXPECT_EQ(states(), only({{serviceNumber, queued}, {QStringLiteral("1011"), queued}}, inStep));
+  ASSERT_TRUE(data.getSendQ()->push(serviceWrite));
+  ASSERT_TRUE(data.getSendQ()->push(systemWrite));
+  data.putBackQueuedWrites();
+  EXPECT_EQ(states(), only({{serviceNumber, changed}, {QStringLiteral("1011"), changed}}, inStep));
+  EXPECT_TRUE(data.getSendQ()->isQueueEmpty());
+
+  // A second Apply carries those two and nothing else.
+  ASSERT_TRUE(data.sendChangedGroups(&never));
+  QStringList carried;
+  for (const QueueItemPtr& item : drain(*data.getSendQ()))
+    if (auto send = std::dynamic_pointer_cast<SendQData>(item)) carried += send->getProgItems().keys();
+  carried.sort();
+  EXPECT_EQ(carried, (QStringList{QStringLiteral("1011"), serviceNumber}));
+}
+
 TEST_F(SendRetrieveRequestTest, BatchNeedsASession) {
   fullChangedConfig();
   StopAfter never(1 << 30);

@@ -418,7 +418,9 @@ TEST_F(ZVKDataTest, EngineOperationsForwardOnlyWhileAnEngineExists) {
   data.startParsing();
   EXPECT_EQ(engine->starts, 1);
   EXPECT_TRUE(data.sendTarMsg("\x01\x02"));
-  engine->answerAfter = 3;
+  // The wait is a bound on the clock, 3 pauses: its second look always comes (the one after
+  // its first pause), more only when the pauses do not overrun.
+  engine->answerAfter = 2;
   EXPECT_EQ(data.waitInitTollRestResultCode(), QStringLiteral("FF"));
   engine->polls = 0;
   engine->answerAfter = 100;  // never within the controller's 3 retries

@@ -11,7 +11,9 @@ namespace zvk::test {
 
 PeerProcess::PeerProcess(const QString& folder) : m_folder(folder) {}
 
-PeerProcess::~PeerProcess() {
+PeerProcess::~PeerProcess() { kill(); }
+
+void PeerProcess::kill() {
   if (m_process.state() == QProcess::NotRunning) return;
   m_process.kill();
   m_process.waitForFinished(3000);

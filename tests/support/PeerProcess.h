@@ -34,6 +34,8 @@ class PeerProcess {
   // Waits for the peer to end by itself: its exit code (0 every step done), -1 when it did
   // not end in time (it is killed then).
   int finish(int timeoutMs = 15000);
+  // Kills the peer at once, as a system whose link dies: its sockets close with it.
+  void kill();
 
   // Every byte the program sent.
   QByteArray received() const;

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <optional>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,7 @@
 #include "support/PeerTranscript.h"
 #include "support/ScopedEnv.h"
 #include "support/SocatPty.h"
+#include "support/TimerSlack.h"
 #include "view/bars/ZVKStatusBar.h"
 #include "view/menus/ZVKMenu.h"
 
@@ -88,6 +90,9 @@ struct Case {
   const char* fault;  // the scripted system's fault switch
   During during;
   Link link;
+  // The program's sleeps overrun, as on a loaded machine: its waits must keep their bounds
+  // on the clock, or they outlast the system's own patience and it closes the link.
+  bool overrun = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -99,6 +104,7 @@ const Case kCases[] = {
     {"BadCrcOnEveryAnswerInRetrieveOverTcp", "bad_crc", During::Retrieve, Link::Tcp},
     {"SilentInMidApplyOverPty", "silent", During::Apply, Link::Pty},
     {"BadCrcOnEveryAnswerInApplyOverPty", "bad_crc", During::Apply, Link::Pty},
+    {"BadCrcOnEveryAnswerInRetrieveOverTcpWithOverrunSleeps", "bad_crc", During::Retrieve, Link::Tcp, true},
 };
 
 // The peer's program quiet time that ends its fault on a serial line, where it cannot see
@@ -179,6 +185,8 @@ TEST_P(LinkSilencePeerTest, EndsAsALostLinkWithOneMessageAndKeepsTheUnsentEdits)
   ASSERT_TRUE(app->setTemplateFileNameType(QStringLiteral("ZVK-80/160")));
   app->setSystemType(QStringLiteral("ZVK-80/160"));
   ASSERT_TRUE(app->fileNew(app->getTemplateFileName()));
+  std::optional<test::TimerSlack> slack;
+  if (c.overrun) slack.emplace();  // the session's threads are made from here on
   ASSERT_TRUE(connect(c.link));
   // The window reads what its start page shows first.
   ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_ALLDATA && db().getReceiveQ()->isQueueEmpty(); }))

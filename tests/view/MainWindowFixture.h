@@ -68,6 +68,7 @@ class MainWindowFixture : public ControllerFixture {
 // after each test, and retries many enough for a loaded machine.
 class MainWindowPeerFixture : public MainWindowFixture {
  protected:
+  MainWindowPeerFixture() { writeSettings(); }
   void SetUp() override {
     if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
   }

@@ -1,5 +1,6 @@
 #include "model/link/ZVKL2Lexer.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
@@ -130,9 +131,13 @@ ZVKL2Lexer::Fill ZVKL2Lexer::fill(int looks, qsizetype want) {
     m_pos = 0;
   }
   want = std::max<qsizetype>(want, 1);
+  // The looks bound the wait on the clock: a loaded machine makes a look longer, not the
+  // wait.
+  const QDeadlineTimer deadline(static_cast<qint64>(std::max(looks, 0)) * std::max(m_timing.lookMs, 0), Qt::PreciseTimer);
   for (int look = 0;; ++look) {
     if (m_cancelled.load()) return Fill::Cancelled;
-    const int waitMs = look == 0 ? 0 : m_timing.lookMs;
+    const int waitMs =
+        look == 0 ? 0 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, m_timing.lookMs));
     QElapsedTimer timer;
     timer.start();
     const QByteArray got = m_in->read(want, waitMs);
@@ -140,7 +145,7 @@ ZVKL2Lexer::Fill ZVKL2Lexer::fill(int looks, qsizetype want) {
       m_buf.append(got);
       return Fill::Ok;
     }
-    if (look >= looks) return Fill::TimedOut;
+    if (look >= looks || deadline.hasExpired()) return Fill::TimedOut;
     // A device may come back before the look's time is up; sleeping the rest keeps a
     // silent link from being polled in a tight loop.
     const qint64 left = waitMs - timer.elapsed();

@@ -13,6 +13,7 @@
 #include "model/link/IVelloraProcessing.h"
 #include "model/IZVKAppState.h"
 #include "model/IZVKController.h"
+#include "model/PollWait.h"
 #include "model/tree/PageCatalogue.h"
 #include "model/transport/ILinkTransport.h"
 #include "model/session/SyncQueue.h"
@@ -676,13 +677,9 @@ void CommThread::stopAndWaitParser() {
   // EOT that ends it; stopping the parser in between would leave that pair at the head of
   // the raw stream (a voice-mail backup then reads it as the start of its first header). So
   // the parser reads it first, within the time a system is given to answer.
-  const int limit = getRetryCount();
-  int count = 0;
-  while (count < limit && getAnswerEndOwed() && linkUp()) {
-    sleepPause();
-    ++count;
-  }
-  if (count > 0) LOG4CXX_DEBUG(logger(), "Wait For the answer's EOT:  retry cnt = " << count);
+  PollWait wait(getPause(), getRetryCount());
+  while (!wait.expired() && getAnswerEndOwed() && linkUp()) wait.sleep();
+  if (wait.count() > 0) LOG4CXX_DEBUG(logger(), "Wait For the answer's EOT:  retry cnt = " << wait.count());
   waitForL2ParserThread(false);
 }
 
@@ -751,8 +748,8 @@ void CommThread::setInitTollRestResultCode(const std::optional<QString>& code) {
     // A front end resets the code before it queues an operation; a heartbeat exchange in
     // progress would otherwise overwrite the reset with its own answer. The exchange is
     // bounded, so is this wait.
-    const int limit = 64 * getRetryCount();
-    for (int i = 0; i < limit && m_heartbeatInProgress.load() && m_running.load(); ++i) sleepPause();
+    PollWait wait(getPause(), 64LL * getRetryCount());
+    while (!wait.expired() && m_heartbeatInProgress.load() && m_running.load()) wait.sleep();
   }
   LOG4CXX_DEBUG(logger(), "set initTollRestResultCode: " << (code ? *code : QStringLiteral("null")));
   std::lock_guard lock(m_valuesMutex);
@@ -862,7 +859,9 @@ bool CommThread::sendMsg(const QByteArray& bytes, const SecretMask& secret) {
   QString reason;
   if (m_transport->sendBytes(bytes, secret, &reason)) return true;
   LOG4CXX_ERROR(logger(), "Link couldn't send the message: " << reason);
-  setSerialErrorMsg(getFailedWriteMsg());
+  // The first failure of a session is its reason: a write failing once the session is
+  // already lost (the link closed meanwhile) does not replace it.
+  if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(getFailedWriteMsg());
   return false;
 }
 
@@ -924,14 +923,14 @@ bool CommThread::negotiateZVKUpdateCmd() {
 // ---------------------------------------------------------------- hand-shake
 
 bool CommThread::waitForAck() {
-  const int limit = 3 * getRetryCount();
-  int count = 0;
+  PollWait wait(getPause(), 3LL * getRetryCount());
   while (!getReceivedACK()) {
-    if (count >= limit || getReceivedNAK() || isZVKUpdateMode() || !m_linkOpen.load()) break;
-    sleepPause();
-    ++count;
+    if (wait.expired() || getReceivedNAK() || isZVKUpdateMode() || !m_linkOpen.load()) break;
+    // A system that closed the link sends no ACK any more.
+    if (linkDroppedAndRead()) break;
+    wait.sleep();
   }
-  LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << count);
+  LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << wait.count());
   const bool result = getReceivedACK();
   const bool nak = getReceivedNAK();
   if (!result) {
@@ -953,6 +952,12 @@ bool CommThread::writeFrame(const QByteArray& frame, const SecretMask& secret, c
   if (!sendMsg(frame, secret)) return false;
   if (waitForAck()) return true;
   LOG4CXX_ERROR(logger(), missingAckText);
+  if (m_linkOpen.load() && !isZVKUpdateMode() && linkDroppedAndRead()) {
+    // The system closed the link: no silence of the system's. The service loop finds the
+    // link down and takes it up again, or tells the user that it dropped.
+    LOG4CXX_ERROR(logger(), "Link lost while waiting for an ACK");
+    return false;
+  }
   // Refused, or nothing through the whole wait: the system did not take it. (The updater
   // taking the link, or the link closing, is no silence of the system's.)
   if (m_linkOpen.load() && !isZVKUpdateMode()) noteLinkFault(LinkFault::NoAck);
@@ -961,13 +966,9 @@ bool CommThread::writeFrame(const QByteArray& frame, const SecretMask& secret, c
 
 bool CommThread::sendENQ() {
   setCommThreadSendEnq(true);
-  int polls = 0;
-  const int limit = getRetryCount();
-  while (getSubMsgProcessing() && polls < limit) {
-    sleepPause();
-    ++polls;
-  }
-  LOG4CXX_DEBUG(logger(), "Wait For SUBMSG:  retry cnt = " << polls);
+  PollWait wait(getPause(), getRetryCount());
+  while (getSubMsgProcessing() && !wait.expired()) wait.sleep();
+  LOG4CXX_DEBUG(logger(), "Wait For SUBMSG:  retry cnt = " << wait.count());
   bool result = false;
   if (!getSubMsgProcessing()) {
     LOG4CXX_DEBUG(logger(), "Send ENQ");
@@ -1002,8 +1003,8 @@ bool CommThread::sendEOT() {
 bool CommThread::sendEOTWaitEnq() {
   bool result = false;
   if (sendEOT()) {
-    const int limit = getRetryCount();
-    for (int i = 0; i < limit && !getReceivedENQ(); ++i) sleepPause();
+    PollWait wait(getPause(), getRetryCount());
+    while (!wait.expired() && !getReceivedENQ()) wait.sleep();
     result = getReceivedENQ();
     if (!result) LOG4CXX_ERROR(logger(), "Missing ENQ after EOT");
   }
@@ -1011,47 +1012,57 @@ bool CommThread::sendEOTWaitEnq() {
   return result;
 }
 
-bool CommThread::processResponse() {
+bool CommThread::processResponse() { return processResponse(60LL * getRetryCount(), false); }
+
+bool CommThread::processResponse(qint64 answerPolls, bool prompt) {
   LOG4CXX_DEBUG(logger(), "Enter ProcessResponse");
   SyncQueue* answers = m_data->getL3MsgQ();
-  const int limit = 60 * getRetryCount();
-  const int enqEvery = std::max(1, timing().answerEnqPeriodMs / getPause());
-  int count = 0;
+  PollWait wait(getPause(), answerPolls);
+  // The repeated ENQ is due each period after the wait began (at least one pause apart).
+  const qint64 enqPeriodMs = std::max<qint64>(getPause(), timing().answerEnqPeriodMs);
+  qint64 nextEnqMs = enqPeriodMs;
   bool enqOk = true;
   // A refused copy of the answer is sent again at once by a system that can; one that
   // stays quiet for as long as it is given to start an answer (R polls) has given it up.
   const int refusedAtStart = m_framesRefused.load();
   int refusedSeen = refusedAtStart;
-  int quietSinceRefusal = 0;
+  std::optional<PollWait> quietSinceRefusal;
   while (answers->isQueueEmpty()) {
-    if (count >= limit || !enqOk || m_stopParsing.load() || !m_linkOpen.load()) break;
+    if (wait.expired() || !enqOk || m_stopParsing.load() || !m_linkOpen.load()) break;
     if (linkDroppedAndRead()) {
       // The system closed the link: no answer can come any more.
       LOG4CXX_ERROR(logger(), "Link lost while waiting for an answer");
       if (getSerialErrorMsg().isEmpty()) setSerialErrorMsg(QStringLiteral("Lost connection to ZVK: Connection Dropped"));
       break;
     }
+    // The quiet time is counted from the last refusal, and again from whenever the system
+    // was last seen sending.
     if (const int refused = m_framesRefused.load(); refused != refusedSeen) {
       refusedSeen = refused;
-      quietSinceRefusal = 0;
-    } else if (refused != refusedAtStart && !getSubMsgProcessing() && !inputWaiting() &&
-               ++quietSinceRefusal >= getRetryCount()) {
+      quietSinceRefusal.emplace(getPause(), getRetryCount());
+    } else if (quietSinceRefusal && (getSubMsgProcessing() || inputWaiting())) {
+      quietSinceRefusal.emplace(getPause(), getRetryCount());
+    } else if (quietSinceRefusal && quietSinceRefusal->expired()) {
       LOG4CXX_ERROR(logger(), "The answer was refused and not sent again");
       noteLinkFault(LinkFault::Refused);
       break;
     }
-    sleepPause();
-    ++count;
+    wait.sleep();
     // A long wait: the repeated ENQ keeps the link alive and finds a system that is gone.
-    if (count % enqEvery == 0) enqOk = sendKeepAliveEnq();
+    if (wait.elapsedMs() >= nextEnqMs && !wait.expired()) {
+      nextEnqMs = (wait.elapsedMs() / enqPeriodMs + 1) * enqPeriodMs;
+      enqOk = sendKeepAliveEnq();
+    }
   }
-  LOG4CXX_DEBUG(logger(), "Wait For RecvMsg:  retry cnt = " << count);
+  LOG4CXX_DEBUG(logger(), "Wait For RecvMsg:  retry cnt = " << wait.count());
   // A stop ends the wait, not the system's answer: that still comes, whenever the system
   // is ready to send it.
   m_answerOwed.store(answers->isQueueEmpty() && m_stopParsing.load() && m_linkOpen.load());
   bool result = false;
   if (answers->isQueueEmpty()) {
     LOG4CXX_ERROR(logger(), "Still didn't receive a response");
+    if (prompt && wait.expired() && enqOk && !m_stopParsing.load() && m_linkOpen.load())
+      noteLinkFault(LinkFault::Unanswered);
   } else {
     result = !m_stopParsing.load();
     setL3MsgResp(TextQData::textOf(answers->pop()));
@@ -1084,19 +1095,17 @@ bool CommThread::sendKeepAliveEnq() {
     // The system's own ENQ may cross this one (a collision): the parser then takes the
     // system's ENQ and answer, and the system may never acknowledge this ENQ. Either way
     // the link is alive.
-    const int limit = 3 * getRetryCount();
-    int count = 0;
+    PollWait wait(getPause(), 3LL * getRetryCount());
     bool answered = false;
-    while (ok && !getReceivedACK() && !getReceivedNAK() && count < limit && m_linkOpen.load()) {
+    while (ok && !getReceivedACK() && !getReceivedNAK() && !wait.expired() && m_linkOpen.load()) {
       if (getSubMsgProcessing() || !answers->isQueueEmpty()) {
         answered = true;
         break;
       }
-      sleepPause();
-      ++count;
+      wait.sleep();
     }
     if (ok && !answered) {
-      LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << count);
+      LOG4CXX_DEBUG(logger(), "Wait For ACK:  retry cnt = " << wait.count());
       ok = getReceivedACK() || getSubMsgProcessing() || !answers->isQueueEmpty();
       if (!ok) {
         LOG4CXX_ERROR(logger(), "Missing ACK for ENQ");
@@ -1117,14 +1126,15 @@ bool CommThread::parseL3Msg(const ZVKProgGroupPtr& group) {
 }
 
 bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText,
-                               const SecretMask& secret) {
+                               const SecretMask& secret, qint64 answerPolls) {
   if (stopHeartbeat) stopHeartbeatTimer();
   LOG4CXX_DEBUG(logger(), "Send msg");
   startParsing();
   setConnectResultCode(QStringLiteral(""));
   beginExchange();
   if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return endExchange(false);
-  if (!processResponse() || !parseL3Msg()) return endExchange(false);
+  const bool answered = answerPolls > 0 ? processResponse(answerPolls, true) : processResponse();
+  if (!answered || !parseL3Msg()) return endExchange(false);
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Send");
     return endExchange(false);
@@ -1332,13 +1342,9 @@ void CommThread::awaitOwedAnswer() {
   // wait then lets it finish), and lasts at most as long as a system is given to start an
   // answer; a system that stays silent that long is not waited for any more.
   SyncQueue* answers = m_data->getL3MsgQ();
-  const int limit = getRetryCount();
-  int count = 0;
-  while (count < limit && linkUp() && !getSubMsgProcessing() && answers && answers->isQueueEmpty()) {
-    sleepPause();
-    ++count;
-  }
-  LOG4CXX_DEBUG(logger(), "Wait For the answer still owed:  retry cnt = " << count);
+  PollWait wait(getPause(), getRetryCount());
+  while (!wait.expired() && linkUp() && !getSubMsgProcessing() && answers && answers->isQueueEmpty()) wait.sleep();
+  LOG4CXX_DEBUG(logger(), "Wait For the answer still owed:  retry cnt = " << wait.count());
 }
 
 // ---------------------------------------------------------------- heartbeat
@@ -1373,7 +1379,7 @@ bool CommThread::processHeartbeat() {
     std::lock_guard lock(m_valuesMutex);
     m_initTollRestResultCode.reset();
   }
-  if (negotiateSend(frame, false, msg.getL2MsgLogText(), msg.getL2MsgSecret())) {
+  if (negotiateSend(frame, false, msg.getL2MsgLogText(), msg.getL2MsgSecret(), promptAnswerPolls())) {
     LOG4CXX_ERROR(logger(), "HeartBeat succeeded");
     return true;
   }
@@ -1549,7 +1555,10 @@ void CommThread::processSendQ() {
     }
   }
 
-  if (negotiateSend(message, true, logText, secret)) {
+  // A program write is answered as soon as the system has stored it; an operation or a
+  // voice-mail request may keep the system busy far longer.
+  const bool programWrite = write && label != QLatin1String("Vellora");
+  if (negotiateSend(message, true, logText, secret, programWrite ? promptAnswerPolls() : 0)) {
     LOG4CXX_ERROR(logger(), "SendMsg succeeded: " << orNull(label));
     countSent();
     if (write && label != QLatin1String("Vellora")) markWritten(*write, getL3MsgResp());

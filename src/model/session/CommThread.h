@@ -17,8 +17,10 @@
 //
 // Waits: every wait polls in steps of the pause P (setting ZVKCommPause) and is bounded by
 // a multiple of the retry count R (setting ZVKCommRetryCount): the ACK wait 3 x R polls,
-// the answer wait 60 x R polls with an ENQ repeated every 30 s, the wait for a
-// sub-message to finish R polls. Both settings are read once, at construction, into one
+// the answer wait 60 x R polls with an ENQ repeated every 30 s (3 x R for a program write
+// and the heartbeat), the wait for a sub-message to finish R polls. A bound of N polls is
+// a deadline of N x P milliseconds on the monotonic clock (model/PollWait.h), so a loaded
+// machine, whose sleeps overrun, does not stretch it. Both settings are read once, at construction, into one
 // CommTiming value. The other periods (heartbeat, the repeated ENQ, settling pauses, the
 // bound of the wait for the parser thread) are in Timing, so tests shrink them.
 //
@@ -230,10 +232,21 @@ class CommThread : public L2LinkFlags,
   bool sendWrite(const QString& frameHex, const QString& logText = QString(), const SecretMask& secret = {});
   bool sendEOT();
   bool sendEOTWaitEnq();
+  // Waits for the answer: 60 x R polls (an operation may keep the system busy for minutes),
+  // or the given number of polls, the prompt answer wait, which when it runs out counts as
+  // an exchange the system left unanswered.
   bool processResponse();
+  bool processResponse(qint64 answerPolls, bool prompt);
+  // The answer wait of a program write and of the heartbeat, which a system answers as soon
+  // as it has taken them: as long as the wait for an acknowledgement (3 x R polls, 21 s
+  // with the shipped timing). Two such requests acknowledged and never answered end the
+  // session as a lost link within a minute, where the long wait would hold the user for
+  // seven minutes a request.
+  qint64 promptAnswerPolls() const { return 3LL * getRetryCount(); }
   bool parseL3Msg(const ZVKProgGroupPtr& group = nullptr);
+  // answerPolls: the bound of the answer wait (0: the long one).
   bool negotiateSend(const QString& frameHex, bool stopHeartbeat, const QString& logText = QString(),
-                     const SecretMask& secret = {});
+                     const SecretMask& secret = {}, qint64 answerPolls = 0);
   bool negotiateReceive(const ZVKProgGroupPtr& group, int entryNumber);
   bool negotiateReceive(const QString& progNumber, int entryNumber);
   bool fetchPendingResponse();
@@ -344,6 +357,7 @@ class CommThread : public L2LinkFlags,
     Refused,   // every copy of the answer was refused (CRC or framing) and the system stopped
     Silent,    // the system acknowledged the request, then said nothing through the answer
                // wait's keep-alive ENQ and its whole ACK wait: longer than two ACK waits
+    Unanswered,  // the request was acknowledged, and the answer wait ran out without a word
   };
   void noteLinkFault(LinkFault fault);
   // Around each exchange of a session (reads, writes, heartbeat, a fetched answer): counts

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "model/CommTiming.h"
 #include "model/session/CommThread.h"
 #include "model/session/SyncQueue.h"
 #include "model/ZVKData.h"
@@ -34,6 +36,7 @@
 #include "support/SessionDoubles.h"
 #include "support/SocatPty.h"
 #include "support/TempDir.h"
+#include "support/TimerSlack.h"
 
 namespace zvk {
 namespace {
@@ -691,6 +694,47 @@ TEST(CommThreadSessionPeerTest, RetrieveAskedAsTheLinkDropsIsServedOrRefused) {
   EXPECT_TRUE(s.peerDone());
 }
 
+// Every sleep of the engine's threads made to overrun, as on a loaded machine where a 5-ms
+// pause takes several times as long (a timer slack of 20 ms makes each one last about
+// 25 ms): at the shipped timing a system that acknowledges nothing after the login is still
+// a lost link after two ACK waits of 21 s, the bound of 3 x 1400 pauses on the clock, and
+// not after two times 4200 stretched sleeps.
+TEST(CommThreadSessionPeerTest, OverrunSleepsDoNotStretchTheAckWaits) {
+  if (!test::TimerSlack::available()) GTEST_SKIP() << "the timer slack is Linux's";
+  test::TimerSlack slack;
+  EngineSession s;
+  s.controller.pause = CommTiming::kDefaultPauseMs;
+  s.controller.retryCount = CommTiming::kDefaultRetryCount;
+  ASSERT_TRUE(s.startPeer(QStringLiteral(
+      R"({"options": {"idle": 60, "linger": 1, "time_limit": 90, "fault": "silent", "fault_after": 1}, "steps": [)"
+      R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F"}}]},)"
+      R"({"name": "never reached", "match": "terminate"}]})")));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  const qint64 ackWaitMs = 3LL * CommTiming::kDefaultRetryCount * CommTiming::kDefaultPauseMs;
+  test::LogCapture log;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("Voice Mail"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 2 * ackWaitMs + 8000))
+      << "after " << clock.elapsed() << " ms";
+  const qint64 took = clock.elapsed();
+  EXPECT_EQ(s.serialError().toStdString(), CommThread::noResponseText().toStdString());
+  EXPECT_GE(took, 2 * ackWaitMs - 100);
+  EXPECT_LT(took, 2 * ackWaitMs + 3000);
+  // The two waits that ran out took far fewer looks than their 4200 pauses: the sleeps did
+  // overrun, and the clock ended the waits.
+  std::vector<int> looks;
+  for (const QString& line : log.messages())
+    if (line.startsWith(QStringLiteral("Wait For ACK:  retry cnt = "))) looks.push_back(line.mid(27).toInt());
+  std::sort(looks.begin(), looks.end(), std::greater<>());
+  ASSERT_GE(looks.size(), 2u);
+  EXPECT_GT(looks[1], 0);
+  EXPECT_LT(looks[0], 3 * CommTiming::kDefaultRetryCount / 2);
+  s.end();
+}
+
 // A system that closes the link while the engine waits for its answer: the wait ends at
 // once with the dropped-link text, not at the next repeated ENQ.
 TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
@@ -710,6 +754,24 @@ TEST(CommThreadSessionPeerTest, LinkClosedDuringAnAnswerWaitEndsItAtOnce) {
   EXPECT_TRUE(waitFor([&] { return !s.engine->isConnected(); }));
   s.end();
   EXPECT_TRUE(s.peerDone());
+}
+
+// A system that closes the link in place of acknowledging a request: the ACK wait ends at
+// once, and the session ends with the link's loss, not with a write failing an ACK wait
+// later.
+TEST(CommThreadSessionPeerTest, LinkClosedInPlaceOfTheAckEndsTheWaitAtOnce) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, R"({"name": "read then drop", "match": "read", "frame": "drop"})"})));
+  ASSERT_TRUE(s.connect());
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_PART;
+  const qint64 ackWaitMs = 3LL * s.controller.retryCount.load() * s.controller.pause.load();
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_SERIALERR) == 1; }, 3 * ackWaitMs));
+  EXPECT_LT(clock.elapsed(), ackWaitMs / 2);
+  EXPECT_NE(s.serialError().toStdString(), ZVKSocketClient::failedWriteMsg().toStdString());
+  s.end();
 }
 
 // While a maintenance request runs, a failed group read is passed over without a failure

@@ -43,6 +43,7 @@ class ZVKConnectCanvasPeerTest : public test::ConnectScreenFixture {
  protected:
   int retryCount() const override { return 1000; }
   void SetUp() override {
+    writeSettings();  // this fixture's retry count
     if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
   }
   void TearDown() override {
