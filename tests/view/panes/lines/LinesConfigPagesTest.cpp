@@ -127,14 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"3121", "01", "03"}, {"3121", "02", "00"}, {"3121", "03", "00"}, {"3121", "04", "00"}},
                   [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "ANIDNISFormat"), "*ANI*DNIS*"); },
                   "3121", head("3121", "4") + one("01", "03") + one("02", "04") + one("03", "2a") + one("04", "00") + kTail},
-        SetupCase{"TypeCodeZeroShowsLoopStartAndSavesOne",
+        // Code 0 is no type: shown as the first, it goes back as it was until the type is chosen.
+        SetupCase{"TypeCodeZeroShowsLoopStartAndIsKept",
                   "ZVK-80/160",
                   {{"3101", "01", "00"}, {"3101", "03", "00"}, {"3101", "04", "00"}},
                   [](ZVKPage* p) {
                     EXPECT_EQ(child<QComboBox>(p, "Type")->currentText(), "Loop Start");
                     PageTestBench::click(child<QCheckBox>(p, "DTMF Dialing"));
                   },
-                  "3101", head("3101", "7") + one("01", "01") + one("03", "01") + one("04", "00") + kTail},
+                  "3101", head("3101", "7") + one("01", "00") + one("03", "01") + one("04", "00") + kTail},
+        SetupCase{"TypeCodeZeroChosenAnewSavesTheChoice",
+                  "ZVK-80/160",
+                  {{"3101", "01", "00"}, {"3101", "03", "00"}, {"3101", "04", "00"}},
+                  [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "Type"), "Ground Start"); },
+                  "3101", head("3101", "7") + one("01", "02") + one("03", "00") + one("04", "00") + kTail},
         SetupCase{"TollLevelsRunFromZeroToSeven",
                   "ZVK-80/160",
                   {{"3102", "01", "02"}, {"3102", "02", "07"}},

@@ -60,7 +60,7 @@ QStringList VoiceMailMailboxPage::defaultPrograms() const {
   return {m_programs.type, m_programs.setup, m_programs.options, m_programs.attendant, m_programs.greetings};
 }
 
-bool VoiceMailMailboxPage::isStationProgram(const QString& prog) const {
+bool VoiceMailMailboxPage::isRecordProgram(const QString& prog) const {
   return prog != kRoutingNumbering && prog != kVoiceMailType;
 }
 

@@ -61,7 +61,7 @@ VoiceMailMailboxProPage::VoiceMailMailboxProPage(ZVKConfigurationArea* area, ZVK
     addProgNum(prog);
 }
 
-bool VoiceMailMailboxProPage::isStationProgram(const QString& prog) const {
+bool VoiceMailMailboxProPage::isRecordProgram(const QString& prog) const {
   return prog != kRoutingNumbering && prog != kVoiceMailType;
 }
 
