@@ -1,7 +1,8 @@
-// On line without "Retrieve All", every tab set with a record selector, on both models: the
-// scripted system holds distinct values in records 1 and N of every program; the set is
-// opened through the menu and record N chosen in the action bar before its entries were
-// read. Once the pages are enabled each shows what the same set shows of record N off line,
+// On line without "Retrieve All", every tab set with a record selector, on both models (and
+// the DSS consoles, whose tabs are the records; the mailbox pages with the built-in voice
+// mail): the scripted system holds distinct values in records 1 and N of every program; the
+// set is opened through the menu and record N chosen in the action bar (or by its tab)
+// before its entries were read. Once the pages are enabled each shows what the same set shows of record N off line,
 // with every entry held; one edit, a move to another record and Apply write nothing but the
 // edited field.
 #include <gtest/gtest.h>
@@ -37,8 +38,9 @@ const QMap<QString, QString> kMirrors{{QStringLiteral("2301/01"), QStringLiteral
 // The model's template with records 1 and `record` (1-based) of every program made
 // recognisable: a zero text field (ten bytes or more) holds digits naming the record, the
 // program and the field (a mirror those of the field it copies); in record `record` a
-// one-byte flag is turned over (00 <-> 01).
-QByteArray systemWithRecords(const QString& templatePath, int record) {
+// one-byte flag is turned over (00 <-> 01). `fixed` ("prog/entry/field" -> hex) holds fields
+// set as they are, after that.
+QByteArray systemWithRecords(const QString& templatePath, int record, const QMap<QString, QString>& fixed) {
   QFile file(templatePath);
   if (!file.open(QIODevice::ReadOnly)) return {};
   static const QRegularExpression item(QStringLiteral(R"re(<Prog-item name="([0-9A-Fa-f]{4})")re"));
@@ -65,6 +67,10 @@ QByteArray systemWithRecords(const QString& templatePath, int record) {
         bytes[0] = static_cast<char>(bytes[0] ^ 1);
       }
       line = m.captured(1) + QString::fromLatin1(bytes.toHex()) + m.captured(5);
+    }
+    if (m.hasMatch()) {
+      const QString at = prog + u'/' + ZVKProgGroup::entryNumberText(index) + u'/' + m.captured(2);
+      if (fixed.contains(at)) line = m.captured(1) + fixed.value(at) + m.captured(5);
     }
     out += line.toUtf8();
   }
@@ -110,12 +116,15 @@ struct WalkCase {
   const char* systype;  // the login answer's code
   const char* group;
   QStringList menu;  // the set's first page in the Program menu
-  int record;        // N, chosen in the action bar
-  // The one edit on the first page; none: editOneField.
+  int record;        // N, chosen in the action bar, or the tab of record N (byTab)
+  bool byTab = false;
+  // Fields the system holds besides the records ("prog/entry/field" -> hex).
+  QMap<QString, QString> fixed = {};
+  // The one edit on record N's page; none: editOneField.
   std::function<void(ZVKPage*)> edit = {};
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.model << ' ' << c.group; }
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.model << ' ' << c.group << (c.fixed.isEmpty() ? "" : " +"); }
 
 const QStringList kStations{"Program", "Stations", "Config", "Setup"};
 const QStringList kDepartments{"Program", "Stations", "Department Groups", "Setup"};
@@ -123,6 +132,17 @@ const QStringList kLines{"Program", "Lines", "Config", "Setup"};
 const QStringList kToll{"Program", "Lines", "Toll Restriction", "Options"};
 const QStringList kRouting{"Program", "Voice Mail", "Routing Mailboxes", "Routing Mailbox"};
 const QStringList kDialActions{"Program", "Voice Mail", "Dial Actions", "Dial Action Table"};
+const QStringList kDSS{"Program", "Stations", "DSS Consoles", "DSS 1"};
+// A console's save needs an owner: station 2 answers at 101, and the edit makes it the owner.
+const QMap<QString, QString> kStationTwoAt101{{QStringLiteral("1311/0001/01"), QStringLiteral("0065")}};
+void ownedBy101(ZVKPage* page) {
+  auto* owner = page->findChild<QLineEdit*>(QStringLiteral("DSSOwner"));
+  ASSERT_NE(owner, nullptr);
+  PageTestBench::typeInto(owner, QStringLiteral("101"));
+  PageTestBench::tabAway(owner);
+}
+// The built-in voice mail: the stations' and groups' mailbox pages are offered.
+const QMap<QString, QString> kVellora{{QStringLiteral("4101/0000/01"), QStringLiteral("02")}};
 
 const WalkCase kCases[] = {
     {"ZVK-80/160", "10", "Station Config", kStations, 5},
@@ -131,20 +151,32 @@ const WalkCase kCases[] = {
     {"ZVK-80/160", "10", "Toll Restriction", kToll, 3},
     {"ZVK-80/160", "10", "Routing Mailboxes", kRouting, 3},
     {"ZVK-80/160", "10", "Dial Actions", kDialActions, 3},
+    {"ZVK-80/160", "10", "Station Config", kStations, 5, false, kVellora},
+    {"ZVK-80/160", "10", "Department Groups", kDepartments, 3, false, kVellora},
+    {"ZVK-80/160", "10", "DSS Consoles", kDSS, 3, true, kStationTwoAt101, ownedBy101},
     {"ZVK-40", "00", "Station Config", kStations, 5},
     {"ZVK-40", "00", "Line Config", kLines, 5},
     {"ZVK-40", "00", "Department Groups", kDepartments, 3},
     {"ZVK-40", "00", "Toll Restriction", kToll, 3},
     {"ZVK-40", "00", "Routing Mailboxes", kRouting, 3},
     {"ZVK-40", "00", "Dial Actions", kDialActions, 3},
+    {"ZVK-40", "00", "Station Config", kStations, 5, false, kVellora},
+    {"ZVK-40", "00", "Department Groups", kDepartments, 3, false, kVellora},
+    {"ZVK-40", "00", "DSS Consoles", kDSS, 3, true, kStationTwoAt101, ownedBy101},
 };
 
 class RecordWalkPeerTest : public test::EndToEndPeerFixture, public ::testing::WithParamInterface<WalkCase> {
  protected:
   ZVKTabbedPane* set() const { return gui->getConfigArea()->getPane(QLatin1String(GetParam().group)); }
   ZVKActionArea* bar() const { return gui->getConfigArea()->getActionArea(); }
-  // The record typed into the action bar's number field, and Enter.
+  // The record typed into the action bar's number field, and Enter; or its tab clicked.
   void chooseRecord(int record) {
+    if (GetParam().byTab) {
+      PageTestBench::selectTab(set(), record - 1);
+      settle();
+      ASSERT_EQ(set()->currentIndex(), record - 1) << errorBoxes.join(u'\n').toStdString();
+      return;
+    }
     QLineEdit* number = bar()->numberField();
     ASSERT_TRUE(number->isVisible() && number->isEnabled());
     PageTestBench::typeInto(number, QString::number(record));
@@ -227,7 +259,7 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
   const QString templateName = model == u"ZVK-40" ? QStringLiteral("ZVK40Template.zvt") : QStringLiteral("ZVKDefaultTemplate.zvt");
   const QString systemFile = work.file(QStringLiteral("system.zvk"));
   {
-    const QByteArray system = systemWithRecords(install.file(templateName), c.record);
+    const QByteArray system = systemWithRecords(install.file(templateName), c.record, c.fixed);
     ASSERT_FALSE(system.isEmpty());
     QFile out(systemFile);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -241,6 +273,7 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
   chooseRecord(c.record);
   const QMap<QString, QStringList> offLine = shownTabs();
   ASSERT_FALSE(offLine.isEmpty());
+  if (c.fixed == kVellora) EXPECT_TRUE(offLine.contains(QStringLiteral("Vellora"))) << offLine.keys().join(u',').toStdString();
   closeProgram();
 
   // On line: the set opened and record N chosen while the system is still answering (each
@@ -269,7 +302,8 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
     EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
   }
 
-  // One edit on the first page, another record, Apply.
+  // One edit on record N's page, another record, Apply.
+  if (c.byTab) chooseRecord(c.record);
   ZVKPage* page = set()->getSelectedPage();
   ASSERT_NE(page, nullptr);
   if (c.edit)
@@ -303,7 +337,8 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
 
 INSTANTIATE_TEST_SUITE_P(EveryRecordSet, RecordWalkPeerTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
-                           QString name = QString::fromLatin1(info.param.model) + QString::fromLatin1(info.param.group);
+                           QString name = QString::fromLatin1(info.param.model) + QString::fromLatin1(info.param.group) +
+                                          (info.param.fixed == kVellora ? QStringLiteral("WithVellora") : QString());
                            name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
                            return name.toStdString();
                          });
