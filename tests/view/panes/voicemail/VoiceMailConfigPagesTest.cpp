@@ -208,6 +208,15 @@ TEST(VoiceMailConfigSetupPageTest, ShortAndOutOfRangeRowsLoadWhatTheyHold) {
   EXPECT_EQ(child<QComboBox>(page, "NightTollLevel")->currentText(), "0");
   EXPECT_EQ(child<QComboBox>(page, "Dial9Group")->currentText(), "90");
   EXPECT_FALSE(page->isModified());
+
+  // An edit of the name writes the refused values back as they were.
+  PageTestBench::typeInto(child<QLineEdit>(page, "Name"), "Desk");
+  leave(bench, page, 1);
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "01"), padded("Desk", 18));
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "02"), "00");
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "03"), "05");
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "04"), "09");
+  EXPECT_EQ(bench.fieldHex("4112", "0000", "01"), "10");
 }
 
 TEST(VoiceMailConfigSetupPageTest, UnsavedEditsWinAndUndoAndRefusalKeepTheTab) {
