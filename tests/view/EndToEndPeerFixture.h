@@ -55,7 +55,8 @@ inline FieldMap fieldsOfFile(const QString& path) {
     const QString name = xml.attributes().value(QStringLiteral("name")).toString();
     if (xml.name() == u"Prog-item") prog = name;
     if (xml.name() == u"Prog-entry") entry = name;
-    if (xml.name() == u"Prog-data") out.insert(fieldKey(prog, entry, name), xml.readElementText().trimmed().toLower());
+    if (xml.name() == u"Prog-data")
+      out.insert(fieldKey(prog, entry, name), xml.readElementText().trimmed().toLower());
   }
   return out;
 }
@@ -70,8 +71,8 @@ inline QList<FieldMap> peerWrites(const QString& folder) {
       const QJsonObject o = w.toObject();
       const QJsonObject fields = o.value(QStringLiteral("fields")).toObject();
       for (auto it = fields.begin(); it != fields.end(); ++it)
-        request.insert(fieldKey(o.value(QStringLiteral("prog")).toString(), o.value(QStringLiteral("entry")).toString(),
-                                it.key()),
+        request.insert(fieldKey(o.value(QStringLiteral("prog")).toString(),
+                                o.value(QStringLiteral("entry")).toString(), it.key()),
                        it.value().toString());
     }
     out.append(request);
@@ -114,13 +115,15 @@ class EndToEndPeerFixture : public EndToEndFixture {
   // three minutes. The test's waits still bound each phase.
   QString scenario(const QString& systemFile, const QStringList& steps, double readDelay = 0) const {
     const QString delay = readDelay > 0 ? QStringLiteral(R"({"delay": %1},)").arg(readDelay) : QString();
-    return QStringLiteral(R"({"options": {"idle": 60, "linger": 1, "time_limit": 480}, "system": "%1", "steps": [%2],)"
-                          R"("always": [{"match": "read", "then": [%3{"answer": {"system": "read"}}]},)"
-                          R"({"match": "write", "then": [{"answer": {"system": "write"}}]},)"
-                          R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
+    return QStringLiteral(
+               R"({"options": {"idle": 60, "linger": 1, "time_limit": 480}, "system": "%1", "steps": [%2],)"
+               R"("always": [{"match": "read", "then": [%3{"answer": {"system": "read"}}]},)"
+               R"({"match": "write", "then": [{"answer": {"system": "write"}}]},)"
+               R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
         .arg(systemFile, steps.join(u','), delay);
   }
-  ::testing::AssertionResult startPeer(const QString& systemFile, const QStringList& steps, double readDelay = 0) {
+  ::testing::AssertionResult startPeer(const QString& systemFile, const QStringList& steps,
+                                       double readDelay = 0) {
     peer = std::make_unique<PeerProcess>(dir.path());
     if (!peer->startTcp(scenario(systemFile, steps, readDelay)))
       return ::testing::AssertionFailure() << peer->output().toStdString();
@@ -148,8 +151,8 @@ class EndToEndPeerFixture : public EndToEndFixture {
     if (!s->connectButton()->isEnabled()) return ::testing::AssertionFailure() << "Connect is disabled";
     QTest::mouseClick(s->connectButton(), Qt::LeftButton);
     if (!waitFor([&] { return gui->getStatusBar()->stateLabel()->text() == u"Online"; }))
-      return ::testing::AssertionFailure() << "not on line: " << s->statusText().toStdString() << " / "
-                                           << s->detailText().toStdString();
+      return ::testing::AssertionFailure()
+             << "not on line: " << s->statusText().toStdString() << " / " << s->detailText().toStdString();
     return ::testing::AssertionSuccess();
   }
   // The Online panel's Edit: the configuration is edited on line, nothing read but what the
@@ -161,7 +164,8 @@ class EndToEndPeerFixture : public EndToEndFixture {
       return ::testing::AssertionFailure() << "Edit is not offered";
     QTest::mouseClick(edit, Qt::LeftButton);
     if (!waitFor([&] { return app->isEditOnline(); }))
-      return ::testing::AssertionFailure() << "Edit did not start editing; state " << app->getZVKAppState()->getAppState();
+      return ::testing::AssertionFailure()
+             << "Edit did not start editing; state " << app->getZVKAppState()->getAppState();
     // The start page comes a moment later, as the user sees it before choosing another.
     if (!waitFor([&] {
           ZVKConfigurationArea* area = gui->getConfigArea();

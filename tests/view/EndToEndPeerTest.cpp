@@ -40,16 +40,16 @@
 namespace zvk {
 namespace {
 
-using test::PeerProcess;
-using test::FieldMap;
-using test::fieldsOfFile;
-using test::peerEvents;
-using test::peerWrites;
 using test::changedFields;
 using test::fieldKey;
-using test::peerLogin;
-using test::peerSubscribe;
+using test::FieldMap;
+using test::fieldsOfFile;
 using test::kPeerTerminate;
+using test::peerEvents;
+using test::peerLogin;
+using test::PeerProcess;
+using test::peerSubscribe;
+using test::peerWrites;
 
 // A voice-mail tar stream read back with the program's own header rules: "name type size"
 // per entry with its data, up to the two null headers ("end" when they are there).
@@ -211,8 +211,8 @@ TEST_F(EndToEndPeerTest, OverUsbToAPtyConnectRetrieveEditFivePagesApplyAndDiscon
   ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
   usbEnv.set(pty.end1());
   peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startSerial(pty.end2(), scenario(systemFile(), {peerLogin(), peerSubscribe(),
-                                                      kPeerTerminate})))
+  ASSERT_TRUE(
+      peer->startSerial(pty.end2(), scenario(systemFile(), {peerLogin(), peerSubscribe(), kPeerTerminate})))
       << peer->output().toStdString();
   sessionWithFiveEdits(true);
 }
@@ -221,10 +221,12 @@ TEST_F(EndToEndPeerTest, OverUsbToAPtyConnectRetrieveEditFivePagesApplyAndDiscon
 // box, the configuration stays open off line with the programs not sent still marked
 // changed; a new connect and Apply send them.
 TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConnect) {
-  ASSERT_TRUE(startPeer({peerLogin(), peerSubscribe(),
-                         QStringLiteral(R"({"name": "first write", "match": "write", "then": [{"answer": {"system": "write"}}]})"),
-                         QStringLiteral(R"({"name": "dropped write", "match": "write", "frame": "drop"})"),
-                         peerLogin("login again"), peerSubscribe("subscribe again"), kPeerTerminate}));
+  ASSERT_TRUE(startPeer(
+      {peerLogin(), peerSubscribe(),
+       QStringLiteral(
+           R"({"name": "first write", "match": "write", "then": [{"answer": {"system": "write"}}]})"),
+       QStringLiteral(R"({"name": "dropped write", "match": "write", "frame": "drop"})"),
+       peerLogin("login again"), peerSubscribe("subscribe again"), kPeerTerminate}));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
   ASSERT_TRUE(editAndRetrieveAll());

@@ -2,9 +2,9 @@
 // the DSS consoles, whose tabs are the records; the mailbox pages with the built-in voice
 // mail): the scripted system holds distinct values in records 1 and N of every program; the
 // set is opened through the menu and record N chosen in the action bar (or by its tab)
-// before its entries were read. Once the pages are enabled each shows what the same set shows of record N off line,
-// with every entry held; one edit, a move to another record and Apply write nothing but the
-// edited field.
+// before its entries were read. Once the pages are enabled each shows what the same set shows of record N off
+// line, with every entry held; one edit, a move to another record and Apply write nothing but the edited
+// field.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -45,8 +45,8 @@ QByteArray systemWithRecords(const QString& templatePath, int record, const QMap
   if (!file.open(QIODevice::ReadOnly)) return {};
   static const QRegularExpression item(QStringLiteral(R"re(<Prog-item name="([0-9A-Fa-f]{4})")re"));
   static const QRegularExpression entry(QStringLiteral(R"re(<Prog-entry name="([0-9A-Fa-f]{4})")re"));
-  static const QRegularExpression data(
-      QStringLiteral(R"re(^(<Prog-data name="([0-9A-Fa-f]{2})" length="([0-9A-Fa-f]+)">)([0-9A-Fa-f]*)(</Prog-data>.*)$)re"));
+  static const QRegularExpression data(QStringLiteral(
+      R"re(^(<Prog-data name="([0-9A-Fa-f]{2})" length="([0-9A-Fa-f]+)">)([0-9A-Fa-f]*)(</Prog-data>.*)$)re"));
   QByteArray out;
   QString prog;
   int index = -1;
@@ -60,7 +60,8 @@ QByteArray systemWithRecords(const QString& templatePath, int record, const QMap
       const int length = m.captured(3).toInt(nullptr, 16);
       QByteArray bytes = QByteArray::fromHex(m.captured(4).toLatin1());
       if (length >= 10 && bytes == QByteArray(length, '\0')) {
-        const QString named = kMirrors.value(prog + u'/' + m.captured(2), prog + u'/' + m.captured(2)).remove(u'/');
+        const QString named =
+            kMirrors.value(prog + u'/' + m.captured(2), prog + u'/' + m.captured(2)).remove(u'/');
         const QByteArray text = (QString::number(first ? 1 : record) + named).toLatin1();
         bytes = text + QByteArray(length - text.size(), '\0');
       } else if (length == 1 && other && (bytes == "\x00" || bytes == "\x01")) {
@@ -86,7 +87,8 @@ QStringList shownValues(QWidget* page) {
     const QString name = (w->objectName().isEmpty() ? QString::number(n) : w->objectName()) + u' ' +
                          QLatin1String(w->metaObject()->className()) + QStringLiteral(": ");
     if (auto* field = qobject_cast<QLineEdit*>(w)) {
-      if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+      if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+        continue;
       out << name + field->text();
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
       out << name + box->currentText();
@@ -124,7 +126,9 @@ struct WalkCase {
   std::function<void(ZVKPage*)> edit = {};
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.model << ' ' << c.group << (c.fixed.isEmpty() ? "" : " +"); }
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.model << ' ' << c.group << (c.fixed.isEmpty() ? "" : " +");
+}
 
 const QStringList kStations{"Program", "Stations", "Config", "Setup"};
 const QStringList kDepartments{"Program", "Stations", "Department Groups", "Setup"};
@@ -211,14 +215,18 @@ class RecordWalkPeerTest : public test::EndToEndPeerFixture, public ::testing::W
   }
   ::testing::AssertionResult apply() {
     QToolButton* send = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
-    if (!waitFor([&] { return send->isEnabled(); }, 10000)) return ::testing::AssertionFailure() << "Apply is disabled";
+    if (!waitFor([&] { return send->isEnabled(); }, 10000))
+      return ::testing::AssertionFailure() << "Apply is disabled";
     QTest::mouseClick(send, Qt::LeftButton);
-    if (!waitFor([&] {
-          const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
-          return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() &&
-                 app->isZVKup2date() && settled();
-        }, 30000))
-      return ::testing::AssertionFailure() << "apply did not end; state " << app->getZVKAppState()->getAppState();
+    if (!waitFor(
+            [&] {
+              const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
+              return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() &&
+                     app->isZVKup2date() && settled();
+            },
+            30000))
+      return ::testing::AssertionFailure()
+             << "apply did not end; state " << app->getZVKAppState()->getAppState();
     return ::testing::AssertionSuccess();
   }
 };
@@ -256,7 +264,8 @@ void editOneField(ZVKPage* page) {
 TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystemHolds) {
   const WalkCase& c = GetParam();
   const QString model = QLatin1String(c.model);
-  const QString templateName = model == u"ZVK-40" ? QStringLiteral("ZVK40Template.zvt") : QStringLiteral("ZVKDefaultTemplate.zvt");
+  const QString templateName =
+      model == u"ZVK-40" ? QStringLiteral("ZVK40Template.zvt") : QStringLiteral("ZVKDefaultTemplate.zvt");
   const QString systemFile = work.file(QStringLiteral("system.zvk"));
   {
     const QByteArray system = systemWithRecords(install.file(templateName), c.record, c.fixed);
@@ -273,12 +282,14 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
   chooseRecord(c.record);
   const QMap<QString, QStringList> offLine = shownTabs();
   ASSERT_FALSE(offLine.isEmpty());
-  if (c.fixed == kVellora) EXPECT_TRUE(offLine.contains(QStringLiteral("Vellora"))) << offLine.keys().join(u',').toStdString();
+  if (c.fixed == kVellora)
+    EXPECT_TRUE(offLine.contains(QStringLiteral("Vellora"))) << offLine.keys().join(u',').toStdString();
   closeProgram();
 
   // On line: the set opened and record N chosen while the system is still answering (each
   // read is answered after a moment).
-  ASSERT_TRUE(startPeer(systemFile, {test::peerLogin("login", c.systype), test::peerSubscribe(), test::kPeerTerminate}, 0.2));
+  ASSERT_TRUE(startPeer(
+      systemFile, {test::peerLogin("login", c.systype), test::peerSubscribe(), test::kPeerTerminate}, 0.2));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
   ASSERT_TRUE(startEditing());
@@ -286,7 +297,8 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
   chooseRecord(c.record);
   {
     ZVKProgGroupPtr group = app->getProgGroup(QLatin1String(c.group));
-    ASSERT_FALSE(group && group->isEntryInAllItems(c.record - 1)) << "record " << c.record << " was read before it was chosen";
+    ASSERT_FALSE(group && group->isEntryInAllItems(c.record - 1))
+        << "record " << c.record << " was read before it was chosen";
   }
   ASSERT_TRUE(waitFor([&] { return settled(); }, 20000))
       << "state " << app->getZVKAppState()->getAppState() << "; pages enabled " << set()->isPagesEnabled();
@@ -298,7 +310,8 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
     const QStringList& shown = onLine[it.key()];
     QStringList differ;
     for (qsizetype i = 0; i < std::max(shown.size(), it.value().size()); ++i)
-      if (shown.value(i) != it.value().value(i)) differ << it.value().value(i) + QStringLiteral("  on line: ") + shown.value(i);
+      if (shown.value(i) != it.value().value(i))
+        differ << it.value().value(i) + QStringLiteral("  on line: ") + shown.value(i);
     EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
   }
 
@@ -337,8 +350,9 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
 
 INSTANTIATE_TEST_SUITE_P(EveryRecordSet, RecordWalkPeerTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
-                           QString name = QString::fromLatin1(info.param.model) + QString::fromLatin1(info.param.group) +
-                                          (info.param.fixed == kVellora ? QStringLiteral("WithVellora") : QString());
+                           QString name =
+                               QString::fromLatin1(info.param.model) + QString::fromLatin1(info.param.group) +
+                               (info.param.fixed == kVellora ? QStringLiteral("WithVellora") : QString());
                            name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
                            return name.toStdString();
                          });

@@ -1,8 +1,8 @@
 #include "view/panes/voicemail/VoiceMailPageSupport.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
+#include <algorithm>
 
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
@@ -37,14 +37,16 @@ bool selectPosition(QComboBox* box, std::optional<int> position) {
   return true;
 }
 
-void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field, int first) {
+void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
+                  int first) {
   const std::optional<QString> hex = fieldHex(entry, field);
   if (!hex) return;
   const std::optional<int> value = fieldNumber(entry, field);
   unshown.note(box, *hex, selectPosition(box, value ? std::optional<int>(*value - first) : std::nullopt));
 }
 
-void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry, const QString& field) {
+void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry,
+              const QString& field) {
   const std::optional<QString> hex = fieldHex(entry, field);
   if (!hex) return;
   box->setChecked(*hex == QLatin1String("01"));

@@ -35,7 +35,8 @@ bool selectPosition(QComboBox* box, std::optional<int> position);
 void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
                   int first = 0);
 // Checks the box for 01; a byte other than 00 and 01 is kept for the save in the same way.
-void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry, const QString& field);
+void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry,
+              const QString& field);
 // What the control saves: the kept byte, else the computed one.
 QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first = 0);
 QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box);

@@ -159,8 +159,8 @@ TEST_F(StnConfigSetupPage40Test, TypesMapToTheSmallListAndBack) {
   ASSERT_NE(page, nullptr);
   for (const Case& c : {Case{"09", "SLT", "09"}, Case{"0c", "Audio Port", "0c"},
                         // 0B is no type of the small list: shown as the audio port, kept as it was.
-                        Case{"0b", "Audio Port", "0b"},
-                        Case{"08", "Digital Cordless", "08"}, Case{"02", "ZVK 34 Button", "02"}}) {
+                        Case{"0b", "Audio Port", "0b"}, Case{"08", "Digital Cordless", "08"},
+                        Case{"02", "ZVK 34 Button", "02"}}) {
     SCOPED_TRACE(c.stored);
     putConfig(bench, "Station Config", {"2101"}, stationItem("2101", "0000", {{"01", c.stored}}));
     EXPECT_EQ(child<QComboBox>(page, "Type")->currentText(), c.shown);

@@ -254,7 +254,8 @@ TEST(VoiceMailMailboxPageTest, ShortEntriesAndBadCodesLoadAsFarAsTheyGo) {
     ASSERT_TRUE(page->isModified());
     ASSERT_TRUE(page->saveValues());
     EXPECT_EQ(bench.fieldHex(kit.progs[1], page->entryNumber(), "04"), "00");
-    for (const char* f : {"01", "02", "06"}) EXPECT_EQ(bench.fieldHex(kit.progs[2], page->entryNumber(), f), "00") << f;
+    for (const char* f : {"01", "02", "06"})
+      EXPECT_EQ(bench.fieldHex(kit.progs[2], page->entryNumber(), f), "00") << f;
     EXPECT_EQ(bench.fieldHex(kit.progs[3], page->entryNumber(), "05"), "0a");
   });
 }

@@ -338,7 +338,9 @@ void LinesConfigOptionsPage::stateChanged(const ChangeEvent& event) {
   if (!numberingChanged(event, mappingProgs())) LinesRecordPage::stateChanged(event);
 }
 
-bool LinesConfigOptionsPage::isRecordProgram(const QString& prog) const { return !mappingProgs().contains(prog); }
+bool LinesConfigOptionsPage::isRecordProgram(const QString& prog) const {
+  return !mappingProgs().contains(prog);
+}
 
 void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   // Unsaved edits outlive a reload.

@@ -149,9 +149,11 @@ void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
   port = unshown().storedOr(m_overflowFld, port);
   out.item(kIdent, QStringLiteral("1"))
       .entry(entryNumber(), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())), QStringLiteral("12"))
+      .hexData(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())),
+               QStringLiteral("12"))
       .hexData(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_ringTypeCoBox), QStringLiteral("1"))
-      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_groupTypeCoBox), QStringLiteral("1"));
+      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_groupTypeCoBox),
+               QStringLiteral("1"));
   out.item(kOptions, QStringLiteral("1"))
       .entry(entryNumber(), QStringLiteral("1"))
       .hexData(QStringLiteral("01"), port, QStringLiteral("2"));

@@ -83,7 +83,8 @@ void VoiceMailConfigAccessPage::loadValues(const ZVKProgItemPtr& item) {
   if (prog == kLines) {
     if (fields < m_lineCount) LOG4CXX_ERROR(logger(), "ProgItem 4113:  not enough data fields");
     // A code the list does not hold goes back as it was.
-    for (int n = 1; n <= m_lineCount; ++n) vmpage::showPosition(unshown(), m_lineBoxes[n - 1], entry, ZVKMsg::int2hex2(n));
+    for (int n = 1; n <= m_lineCount; ++n)
+      vmpage::showPosition(unshown(), m_lineBoxes[n - 1], entry, ZVKMsg::int2hex2(n));
   } else if (prog == kGroups) {
     if (fields < 9) LOG4CXX_ERROR(logger(), "ProgItem 4114:  not enough data fields");
     for (int g = 0; g < 9; ++g) vmpage::showFlag(unshown(), m_groupChks[g], entry, ZVKMsg::int2hex2(g + 1));
@@ -93,7 +94,8 @@ void VoiceMailConfigAccessPage::loadValues(const ZVKProgItemPtr& item) {
 void VoiceMailConfigAccessPage::writeValues(PageFragment& out) {
   out.item(kLines, QStringLiteral("1")).entry(QStringLiteral("0000"), ZVKMsg::int2hex2(m_lineCount));
   for (int n = 1; n <= m_lineCount; ++n)
-    out.hexData(ZVKMsg::int2hex2(n), vmpage::positionToSave(unshown(), m_lineBoxes[n - 1]), QStringLiteral("1"));
+    out.hexData(ZVKMsg::int2hex2(n), vmpage::positionToSave(unshown(), m_lineBoxes[n - 1]),
+                QStringLiteral("1"));
   out.item(kGroups, QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("9"));
   for (int g = 0; g < 9; ++g)
     out.hexData(ZVKMsg::int2hex2(g + 1), vmpage::flagToSave(unshown(), m_groupChks[g]), QStringLiteral("1"));

@@ -205,13 +205,15 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 4111:  not enough data fields");
     if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("01"))) m_nameFld->setText(name->getDataAsString());
     // A level the lists do not hold goes back as it was.
-    if (const auto cos = field("02"); cos && *cos < 1) LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);
+    if (const auto cos = field("02"); cos && *cos < 1)
+      LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);
     showPosition(unshown(), m_cosCoBox, entry, QStringLiteral("02"), 1);
     showPosition(unshown(), m_dayTollLevelCoBox, entry, QStringLiteral("03"));
     showPosition(unshown(), m_nightTollLevelCoBox, entry, QStringLiteral("04"));
   } else if (prog == kOffHook) {
     if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4112:  not enough data fields");
-    if (const auto group = field("01"); group && *group < 90) LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *group);
+    if (const auto group = field("01"); group && *group < 90)
+      LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *group);
     showPosition(unshown(), m_dial9GroupCoBox, entry, QStringLiteral("01"), 90);
     if (const auto port = fieldHex(entry, QStringLiteral("02"))) {
       if (port->compare(kNone, Qt::CaseInsensitive) == 0) {
@@ -253,11 +255,14 @@ void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
       .entry(QStringLiteral("0000"), QStringLiteral("4"))
       .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"))
       .hexData(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_cosCoBox, 1), QStringLiteral("1"))
-      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_dayTollLevelCoBox), QStringLiteral("1"))
-      .hexData(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_nightTollLevelCoBox), QStringLiteral("1"));
+      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_dayTollLevelCoBox),
+               QStringLiteral("1"))
+      .hexData(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_nightTollLevelCoBox),
+               QStringLiteral("1"));
   out.item(kOffHook, QStringLiteral("1"))
       .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_dial9GroupCoBox, 90), QStringLiteral("1"))
+      .hexData(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_dial9GroupCoBox, 90),
+               QStringLiteral("1"))
       .hexData(QStringLiteral("02"), op, QStringLiteral("2"));
 }
 

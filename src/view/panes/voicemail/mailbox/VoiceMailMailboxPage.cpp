@@ -339,18 +339,20 @@ void VoiceMailMailboxPage::loadOptions(const ZVKProgEntryPtr& entry) {
   mailbox::selectFromOne(unshown(), m_playbackOrderCoBox, entry, "01", "playback order", loggerName());
   mailbox::selectFromOne(unshown(), m_autoSaveEraseCoBox, entry, "02", "autosave erase", loggerName());
   mailbox::selectFromOne(unshown(), m_securityCodeCoBox, entry, "06", "security code", loggerName());
-  mailbox::loadChecks(unshown(), entry, {{m_autoTimeStampChkBox, "03"},
-                              {m_updateMWLampChkBox, "04"},
-                              {m_recordConversationBeepChkBox, "05"},
-                              {m_autoPlayChkBox, "07"}});
+  mailbox::loadChecks(unshown(), entry,
+                      {{m_autoTimeStampChkBox, "03"},
+                       {m_updateMWLampChkBox, "04"},
+                       {m_recordConversationBeepChkBox, "05"},
+                       {m_autoPlayChkBox, "07"}});
 }
 
 void VoiceMailMailboxPage::loadAttendant(const ZVKProgEntryPtr& entry) {
   mailbox::checkFieldCount(entry, 7, m_programs.attendant, loggerName());
-  mailbox::loadChecks(unshown(), entry, {{m_directToVMChkBox, "01"},
-                              {m_forceUnscreenedTransferChkBox, "02"},
-                              {m_dialingOptionChkBox, "03"},
-                              {m_enablePagingChkBox, "06"}});
+  mailbox::loadChecks(unshown(), entry,
+                      {{m_directToVMChkBox, "01"},
+                       {m_forceUnscreenedTransferChkBox, "02"},
+                       {m_dialingOptionChkBox, "03"},
+                       {m_enablePagingChkBox, "06"}});
   vmpage::showPosition(unshown(), m_directoryListCoBox, entry, QStringLiteral("05"));
   vmpage::showPosition(unshown(), m_pagingOptionCoBox, entry, QStringLiteral("07"));
   if (const auto number = vmpage::fieldNumber(entry, QStringLiteral("04"))) m_nextCallRouting.show(*number);

@@ -270,7 +270,8 @@ void VoiceMailMailboxProPage::loadEmail(const ZVKProgEntryPtr& entry) {
   if (ZVKDataFieldPtr address = entry->getDataField(QStringLiteral("02")))
     m_emailAddrFld->setText(address->getDataAsString());
   mailbox::selectFromOne(unshown(), m_attachFormatCoBox, entry, "04", "attachment format", loggerName());
-  mailbox::selectFromOne(unshown(), m_messageDispositionCoBox, entry, "05", "message disposition", loggerName());
+  mailbox::selectFromOne(unshown(), m_messageDispositionCoBox, entry, "05", "message disposition",
+                         loggerName());
 }
 
 void VoiceMailMailboxProPage::loadFindMe(const ZVKProgEntryPtr& entry) {

@@ -65,7 +65,8 @@ void checkFieldCount(const ZVKProgEntryPtr& entry, int needed, const QString& pr
                   "ProgItem " << prog << ":  not enough data fields");
 }
 
-void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry, const QList<QPair<QCheckBox*, const char*>>& boxes) {
+void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry,
+                const QList<QPair<QCheckBox*, const char*>>& boxes) {
   for (const auto& [box, field] : boxes) vmpage::showFlag(unshown, box, entry, QLatin1String(field));
 }
 

@@ -65,7 +65,8 @@ void checkFieldCount(const ZVKProgEntryPtr& entry, int needed, const QString& pr
                      const QString& loggerName);
 // Each check box whose field the entry holds is ticked exactly for "01"; a byte other than
 // 00 and 01 is kept for the save (UnshownValues).
-void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry, const QList<QPair<QCheckBox*, const char*>>& boxes);
+void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry,
+                const QList<QPair<QCheckBox*, const char*>>& boxes);
 // A list stored as its position + 1: a code below 1 logs "Invalid <what> choice: <code>"
 // and leaves the list; a code beyond it leaves it too; either is kept for the save.
 void selectFromOne(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const char* field,

@@ -450,7 +450,9 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
   auto keep = [&](QWidget* control, const char* f, bool shown) {
     if (const auto hex = vmpage::fieldHex(entry, QLatin1String(f))) unshown().note(control, *hex, shown);
   };
-  auto showFlag = [&](QCheckBox* box, const char* f) { vmpage::showFlag(unshown(), box, entry, QLatin1String(f)); };
+  auto showFlag = [&](QCheckBox* box, const char* f) {
+    vmpage::showFlag(unshown(), box, entry, QLatin1String(f));
+  };
   auto showPosition = [&](QComboBox* box, const char* f, std::optional<int> position) {
     const bool shown = vmpage::selectPosition(box, position);
     keep(box, f, shown);
@@ -565,7 +567,9 @@ QString VoiceMailRoutingMailboxPage::mailboxToSave(const QLineEdit* field) const
 void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
   const QString entry = entryNumber();
   out.item(kSetup, kOne).entry(entry, QStringLiteral("2"));
-  const auto kept = [this](const QWidget* control, const QString& computed) { return unshown().storedOr(control, computed); };
+  const auto kept = [this](const QWidget* control, const QString& computed) {
+    return unshown().storedOr(control, computed);
+  };
   out.hexData(QStringLiteral("01"), kept(m_type, ZVKMsg::int2hex2(m_type->currentIndex())), kOne);
   out.hexData(QStringLiteral("02"), kept(m_ui, ZVKMsg::int2hex2(m_ui->currentIndex() + 1)), kOne);
   out.hexData(QStringLiteral("03"), kept(m_lang, ZVKMsg::int2hex2(m_lang->currentIndex() + 1)), kOne);
@@ -582,7 +586,8 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
     case ANNOUNCEMENT:
       out.item(kAnnc, kOne).entry(entry, QStringLiteral("3"));
       out.hexData(QStringLiteral("01"), hex2(m_a.repeats, 0), kOne);
-      out.hexData(QStringLiteral("02"), kept(m_a.hangUp, ZVKMsg::int2hex2(qMax(0, m_a.hangUp->currentIndex()))), kOne);
+      out.hexData(QStringLiteral("02"),
+                  kept(m_a.hangUp, ZVKMsg::int2hex2(qMax(0, m_a.hangUp->currentIndex()))), kOne);
       out.hexData(QStringLiteral("03"), mailboxToSave(m_a.next), kOne);
       break;
     case DIRECTORY:
@@ -590,9 +595,11 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
       out.hexData(QStringLiteral("01"), hex2(m_d.list, 1), kOne);
       out.hexData(QStringLiteral("02"), hex2(m_d.timeout, 0), kOne);
       out.hexData(QStringLiteral("03"), hex2(m_d.strf, 0), kOne);
-      out.hexData(QStringLiteral("04"), kept(m_d.match, ZVKMsg::int2hex2(m_d.match->currentIndex() + 1)), kOne);
+      out.hexData(QStringLiteral("04"), kept(m_d.match, ZVKMsg::int2hex2(m_d.match->currentIndex() + 1)),
+                  kOne);
       out.hexData(QStringLiteral("05"), hex2(m_d.letters, 0), kOne);
-      out.hexData(QStringLiteral("06"), kept(m_d.transfer, ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1)), kOne);
+      out.hexData(QStringLiteral("06"),
+                  kept(m_d.transfer, ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1)), kOne);
       out.hexData(QStringLiteral("07"), mailboxToSave(m_d.next), kOne);
       out.hexData(QStringLiteral("08"), vmpage::flagToSave(unshown(), m_d.fax), kOne);
       out.hexData(QStringLiteral("09"), portToSave(m_d.faxExt), QStringLiteral("2"));

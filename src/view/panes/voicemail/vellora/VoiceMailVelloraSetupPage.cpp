@@ -199,7 +199,8 @@ void VoiceMailVelloraSetupPage::writeValues(PageFragment& out) {
   out.item(kNotify, one).entry(QStringLiteral("0000"), QStringLiteral("9"));
   for (const char* f : {"01", "02", "03", "04", "05", "06"}) out.hexData(QLatin1String(f), number("4202", f), one);
   out.hexData(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_pagerRetryUntilAckChkBox), one)
-      .hexData(QStringLiteral("08"), ZVKMsg::ascii2hex(m_pagerCallbackNumberFld->text(), 12), QStringLiteral("0c"))
+      .hexData(QStringLiteral("08"), ZVKMsg::ascii2hex(m_pagerCallbackNumberFld->text(), 12),
+               QStringLiteral("0c"))
       .hexData(QStringLiteral("09"), number("4202", "09"), one);
   out.item(kOptions, one)
       .entry(QStringLiteral("0000"), QStringLiteral("3"))
