@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "EndToEndFixture.h"
+#include "EndToEndPeerFixture.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
 #include "model/session/SyncQueue.h"
@@ -42,22 +42,16 @@
 namespace zvk {
 namespace {
 
+using test::changedFields;
+using test::fieldKey;
+using test::FieldMap;
+using test::fieldsOfFile;
+using test::kPeerTerminate;
+using test::peerEvents;
+using test::peerLogin;
 using test::PeerProcess;
+using test::peerSubscribe;
 using test::peerWrites;
-using test::FieldMap;  // "prog/entry/field" -> hex
-const auto key = test::fieldKey;
-
-// The transcript's events of one kind.
-QList<QJsonObject> peerEvents(const QString& folder, const QString& kind) {
-  QList<QJsonObject> out;
-  QFile f(folder + QStringLiteral("/transcript.jsonl"));
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  while (!f.atEnd()) {
-    const QJsonObject ev = QJsonDocument::fromJson(f.readLine()).object();
-    if (ev.value(QStringLiteral("ev")).toString() == kind) out << ev;
-  }
-  return out;
-}
 
 // A voice-mail tar stream read back with the program's own header rules: "name type size"
 // per entry with its data, up to the two null headers ("end" when they are there).
@@ -92,96 +86,16 @@ QByteArray patternBytes(int size, int seed) {
   return b;
 }
 
-// Every field of a configuration file.
-FieldMap fieldsOfFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? test::fieldsOf(f.readAll()) : FieldMap();
-}
-
-// The written fields whose values differ from the ones the system held, as "key=hex".
-QStringList changedFields(const FieldMap& written, const FieldMap& held) {
-  QStringList out;
-  for (auto it = written.begin(); it != written.end(); ++it)
-    if (held.value(it.key()) != it.value()) out << it.key() + u'=' + it.value();
-  return out;
-}
-
-QString login(const char* name = "login") {
-  return QStringLiteral(R"({"name": "%1", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]})")
-      .arg(QLatin1String(name));
-}
-QString subscribe(const char* name = "subscribe") {
-  return QStringLiteral(R"({"name": "%1", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]})")
-      .arg(QLatin1String(name));
-}
-// Required: with every step done the peer would end after its linger.
-const QString kTerminate = QStringLiteral(R"({"name": "terminate", "match": "terminate"})");
-
-class EndToEndPeerTest : public test::EndToEndFixture {
+class EndToEndPeerTest : public test::EndToEndPeerFixture {
  protected:
-  void SetUp() override {
-    if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
-  }
-  void TearDown() override {
-    if (app) app->disconnectZVKNoTerminate();
-  }
   QString systemFile() const { return install.file(QStringLiteral("ZVKDefaultTemplate.zvt")); }
-  // The scenario's steps, then reads answered from the held system, writes stored in it.
-  // The peer's own bound is wide: a sanitizer build runs the program several times slower,
-  // and the database backup and restore alone then take over three minutes. The test's
-  // waits still bound each phase.
-  QString scenario(const QStringList& steps) const {
-    return QStringLiteral(R"({"options": {"idle": 60, "linger": 1, "time_limit": 480}, "system": "%1", "steps": [%2],)"
-                          R"("always": [{"match": "read", "then": [{"answer": {"system": "read"}}]},)"
-                          R"({"match": "write", "then": [{"answer": {"system": "write"}}]},)"
-                          R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
-        .arg(systemFile(), steps.join(u','));
-  }
   ::testing::AssertionResult startPeer(const QStringList& steps) {
-    peer = std::make_unique<PeerProcess>(dir.path());
-    if (!peer->startTcp(scenario(steps))) return ::testing::AssertionFailure() << peer->output().toStdString();
-    return ::testing::AssertionSuccess();
-  }
-
-  ZVKConnectCanvas* connectScreen() const {
-    return qobject_cast<ZVKConnectCanvas*>(gui->getSplashArea()->getDialogArea()->currentCard());
-  }
-  // Start > On Line > New Connection, then the link chosen on the screen (Ethernet to the
-  // peer's port, or USB) with the password typed, and Connect.
-  ::testing::AssertionResult connectThroughTheScreen(bool usb) {
-    if (auto r = chooseMenu({"Start", "On Line", "New Connection"}); !r) return r;
-    ZVKConnectCanvas* s = connectScreen();
-    if (!s) return ::testing::AssertionFailure() << "no connect screen";
-    // The user sees it: the dialog area is the card on screen.
-    if (!waitFor([&] { return s->isVisible(); }, 5000))
-      return ::testing::AssertionFailure() << "the connect screen is not shown; the window shows "
-                                           << gui->getSplashArea()->visibleCard().toStdString();
-    if (usb) {
-      if (!s->usbButton()->isEnabled()) return ::testing::AssertionFailure() << "USB is not offered";
-      QTest::mouseClick(s->usbButton(), Qt::LeftButton);
-    } else {
-      QTest::mouseClick(s->ethernetButton(), Qt::LeftButton);
-      test::PageTestBench::typeInto(s->addressField(), QStringLiteral("127.0.0.1"));
-      test::PageTestBench::typeInto(s->portField(), QString::number(peer->port()));
-    }
-    test::PageTestBench::typeInto(s->passwordField(), QStringLiteral("ZVKadmin"));
-    if (!s->connectButton()->isEnabled()) return ::testing::AssertionFailure() << "Connect is disabled";
-    QTest::mouseClick(s->connectButton(), Qt::LeftButton);
-    if (!waitFor([&] { return gui->getStatusBar()->stateLabel()->text() == u"Online"; }))
-      return ::testing::AssertionFailure() << "not on line: " << s->statusText().toStdString() << " / "
-                                           << s->detailText().toStdString();
-    return ::testing::AssertionSuccess();
+    return EndToEndPeerFixture::startPeer(systemFile(), steps);
   }
   // The Online panel's Edit, then the tool bar's Retrieve; the status bar's progress shows
   // while the groups come in.
   ::testing::AssertionResult editAndRetrieveAll() {
-    ZVKToolPanelButton* edit = gui->getZVKToolPanel()->onlinePanel()->button(QStringLiteral("EditDB"));
-    if (!edit) return ::testing::AssertionFailure() << "no Edit button";
-    if (!waitFor([&] { return edit->isEnabled() && edit->isVisible(); }))
-      return ::testing::AssertionFailure() << "Edit is not offered";
-    QTest::mouseClick(edit, Qt::LeftButton);
-    if (!waitFor([&] { return app->isEditOnline(); }))
-      return ::testing::AssertionFailure() << "Edit did not start editing; state " << app->getZVKAppState()->getAppState();
+    if (auto r = startEditing(); !r) return r;
     QToolButton* retrieve = gui->getToolBar()->button(QStringLiteral("SystemRetrieveBtn"));
     if (!waitFor([&] { return retrieve->isEnabled(); }))
       return ::testing::AssertionFailure() << "Retrieve stays disabled; state " << app->getZVKAppState()->getAppState()
@@ -243,7 +157,7 @@ class EndToEndPeerTest : public test::EndToEndFixture {
   static QStringList expectedChanges(const std::vector<test::PageEdit>& edits) {
     FieldMap out;
     for (const test::PageEdit& e : edits) {
-      out.insert(key(e.prog, e.entry, e.field), e.hex);
+      out.insert(fieldKey(e.prog, e.entry, e.field), e.hex);
       out.insert(e.also);
     }
     return changedFields(out, {});
@@ -251,8 +165,6 @@ class EndToEndPeerTest : public test::EndToEndFixture {
 
   void sessionWithFiveEdits(bool usb);
 
-  test::TempDir dir;
-  std::unique_ptr<PeerProcess> peer;
   int progressSeen = 0;
 };
 
@@ -289,7 +201,7 @@ void EndToEndPeerTest::sessionWithFiveEdits(bool usb) {
 }
 
 TEST_F(EndToEndPeerTest, OverEthernetConnectRetrieveEditFivePagesApplyAndDisconnect) {
-  ASSERT_TRUE(startPeer({login(), subscribe(), kTerminate}));
+  ASSERT_TRUE(startPeer({peerLogin(), peerSubscribe(), kPeerTerminate}));
   sessionWithFiveEdits(false);
 }
 
@@ -301,8 +213,8 @@ TEST_F(EndToEndPeerTest, OverUsbToAPtyConnectRetrieveEditFivePagesApplyAndDiscon
   ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
   usbEnv.set(pty.end1());
   peer = std::make_unique<PeerProcess>(dir.path());
-  ASSERT_TRUE(peer->startSerial(pty.end2(), scenario({login(), subscribe(),
-                                                      kTerminate})))
+  ASSERT_TRUE(
+      peer->startSerial(pty.end2(), scenario(systemFile(), {peerLogin(), peerSubscribe(), kPeerTerminate})))
       << peer->output().toStdString();
   sessionWithFiveEdits(true);
 }
@@ -311,10 +223,12 @@ TEST_F(EndToEndPeerTest, OverUsbToAPtyConnectRetrieveEditFivePagesApplyAndDiscon
 // box, the configuration stays open off line with the programs not sent still marked
 // changed; a new connect and Apply send them.
 TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConnect) {
-  ASSERT_TRUE(startPeer({login(), subscribe(),
-                         QStringLiteral(R"({"name": "first write", "match": "write", "then": [{"answer": {"system": "write"}}]})"),
-                         QStringLiteral(R"({"name": "dropped write", "match": "write", "frame": "drop"})"),
-                         login("login again"), subscribe("subscribe again"), kTerminate}));
+  ASSERT_TRUE(startPeer(
+      {peerLogin(), peerSubscribe(),
+       QStringLiteral(
+           R"({"name": "first write", "match": "write", "then": [{"answer": {"system": "write"}}]})"),
+       QStringLiteral(R"({"name": "dropped write", "match": "write", "frame": "drop"})"),
+       peerLogin("login again"), peerSubscribe("subscribe again"), kPeerTerminate}));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
   ASSERT_TRUE(editAndRetrieveAll());
@@ -335,7 +249,7 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
     SCOPED_TRACE(e.what);
     ZVKProgItemPtr item = app->getProgItem(e.prog);
     ASSERT_TRUE(item);
-    const bool sent = before[0].contains(key(e.prog, e.entry, e.field));
+    const bool sent = before[0].contains(fieldKey(e.prog, e.entry, e.field));
     EXPECT_EQ(item->isSentToZVK(), sent);
     EXPECT_NE(item->getDataState().getDataState(), ZVKDataState::DATA_SENDQ);
     if (!sent) ++unsent;
@@ -361,8 +275,8 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
   for (qsizetype i = 2; i < all.size(); ++i) after.insert(all[i]);
   for (const test::PageEdit& e : edits) {
     SCOPED_TRACE(e.what);
-    if (before[0].contains(key(e.prog, e.entry, e.field))) continue;
-    EXPECT_EQ(after.value(key(e.prog, e.entry, e.field)), e.hex);
+    if (before[0].contains(fieldKey(e.prog, e.entry, e.field))) continue;
+    EXPECT_EQ(after.value(fieldKey(e.prog, e.entry, e.field)), e.hex);
   }
   ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
@@ -377,7 +291,7 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
 // edits. Until then, choosing a page brings the configuration back from the connect screen.
 TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnectionToAnotherSystem) {
   // The terminate step keeps the first system serving until it is killed.
-  ASSERT_TRUE(startPeer({login(), subscribe(), kTerminate}));
+  ASSERT_TRUE(startPeer({peerLogin(), peerSubscribe(), kPeerTerminate}));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
   ASSERT_TRUE(editAndRetrieveAll());
@@ -445,7 +359,7 @@ TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnect
   // Another system, holding what the first held.
   test::TempDir second;
   peer = std::make_unique<PeerProcess>(second.path());
-  ASSERT_TRUE(peer->startTcp(scenario({login(), subscribe(), kTerminate}))) << peer->output().toStdString();
+  ASSERT_TRUE(peer->startTcp(scenario(systemFile(), {peerLogin(), peerSubscribe(), kPeerTerminate}))) << peer->output().toStdString();
   ASSERT_TRUE(connectThroughTheScreen(false));
   EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_ALLDATA);
   EXPECT_FALSE(app->hasUnsentEditsFromLostLink());
@@ -470,7 +384,7 @@ TEST_F(EndToEndPeerTest, SystemKilledWhileIdleLeavesTheUnsentEditsForANewConnect
 // Programs 1904 and 3601 hold entry numbers ending in FF, whose echo in the write's answer
 // runs into the end of the entry's fields.
 TEST_F(EndToEndPeerTest, DatabaseBackupToAFileAndItsRestore) {
-  ASSERT_TRUE(startPeer({login(), subscribe(), kTerminate}));
+  ASSERT_TRUE(startPeer({peerLogin(), peerSubscribe(), kPeerTerminate}));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
   const QString file = dir.file(QStringLiteral("backup.zvk"));
@@ -546,14 +460,14 @@ TEST_F(EndToEndPeerTest, VoiceMailBackupToAFileAndItsRestore) {
       R"({"name": "408/", "type": "V"}, {"name": "408/G05.VRB", "type": "G", "size": 600},)"
       R"({"name": "408/M0001.VRB", "type": "M", "size": 3000, "seed": 3}])");
   ASSERT_TRUE(startPeer(
-      {login(), subscribe(),
+      {peerLogin(), peerSubscribe(),
        QStringLiteral(R"({"name": "vm backup", "match": {"op": 11}, "then": [{"answer": {"exec": "FF"}},)"
                       R"({"vm_backup": {"entries": %1, "mtime": 1700000000}}]})")
            .arg(entries),
        QStringLiteral(R"({"name": "vm restore", "match": {"op": 12}, "then": [{"answer": {"exec": "FF"}},)"
                       R"({"vm_restore": {"save": "%1", "answers": {"408/M0001.VRB": "11"}}}]})")
            .arg(restored),
-       kTerminate}));
+       kPeerTerminate}));
   startProgram();
   ASSERT_TRUE(connectThroughTheScreen(false));
 

@@ -127,14 +127,26 @@ void ZVKPage::loadNow(const ZVKProgItemPtr& item) {
     if (m_registered && loadsUnbuilt()) loadUnbuilt(item);
     return;
   }
-  if (!itemHasEntry(item)) {
+  // A program not kept per record loads whatever record is shown.
+  if (!hasRecords() || !isRecordProgram(item->getProgItemNumber())) {
+    loadItem(item);
+    return;
+  }
+  if (!isRecordHeld(item)) {
     showEntryMissing();
     return;
   }
+  // The program that makes the record whole: every program of the page loads, those that
+  // were held already as well, as a record change loads them. One program alone would leave
+  // the others' controls cleared, and the next save would write them over the record.
   if (m_entryMissing) {
-    m_entryMissing = false;
-    setEnabled(true);
+    loadRecord();
+    return;
   }
+  loadItem(item);
+}
+
+void ZVKPage::loadItem(const ZVKProgItemPtr& item) {
   setLoading(true);
   loadValues(item);
   setLoading(false);
@@ -142,9 +154,32 @@ void ZVKPage::loadNow(const ZVKProgItemPtr& item) {
   if (m_undoMediator) m_undoMediator->discardAllEdits();
 }
 
-bool ZVKPage::itemHasEntry(const ZVKProgItemPtr& item) const {
-  if (!m_tabSet || m_tabSet->recordSelector() == ZVKTabbedPane::RecordSelector::None) return true;
-  return item->getProgEntry(entryNumber()) != nullptr;
+void ZVKPage::loadRecord() {
+  if (m_entryMissing) {
+    m_entryMissing = false;
+    setEnabled(true);
+  }
+  setLoading(true);
+  for (const QString& prog : m_progNums)
+    if (ZVKProgItemPtr item = m_app ? m_app->getProgItem(prog) : nullptr) loadValues(item);
+  setLoading(false);
+  if (m_undoMediator) m_undoMediator->discardAllEdits();
+}
+
+bool ZVKPage::hasRecords() const {
+  return m_tabSet && m_tabSet->recordSelector() != ZVKTabbedPane::RecordSelector::None;
+}
+
+bool ZVKPage::isRecordHeld(const ZVKProgItemPtr& arrived) const {
+  if (!hasRecords()) return true;
+  if (arrived && !arrived->getProgEntry(entryNumber())) return false;
+  if (!m_app) return arrived != nullptr;
+  for (const QString& prog : m_progNums) {
+    if (!isRecordProgram(prog)) continue;
+    ZVKProgItemPtr item = m_app->getProgItem(prog);
+    if (!item || !item->getProgEntry(entryNumber())) return false;
+  }
+  return true;
 }
 
 void ZVKPage::showEntryMissing() {
@@ -211,7 +246,8 @@ bool ZVKPage::verifyFields() {
 }
 
 bool ZVKPage::saveValues() {
-  if (!wantsSave()) return true;
+  // A page cleared for a record not held has nothing of that record to write.
+  if (m_entryMissing || !wantsSave()) return true;
   if (!verifyFields()) return false;
   const QString group = m_tabSet ? m_tabSet->getGroupName() : QString();
   PageFragment fragment(group);
@@ -285,21 +321,10 @@ void ZVKPage::changeEntryIndex(int index) {
   if (!tabStatePrograms().isEmpty() && decidesOwnTab() && !(isBuilt() && isModified())) applyTabState();
   setEntryIndex(index);
   if (!isBuilt() || !m_app) return;
-  bool missing = false;
-  std::vector<ZVKProgItemPtr> items;
-  for (const QString& prog : m_progNums) {
-    ZVKProgItemPtr item = m_app->getProgItem(prog);
-    if (!item || !item->getProgEntry(entryNumber())) {
-      missing = true;
-      break;
-    }
-    items.push_back(item);
-  }
-  if (missing) {
+  if (isRecordHeld(nullptr))
+    loadRecord();
+  else
     showEntryMissing();
-    return;
-  }
-  for (const ZVKProgItemPtr& item : items) loadNow(item);
 }
 
 // ---------------------------------------------------------------- registration

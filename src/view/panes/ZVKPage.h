@@ -33,7 +33,9 @@
 // - loadDefaults imports the page's programs from the template of the system type (the
 //   tab set asks the "Default" question first). Record pages import only their entry.
 // - Record pages (a tab set with a record selector) are reloaded by changeEntryIndex; a
-//   page whose entry is missing is cleared (clearControls) and disabled until it arrives.
+//   page whose record is not whole (a record program lacks its entry, isRecordProgram) is
+//   cleared (clearControls), disabled and never saved until the last entry arrives; then
+//   every program of the page loads, as a record change loads them.
 // - enableProgControls(enable, prog) greys what a program's absence or a running retrieve
 //   forbids; the base greys the whole page.
 // - Tests: tests/support/PageTestBench.h loads the install template, builds the page in
@@ -176,6 +178,13 @@ class ZVKPage : public QWidget,
   virtual void changeEntryIndex(int index);
   // True while the page's entry is missing from the configuration (page cleared, disabled).
   bool isEntryMissing() const { return m_entryMissing; }
+  // Whether a program of the page is kept per record (base: every one), so that the shown
+  // record is whole only when it holds that record's entry. The others (numbering tables
+  // looked up, system-wide settings) load whatever record is shown.
+  virtual bool isRecordProgram(const QString& progNumber) const {
+    (void)progNumber;
+    return true;
+  }
 
   // --- Registration ---
   void registerProgListeners();
@@ -221,8 +230,9 @@ class ZVKPage : public QWidget,
   // nothing).
   virtual void loadUnbuilt(const ZVKProgItemPtr& item) { (void)item; }
   virtual void writeValues(PageFragment& fragment) = 0;
-  // Whether saveValues writes anything (base: the modified flag).
-  virtual bool wantsSave() const { return isModified(); }
+  // Whether saveValues writes anything (base: the modified flag, never while the record is
+  // not whole).
+  virtual bool wantsSave() const { return isModified() && !m_entryMissing; }
   // Checks every enabled field that has a verifier; shows the first refusal.
   virtual bool verifyFields();
   // Puts the controls back to neutral values (empty texts, nothing checked, first choice);
@@ -246,8 +256,14 @@ class ZVKPage : public QWidget,
   friend class PageTraversalPolicy;
   void showControlsNow();
   void loadNow(const ZVKProgItemPtr& item);
-  // Whether the item holds the entry this page shows (pages without records: any).
-  bool itemHasEntry(const ZVKProgItemPtr& item) const;
+  void loadItem(const ZVKProgItemPtr& item);
+  // Loads every program of the page for the record shown and enables a page that was
+  // cleared for it.
+  void loadRecord();
+  bool hasRecords() const;
+  // Whether every record program holds the entry shown (the one just arrived included);
+  // pages without records: always.
+  bool isRecordHeld(const ZVKProgItemPtr& arrived) const;
   void showEntryMissing();
 
   bool m_built = false;

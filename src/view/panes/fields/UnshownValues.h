@@ -28,6 +28,12 @@ class UnshownValues {
   // A port field after a load set its text: blank for a port other than "FFFF" (no port)
   // means the numbering could not name it, and the port is kept.
   void notePort(QLineEdit* field, const QString& storedPort);
+  // After a load set the control: a control whose save would write other bytes than the
+  // stored ones (a code the list shows as another entry, a flag beyond on and off, a text
+  // it cannot show) keeps the stored bytes; one that writes them back forgets any kept.
+  void noteWritten(QWidget* control, const QString& storedHex, const QString& writtenHex) {
+    note(control, storedHex, storedHex.compare(writtenHex, Qt::CaseInsensitive) == 0);
+  }
   void forget(const QWidget* control) { m_kept.remove(control); }
   void clear() { m_kept.clear(); }
   // The kept bytes while the control still looks as it did when they were kept; none once

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
 
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "view/panes/ZVKPage.h"
+#include "view/panes/fields/UnshownValues.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk::vmpage {
@@ -33,6 +35,30 @@ bool selectPosition(QComboBox* box, std::optional<int> position) {
   if (!box || !position || *position < 0 || *position >= box->count()) return false;
   box->setCurrentIndex(*position);
   return true;
+}
+
+void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
+                  int first) {
+  const std::optional<QString> hex = fieldHex(entry, field);
+  if (!hex) return;
+  const std::optional<int> value = fieldNumber(entry, field);
+  unshown.note(box, *hex, selectPosition(box, value ? std::optional<int>(*value - first) : std::nullopt));
+}
+
+void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry,
+              const QString& field) {
+  const std::optional<QString> hex = fieldHex(entry, field);
+  if (!hex) return;
+  box->setChecked(*hex == QLatin1String("01"));
+  unshown.note(box, *hex, *hex == QLatin1String("01") || *hex == QLatin1String("00"));
+}
+
+QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first) {
+  return unshown.storedOr(box, ZVKMsg::int2hex2(std::max(0, box->currentIndex()) + first));
+}
+
+QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box) {
+  return unshown.storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
 }
 
 QComboBox* makeCombo(ZVKPage* page, const QStringList& items, const QString& name, int width) {

@@ -8,12 +8,14 @@
 
 #include "model/tree/ZVKFwd.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QWidget;
 
 namespace zvk {
 
+class UnshownValues;
 class ZVKPage;
 
 namespace vmpage {
@@ -27,6 +29,17 @@ std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& fie
 int fieldCount(const ZVKProgEntryPtr& entry);
 // Shows the position when the list has one; true when shown.
 bool selectPosition(QComboBox* box, std::optional<int> position);
+// Shows the field's one-byte position (its number, less `first`); a position the list lacks
+// leaves the selection and keeps the stored byte for the save, as long as the list shows
+// what it showed. Nothing without the field.
+void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
+                  int first = 0);
+// Checks the box for 01; a byte other than 00 and 01 is kept for the save in the same way.
+void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry,
+              const QString& field);
+// What the control saves: the kept byte, else the computed one.
+QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first = 0);
+QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box);
 
 // A list with the items, named for tests, registered for undoable selects on the page.
 QComboBox* makeCombo(ZVKPage* page, const QStringList& items, const QString& name, int width = -1);

@@ -103,20 +103,28 @@ QString one(const char* field, const char* hex) { return data(field, "1", QStrin
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinesConfigSetupPageTest,
     ::testing::Values(
-        SetupCase{"NameOfFourLettersPadsTo18Bytes", "ZVK-80/160", {{"1313", "02", "41"}},
-                  [](ZVKPage* p) { PageTestBench::typeInto(child<QLineEdit>(p, "Name"), "ABCD"); }, "1313",
-                  head("1313", "2") + data("02", "12", "41424344" + zeros(14)) + data("03", "12", zeros(18)) + kTail},
+        SetupCase{"NameOfFourLettersPadsTo18Bytes",
+                  "ZVK-80/160",
+                  {{"1313", "02", "41"}},
+                  [](ZVKPage* p) { PageTestBench::typeInto(child<QLineEdit>(p, "Name"), "ABCD"); },
+                  "1313",
+                  head("1313", "2") + data("02", "12", "41424344" + zeros(14)) + data("03", "12", zeros(18)) +
+                      kTail},
         SetupCase{"ShortLoopKeepsTheCurrentValueByte",
                   "ZVK-80/160",
-                  {{"3103", "01", "0f"}, {"3103", "02", "10"}, {"3103", "03", "002a"}, {"3103", "04", "01"}, {"3103", "05", "05"}},
+                  {{"3103", "01", "0f"},
+                   {"3103", "02", "10"},
+                   {"3103", "03", "002a"},
+                   {"3103", "04", "01"},
+                   {"3103", "05", "05"}},
                   [](ZVKPage* p) {
                     EXPECT_EQ(child<QLineEdit>(p, "CurrentValue")->text(), "42");
                     PageTestBench::choose(child<QComboBox>(p, "LoopLength"), "Short");
                     EXPECT_EQ(child<QLineEdit>(p, "CurrentValue")->text(), "");
                   },
                   "3103",
-                  head("3103", "5") + one("01", "0f") + one("02", "10") + one("03", "012a") + one("04", "01") +
-                      one("05", "05") + kTail},
+                  head("3103", "5") + one("01", "0f") + one("02", "10") + one("03", "012a") +
+                      one("04", "01") + one("05", "05") + kTail},
         SetupCase{"AniFormatOnT1PriSetsTenDigits",
                   "ZVK-80/160",
                   {{"3121", "01", "03"}, {"3121", "02", "00"}, {"3121", "03", "00"}, {"3121", "04", "00"}},
@@ -125,20 +133,33 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(child<QLineEdit>(p, "ANIDigits")->isEnabled());
                     EXPECT_FALSE(child<QLineEdit>(p, "ANIDNISDelimiter")->isEnabled());
                   },
-                  "3121", head("3121", "4") + one("01", "03") + one("02", "01") + one("03", "00") + one("04", "0a") + kTail},
-        SetupCase{"DelimitedFormatSetsStar",
-                  "ZVK-80/160",
-                  {{"3121", "01", "03"}, {"3121", "02", "00"}, {"3121", "03", "00"}, {"3121", "04", "00"}},
-                  [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "ANIDNISFormat"), "*ANI*DNIS*"); },
-                  "3121", head("3121", "4") + one("01", "03") + one("02", "04") + one("03", "2a") + one("04", "00") + kTail},
-        SetupCase{"TypeCodeZeroShowsLoopStartAndSavesOne",
+                  "3121",
+                  head("3121", "4") + one("01", "03") + one("02", "01") + one("03", "00") + one("04", "0a") +
+                      kTail},
+        SetupCase{
+            "DelimitedFormatSetsStar",
+            "ZVK-80/160",
+            {{"3121", "01", "03"}, {"3121", "02", "00"}, {"3121", "03", "00"}, {"3121", "04", "00"}},
+            [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "ANIDNISFormat"), "*ANI*DNIS*"); },
+            "3121",
+            head("3121", "4") + one("01", "03") + one("02", "04") + one("03", "2a") + one("04", "00") +
+                kTail},
+        // Code 0 is no type: shown as the first, it goes back as it was until the type is chosen.
+        SetupCase{"TypeCodeZeroShowsLoopStartAndIsKept",
                   "ZVK-80/160",
                   {{"3101", "01", "00"}, {"3101", "03", "00"}, {"3101", "04", "00"}},
                   [](ZVKPage* p) {
                     EXPECT_EQ(child<QComboBox>(p, "Type")->currentText(), "Loop Start");
                     PageTestBench::click(child<QCheckBox>(p, "DTMF Dialing"));
                   },
-                  "3101", head("3101", "7") + one("01", "01") + one("03", "01") + one("04", "00") + kTail},
+                  "3101",
+                  head("3101", "7") + one("01", "00") + one("03", "01") + one("04", "00") + kTail},
+        SetupCase{"TypeCodeZeroChosenAnewSavesTheChoice",
+                  "ZVK-80/160",
+                  {{"3101", "01", "00"}, {"3101", "03", "00"}, {"3101", "04", "00"}},
+                  [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "Type"), "Ground Start"); },
+                  "3101",
+                  head("3101", "7") + one("01", "02") + one("03", "00") + one("04", "00") + kTail},
         SetupCase{"TollLevelsRunFromZeroToSeven",
                   "ZVK-80/160",
                   {{"3102", "01", "02"}, {"3102", "02", "07"}},
@@ -148,18 +169,34 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(toll->currentText(), "7");
                     PageTestBench::choose(toll, "0");
                   },
-                  "3102", head("3102", "2") + one("01", "02") + one("02", "00") + kTail},
+                  "3102",
+                  head("3102", "2") + one("01", "02") + one("02", "00") + kTail},
         SetupCase{"CodesBeyondTheListsGoBackAsStored",
                   "ZVK-80/160",
-                  {{"3102", "01", "20"}, {"3102", "02", "09"}, {"3103", "01", "40"}, {"3103", "02", "05"},
-                   {"3103", "03", "002a"}, {"3103", "04", "00"}, {"3103", "05", "0c"}},
-                  [](ZVKPage* p) { PageTestBench::choose(child<QComboBox>(p, "ReceiveGain"), child<QComboBox>(p, "ReceiveGain")->itemText(6)); },
-                  "3103", head("3103", "5") + one("01", "40") + one("02", "06") + one("03", "002a") + one("04", "00") +
-                      one("05", "0c") + kTail},
+                  {{"3102", "01", "20"},
+                   {"3102", "02", "09"},
+                   {"3103", "01", "40"},
+                   {"3103", "02", "05"},
+                   {"3103", "03", "002a"},
+                   {"3103", "04", "00"},
+                   {"3103", "05", "0c"}},
+                  [](ZVKPage* p) {
+                    PageTestBench::choose(child<QComboBox>(p, "ReceiveGain"),
+                                          child<QComboBox>(p, "ReceiveGain")->itemText(6));
+                  },
+                  "3103",
+                  head("3103", "5") + one("01", "40") + one("02", "06") + one("03", "002a") +
+                      one("04", "00") + one("05", "0c") + kTail},
         SetupCase{"GroupChecksWriteEightFlags",
                   "ZVK-80/160",
-                  {{"3122", "01", "00"}, {"3122", "02", "01"}, {"3122", "03", "00"}, {"3122", "04", "00"},
-                   {"3122", "05", "00"}, {"3122", "06", "00"}, {"3122", "07", "00"}, {"3122", "08", "00"}},
+                  {{"3122", "01", "00"},
+                   {"3122", "02", "01"},
+                   {"3122", "03", "00"},
+                   {"3122", "04", "00"},
+                   {"3122", "05", "00"},
+                   {"3122", "06", "00"},
+                   {"3122", "07", "00"},
+                   {"3122", "08", "00"}},
                   [](ZVKPage* p) { PageTestBench::click(child<QCheckBox>(p, "Group8")); },
                   "3122",
                   head("3122", "8") + one("01", "00") + one("02", "01") + one("03", "00") + one("04", "00") +
@@ -171,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(child<QComboBox>(p, "Type")->currentText(), "DID Immediate Start");
                     PageTestBench::click(child<QCheckBox>(p, "PBX Line"));
                   },
-                  "3101", head("3101", "7") + one("01", "04") + one("03", "01") + one("04", "01") + kTail},
+                  "3101",
+                  head("3101", "7") + one("01", "04") + one("03", "01") + one("04", "01") + kTail},
         SetupCase{"Zvk40CallerIdWithCallWaitingIsCodeFourAndAlone",
                   "ZVK-40",
                   {{"3121", "01", "00"}},
@@ -179,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(p->findChild<QComboBox*>("ANIDNISFormat"), nullptr);
                     PageTestBench::choose(child<QComboBox>(p, "CallerIdType"), "Yes w/CW");
                   },
-                  "3121", head("3121", "4") + one("01", "04") + kTail}),
+                  "3121",
+                  head("3121", "4") + one("01", "04") + kTail}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
 using LinesConfigSetupPageEdges = LinePageFixture<LinesConfigSetupPage>;

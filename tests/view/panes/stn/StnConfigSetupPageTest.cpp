@@ -157,8 +157,10 @@ TEST_F(StnConfigSetupPage40Test, TypesMapToTheSmallListAndBack) {
   };
   StnConfigSetupPage* page = show();
   ASSERT_NE(page, nullptr);
-  for (const Case& c : {Case{"09", "SLT", "09"}, Case{"0c", "Audio Port", "0c"}, Case{"0b", "Audio Port", "0c"},
-                        Case{"08", "Digital Cordless", "08"}, Case{"02", "ZVK 34 Button", "02"}}) {
+  for (const Case& c : {Case{"09", "SLT", "09"}, Case{"0c", "Audio Port", "0c"},
+                        // 0B is no type of the small list: shown as the audio port, kept as it was.
+                        Case{"0b", "Audio Port", "0b"}, Case{"08", "Digital Cordless", "08"},
+                        Case{"02", "ZVK 34 Button", "02"}}) {
     SCOPED_TRACE(c.stored);
     putConfig(bench, "Station Config", {"2101"}, stationItem("2101", "0000", {{"01", c.stored}}));
     EXPECT_EQ(child<QComboBox>(page, "Type")->currentText(), c.shown);
@@ -194,7 +196,8 @@ TEST_F(StnConfigSetupPageTest, StoredValuesShowAndDoorBoxControlsFollowTheType) 
   EXPECT_FALSE(child<QLineEdit>(page, "AudioExtension")->isEnabled());
   leaveTab(bench, page);
   EXPECT_EQ(bench.fieldHex("2101", "0000", "06"), "03");
-  EXPECT_EQ(bench.fieldHex("2106", "0000", "01"), "01");
+  // Profile 0 shows as the first profile; never chosen, it goes back as it was.
+  EXPECT_EQ(bench.fieldHex("2106", "0000", "01"), "00");
   EXPECT_EQ(bench.fieldHex("2106", "0000", "09"), padded("ABC012345678", 12));
 }
 

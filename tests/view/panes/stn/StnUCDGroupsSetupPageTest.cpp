@@ -93,6 +93,22 @@ TEST(StnUCDGroupsSetupPageTest, LoadsEditsAndWritesBothGroups) {
   }
 }
 
+// A ring type and a group type past their lists are shown as the lists stood and go back as
+// they were when another field is edited; a type the user chooses is written.
+TEST(StnUCDGroupsSetupPageTest, TypesPastTheListsAreKept) {
+  PageTestBench bench;
+  putNumbering(bench);
+  put(bench, "Department Groups", {"2301"}, item("2301", entry("0000", {padded("Sales", 18), "07", "05"})));
+  StnUCDGroupsSetupPage* page = show(bench);
+  ASSERT_NE(page, nullptr);
+  PageTestBench::typeInto(child<QLineEdit>(page, "Name"), "Support");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_TRUE(bench.lastFragmentIs(groupFragment("0000", "Support", "07", "05", "ffff")));
+  PageTestBench::choose(child<QComboBox>(page, "GroupType"), "UCD");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_TRUE(bench.lastFragmentIs(groupFragment("0000", "Support", "07", "02", "ffff")));
+}
+
 TEST(StnUCDGroupsSetupPageTest, OverflowPortShowsItsExtensionAndFollowsTheNumbering) {
   PageTestBench bench;
   putNumbering(bench);

@@ -208,6 +208,15 @@ TEST(VoiceMailConfigSetupPageTest, ShortAndOutOfRangeRowsLoadWhatTheyHold) {
   EXPECT_EQ(child<QComboBox>(page, "NightTollLevel")->currentText(), "0");
   EXPECT_EQ(child<QComboBox>(page, "Dial9Group")->currentText(), "90");
   EXPECT_FALSE(page->isModified());
+
+  // An edit of the name writes the refused values back as they were.
+  PageTestBench::typeInto(child<QLineEdit>(page, "Name"), "Desk");
+  leave(bench, page, 1);
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "01"), padded("Desk", 18));
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "02"), "00");
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "03"), "05");
+  EXPECT_EQ(bench.fieldHex("4111", "0000", "04"), "09");
+  EXPECT_EQ(bench.fieldHex("4112", "0000", "01"), "10");
 }
 
 TEST(VoiceMailConfigSetupPageTest, UnsavedEditsWinAndUndoAndRefusalKeepTheTab) {
@@ -319,6 +328,19 @@ TEST(VoiceMailConfigAccessPageTest, ShortRowsAndOddGroupValues) {
   EXPECT_EQ(child<QComboBox>(page, "Line30")->currentText(), "Full Access");
   EXPECT_TRUE(child<QCheckBox>(page, "Group90")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(page, "Group91")->isChecked());
+
+  // An edit elsewhere on the page writes the code and the group value it could not show
+  // back as they were; a line the user chooses takes the choice.
+  PageTestBench::click(child<QCheckBox>(page, "Group92"));
+  leave(bench, page, 0);
+  EXPECT_EQ(bench.fieldHex("4113", "0000", "05"), "07");
+  EXPECT_EQ(bench.fieldHex("4114", "0000", "02"), "02");
+  EXPECT_EQ(bench.fieldHex("4114", "0000", "03"), "01");
+  page = bench.showPage<VoiceMailConfigAccessPage>("Voice Mail", "Access");
+  PageTestBench::choose(child<QComboBox>(page, "Line5"), "Incoming Only");
+  leave(bench, page, 0);
+  EXPECT_EQ(bench.fieldHex("4113", "0000", "05"), "01");
+  EXPECT_EQ(bench.fieldHex("4114", "0000", "02"), "02");
 }
 
 }  // namespace

@@ -246,6 +246,17 @@ TEST(VoiceMailMailboxPageTest, ShortEntriesAndBadCodesLoadAsFarAsTheyGo) {
     EXPECT_EQ(combo(page, "MailboxType")->currentText(), kit.routing ? "Personal" : "None");
     EXPECT_EQ(page->loadingCount(), 0);
     EXPECT_FALSE(page->isModified());
+
+    // An edit of other fields writes the codes the lists could not show back as they were.
+    personal(page);
+    PageTestBench::typeInto(field(page, "Number of Messages"), "6");
+    PageTestBench::tabAway(field(page, "Number of Messages"));
+    ASSERT_TRUE(page->isModified());
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex(kit.progs[1], page->entryNumber(), "04"), "00");
+    for (const char* f : {"01", "02", "06"})
+      EXPECT_EQ(bench.fieldHex(kit.progs[2], page->entryNumber(), f), "00") << f;
+    EXPECT_EQ(bench.fieldHex(kit.progs[3], page->entryNumber(), "05"), "0a");
   });
 }
 

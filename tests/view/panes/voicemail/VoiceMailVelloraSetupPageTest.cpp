@@ -134,6 +134,19 @@ TEST(VoiceMailVelloraSetupPageTest, LoadsOtherValuesAndLogsBadCodes) {
   put(bench, "Vellora Config", {"4203"}, item("4203", entry("0000", {"02"})));
   EXPECT_EQ(child<QComboBox>(page, "DefaultLanguage")->currentText(), "French (CAN)");
   EXPECT_FALSE(page->isModified());
+
+  // A language and a first-time flag the controls cannot show go back as they were when
+  // another field is edited.
+  put(bench, "Vellora Config", {"4203"}, item("4203", entry("0000", {"00", "05", "02"})));
+  EXPECT_TRUE(child<QCheckBox>(page, "FirstTimeSetup")->isEnabled());
+  EXPECT_FALSE(child<QCheckBox>(page, "FirstTimeSetup")->isChecked());
+  PageTestBench::typeInto(field(page, "Pager Callback Number"), "77");
+  PageTestBench::tabAway(field(page, "Pager Callback Number"));
+  ASSERT_TRUE(page->isModified());
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("4203", "0000", "01"), "00");
+  EXPECT_EQ(bench.fieldHex("4203", "0000", "02"), "05");
+  EXPECT_EQ(bench.fieldHex("4203", "0000", "03"), "02");
 }
 
 // A value typed into the focused field is checked before a save: an OGM length past its

@@ -338,8 +338,8 @@ void LinesConfigOptionsPage::stateChanged(const ChangeEvent& event) {
   if (!numberingChanged(event, mappingProgs())) LinesRecordPage::stateChanged(event);
 }
 
-void LinesConfigOptionsPage::changeEntryIndex(int index) {
-  reloadLine(index, {QStringLiteral("3111"), QStringLiteral("3112"), QStringLiteral("3113"), QStringLiteral("3131")});
+bool LinesConfigOptionsPage::isRecordProgram(const QString& prog) const {
+  return !mappingProgs().contains(prog);
 }
 
 void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {

@@ -26,7 +26,8 @@ class LinesConfigOptionsPage : public LinesRecordPage {
   bool saveValues() override;
   void enableProgControls(bool enable, const QString& progNumber) override;
   void stateChanged(const ChangeEvent& event) override;
-  void changeEntryIndex(int index) override;
+  // The numbering programs the extensions are looked up in are not kept per line.
+  bool isRecordProgram(const QString& prog) const override;
 
   // One routing choice of 3112: a destination (01 day, 04 night) or an overflow (03, 06),
   // its combo box, extension label and field, and the port it stands for.

@@ -298,6 +298,8 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
         selectIndex(m_typeBox, *code > 0 ? *code - 1 : 0, unshown(), storedHex(entry, "01"));
       else
         m_typeBox->setCurrentIndex(*code == 4 ? 1 : 0);
+      // A code shown as another type (0, or one the ZVK-40 does not offer) goes back as it was.
+      unshown().noteWritten(m_typeBox, storedHex(entry, "01"), ZVKMsg::int2hex2(typeCode()));
     }
     loadFlag(entry, QStringLiteral("03"), m_dtmfChk);
     loadFlag(entry, QStringLiteral("04"), m_pbxChk);

@@ -148,7 +148,7 @@ void LinesConfigTieLinePage::stateChanged(const ChangeEvent& event) {
   if (!numberingChanged(event, {kNumbering})) LinesRecordPage::stateChanged(event);
 }
 
-void LinesConfigTieLinePage::changeEntryIndex(int index) { reloadLine(index, tiePrograms()); }
+bool LinesConfigTieLinePage::isRecordProgram(const QString& prog) const { return prog != kNumbering; }
 
 void LinesConfigTieLinePage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || !isBuilt() || isModified()) return;

@@ -27,7 +27,8 @@ class LinesConfigTieLinePage : public LinesRecordPage {
   void loadDefaults() override;
   void enableProgControls(bool enable, const QString& progNumber) override;
   void stateChanged(const ChangeEvent& event) override;
-  void changeEntryIndex(int index) override;
+  // The station numbering the operator is looked up in is not kept per line.
+  bool isRecordProgram(const QString& prog) const override;
 
   // The operator's station port as last loaded (four hex digits), or "" for none.
   QString operatorPort() const { return m_operator.port; }

@@ -66,11 +66,4 @@ bool LinesRecordPage::numberingChanged(const ChangeEvent& event, const QStringLi
   return true;
 }
 
-void LinesRecordPage::reloadLine(int index, const QStringList& programs) {
-  setEntryIndex(index);
-  if (!isBuilt() || !app()) return;
-  for (const QString& prog : programs)
-    if (ZVKProgItemPtr item = app()->getProgItem(prog)) invokeLoadValues(item);
-}
-
 }  // namespace zvk

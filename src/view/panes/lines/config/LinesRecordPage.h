@@ -33,8 +33,6 @@ class LinesRecordPage : public ZVKPage {
   // when the event came from one of those programs.
   bool numberingChanged(const ChangeEvent& event, const QStringList& numberingProgs);
   virtual void refreshNumbers() {}
-  // Shows the line of that index: reloads the line's own programs (not the numbering ones).
-  void reloadLine(int index, const QStringList& programs);
 };
 
 }  // namespace zvk

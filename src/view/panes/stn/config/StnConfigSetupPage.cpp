@@ -75,7 +75,7 @@ StnConfigSetupPage::StnConfigSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane
   for (const QString& prog : {k1222, k1311, k1811, k2101, k2102, k2103, k2104, k2105, k2106}) addProgNum(prog);
 }
 
-bool StnConfigSetupPage::isStationProgram(const QString& prog) const { return prog != k1222 && prog != k1811; }
+bool StnConfigSetupPage::isRecordProgram(const QString& prog) const { return prog != k1222 && prog != k1811; }
 
 // ---------------------------------------------------------------- types
 
@@ -369,6 +369,7 @@ void StnConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     showProfileName(m_profile->currentIndex());
     if (entry->getDataField(QStringLiteral("09"))) showMac(stn::fieldText(entry, QStringLiteral("09")));
   }
+  keepUnshown(prog, entry);
 }
 
 void StnConfigSetupPage::showAudioExtension() {
@@ -482,11 +483,30 @@ QString StnConfigSetupPage::audioPortHex() const {
   return mapping ? ZVKMsg::int2hex4(mapping->getNumber() - 1) : QStringLiteral("FFFF");
 }
 
-void StnConfigSetupPage::writeValues(PageFragment& out) {
+QWidget* StnConfigSetupPage::controlOf(const QString& prog, const QString& field) const {
+  for (const Choice& c : m_choices)
+    if (c.prog == prog && c.field == field) return c.box;
+  for (const Flag& f : m_flags)
+    if (f.prog == prog && f.field == field) return f.box;
+  for (const Text& t : m_texts)
+    if (t.prog == prog && t.field == field) return t.edit;
+  if (prog == k2101 && field == QLatin1String("01")) return m_type;
+  if (prog == k2101 && field == QLatin1String("06")) return m_doorControl;
+  if (prog == k2106 && field == QLatin1String("09")) return m_mac;
+  return nullptr;
+}
+
+void StnConfigSetupPage::keepUnshown(const QString& prog, const ZVKProgEntryPtr& entry) {
+  const auto written = writtenFields(prog);
+  for (auto it = written.cbegin(); it != written.cend(); ++it)
+    if (QWidget* control = controlOf(prog, it.key()); control && entry->getDataField(it.key()))
+      unshown().noteWritten(control, stn::fieldHex(entry, it.key()), it->first);
+}
+
+QMap<QString, std::pair<QString, QString>> StnConfigSetupPage::writtenFields(const QString& prog) const {
   const bool small = isZvk40();
-  for (const QString& prog : kStationProgs) {
-    // Every field of the program, in field order, with its length text.
-    QMap<QString, std::pair<QString, QString>> fields;
+  QMap<QString, std::pair<QString, QString>> fields;
+  {
     for (const Choice& c : m_choices)
       if (c.prog == prog) fields.insert(c.field, {ZVKMsg::int2hex2(std::max(0, c.box->currentIndex()) + c.offset), "1"});
     for (const Flag& f : m_flags)
@@ -505,8 +525,18 @@ void StnConfigSetupPage::writeValues(PageFragment& out) {
       if (mac == QLatin1String("000000000000")) mac.clear();
       fields.insert("09", {ZVKMsg::ascii2hex(mac, fieldWidth(k2106, "09")), "0c"});
     }
+  }
+  return fields;
+}
+
+void StnConfigSetupPage::writeValues(PageFragment& out) {
+  for (const QString& prog : kStationProgs) {
+    // Every field of the program, in field order, with its length text; a stored value a
+    // control could not show goes back as it was.
+    const auto fields = writtenFields(prog);
     out.item(prog).entry(entryNumber());
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) out.hexData(it.key(), it->first, it->second);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+      out.hexData(it.key(), unshown().storedOr(controlOf(prog, it.key()), it->first), it->second);
   }
 }
 

@@ -6,6 +6,7 @@
 // The station PIN and the VoIP password are secrets: password echo, password documents, and
 // the page's fragment never reaches the log.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,12 +42,20 @@ class StnConfigSetupPage : public StnStationPage {
 
  protected:
   // The station's own entry of 1311 is read; the IP keyset table and the profiles are not.
-  bool isStationProgram(const QString& prog) const override;
+  bool isRecordProgram(const QString& prog) const override;
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
 
  private:
+  // The control that writes a field of a station program (none for the audio port, kept by
+  // its own note).
+  QWidget* controlOf(const QString& prog, const QString& field) const;
+  // What the controls write of a station program: field -> (hex, length text).
+  QMap<QString, std::pair<QString, QString>> writtenFields(const QString& prog) const;
+  // After a load of the program: each control whose save would not write back the stored
+  // bytes keeps them.
+  void keepUnshown(const QString& prog, const ZVKProgEntryPtr& entry);
   // A combo box whose row is the stored value minus `offset`; `invalid` names it in the log
   // line of a value past its list (null: no log).
   struct Choice {

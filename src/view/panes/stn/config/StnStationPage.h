@@ -1,8 +1,9 @@
 #pragma once
 // The base of the station pages. A station page reads the shown station's entry of the
 // station programs and, beside them, programs that are not kept per station (the numbering
-// tables, the VoIP profiles, the IP keyset table). Only a missing entry of a station program
-// clears and disables the page; the other programs load whole whatever station is shown.
+// tables, the VoIP profiles, the IP keyset table). Only the station programs make up the
+// record (isRecordProgram): a missing entry of one of them clears and disables the page; the
+// other programs load whole whatever station is shown.
 // Default restores only the station's entry of defaultPrograms().
 #include <QStringList>
 
@@ -15,17 +16,12 @@ class StnStationPage : public ZVKPage {
  public:
   using ZVKPage::ZVKPage;
   void loadDefaults() override;
-  void changeEntryIndex(int index) override;
-  void stateChanged(const ChangeEvent& event) override;
+  // Whether a program of the page is kept per station (base: the 21xx programs).
+  bool isRecordProgram(const QString& prog) const override { return prog.startsWith(QLatin1String("21")); }
 
  protected:
   // The programs Default restores for the station (base: every program of the page).
   virtual QStringList defaultPrograms() const { return getProgNums(); }
-  // Whether a program of the page is kept per station (base: the 21xx programs).
-  virtual bool isStationProgram(const QString& prog) const { return prog.startsWith(QLatin1String("21")); }
-
- private:
-  void loadWhole(const ZVKProgItemPtr& item);
 };
 
 }  // namespace zvk

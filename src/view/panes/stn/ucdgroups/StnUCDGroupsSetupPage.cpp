@@ -119,8 +119,9 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
     // The name shows 1315's copy; while the numbering is not read the field is blank, and a
     // save that leaves it so writes back the group's own name and leaves 1315 alone.
     unshown().note(m_nameFld, vmpage::fieldHex(entry, QStringLiteral("01")).value_or(QString()), hasNumberingName());
-    vmpage::selectPosition(m_ringTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("02")));
-    vmpage::selectPosition(m_groupTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("03")));
+    // A type past its list goes back as it was.
+    vmpage::showPosition(unshown(), m_ringTypeCoBox, entry, QStringLiteral("02"));
+    vmpage::showPosition(unshown(), m_groupTypeCoBox, entry, QStringLiteral("03"));
   } else if (prog == kOptions && entry) {
     if (fields < 1) LOG4CXX_ERROR(logger(), "ProgItem 2302:  not enough data fields");
     if (const auto hex = vmpage::fieldHex(entry, QStringLiteral("01"))) {
@@ -148,9 +149,11 @@ void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
   port = unshown().storedOr(m_overflowFld, port);
   out.item(kIdent, QStringLiteral("1"))
       .entry(entryNumber(), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())), QStringLiteral("12"))
-      .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_ringTypeCoBox->currentIndex()), QStringLiteral("1"))
-      .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_groupTypeCoBox->currentIndex()), QStringLiteral("1"));
+      .hexData(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())),
+               QStringLiteral("12"))
+      .hexData(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_ringTypeCoBox), QStringLiteral("1"))
+      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_groupTypeCoBox),
+               QStringLiteral("1"));
   out.item(kOptions, QStringLiteral("1"))
       .entry(entryNumber(), QStringLiteral("1"))
       .hexData(QStringLiteral("01"), port, QStringLiteral("2"));

@@ -82,24 +82,23 @@ void VoiceMailConfigAccessPage::loadValues(const ZVKProgItemPtr& item) {
   const int fields = vmpage::fieldCount(entry);
   if (prog == kLines) {
     if (fields < m_lineCount) LOG4CXX_ERROR(logger(), "ProgItem 4113:  not enough data fields");
+    // A code the list does not hold goes back as it was.
     for (int n = 1; n <= m_lineCount; ++n)
-      vmpage::selectPosition(m_lineBoxes[n - 1], vmpage::fieldNumber(entry, ZVKMsg::int2hex2(n)));
+      vmpage::showPosition(unshown(), m_lineBoxes[n - 1], entry, ZVKMsg::int2hex2(n));
   } else if (prog == kGroups) {
     if (fields < 9) LOG4CXX_ERROR(logger(), "ProgItem 4114:  not enough data fields");
-    for (int g = 0; g < 9; ++g)
-      if (const auto value = vmpage::fieldHex(entry, ZVKMsg::int2hex2(g + 1)))
-        m_groupChks[g]->setChecked(*value == QLatin1String("01"));
+    for (int g = 0; g < 9; ++g) vmpage::showFlag(unshown(), m_groupChks[g], entry, ZVKMsg::int2hex2(g + 1));
   }
 }
 
 void VoiceMailConfigAccessPage::writeValues(PageFragment& out) {
   out.item(kLines, QStringLiteral("1")).entry(QStringLiteral("0000"), ZVKMsg::int2hex2(m_lineCount));
   for (int n = 1; n <= m_lineCount; ++n)
-    out.hexData(ZVKMsg::int2hex2(n), ZVKMsg::int2hex2(m_lineBoxes[n - 1]->currentIndex()), QStringLiteral("1"));
+    out.hexData(ZVKMsg::int2hex2(n), vmpage::positionToSave(unshown(), m_lineBoxes[n - 1]),
+                QStringLiteral("1"));
   out.item(kGroups, QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("9"));
   for (int g = 0; g < 9; ++g)
-    out.hexData(ZVKMsg::int2hex2(g + 1), m_groupChks[g]->isChecked() ? QStringLiteral("01") : QStringLiteral("00"),
-                QStringLiteral("1"));
+    out.hexData(ZVKMsg::int2hex2(g + 1), vmpage::flagToSave(unshown(), m_groupChks[g]), QStringLiteral("1"));
 }
 
 void VoiceMailConfigAccessPage::enableProgControls(bool enable, const QString& progNumber) {

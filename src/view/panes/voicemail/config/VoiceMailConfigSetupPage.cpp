@@ -204,22 +204,17 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   } else if (prog == kOptions) {
     if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 4111:  not enough data fields");
     if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("01"))) m_nameFld->setText(name->getDataAsString());
-    if (const auto cos = field("02")) {
-      if (*cos > 0)
-        selectPosition(m_cosCoBox, *cos - 1);
-      else
-        LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);
-    }
-    selectPosition(m_dayTollLevelCoBox, field("03"));
-    selectPosition(m_nightTollLevelCoBox, field("04"));
+    // A level the lists do not hold goes back as it was.
+    if (const auto cos = field("02"); cos && *cos < 1)
+      LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);
+    showPosition(unshown(), m_cosCoBox, entry, QStringLiteral("02"), 1);
+    showPosition(unshown(), m_dayTollLevelCoBox, entry, QStringLiteral("03"));
+    showPosition(unshown(), m_nightTollLevelCoBox, entry, QStringLiteral("04"));
   } else if (prog == kOffHook) {
     if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4112:  not enough data fields");
-    if (const auto group = field("01")) {
-      if (*group < 90)
-        LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *group);
-      else
-        selectPosition(m_dial9GroupCoBox, *group - 90);
-    }
+    if (const auto group = field("01"); group && *group < 90)
+      LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *group);
+    showPosition(unshown(), m_dial9GroupCoBox, entry, QStringLiteral("01"), 90);
     if (const auto port = fieldHex(entry, QStringLiteral("02"))) {
       if (port->compare(kNone, Qt::CaseInsensitive) == 0) {
         m_operatorFld->clear();
@@ -259,12 +254,15 @@ void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
   out.item(kOptions, QStringLiteral("1"))
       .entry(QStringLiteral("0000"), QStringLiteral("4"))
       .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"))
-      .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_cosCoBox->currentIndex() + 1), QStringLiteral("1"))
-      .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_dayTollLevelCoBox->currentIndex()), QStringLiteral("1"))
-      .hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_nightTollLevelCoBox->currentIndex()), QStringLiteral("1"));
+      .hexData(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_cosCoBox, 1), QStringLiteral("1"))
+      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_dayTollLevelCoBox),
+               QStringLiteral("1"))
+      .hexData(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_nightTollLevelCoBox),
+               QStringLiteral("1"));
   out.item(kOffHook, QStringLiteral("1"))
       .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_dial9GroupCoBox->currentIndex() + 90), QStringLiteral("1"))
+      .hexData(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_dial9GroupCoBox, 90),
+               QStringLiteral("1"))
       .hexData(QStringLiteral("02"), op, QStringLiteral("2"));
 }
 

@@ -60,7 +60,7 @@ QStringList VoiceMailMailboxPage::defaultPrograms() const {
   return {m_programs.type, m_programs.setup, m_programs.options, m_programs.attendant, m_programs.greetings};
 }
 
-bool VoiceMailMailboxPage::isStationProgram(const QString& prog) const {
+bool VoiceMailMailboxPage::isRecordProgram(const QString& prog) const {
   return prog != kRoutingNumbering && prog != kVoiceMailType;
 }
 
@@ -316,7 +316,7 @@ void VoiceMailMailboxPage::loadType(const ZVKProgEntryPtr& entry) {
     // A station's type entry of another shape is not read at all.
     if (!m_programs.routing) return;
   }
-  vmpage::selectPosition(m_mailboxTypeCoBox, vmpage::fieldNumber(entry, QStringLiteral("01")));
+  vmpage::showPosition(unshown(), m_mailboxTypeCoBox, entry, QStringLiteral("01"));
   // The list may already show the loaded type: its enabling still follows it.
   applyMailboxType(m_mailboxTypeCoBox->currentIndex());
   if (m_programs.routing)
@@ -329,30 +329,32 @@ void VoiceMailMailboxPage::loadSetup(const ZVKProgEntryPtr& entry) {
     m_numberOfMessagesFld->setText(QString::number(*n));
   if (const auto n = vmpage::fieldNumber(entry, QStringLiteral("02")))
     m_messageRetentionFld->setText(QString::number(*n));
-  mailbox::loadChecks(entry, {{m_systemAdminChkBox, "03"}});
-  mailbox::selectFromOne(m_userInterfaceCoBox, entry, "04", "ui prompt", loggerName());
-  mailbox::selectFromOne(m_promptLangCoBox, entry, "05", "prompt lang", loggerName());
+  mailbox::loadChecks(unshown(), entry, {{m_systemAdminChkBox, "03"}});
+  mailbox::selectFromOne(unshown(), m_userInterfaceCoBox, entry, "04", "ui prompt", loggerName());
+  mailbox::selectFromOne(unshown(), m_promptLangCoBox, entry, "05", "prompt lang", loggerName());
 }
 
 void VoiceMailMailboxPage::loadOptions(const ZVKProgEntryPtr& entry) {
   mailbox::checkFieldCount(entry, 5, m_programs.options, loggerName());
-  mailbox::selectFromOne(m_playbackOrderCoBox, entry, "01", "playback order", loggerName());
-  mailbox::selectFromOne(m_autoSaveEraseCoBox, entry, "02", "autosave erase", loggerName());
-  mailbox::selectFromOne(m_securityCodeCoBox, entry, "06", "security code", loggerName());
-  mailbox::loadChecks(entry, {{m_autoTimeStampChkBox, "03"},
-                              {m_updateMWLampChkBox, "04"},
-                              {m_recordConversationBeepChkBox, "05"},
-                              {m_autoPlayChkBox, "07"}});
+  mailbox::selectFromOne(unshown(), m_playbackOrderCoBox, entry, "01", "playback order", loggerName());
+  mailbox::selectFromOne(unshown(), m_autoSaveEraseCoBox, entry, "02", "autosave erase", loggerName());
+  mailbox::selectFromOne(unshown(), m_securityCodeCoBox, entry, "06", "security code", loggerName());
+  mailbox::loadChecks(unshown(), entry,
+                      {{m_autoTimeStampChkBox, "03"},
+                       {m_updateMWLampChkBox, "04"},
+                       {m_recordConversationBeepChkBox, "05"},
+                       {m_autoPlayChkBox, "07"}});
 }
 
 void VoiceMailMailboxPage::loadAttendant(const ZVKProgEntryPtr& entry) {
   mailbox::checkFieldCount(entry, 7, m_programs.attendant, loggerName());
-  mailbox::loadChecks(entry, {{m_directToVMChkBox, "01"},
-                              {m_forceUnscreenedTransferChkBox, "02"},
-                              {m_dialingOptionChkBox, "03"},
-                              {m_enablePagingChkBox, "06"}});
-  vmpage::selectPosition(m_directoryListCoBox, vmpage::fieldNumber(entry, QStringLiteral("05")));
-  vmpage::selectPosition(m_pagingOptionCoBox, vmpage::fieldNumber(entry, QStringLiteral("07")));
+  mailbox::loadChecks(unshown(), entry,
+                      {{m_directToVMChkBox, "01"},
+                       {m_forceUnscreenedTransferChkBox, "02"},
+                       {m_dialingOptionChkBox, "03"},
+                       {m_enablePagingChkBox, "06"}});
+  vmpage::showPosition(unshown(), m_directoryListCoBox, entry, QStringLiteral("05"));
+  vmpage::showPosition(unshown(), m_pagingOptionCoBox, entry, QStringLiteral("07"));
   if (const auto number = vmpage::fieldNumber(entry, QStringLiteral("04"))) m_nextCallRouting.show(*number);
 }
 
@@ -365,7 +367,7 @@ void VoiceMailMailboxPage::loadGreetings(const ZVKProgEntryPtr& entry) {
     for (int column = 3; column <= kLastDayColumn && in.remaining() >= 2; ++column)
       mailbox::setFlagCell(m_scheduleModel, row, column, in.take(2));
   });
-  vmpage::selectPosition(m_activeGreetingCoBox, vmpage::fieldNumber(entry, QStringLiteral("04")));
+  vmpage::showPosition(unshown(), m_activeGreetingCoBox, entry, QStringLiteral("04"));
   activeGreetingChanged();
 }
 
@@ -441,9 +443,10 @@ void VoiceMailMailboxPage::writeValues(PageFragment& out) {
   auto number = [](QLineEdit* field) {
     return ZVKMsg::int2hex2(field->text().isEmpty() ? 0 : field->text().toInt());
   };
-  auto check = [](QCheckBox* box) { return flagHex(box->isChecked()); };
-  auto fromOne = [](QComboBox* box) { return ZVKMsg::int2hex2(box->currentIndex() + 1); };
-  auto position = [](QComboBox* box) { return ZVKMsg::int2hex2(box->currentIndex()); };
+  // A stored value a control could not show goes back as it was.
+  auto check = [this](QCheckBox* box) { return vmpage::flagToSave(unshown(), box); };
+  auto fromOne = [this](QComboBox* box) { return vmpage::positionToSave(unshown(), box, 1); };
+  auto position = [this](QComboBox* box) { return vmpage::positionToSave(unshown(), box); };
   const QString one = QStringLiteral("1");
   const QString e = entryNumber();
 

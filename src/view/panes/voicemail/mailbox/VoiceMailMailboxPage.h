@@ -53,7 +53,7 @@ class VoiceMailMailboxPage : public StnStationPage {
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
   QStringList defaultPrograms() const override;
-  bool isStationProgram(const QString& prog) const override;
+  bool isRecordProgram(const QString& prog) const override;
 
  private:
   void buildTypeBox();

@@ -61,7 +61,7 @@ VoiceMailMailboxProPage::VoiceMailMailboxProPage(ZVKConfigurationArea* area, ZVK
     addProgNum(prog);
 }
 
-bool VoiceMailMailboxProPage::isStationProgram(const QString& prog) const {
+bool VoiceMailMailboxProPage::isRecordProgram(const QString& prog) const {
   return prog != kRoutingNumbering && prog != kVoiceMailType;
 }
 
@@ -260,17 +260,18 @@ void VoiceMailMailboxProPage::loadNotify(const ZVKProgEntryPtr& entry) {
     for (int column : columnRange(kNFirstDay, 7))
       if (in.remaining() >= 2) mailbox::setFlagCell(m, row, column, in.take(2));
   });
-  mailbox::loadChecks(entry,
+  mailbox::loadChecks(unshown(), entry,
                       {{m_enableAllNotificationChkBox, "06"}, {m_enableNotificationQueueingChkBox, "07"}});
 }
 
 void VoiceMailMailboxProPage::loadEmail(const ZVKProgEntryPtr& entry) {
   mailbox::checkFieldCount(entry, 3, m_programs.email, loggerName());
-  mailbox::loadChecks(entry, {{m_enableEmailChkBox, "01"}, {m_attachChkBox, "03"}});
+  mailbox::loadChecks(unshown(), entry, {{m_enableEmailChkBox, "01"}, {m_attachChkBox, "03"}});
   if (ZVKDataFieldPtr address = entry->getDataField(QStringLiteral("02")))
     m_emailAddrFld->setText(address->getDataAsString());
-  mailbox::selectFromOne(m_attachFormatCoBox, entry, "04", "attachment format", loggerName());
-  mailbox::selectFromOne(m_messageDispositionCoBox, entry, "05", "message disposition", loggerName());
+  mailbox::selectFromOne(unshown(), m_attachFormatCoBox, entry, "04", "attachment format", loggerName());
+  mailbox::selectFromOne(unshown(), m_messageDispositionCoBox, entry, "05", "message disposition",
+                         loggerName());
 }
 
 void VoiceMailMailboxProPage::loadFindMe(const ZVKProgEntryPtr& entry) {
@@ -285,7 +286,7 @@ void VoiceMailMailboxProPage::loadFindMe(const ZVKProgEntryPtr& entry) {
     for (int column : columnRange(kFFirstDay, 7))
       if (in.remaining() >= 2) mailbox::setFlagCell(m, row, column, in.take(2));
   });
-  mailbox::loadChecks(entry, {{m_enableAllFMFMNotificationChkBox, "04"}});
+  mailbox::loadChecks(unshown(), entry, {{m_enableAllFMFMNotificationChkBox, "04"}});
 }
 
 // ---------------------------------------------------------------- enabling
@@ -358,12 +359,12 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
 
   out.item(m_programs.email)
       .entry(e)
-      .hexData(QStringLiteral("01"), flagHex(m_enableEmailChkBox->isChecked()), one)
+      .hexData(QStringLiteral("01"), vmpage::flagToSave(unshown(), m_enableEmailChkBox), one)
       .hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_emailAddrFld->text(), kAddressBytes),
                mailbox::lengthText(kAddressBytes))
-      .hexData(QStringLiteral("03"), flagHex(m_attachChkBox->isChecked()), one)
-      .hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_attachFormatCoBox->currentIndex() + 1), one)
-      .hexData(QStringLiteral("05"), ZVKMsg::int2hex2(m_messageDispositionCoBox->currentIndex() + 1), one);
+      .hexData(QStringLiteral("03"), vmpage::flagToSave(unshown(), m_attachChkBox), one)
+      .hexData(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_attachFormatCoBox, 1), one)
+      .hexData(QStringLiteral("05"), vmpage::positionToSave(unshown(), m_messageDispositionCoBox, 1), one);
 
   out.item(m_programs.notify).entry(e);
   for (int row = 0; row < kNotifyRows; ++row) {
@@ -375,8 +376,8 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
     for (int column : columnRange(kNFirstDay, 7)) hex += flagHex(cell(column));
     out.hexData(ZVKMsg::int2hex2(row + 1), hex, mailbox::lengthText(kNotifyRowBytes));
   }
-  out.hexData(QStringLiteral("06"), flagHex(m_enableAllNotificationChkBox->isChecked()), one)
-      .hexData(QStringLiteral("07"), flagHex(m_enableNotificationQueueingChkBox->isChecked()), one);
+  out.hexData(QStringLiteral("06"), vmpage::flagToSave(unshown(), m_enableAllNotificationChkBox), one)
+      .hexData(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_enableNotificationQueueingChkBox), one);
 
   out.item(m_programs.findMe).entry(e);
   for (int row = 0; row < kFindMeRows; ++row) {
@@ -386,7 +387,7 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
     for (int column : columnRange(kFFirstDay, 7)) hex += flagHex(cell(column));
     out.hexData(ZVKMsg::int2hex2(row + 1), hex, mailbox::lengthText(kFindMeRowBytes));
   }
-  out.hexData(QStringLiteral("04"), flagHex(m_enableAllFMFMNotificationChkBox->isChecked()), one);
+  out.hexData(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_enableAllFMFMNotificationChkBox), one);
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -55,7 +55,7 @@ class VoiceMailMailboxProPage : public StnStationPage {
   QStringList defaultPrograms() const override {
     return {m_programs.notify, m_programs.email, m_programs.findMe};
   }
-  bool isStationProgram(const QString& prog) const override;
+  bool isRecordProgram(const QString& prog) const override;
 
  private:
   void buildNotifyBox();

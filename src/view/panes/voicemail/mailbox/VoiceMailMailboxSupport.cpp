@@ -65,21 +65,17 @@ void checkFieldCount(const ZVKProgEntryPtr& entry, int needed, const QString& pr
                   "ProgItem " << prog << ":  not enough data fields");
 }
 
-void loadChecks(const ZVKProgEntryPtr& entry, const QList<QPair<QCheckBox*, const char*>>& boxes) {
-  for (const auto& [box, field] : boxes)
-    if (const auto hex = vmpage::fieldHex(entry, QLatin1String(field)))
-      box->setChecked(*hex == QLatin1String("01"));
+void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry,
+                const QList<QPair<QCheckBox*, const char*>>& boxes) {
+  for (const auto& [box, field] : boxes) vmpage::showFlag(unshown, box, entry, QLatin1String(field));
 }
 
-void selectFromOne(QComboBox* box, const ZVKProgEntryPtr& entry, const char* field, const char* what,
-                   const QString& loggerName) {
+void selectFromOne(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const char* field,
+                   const char* what, const QString& loggerName) {
   const auto code = vmpage::fieldNumber(entry, QLatin1String(field));
-  if (!code) return;
-  if (*code < 1) {
+  if (code && *code < 1)
     LOG4CXX_ERROR(log::get(loggerName.toLatin1().constData()), "Invalid " << what << " choice: " << *code);
-    return;
-  }
-  vmpage::selectPosition(box, *code - 1);
+  vmpage::showPosition(unshown, box, entry, QLatin1String(field), 1);
 }
 
 void readRows(const ZVKProgEntryPtr& entry, int rows, const QString& loggerName,

@@ -22,6 +22,8 @@ class QLineEdit;
 
 namespace zvk {
 
+class UnshownValues;
+
 class StationMappingTable;
 class UndoableTableModel;
 class ZVKAdminApp;
@@ -61,12 +63,14 @@ void fitCheckBoxes(QWidget* page);
 // when the entry holds fewer fields than needed.
 void checkFieldCount(const ZVKProgEntryPtr& entry, int needed, const QString& prog,
                      const QString& loggerName);
-// Each check box whose field the entry holds is ticked exactly for "01".
-void loadChecks(const ZVKProgEntryPtr& entry, const QList<QPair<QCheckBox*, const char*>>& boxes);
+// Each check box whose field the entry holds is ticked exactly for "01"; a byte other than
+// 00 and 01 is kept for the save (UnshownValues).
+void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry,
+                const QList<QPair<QCheckBox*, const char*>>& boxes);
 // A list stored as its position + 1: a code below 1 logs "Invalid <what> choice: <code>"
-// and leaves the list; a code beyond it leaves it too.
-void selectFromOne(QComboBox* box, const ZVKProgEntryPtr& entry, const char* field, const char* what,
-                   const QString& loggerName);
+// and leaves the list; a code beyond it leaves it too; either is kept for the save.
+void selectFromOne(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const char* field,
+                   const char* what, const QString& loggerName);
 // For rows 0..rows-1 whose field (row + 1) the entry holds: logs "Field: nn data: <hex>" at
 // debug level and hands the row's digits to `read`.
 void readRows(const ZVKProgEntryPtr& entry, int rows, const QString& loggerName,

@@ -445,16 +445,24 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
   auto showNumber = [&](QLineEdit* field, const char* f) {
     if (const auto v = number(f)) field->setText(QString::number(*v));
   };
+  // A stored value a control cannot show is kept for the save as long as the control shows
+  // what it showed (a flag beyond 00 and 01, a code past the list).
+  auto keep = [&](QWidget* control, const char* f, bool shown) {
+    if (const auto hex = vmpage::fieldHex(entry, QLatin1String(f))) unshown().note(control, *hex, shown);
+  };
   auto showFlag = [&](QCheckBox* box, const char* f) {
-    if (const auto hex = vmpage::fieldHex(entry, QLatin1String(f))) box->setChecked(*hex == QLatin1String("01"));
+    vmpage::showFlag(unshown(), box, entry, QLatin1String(f));
+  };
+  auto showPosition = [&](QComboBox* box, const char* f, std::optional<int> position) {
+    const bool shown = vmpage::selectPosition(box, position);
+    keep(box, f, shown);
+    return shown;
   };
   // A list stored as its position plus one; a code below 1 is logged and changes nothing.
   auto showChoice = [&](QComboBox* box, const char* f, const char* invalid) {
     if (const auto v = number(f)) {
-      if (*v < 1)
-        LOG4CXX_ERROR(logger(), invalid << *v);
-      else
-        vmpage::selectPosition(box, *v - 1);
+      if (*v < 1) LOG4CXX_ERROR(logger(), invalid << *v);
+      showPosition(box, f, *v - 1);
     }
   };
   auto rememberPort = [&](QLineEdit* field, const char* f, std::optional<QString>& kept, const char* missing) {
@@ -473,7 +481,7 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
   };
   if (prog == kSetup) {
     if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4221:  not enough data fields");
-    if (const auto type = number("01"); type && vmpage::selectPosition(m_type, *type)) typeChanged();
+    if (const auto type = number("01"); type && showPosition(m_type, "01", *type)) typeChanged();
     showChoice(m_ui, "02", "Invalid ui prompt choice: ");
     showChoice(m_lang, "03", "Invalid prompt lang choice: ");
   } else if (prog == kRouting) {
@@ -487,7 +495,7 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
   } else if (prog == kAnnc) {
     if (fields < 3) LOG4CXX_ERROR(logger(), "ProgItem 4223:  not enough data fields");
     showNumber(m_a.repeats, "01");
-    vmpage::selectPosition(m_a.hangUp, number("02"));
+    showPosition(m_a.hangUp, "02", number("02"));
     rememberMailbox(m_a.next, "03", m_nextCallRoutingMboxPort);
   } else if (prog == kDir) {
     if (fields < 9) LOG4CXX_ERROR(logger(), "ProgItem 4224:  not enough data fields");
@@ -559,23 +567,27 @@ QString VoiceMailRoutingMailboxPage::mailboxToSave(const QLineEdit* field) const
 void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
   const QString entry = entryNumber();
   out.item(kSetup, kOne).entry(entry, QStringLiteral("2"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_type->currentIndex()), kOne);
-  out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_ui->currentIndex() + 1), kOne);
-  out.hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_lang->currentIndex() + 1), kOne);
+  const auto kept = [this](const QWidget* control, const QString& computed) {
+    return unshown().storedOr(control, computed);
+  };
+  out.hexData(QStringLiteral("01"), kept(m_type, ZVKMsg::int2hex2(m_type->currentIndex())), kOne);
+  out.hexData(QStringLiteral("02"), kept(m_ui, ZVKMsg::int2hex2(m_ui->currentIndex() + 1)), kOne);
+  out.hexData(QStringLiteral("03"), kept(m_lang, ZVKMsg::int2hex2(m_lang->currentIndex() + 1)), kOne);
   switch (m_type->currentIndex()) {
     case ROUTING:
       out.item(kRouting, kOne).entry(entry, QStringLiteral("5"));
       out.hexData(QStringLiteral("01"), hex2(m_r.table, 1), kOne);
       out.hexData(QStringLiteral("02"), hex2(m_r.timeout, 0), kOne);
       out.hexData(QStringLiteral("03"), hex2(m_r.strf, 1), kOne);
-      out.hexData(QStringLiteral("04"), flag(m_r.fax), kOne);
+      out.hexData(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_r.fax), kOne);
       out.hexData(QStringLiteral("05"), portToSave(m_r.faxExt), QStringLiteral("2"));
       out.hexData(QStringLiteral("06"), mailboxToSave(m_r.postDial), kOne);
       break;
     case ANNOUNCEMENT:
       out.item(kAnnc, kOne).entry(entry, QStringLiteral("3"));
       out.hexData(QStringLiteral("01"), hex2(m_a.repeats, 0), kOne);
-      out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(qMax(0, m_a.hangUp->currentIndex())), kOne);
+      out.hexData(QStringLiteral("02"),
+                  kept(m_a.hangUp, ZVKMsg::int2hex2(qMax(0, m_a.hangUp->currentIndex()))), kOne);
       out.hexData(QStringLiteral("03"), mailboxToSave(m_a.next), kOne);
       break;
     case DIRECTORY:
@@ -583,11 +595,13 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
       out.hexData(QStringLiteral("01"), hex2(m_d.list, 1), kOne);
       out.hexData(QStringLiteral("02"), hex2(m_d.timeout, 0), kOne);
       out.hexData(QStringLiteral("03"), hex2(m_d.strf, 0), kOne);
-      out.hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_d.match->currentIndex() + 1), kOne);
+      out.hexData(QStringLiteral("04"), kept(m_d.match, ZVKMsg::int2hex2(m_d.match->currentIndex() + 1)),
+                  kOne);
       out.hexData(QStringLiteral("05"), hex2(m_d.letters, 0), kOne);
-      out.hexData(QStringLiteral("06"), ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1), kOne);
+      out.hexData(QStringLiteral("06"),
+                  kept(m_d.transfer, ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1)), kOne);
       out.hexData(QStringLiteral("07"), mailboxToSave(m_d.next), kOne);
-      out.hexData(QStringLiteral("08"), flag(m_d.fax), kOne);
+      out.hexData(QStringLiteral("08"), vmpage::flagToSave(unshown(), m_d.fax), kOne);
       out.hexData(QStringLiteral("09"), portToSave(m_d.faxExt), QStringLiteral("2"));
       break;
     case DISTRIBUTION:

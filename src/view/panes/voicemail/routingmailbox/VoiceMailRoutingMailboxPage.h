@@ -53,7 +53,7 @@ class VoiceMailRoutingMailboxPage : public StnStationPage {
 
  protected:
   QStringList defaultPrograms() const override;
-  bool isStationProgram(const QString& prog) const override { return prog.startsWith(QLatin1String("42")); }
+  bool isRecordProgram(const QString& prog) const override { return prog.startsWith(QLatin1String("42")); }
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;

@@ -162,26 +162,21 @@ void VoiceMailVelloraSetupPage::loadValues(const ZVKProgItemPtr& item) {
   for (const Number& n : m_numbers)
     if (prog == QLatin1String(n.prog))
       if (const auto value = vmpage::fieldNumber(entry, QLatin1String(n.field))) n.edit->setText(QString::number(*value));
-  const auto flag = [&entry](const char* field, QCheckBox* box) {
-    if (const auto hex = vmpage::fieldHex(entry, QLatin1String(field))) box->setChecked(*hex == QLatin1String("01"));
+  // A value the controls cannot show goes back as it was.
+  const auto flag = [this, &entry](const char* field, QCheckBox* box) {
+    vmpage::showFlag(unshown(), box, entry, QLatin1String(field));
   };
   if (prog == kNotify) {
     flag("07", m_pagerRetryUntilAckChkBox);
     if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("08"))) m_pagerCallbackNumberFld->setText(f->getDataAsString());
   } else if (prog == kOptions) {
-    if (const auto lang = vmpage::fieldNumber(entry, QStringLiteral("01"))) {
-      if (*lang > 0)
-        vmpage::selectPosition(m_languageCoBox, *lang - 1);
-      else
-        LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *lang);
-    }
+    if (const auto lang = vmpage::fieldNumber(entry, QStringLiteral("01")); lang && *lang < 1)
+      LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *lang);
+    vmpage::showPosition(unshown(), m_languageCoBox, entry, QStringLiteral("01"), 1);
     flag("02", m_firstTimeSetupChkBox);
-    if (const auto ui = vmpage::fieldNumber(entry, QStringLiteral("03"))) {
-      if (*ui > 0)
-        vmpage::selectPosition(m_interfaceCoBox, *ui - 1);
-      else
-        LOG4CXX_ERROR(logger(), "Invalid user interface choice: " << *ui);
-    }
+    if (const auto ui = vmpage::fieldNumber(entry, QStringLiteral("03")); ui && *ui < 1)
+      LOG4CXX_ERROR(logger(), "Invalid user interface choice: " << *ui);
+    vmpage::showPosition(unshown(), m_interfaceCoBox, entry, QStringLiteral("03"), 1);
   }
 }
 
@@ -203,14 +198,15 @@ void VoiceMailVelloraSetupPage::writeValues(PageFragment& out) {
       .hexData(QStringLiteral("03"), number("4201", "03"), one);
   out.item(kNotify, one).entry(QStringLiteral("0000"), QStringLiteral("9"));
   for (const char* f : {"01", "02", "03", "04", "05", "06"}) out.hexData(QLatin1String(f), number("4202", f), one);
-  out.hexData(QStringLiteral("07"), flag(m_pagerRetryUntilAckChkBox), one)
-      .hexData(QStringLiteral("08"), ZVKMsg::ascii2hex(m_pagerCallbackNumberFld->text(), 12), QStringLiteral("0c"))
+  out.hexData(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_pagerRetryUntilAckChkBox), one)
+      .hexData(QStringLiteral("08"), ZVKMsg::ascii2hex(m_pagerCallbackNumberFld->text(), 12),
+               QStringLiteral("0c"))
       .hexData(QStringLiteral("09"), number("4202", "09"), one);
   out.item(kOptions, one)
       .entry(QStringLiteral("0000"), QStringLiteral("3"))
-      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_languageCoBox->currentIndex() + 1), one)
-      .hexData(QStringLiteral("02"), flag(m_firstTimeSetupChkBox), one)
-      .hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_interfaceCoBox->currentIndex() + 1), one);
+      .hexData(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_languageCoBox, 1), one)
+      .hexData(QStringLiteral("02"), vmpage::flagToSave(unshown(), m_firstTimeSetupChkBox), one)
+      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_interfaceCoBox, 1), one);
 }
 
 void VoiceMailVelloraSetupPage::enableProgControls(bool enable, const QString& progNumber) {
