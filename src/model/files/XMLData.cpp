@@ -1132,7 +1132,18 @@ bool XMLData::finish(const char* end) {
   m_used = end - m_buffer.get();
   // The file is a temporary until close(), so the text goes out in large blocks rather
   // than once per element.
-  if (m_used >= kFlushAt) flushBuffer();
+  if (m_used >= kFlushAt && m_holds == 0) flushBuffer();
+  return !m_writeFailed;
+}
+
+bool XMLData::holdOutput() {
+  if (!m_out) return false;
+  ++m_holds;
+  return true;
+}
+
+bool XMLData::releaseOutput() {
+  if (m_holds > 0 && --m_holds == 0 && m_used >= kFlushAt) flushBuffer();
   return !m_writeFailed;
 }
 
