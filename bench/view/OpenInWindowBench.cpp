@@ -114,7 +114,7 @@ void BM_OpenVersusLoad(benchmark::State& state) {
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::SeparateChannels);
       child.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--benchmark_filter=^BM_OpenInWindowChild$")});
+                  {QStringLiteral("--benchmark_filter=^BM_OpenInWindowChild/")});
       if (!child.waitForFinished(120000)) return state.SkipWithError("a round did not finish");
       const auto m = line.match(QString::fromLocal8Bit(child.readAllStandardOutput()));
       if (!m.hasMatch()) return state.SkipWithError("a round failed");
