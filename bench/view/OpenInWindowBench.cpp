@@ -95,6 +95,7 @@ void BM_OpenInWindowChild(benchmark::State& state) {
 BENCHMARK(BM_OpenInWindowChild)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenVersusLoad(benchmark::State& state) {
+  application();  // (the rounds are this program started again)
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("full.zvk"));
   {
