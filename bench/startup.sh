@@ -5,7 +5,8 @@
 # the program's ratio to the frame. Then the start with a full-size configuration on the
 # command line (a copy of the ZVK-80/160 template, opened over that template) against the
 # start without one, until the title names the system: the extra time beside the load of
-# the same file alone (BM_LoadNamedFile of zvk_bench_files), to keep within 3 times that load;
+# the same file alone (BM_LoadNamedFile of zvk_bench_files), to keep within 2.5 times that load
+# (the goal line; the script fails when it is missed), with a session bus and without one;
 # medians, and where the start with the file spends its time once the window is built (the
 # program's own moments, ZVK_STARTUP_TRACE). ZVK_BASELINE_PROGRAM=<other builds of
 # zvk-sysadmin, separated by colons> runs those interleaved with this one and reports their
@@ -19,6 +20,20 @@ runs=${1:-5}
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
+# Both ways a user's desktop may be: with a session bus and without one, each measured
+# whole in its own pass (in the one X server) and each held to the goal line; the script
+# fails when either pass misses it. ZVK_STARTUP_NO_BUS=1 measures the start without a bus
+# alone, ZVK_STARTUP_NO_BUS=0 the start with one alone.
+if [ -z "${ZVK_STARTUP_PASS:-}" ] && [ -z "${ZVK_STARTUP_NO_BUS:-}" ]; then
+  status=0
+  echo "==== pass 1: with a session bus"
+  ZVK_STARTUP_PASS=bus ZVK_STARTUP_NO_BUS=0 "$0" "$@" || status=1
+  echo "==== pass 2: without a session bus"
+  env -u DBUS_SESSION_BUS_ADDRESS ZVK_STARTUP_PASS=none ZVK_STARTUP_NO_BUS=1 "$0" "$@" || status=1
+  [ "$status" = 0 ] && echo "both passes within the goal" || echo "a pass missed the goal" >&2
+  exit "$status"
+fi
+if [ "${ZVK_STARTUP_NO_BUS:-0}" = 1 ]; then unset DBUS_SESSION_BUS_ADDRESS; fi
 # A desktop session has a session bus, which the toolkit's accessibility bridge joins as the
 # event loop starts. Without one, the D-Bus library forks the program to try and launch a
 # bus for the display; that fork write-protects every page the program has touched by then,
@@ -198,6 +213,7 @@ for i in $(seq 1 "$runs"); do
   echo "run $i: load alone $alone ms"
 done
 load_ms=$(tr ' ' '\n' <<<"$loads" | grep -v '^$' | median)
+missed=0
 la=$(cut -d' ' -f1 /proc/loadavg)
 for p in "${programs[@]}"; do
   extra=$(tr ' ' '\n' <<<"${extras[$p]}" | grep -v '^$' | median)
@@ -205,15 +221,23 @@ for p in "${programs[@]}"; do
   # difference of the two medians is the steadier figure.
   without=$(tr ' ' '\n' <<<"${withouts[$p]}" | grep -v '^$' | median)
   with=$(tr ' ' '\n' <<<"${withs[$p]}" | grep -v '^$' | median)
-  awk -v e="$extra" -v wo="$without" -v wi="$with" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" 'BEGIN {
+  awk -v e="$extra" -v wo="$without" -v wi="$with" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" \
+    -v first="$program" -v goal=2.5 -v bus="${DBUS_SESSION_BUS_ADDRESS:+with a session bus}" 'BEGIN {
+    if (bus == "") bus = "without a session bus"
     printf "%s: median extra over %d runs %.0f ms; median load alone %.2f ms (load average %s)", name, n, e, l, la
-    if (l > 0) printf "; extra over load %.2f (target: at most 3)", e / l
+    if (l > 0) printf "; extra over load %.2f (goal: at most %.1f)", e / l, goal
     printf "\n  medians: without a file %.0f ms, with it %.0f ms; their difference %.0f ms", wo, wi, wi - wo
     if (l > 0) printf ", over load %.2f", (wi - wo) / l
     printf "\n"
-  }'
+    if (name == first && (l <= 0 || e / l > goal)) {
+      printf "GOAL MISSED (%s): the extra time is over %.1f times the load\n", bus, goal
+      exit 1
+    }
+    if (name == first) printf "goal met (%s)\n", bus
+  }' || missed=1
 done
 if [ -s "$breakdown" ]; then
   for col in 1 2 3 4 5 6 7; do awk -v c="$col" '{ print $c }' "$breakdown" | median; done | paste -sd' ' |
     awk '{ printf "median after the window was built: waiting for the read-ahead %.0f ms, template %.0f, load %.0f, state update %.0f, first page %.0f, rest %.0f; in all %.0f ms\n", $1, $2, $3, $4, $5, $6, $7 }'
 fi
+exit "$missed"

@@ -102,10 +102,11 @@ double loadAverage() {
   return one;
 }
 
-// The open of the full configuration through fileOpen (after a close, untimed, as the menu
-// does) and the load of the same file alone over its template, round after round; the
-// medians of each. open_over_load is the figure to keep within 2.5.
-void BM_OpenVersusLoad(benchmark::State& state) {
+// The open of the full configuration through fileOpen with no window (after a close,
+// untimed, as the menu does) and the load of the same file alone over its template, round
+// after round; the medians of each. The controller's own share of an open: the open the
+// user meets, in a window, is zvk_bench_view's BM_OpenVersusLoad.
+void BM_ControllerOpenVersusLoad(benchmark::State& state) {
   ensureApplication();
   const int scale = static_cast<int>(state.range(0));
   Install& in = install();
@@ -149,7 +150,7 @@ void BM_OpenVersusLoad(benchmark::State& state) {
   state.counters["load_average"] = loadAverage();
   state.counters["file_kB"] = static_cast<double>(QFile(file).size()) / 1024.0;
 }
-BENCHMARK(BM_OpenVersusLoad)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ControllerOpenVersusLoad)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Loading the model's template into an empty database from the tree built when it was
 // first read, beside parsing and walking it, round after round; copy_over_parse is the

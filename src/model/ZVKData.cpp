@@ -9,6 +9,7 @@
 #include "model/IZVKAppState.h"
 #include "model/IZVKCommEngine.h"
 #include "model/IZVKController.h"
+#include "model/NotificationBatch.h"
 #include "model/session/QueueItems.h"
 #include "model/session/SyncQueue.h"
 #include "model/tree/ZVKDataField.h"
@@ -752,14 +753,46 @@ std::optional<QString> ZVKData::waitInitTollRestResultCode() {
 
 // ---------------------------------------------------------------- listener
 
+namespace {
+// This thread's innermost batch, if any.
+thread_local NotificationBatch* t_batch = nullptr;
+}  // namespace
+
+NotificationBatch::NotificationBatch(ZVKData& data) : m_data(data), m_enclosing(t_batch), m_outer(true) {
+  for (NotificationBatch* b = m_enclosing; b; b = b->m_enclosing)
+    if (&b->m_data == &data) m_outer = false;
+  t_batch = this;
+}
+
+NotificationBatch::~NotificationBatch() {
+  t_batch = m_enclosing;
+  if (!m_outer) return;
+  if (IZVKController* controller = m_data.getAdminApp())
+    for (const ZVKProgItemPtr& item : m_stationItems) controller->updateStationMappings(item);
+  if (m_changed) m_data.fireStateChanged();
+}
+
+bool NotificationBatch::holdBack(const ZVKData* data, const ZVKProgItemPtr& item, bool station) {
+  NotificationBatch* outer = nullptr;
+  for (NotificationBatch* b = t_batch; b; b = b->m_enclosing)
+    if (&b->m_data == data) outer = b;
+  if (!outer) return false;
+  if (station && std::find(outer->m_stationItems.begin(), outer->m_stationItems.end(), item) == outer->m_stationItems.end())
+    outer->m_stationItems.push_back(item);
+  outer->m_changed = true;
+  return true;
+}
+
 void ZVKData::stateChanged(const ChangeEvent& event) {
   ChangeNotifier* source = event.getSource();
   IZVKAppState* appState = m_appState.load();
   if (auto* group = dynamic_cast<ZVKProgGroup*>(source); group && hasGroup(group)) {
     ZVKProgItemPtr item = group->getNewestItem();
     setNewestItem(item);
-    if (item && item->getProgItemNumber().startsWith(QLatin1String("131")) && m_controller)
-      m_controller->updateStationMappings(item);
+    const bool station = item && item->getProgItemNumber().startsWith(QLatin1String("131"));
+    // During a load's batch: mapped and told once, when the batch ends.
+    if (NotificationBatch::holdBack(this, item, station)) return;
+    if (station && m_controller) m_controller->updateStationMappings(item);
   } else if (appState && source == static_cast<ChangeNotifier*>(appState) &&
              appState->getAppState() == IZVKAppState::APP_OFFLINE) {
     importProgsNotSupported();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <QIODevice>
 
+#include "model/NotificationBatch.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKDataField.h"
@@ -135,7 +136,10 @@ bool walkIntoTree(ZVKData& db, XMLData& xml, const std::function<bool()>& walk, 
     result = walk();
   }
   xml.setDeferNotifications(false);
-  if (tell) xml.runDeferredNotifications();
+  if (tell) {
+    NotificationBatch batch(db);
+    xml.runDeferredNotifications();
+  }
   return result;
 }
 
@@ -390,7 +394,10 @@ bool ZVKData::takeLoadedAhead(LoadedAhead& ahead, const QString& templatePath, c
   ahead.tree.reset();
   setLocalDataFileName(QFileInfo(fileName).fileName());
   setDataFileName(fileName);
-  for (const auto& tell : std::exchange(ahead.fileNotifications, {})) tell();
+  {
+    NotificationBatch batch(*this);
+    for (const auto& tell : std::exchange(ahead.fileNotifications, {})) tell();
+  }
   if (loaded) *loaded = ahead.loaded;
   return true;
 }
@@ -427,11 +434,14 @@ bool LoadedAhead::adopt(ZVKData& into, ZVKData& source, const Completions* told)
       }
     }
   }
+  NotificationBatch batch(into);
   for (const auto& [group, item] : told ? *told : completed) group->loadItemComplete(item);
   return true;
 }
 
 void ZVKData::copyTreeFrom(const ZVKData& source) {
+  // The source is a tree no thread changes while it is copied: a template's shared tree,
+  // or one built ahead that nobody else holds.
   // Each node is found or created as the reader finds or creates it, the fields take the
   // source's declared lengths and bytes, every program is marked changed, and the groups
   // hear of each completed program once the locks are released, in the source's order.
@@ -455,16 +465,18 @@ void ZVKData::copyTreeFrom(const ZVKData& source) {
           ZVKProgEntryPtr entry = newItem ? nullptr : item->getProgEntry(entryNumber);
           const bool newEntry = !entry;
           if (newEntry) {
+            // Filled before it joins the tree, in one step: the source is a tree nobody
+            // changes.
             entry = ZVKProgEntry::create(entryNumber);
             entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
+            entry->copyFieldsOfFrozen(*sourceEntry);
             item->addProgEntry(entry);
+            continue;
           }
           for (const ZVKDataFieldPtr& sourceField : sourceEntry->getDataFields()) {
-            if (!newEntry) {
-              if (const ZVKDataFieldPtr field = entry->getDataField(sourceField->getDataFieldNumber())) {
-                field->assignValueOf(*sourceField);
-                continue;
-              }
+            if (const ZVKDataFieldPtr field = entry->getDataField(sourceField->getDataFieldNumber())) {
+              field->assignValueOf(*sourceField);
+              continue;
             }
             entry->addDataField(ZVKDataField::copyOf(*sourceField));
           }
@@ -474,6 +486,7 @@ void ZVKData::copyTreeFrom(const ZVKData& source) {
       }
     }
   }
+  NotificationBatch batch(*this);
   for (const auto& [group, item] : completed) group->loadItemComplete(item);
 }
 

@@ -41,6 +41,17 @@ constexpr qsizetype kFlushAt = 256 * 1024;
 // Room above a block for the element that fills it.
 constexpr qsizetype kFlushSlack = 64 * 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";
+// Each byte's two lower-case hexadecimal digits, written as one copy.
+struct HexPairs {
+  char text[256][2];
+  constexpr HexPairs() : text() {
+    for (int b = 0; b < 256; ++b) {
+      text[b][0] = kHexDigits[b >> 4];
+      text[b][1] = kHexDigits[b & 0xf];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
 constexpr const char* kNoDocument = "Must parse the xml file into a Document before calling loadData";
 const char* const kReaderError = "Error: FileReader could not access the file.";
 const char* const kWriterError = "Error: FileWriter could not access the file.";
@@ -1132,7 +1143,18 @@ bool XMLData::finish(const char* end) {
   m_used = end - m_buffer.get();
   // The file is a temporary until close(), so the text goes out in large blocks rather
   // than once per element.
-  if (m_used >= kFlushAt) flushBuffer();
+  if (m_used >= kFlushAt && m_holds == 0) flushBuffer();
+  return !m_writeFailed;
+}
+
+bool XMLData::holdOutput() {
+  if (!m_out) return false;
+  ++m_holds;
+  return true;
+}
+
+bool XMLData::releaseOutput() {
+  if (m_holds > 0 && --m_holds == 0 && m_used >= kFlushAt) flushBuffer();
   return !m_writeFailed;
 }
 
@@ -1219,10 +1241,7 @@ bool XMLData::writeDataField(QLatin1String number, const std::uint8_t* bytes, in
   }
   if (size > 0) out = putLength(out, size);
   *out++ = '>';
-  for (int i = 0; i < size; ++i) {
-    *out++ = kHexDigits[bytes[i] >> 4];
-    *out++ = kHexDigits[bytes[i] & 0xf];
-  }
+  for (int i = 0; i < size; ++i, out += 2) std::memcpy(out, kHexPairs.text[bytes[i]], 2);
   return finish(put(out, "</Prog-data>\n"));
 }
 

@@ -120,6 +120,8 @@ class XMLData : public IXMLDataWriter {
   bool writeString(const QString& text) override;
   bool writeXMLEnd(const QString& tag) override;
   bool writeDataField(QLatin1String number, const std::uint8_t* bytes, int size) override;
+  bool holdOutput() override;
+  bool releaseOutput() override;
   // True until a write to the file failed.
   bool writeOk() const { return !m_writeFailed; }
   QString writeError() const { return m_writeError; }
@@ -220,6 +222,7 @@ class XMLData : public IXMLDataWriter {
   qsizetype m_capacity = 0;
   qsizetype m_used = 0;
   bool m_writeFailed = false;
+  int m_holds = 0;  // holdOutput calls not yet released: no block goes out meanwhile
   QString m_writeError;
   QByteArray m_source;  // the parsed text; the document points into it
   std::unique_ptr<pugi::xml_document> m_doc;

@@ -25,6 +25,13 @@ class IXMLDataWriter {
     const bool written = writeString(QString::fromLatin1(raw.toHex()));
     return writeXMLEnd(kTag) && started && written;
   }
+  // While output is held, the writer keeps what it is given in memory and calls nothing
+  // outside itself (no write to its file, no log), so that a node may format its values
+  // straight from its own storage under its locks. False from a writer that cannot: the
+  // node then copies its values out before writing them. Each hold that succeeded is
+  // ended by releaseOutput, which writes what is due.
+  virtual bool holdOutput() { return false; }
+  virtual bool releaseOutput() { return true; }
 };
 
 }  // namespace zvk

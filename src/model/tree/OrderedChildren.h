@@ -162,6 +162,13 @@ class OrderedChildren {
   void forEach(F&& f) const {
     for (const Slot& s : m_slots) f(s.node);
   }
+  // Each child with its key, in order.
+  template <typename F>
+  void forEachKeyed(F&& f) const {
+    for (const Slot& s : m_slots) f(s.key, s.node);
+  }
+  // Appends a child whose key sorts after every key held (a list copied in its own order).
+  void append(NumberKey key, Ptr node) { m_slots.push_back(Slot{std::move(key), std::move(node)}); }
 
   std::size_t size() const { return m_slots.size(); }
   bool empty() const { return m_slots.empty(); }

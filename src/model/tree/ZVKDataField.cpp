@@ -64,6 +64,9 @@ ZVKDataField::ZVKDataField(const ZVKDataField& source) : ChangeNotifier() {
   for (int i = 0; i < source.m_data.size(); ++i) m_data.append(source.m_data.data()[i]);
 }
 
+ZVKDataField::ZVKDataField(const ZVKDataField& source, FrozenSource)
+    : ChangeNotifier(), m_number(source.m_number), m_length(source.m_length), m_data(source.m_data) {}
+
 ZVKDataField::~ZVKDataField() = default;
 
 QString ZVKDataField::getDataFieldNumber() const {
@@ -277,6 +280,21 @@ bool ZVKDataField::saveData(IXMLDataWriter* writer) const {
   if (!writer) {
     LOG4CXX_ERROR(logger(), "XMLData must exist.");
     return false;
+  }
+  if (writer->holdOutput()) {
+    // Formatted from the field's storage under its lock: the writer calls out to nothing
+    // until released.
+    bool written = false;
+    {
+      std::lock_guard lock(detail::stripeFor(this));
+      if (m_data.size() > 0) {
+        writer->writeDataField(m_number.view(), m_data.data(), m_data.size());
+        written = true;
+      }
+    }
+    writer->releaseOutput();
+    if (!written) LOG4CXX_ERROR(logger(), "No data to save");
+    return written;
   }
   // Copied out under the lock (a field is a few bytes) and written after it.
   QVarLengthArray<char, 16> number;

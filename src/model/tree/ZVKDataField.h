@@ -27,6 +27,14 @@ class ZVKDataField : public ChangeNotifier {
   ZVKDataField(const ZVKDataField& source);
   ~ZVKDataField() override;
 
+ private:
+  struct FrozenSource {};
+
+ public:
+  // For an entry copying a tree no thread changes (see ZVKProgEntry::copyFieldsOfFrozen):
+  // the same copy without the source's lock.
+  ZVKDataField(const ZVKDataField& source, FrozenSource);
+
   static ZVKDataFieldPtr create(const QString& number, const QString& length) {
     return std::make_shared<ZVKDataField>(number, length);
   }

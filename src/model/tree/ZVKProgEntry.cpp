@@ -219,6 +219,21 @@ bool ZVKProgEntry::copyDataFields(const ZVKProgEntryPtr& destination) {
   return result;
 }
 
+void ZVKProgEntry::copyFieldsOfFrozen(const ZVKProgEntry& source) {
+  if (&source == this) return;
+  const ZVKProgEntryPtr self = weak_from_this().lock();
+  std::lock_guard sourceLock(source.m_fieldsMutex);
+  std::lock_guard lock(m_fieldsMutex);
+  if (!m_fields.empty()) return;
+  m_fields.reserve(source.m_fields.size());
+  source.m_fields.forEachKeyed([&](const detail::NumberKey& key, const ZVKDataFieldPtr& f) {
+    auto copy = std::make_shared<ZVKDataField>(*f, ZVKDataField::FrozenSource());
+    copy->m_parent = self;
+    copy->addFirstListenerUnshared(this);
+    m_fields.append(key, std::move(copy));
+  });
+}
+
 bool ZVKProgEntry::copyDataTo(const std::vector<ZVKProgEntryPtr>& destinations) {
   if (destinations.empty()) return false;
   for (const ZVKProgEntryPtr& dest : destinations) {
@@ -248,9 +263,29 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
     return false;
   }
   static const QString kTag = QStringLiteral("Prog-entry");
-  // Each field's number and bytes are copied out under the list lock (and the field's
-  // own), in one buffer, and written after it, as each field's saveData would write them:
-  // a save touches every field, and holding a reference to each cost more than the copy.
+  const QString number = getEntryNumber();
+  if (writer->holdOutput()) {
+    // The writer formats each field straight from its storage under the list lock (and
+    // the field's own) and calls out to nothing until released, so nothing is copied.
+    int empty = 0;
+    {
+      std::lock_guard lock(m_fieldsMutex);
+      writer->writeXMLStart(kTag, number, static_cast<int>(m_fields.size()));
+      m_fields.forEach([&](const ZVKDataFieldPtr& f) {
+        std::lock_guard fieldLock(detail::stripeFor(f.get()));
+        if (f->m_data.size() == 0)
+          ++empty;
+        else
+          writer->writeDataField(f->m_number.view(), f->m_data.data(), f->m_data.size());
+      });
+      writer->writeXMLEnd(kTag);
+    }
+    writer->releaseOutput();
+    for (int i = 0; i < empty; ++i) LOG4CXX_ERROR(fieldLogger(), "No data to save");
+    return true;
+  }
+  // Any other writer may call out: each field's number and bytes are copied out under the
+  // list lock (and the field's own), in one buffer, and written after it.
   struct Piece {
     qsizetype number;  // where the number starts in the buffer
     qsizetype bytes;   // where the bytes start (the number ends there)
@@ -265,15 +300,15 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
       Piece piece;
       piece.number = buffer.size();
       std::lock_guard fieldLock(detail::stripeFor(f.get()));
-      const QLatin1String number = f->m_number.view();
-      buffer.append(number.data(), number.size());
+      const QLatin1String fieldNumber = f->m_number.view();
+      buffer.append(fieldNumber.data(), fieldNumber.size());
       piece.bytes = buffer.size();
       buffer.append(reinterpret_cast<const char*>(f->m_data.data()), f->m_data.size());
       piece.end = buffer.size();
       pieces.append(piece);
     });
   }
-  writer->writeXMLStart(kTag, getEntryNumber(), static_cast<int>(pieces.size()));
+  writer->writeXMLStart(kTag, number, static_cast<int>(pieces.size()));
   for (const Piece& p : pieces) {
     if (p.end == p.bytes) {
       LOG4CXX_ERROR(fieldLogger(), "No data to save");

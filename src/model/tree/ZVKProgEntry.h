@@ -48,6 +48,11 @@ class ZVKProgEntry : public ChangeNotifier,
 
   // Replaces the destination's fields by copies of this entry's fields.
   bool copyDataFields(const ZVKProgEntryPtr& destination);
+  // Into a new entry that holds no field and that no other thread reaches yet: copies of
+  // the source's fields, in its order, as adding a copy of each would leave them. The
+  // source belongs to a tree no thread changes while it is copied (a template's): its
+  // fields are read without their locks.
+  void copyFieldsOfFrozen(const ZVKProgEntry& source);
   // Marks each destination changed and copies this entry's fields into it.
   bool copyDataTo(const std::vector<ZVKProgEntryPtr>& destinations);
 

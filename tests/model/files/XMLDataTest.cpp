@@ -16,6 +16,7 @@
 #include "support/XMLTestTree.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/TreeTestDoubles.h"
 
 namespace zvk {
 namespace {
@@ -937,6 +938,97 @@ TEST_F(XMLDataFileTest, FieldsTheReaderMakesTellTheirEntryOfAChangeOnce) {
       EXPECT_EQ(entry->getDataField(QStringLiteral("02"))->getFieldLength(), "00");
     }
   }
+}
+
+// An entry is written straight from its fields into the save's buffer: an entry far larger
+// than a write block still goes out whole and in order, a field without bytes is counted
+// and not written, and a writer of another kind gets the same elements.
+TEST_F(XMLDataFileTest, AnEntryLargerThanAWriteBlockIsSavedWholeAndInOrder) {
+  ZVKData big(nullptr);
+  QByteArray expected = "<Prog-entry name=\"0000\" length=\"" + QByteArray::number(301, 16) + "\">\n";
+  QStringList recorded{QStringLiteral("start Prog-entry 0000 301")};
+  for (int i = 0; i < 300; ++i) {
+    // 1,000 bytes a field: about 600 kB of text in the one entry.
+    const QByteArray bytes(1000, static_cast<char>(i));
+    const QString number = QStringLiteral("%1").arg(i, 3, 16, QLatin1Char('0'));
+    fieldOf(big, "System Config", "1011", "0000", number, QString::fromLatin1(bytes.toHex()));
+    expected += "<Prog-data name=\"" + number.toLatin1() + "\" length=\"3e8\">" + bytes.toHex() + "</Prog-data>\n";
+    recorded << QStringLiteral("start Prog-data %1 1000").arg(number) << QStringLiteral("text ") + bytes.toHex()
+             << QStringLiteral("end Prog-data");
+  }
+  fieldOf(big, "System Config", "1011", "0000", "fff", "");  // no bytes: counted, not written
+  expected += "</Prog-entry>\n";
+  recorded << QStringLiteral("end Prog-entry");
+  test::LogCapture cap;
+  const QByteArray saved = test::savedBytes(big, dir);
+  EXPECT_EQ(cap.count("No data to save"), 1);
+  const qsizetype at = saved.indexOf("<Prog-entry name=\"0000\"");
+  ASSERT_GE(at, 0);
+  EXPECT_TRUE(saved.mid(at, expected.size()) == expected);
+  EXPECT_TRUE(saved.endsWith("</Prog-entry>\n</Prog-item>\n</Prog-group>\n</Data-file>\n"));
+
+  treetest::RecordingWriter other;
+  ASSERT_TRUE(big.getProgItem("1011")->getProgEntry("0000")->saveData(&other));
+  EXPECT_EQ(other.lines, recorded);
+  EXPECT_EQ(cap.count("No data to save"), 2);
+}
+
+// The programs a load completes tell the database's listeners and the station mappings once
+// a load, not once a program: whether the file is read, the template read or its tree
+// copied. The newest program and what each group tells stay as a program-by-program load
+// leaves them.
+TEST_F(XMLDataFileTest, ALoadTellsTheDatabaseListenersAndTheStationMappingsOnce) {
+  ZVKData small(nullptr), large(nullptr);
+  fieldOf(small, "System Config", "1011", "0000", "01", "41");
+  fieldOf(large, "System Config", "1011", "0000", "01", "41");
+  fieldOf(large, "System Config", "1104", "0000", "01", "c0a80101");
+  for (const char* entry : {"0000", "0001"}) {
+    fieldOf(large, "System Numbering", "1311", entry, "01", "0064");
+    fieldOf(large, "System Numbering", "1312", entry, "01", "00c8");
+  }
+  ASSERT_TRUE(small.saveData(dir.file("small.zvt")));
+  ASSERT_TRUE(large.saveData(dir.file("large.zvt")));
+  treetest::RecordingController controller;
+  ZVKData into(&controller);
+  treetest::CountingListener onData, onGroup;
+  into.addChangeListener(&onData);
+  for (const char* how : {"the template read", "its tree copied", "the file read"}) {
+    SCOPED_TRACE(how);
+    const bool file = QLatin1String(how) == QLatin1String("the file read");
+    const auto heard = [&](const char* name) {
+      into.closeData();
+      onData.count = 0;
+      controller.mappedItems.clear();
+      EXPECT_TRUE(file ? into.loadData(dir.file(name)) : into.loadTemplateData(dir.file(name)));
+      return onData.count.load();
+    };
+    // A load of one program tells as much as a load of four.
+    const int once = heard("small.zvt");
+    EXPECT_GE(once, 1);
+    EXPECT_LE(once, 2);
+    EXPECT_EQ(heard("large.zvt"), once);
+    ASSERT_EQ(controller.mappedItems.size(), 2u);
+    EXPECT_EQ(controller.mappedItems[0], into.getProgItem("1311"));
+    EXPECT_EQ(controller.mappedItems[1], into.getProgItem("1312"));
+    ASSERT_NE(into.getNewestItem(), nullptr);
+    EXPECT_EQ(into.getNewestItem(), into.getProgGroup("System Numbering")->getNewestItem());
+    EXPECT_EQ(into.getProgGroup("System Numbering")->getProgLoadedCnt(), 2);
+  }
+  // A group's own listeners still hear of each program it completes.
+  ZVKProgGroupPtr numbering = into.getProgGroup("System Numbering");
+  numbering->addChangeListener(&onGroup);
+  ASSERT_TRUE(into.loadData(dir.file("large.zvt")));
+  numbering->removeChangeListener(&onGroup);
+  EXPECT_GE(onGroup.count.load(), 2);
+  // Outside a load each completed program tells as ever: its own notification through its
+  // group, then the group's, which maps it.
+  onData.count = 0;
+  controller.mappedItems.clear();
+  numbering->loadItemComplete(into.getProgItem("1311"));
+  numbering->loadItemComplete(into.getProgItem("1312"));
+  into.removeChangeListener(&onData);
+  EXPECT_EQ(onData.count.load(), 4);
+  EXPECT_EQ(controller.mappedItems.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// File > Open as the user meets it: the real main window (offscreen), started without a
+// file, opens the full configuration through the controller, and the window settles (the
+// item loads posted to it, the layout, the paint). The first open of a process finds its
+// model's template cold; a second open, after File > Close, finds what the first left.
+// Each is weighed against the load of the same file into a database holding its template,
+// timed in the same process beside it.
+//
+// A first open happens once a process, so BM_OpenVersusLoad starts this program again for
+// each round (ZVK_BENCH_OPEN_CHILD names the file to open; BM_OpenInWindowChild does the
+// round and prints its figures), on the cores this one may use: pin the parent (taskset)
+// to pin them all. Counters: the medians over the rounds of first_ms, second_ms, load_ms,
+// and of each round's first_over_load and second_over_load (to keep within 2.5 and 2).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "../BenchApplication.h"
+#include "BenchProgram.h"
+#include "fixtures/FullConfigBuilder.h"
+#include "model/ZVKData.h"
+
+namespace {
+
+using namespace zvk;
+using bench::application;
+using bench::Program;
+
+double msSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0;
+  in >> one;
+  return one;
+}
+
+// The load of the file into a fresh database that holds the template already.
+double loadMs(const QString& templatePath, const QString& file, bool* ok) {
+  ZVKData data(nullptr);
+  if (!data.loadData(templatePath)) {
+    *ok = false;
+    return 0;
+  }
+  QElapsedTimer timer;
+  timer.start();
+  *ok = data.loadData(file);
+  return msSince(timer);
+}
+
+// One round, in a process of its own: the first open, a load, File > Close, the second
+// open, a load. Prints "ZVK_OPEN first second load1 load2" (milliseconds).
+void BM_OpenInWindowChild(benchmark::State& state) {
+  const QString file = qEnvironmentVariable("ZVK_BENCH_OPEN_CHILD");
+  if (file.isEmpty()) return state.SkipWithError("run by BM_OpenVersusLoad (ZVK_BENCH_OPEN_CHILD not set)");
+  application();
+  Program program;
+  if (!program.ok()) return state.SkipWithError("the program did not start (no install folder?)");
+  const QString templatePath = program.app().getDef180TemplateFileName();
+  for (auto _ : state) {
+    bool ok = true;
+    QElapsedTimer timer;
+    timer.start();
+    ok = program.app().fileOpen(file);
+    Program::settle();
+    const double first = msSince(timer);
+    const double load1 = ok ? loadMs(templatePath, file, &ok) : 0;
+    program.app().fileClose();
+    Program::settle();
+    timer.restart();
+    ok = ok && program.app().fileOpen(file);
+    Program::settle();
+    const double second = msSince(timer);
+    const double load2 = ok ? loadMs(templatePath, file, &ok) : 0;
+    if (!ok) return state.SkipWithError("opening or loading the configuration failed");
+    std::printf("ZVK_OPEN %f %f %f %f\n", first, second, load1, load2);
+    std::fflush(stdout);
+  }
+}
+BENCHMARK(BM_OpenInWindowChild)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenVersusLoad(benchmark::State& state) {
+  application();  // (the rounds are this program started again)
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("full.zvk"));
+  {
+    auto data = fixtures::FullConfigBuilder::makeFull(fixtures::FullConfigBuilder::Options());
+    data->setSystemType(QStringLiteral("ZVK-80/160"));
+    if (!data->saveData(file)) return state.SkipWithError("saving the full configuration failed");
+  }
+  const int rounds = std::max(5, qEnvironmentVariableIntValue("ZVK_BENCH_OPEN_ROUNDS"));
+  const QRegularExpression line(QStringLiteral("^ZVK_OPEN (\\S+) (\\S+) (\\S+) (\\S+)$"),
+                                QRegularExpression::MultilineOption);
+  for (auto _ : state) {
+    std::vector<double> firsts, seconds, loads, firstRatios, secondRatios;
+    for (int i = 0; i < rounds; ++i) {
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("ZVK_BENCH_OPEN_CHILD"), file);
+      child.setProcessEnvironment(env);
+      child.setProcessChannelMode(QProcess::SeparateChannels);
+      child.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--benchmark_filter=^BM_OpenInWindowChild/")});
+      if (!child.waitForFinished(120000)) return state.SkipWithError("a round did not finish");
+      const auto m = line.match(QString::fromLocal8Bit(child.readAllStandardOutput()));
+      if (!m.hasMatch()) return state.SkipWithError("a round failed");
+      const double first = m.captured(1).toDouble(), second = m.captured(2).toDouble();
+      const double load1 = m.captured(3).toDouble(), load2 = m.captured(4).toDouble();
+      firsts.push_back(first);
+      seconds.push_back(second);
+      loads.push_back(load1);
+      loads.push_back(load2);
+      firstRatios.push_back(first / load1);
+      secondRatios.push_back(second / load2);
+    }
+    state.counters["rounds"] = rounds;
+    state.counters["first_ms"] = median(firsts);
+    state.counters["second_ms"] = median(seconds);
+    state.counters["load_ms"] = median(loads);
+    state.counters["first_over_load"] = median(firstRatios);
+    state.counters["second_over_load"] = median(secondRatios);
+  }
+  state.counters["load_average"] = loadAverage();
+  state.counters["file_kB"] = static_cast<double>(QFile(file).size()) / 1024.0;
+}
+BENCHMARK(BM_OpenVersusLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
