@@ -130,8 +130,10 @@ void ZVKVelloraImportCanvas::validateWavFile() {
   } else if (!QFileInfo(name).isFile()) {
     setFormatLines(QStringLiteral("Selected WAV File Not Found"), true, kRequirement);
   } else if (WavHdrUtil::validateWavFile(name)) {
-    setFormatLines(WavHdrUtil::getWavFormatName().value_or(QString()), false, QStringLiteral(" "));
-  } else if (const std::optional<QString> description = WavHdrUtil::getWavFormatName()) {
+    LOG4CXX_DEBUG(logger(), "WAV format: " << WavHdrUtil::getWavFormatName().value_or(QString()));
+    setFormatLines(WavHdrUtil::getWavFormatDescription().value_or(QString()), false, QStringLiteral(" "));
+  } else if (const std::optional<QString> description = WavHdrUtil::getWavFormatDescription()) {
+    LOG4CXX_DEBUG(logger(), "WAV format refused: " << WavHdrUtil::getWavFormatName().value_or(QString()));
     setFormatLines(*description, true, kRequirement);
   } else {
     setFormatLines(QStringLiteral("Selected WAV File Not Valid"), true, kRequirement);
