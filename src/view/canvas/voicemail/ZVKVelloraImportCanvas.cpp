@@ -55,7 +55,8 @@ void ZVKVelloraImportCanvas::createForegroundBox() {
   m_formatLines[0]->setText(kRequirement);
   column->addWidget(formatBox);
 
-  QGroupBox* mediaBox = m_grid.buildMedia(QStringLiteral("Media Selection"), content);
+  // Side by side: the message choices below take two lines more than they used to.
+  QGroupBox* mediaBox = m_grid.buildMedia(QStringLiteral("Media Selection"), content, Qt::Horizontal);
   QGroupBox* targetBox = m_grid.buildTargets(QStringLiteral("Message Selection"),
                                              {QStringLiteral("Station Mailbox "), QStringLiteral("Group Mailbox "),
                                               QStringLiteral("Routing Mailbox "), QStringLiteral("System Mailbox ")},
