@@ -363,6 +363,9 @@ bool ZVKTabbedPane::eventFilter(QObject* watched, QEvent* event) {
       if (event->type() == QEvent::MouseButtonPress && shown && shown->isAncestorOf(QApplication::focusWidget()) &&
           takesClickFocus(tabBar()))
         return true;
+      // The page asked for is built first, as a tab change builds it before the page left
+      // is saved: a save may look at what the other pages hold.
+      buildPageNow(pageAt(asked));
       if (shown && shown->isBuilt() && !shown->saveValues()) return true;  // the user stays on it
     }
   }
