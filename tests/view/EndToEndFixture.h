@@ -76,6 +76,8 @@ class ModalGuard {
   bool allAnswered() const { return m_answers.empty(); }
   // Drops the answers still waiting (a step whose dialog never came).
   void forget() { m_answers.clear(); }
+  // Leaves the dialogs to a test that answers them itself.
+  void stop() { m_timer.stop(); }
 
   QStringList answered;
   QStringList unexpected;
@@ -223,6 +225,34 @@ class EndToEndFixture : public ::testing::Test {
   std::unique_ptr<ZVKAdminApp> app;
   ZVK_GUI* gui = nullptr;
 };
+
+// A started program kept for the cases of a suite that share it (a model's new file open,
+// say): the cases pay for one start.
+class KeptProgram : public EndToEndFixture {
+ public:
+  void TestBody() override {}
+};
+
+inline std::unique_ptr<KeptProgram>& keptProgramSlot() {
+  static std::unique_ptr<KeptProgram> program;
+  return program;
+}
+
+// The kept program for the key, started afresh by `start` when another key's program is kept.
+inline KeptProgram& keptProgram(const QString& key, const std::function<void(KeptProgram&)>& start) {
+  static QString keptKey;
+  std::unique_ptr<KeptProgram>& program = keptProgramSlot();
+  if (program && keptKey != key) program.reset();
+  if (!program) {
+    program = std::make_unique<KeptProgram>();
+    start(*program);
+    keptKey = key;
+  }
+  return *program;
+}
+
+// Ends the kept program (a suite's last case is done).
+inline void dropKeptProgram() { keptProgramSlot().reset(); }
 
 // One field edited on one page, as the user does it, and where the edit lands.
 struct PageEdit {

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,10 +27,12 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace zvk::test {
 
@@ -37,14 +40,32 @@ class LayoutCheck {
  public:
   explicit LayoutCheck(QString where) : m_where(std::move(where)) {}
 
+  // The page is one whose content is wider than the window by its nature (the reason kept
+  // by the caller): it may scroll sideways.
+  LayoutCheck& allowWide(bool allowed = true) {
+    m_wideAllowed = allowed;
+    return *this;
+  }
+  // Whether the last check met content scrolled sideways.
+  bool scrolledSideways() const { return m_sideways; }
+
   // The faults of root and everything shown inside it.
   QStringList check(QWidget* root) {
     m_faults.clear();
+    m_sideways = false;
     m_root = root;
     if (!root || !root->isVisible()) return m_faults;
     if (!root->isWindow()) checkFits(root);
     visit(root);
     return m_faults;
+  }
+
+  // How far the scroll area round the widget scrolls it sideways (0: it fits the width).
+  static int sidewaysScroll(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+      if (auto* scroll = qobject_cast<const QScrollArea*>(p); scroll && scroll->widget())
+        return std::max(0, scroll->widget()->width() - scroll->viewport()->width());
+    return 0;
   }
 
   // A control's name for a person: class, object name or text.
@@ -97,14 +118,21 @@ class LayoutCheck {
 
   void visit(QWidget* w) {
     if (w != m_root) checkOne(w);
-    // A scroll area's content is checked as a page of its own: it may be larger than the view.
+    // A scroll area's content is checked as a page of its own: it may be taller than the view,
+    // and wider only where the page is one of the wide ones the caller allows.
     if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
       if (QWidget* content = scroll->widget(); content && content->isVisible()) {
         checkFits(content);
+        const int view = scroll->viewport()->width();
+        if (!m_wideAllowed && content->width() > view)
+          fault(content, "needs scrolling sideways: " + QString::number(content->width()) + " wide in a view of " +
+                             QString::number(view));
+        m_sideways = m_sideways || content->width() > view;
         visit(content);
       }
       return;
     }
+    if (auto* table = qobject_cast<QTableView*>(w)) checkHeaders(table);
     if (isControl(w) && w != m_root) return;
     const QList<QWidget*> children = shownChildren(w);
     for (int i = 0; i < children.size(); ++i) {
@@ -164,6 +192,25 @@ class LayoutCheck {
     if (auto* edit = qobject_cast<QTextEdit*>(w)) checkLinesFit(w, edit->fontMetrics());
   }
 
+  // Every shown column title of a table's header fits its column, margins included.
+  void checkHeaders(QTableView* table) {
+    QHeaderView* header = table->horizontalHeader();
+    if (!header || !header->isVisible() || !table->model()) return;
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+      if (header->isSectionHidden(i) || header->sectionSize(i) == 0) continue;
+      const QString title = table->model()->headerData(i, Qt::Horizontal).toString();
+      int needed = 0;
+      for (const QString& line : title.split(u'\n')) needed = std::max(needed, fm.horizontalAdvance(line));
+      if (needed == 0) continue;
+      needed += 2 * margin;
+      if (header->sectionSize(i) < needed)
+        fault(table, "cuts its column title \"" + title + "\" (" + QString::number(header->sectionSize(i)) +
+                         " wide, needs " + QString::number(needed) + ")");
+    }
+  }
+
   void checkLinesFit(QWidget* w, const QFontMetrics& fm) {
     if (w->height() < fm.height() + 2) fault(w, sizeText(w->size()) + " is lower than one line of its font");
   }
@@ -205,6 +252,8 @@ class LayoutCheck {
   }
 
   QString m_where;
+  bool m_wideAllowed = false;
+  bool m_sideways = false;
   QWidget* m_root = nullptr;
   QStringList m_faults;
 };

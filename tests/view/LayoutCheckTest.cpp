@@ -20,34 +20,16 @@
 namespace zvk::test {
 namespace {
 
-// The program started once and kept for the cases of one model.
-class Program : public EndToEndFixture {
- public:
-  void TestBody() override {}
-};
-
-std::unique_ptr<Program>& sharedProgram() {
-  static std::unique_ptr<Program> program;
-  return program;
-}
-QString& sharedModel() {
-  static QString model;
-  return model;
-}
+using Program = KeptProgram;
 
 // The program with a new file of the model open (started afresh when another model is open).
 Program& programWith(const QString& model) {
-  std::unique_ptr<Program>& program = sharedProgram();
-  if (program && sharedModel() != model) program.reset();
-  if (!program) {
-    program = std::make_unique<Program>();
-    program->startProgram();
-    program->gui->getMenu()->dispatch(model == QLatin1String("ZVK-40") ? QStringLiteral("FileNew40")
-                                                                        : QStringLiteral("FileNew80"));
-    program->settle();
-    sharedModel() = model;
-  }
-  return *program;
+  return keptProgram(QStringLiteral("layout ") + model, [&model](Program& program) {
+    program.startProgram();
+    program.gui->getMenu()->dispatch(model == QLatin1String("ZVK-40") ? QStringLiteral("FileNew40")
+                                                                       : QStringLiteral("FileNew80"));
+    program.settle();
+  });
 }
 
 QString caseName(const QString& text) {
@@ -76,9 +58,48 @@ std::vector<TabSetCase> tabSetCases() {
 
 void PrintTo(const TabSetCase& c, std::ostream* os) { *os << (c.model + ' ' + c.group).toStdString(); }
 
+// The pages wider than the window's page area by their nature, with the reason: only these
+// may scroll sideways at the window's size. A page listed here that fits fails too, so the
+// list stays the list of wide pages.
+const QMap<QString, QString>& widePages() {
+  static const QMap<QString, QString> pages = [] {
+    // Page (after the model) and why it is wider than the page area.
+    const std::pair<const char*, const char*> wide[] = {
+        {"System Timers \u203a Features",
+         "three timers a row, each a caption, an 80-pixel field and its unit"},
+        {"System Timers \u203a CO Interface Card",
+         "three timers a row, each a caption, an 80-pixel field and its unit"},
+        {"System VoIP \u203a Setup", "its three sections are 800 pixels wide each"},
+        {"Station Config \u203a Vellora Pro", "the notification table's columns have fixed widths"},
+        {"Department Groups \u203a Vellora Pro", "the notification table's columns have fixed widths"},
+        // Not given by their pages' own description: wide by the controls they hold side by
+        // side, still to be fitted.
+        {"Automation \u203a Key Definitions", "one row of six labelled fields above the table (to be fitted)"},
+        {"Station Config \u203a Setup", "three sections side by side in each of its two rows (to be fitted)"},
+    };
+    QMap<QString, QString> out;
+    for (const char* model : {"ZVK-40", "ZVK-80/160"})
+      for (const auto& [page, why] : wide)
+        out.insert(QLatin1String(model) + u' ' + QString::fromUtf8(page), QString::fromUtf8(why));
+    return out;
+  }();
+  return pages;
+}
+
+// A page or screen that scrolls sideways though not listed, or listed though it fits.
+QStringList sidewaysFaults(const QString& where, QWidget* shown, const QMap<QString, QString>& wide) {
+  const int sideways = LayoutCheck::sidewaysScroll(shown);
+  if (sideways > 0 && !wide.contains(where))
+    return {where + QStringLiteral(": scrolls sideways by ") + QString::number(sideways) +
+            QStringLiteral(" pixels at the window's size")};
+  if (sideways == 0 && wide.contains(where))
+    return {where + QStringLiteral(": listed as wide (") + wide.value(where) + QStringLiteral(") but fits")};
+  return {};
+}
+
 class PageLayoutTest : public ::testing::TestWithParam<TabSetCase> {
  protected:
-  static void TearDownTestSuite() { sharedProgram().reset(); }
+  static void TearDownTestSuite() { dropKeptProgram(); }
 };
 
 TEST_P(PageLayoutTest, EveryPageLaysOutWholeAtTheWindowsSize) {
@@ -100,7 +121,8 @@ TEST_P(PageLayoutTest, EveryPageLaysOutWholeAtTheWindowsSize) {
       faults << where + ": the page is not shown";
       continue;
     }
-    faults << LayoutCheck(where).check(pane->widget(i));
+    faults << LayoutCheck(where).allowWide(widePages().contains(where)).check(pane->widget(i));
+    faults << sidewaysFaults(where, pane, widePages());
   }
   // The window around the page: its bars and the configuration area's action bar.
   faults << LayoutCheck(c.model + ' ' + c.group + " (window)").check(program.gui->getConfigArea()->getActionArea());
@@ -138,7 +160,9 @@ TEST_P(ScreenLayoutTest, TheScreenLaysOutWholeAtTheWindowsSize) {
   QWidget* screen = splash->getDialogArea()->getDlg(key);
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(screen->isVisible()) << key.toStdString() << " is not shown";
-  const QStringList faults = LayoutCheck(key).check(screen);
+  QStringList faults = LayoutCheck(key).check(screen);
+  // No operation screen is wide by nature: each fits the window's width.
+  faults << sidewaysFaults(key, screen, {});
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
@@ -199,7 +223,7 @@ std::vector<DialogCase> dialogCases() {
 
 class DialogLayoutTest : public ::testing::TestWithParam<DialogCase> {
  protected:
-  static void TearDownTestSuite() { sharedProgram().reset(); }
+  static void TearDownTestSuite() { dropKeptProgram(); }
 };
 
 TEST_P(DialogLayoutTest, TheDialogLaysOutWholeAtItsOwnSize) {
@@ -212,6 +236,12 @@ TEST_P(DialogLayoutTest, TheDialogLaysOutWholeAtItsOwnSize) {
     opened = true;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     faults = LayoutCheck(QLatin1String(c.name)).check(dialog);
+    // A dialog fits on the window's screen size without being scrolled or cut.
+    if (dialog->width() > 950 || dialog->height() > 723)
+      faults << QLatin1String(c.name) + QStringLiteral(": ") + QString::number(dialog->width()) + u'x' +
+                    QString::number(dialog->height()) + QStringLiteral(" is larger than the window (950x723)");
+    for (QScrollArea* scroll : dialog->findChildren<QScrollArea*>())
+      if (scroll->isVisible() && scroll->widget()) faults << sidewaysFaults(QLatin1String(c.name), scroll->widget(), {});
     if (auto* d = qobject_cast<QDialog*>(dialog))
       d->reject();
     else

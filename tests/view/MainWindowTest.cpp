@@ -497,6 +497,35 @@ TEST_F(MainWindowTest, DataErrorsAreListedAndShownOnlyInTheirStates) {
   EXPECT_TRUE(bar->dataErrorRows().empty());
 }
 
+// The status groups' names are the engine's own: the user reads the title of the one program
+// each holds, in the progress label while it is read and in the Data Errors list.
+TEST_F(MainWindowTest, StatusGroupsAreShownByTheirProgramsTitle) {
+  ZVK_GUI& gui = makeWindow();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
+  ZVKStatusBar* bar = gui.getStatusBar();
+  ZVKData* data = app->getZVKData();
+  const std::vector<std::pair<QString, QString>> groups{{"Slots1200only", "Slot Status"},
+                                                        {"VOIP1800only", "VOIP Status"},
+                                                        {"Schedules3800only", "Schedule Status"},
+                                                        {"VM4200only", "Vellora Status"},
+                                                        {"Line Config", "Line Config"}};
+  using Rows = std::vector<std::pair<QString, QString>>;
+  Rows expected;
+  for (const auto& [name, title] : groups) {
+    SCOPED_TRACE(name.toStdString());
+    data->addReceiveGroupFailed(name);
+    expected.emplace_back(title, QStringLiteral("Receive failed"));
+    ZVKProgGroupPtr group = app->getProgGroup(name);
+    if (!group) continue;
+    data->setReceiveGroup(group);
+    bar->onState(10, true);
+    bar->onLexer(true);
+    EXPECT_EQ(bar->progressLabel()->text(), title);
+  }
+  gui.drainForTest();
+  EXPECT_EQ(bar->dataErrorRows(), expected);
+}
+
 TEST_F(MainWindowTest, SendProgressShowsSentOfTotalAndResetsAtTheEnd) {
   ZVK_GUI& gui = makeWindow();
   ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));

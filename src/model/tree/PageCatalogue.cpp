@@ -97,6 +97,18 @@ int PageCatalogue::getGroupWeight(const QString& groupName) {
   return 1;
 }
 
+QString PageCatalogue::getGroupTitle(const QString& groupName) {
+  static const char* const kStatusGroups[] = {PROG_GROUP_SLOTS1200, PROG_GROUP_VOIP1800, PROG_GROUP_LINESSCHEDULE3800,
+                                              PROG_GROUP_VM4200, PROG_GROUP_UPDATE9001};
+  for (const char* status : kStatusGroups) {
+    if (groupName.compare(QLatin1String(status), Qt::CaseInsensitive) != 0) continue;
+    for (const Group& g : catalogue())
+      if (groupName.compare(QLatin1String(g.name), Qt::CaseInsensitive) == 0 && !g.pages.empty())
+        return QString::fromLatin1(g.pages.front().title);
+  }
+  return groupName;
+}
+
 QStringList PageCatalogue::getGroupNames() {
   QStringList names;
   for (const Group& g : catalogue()) names.append(QString::fromLatin1(g.name));

@@ -49,6 +49,10 @@ class PageCatalogue {
   static int getGroupWeight(const QString& groupName);
   // Whether some group of the catalogue lists the program (compared ignoring case).
   static bool knowsProgram(const QString& progNumber);
+  // The group as a user reads it: a status group's name is the program's own ("VOIP1800only"),
+  // so it is shown by the title of the one program it holds ("VOIP Status"); any other group
+  // by its name.
+  static QString getGroupTitle(const QString& groupName);
   // The 30 group names in catalogue order.
   static QStringList getGroupNames();
 };

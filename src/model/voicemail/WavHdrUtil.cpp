@@ -1,5 +1,7 @@
 #include "model/voicemail/WavHdrUtil.h"
 
+#include <QStringList>
+
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
@@ -112,6 +114,26 @@ QString AudioFormat::toString() const {
   return s;
 }
 
+QString AudioFormat::plainText() const {
+  QString kind;
+  switch (encoding) {
+    case Encoding::PCM_SIGNED: kind = QStringLiteral("linear PCM"); break;
+    case Encoding::PCM_UNSIGNED: kind = QStringLiteral("unsigned linear PCM"); break;
+    case Encoding::PCM_FLOAT: kind = QStringLiteral("floating-point PCM"); break;
+    case Encoding::ULAW: kind = QStringLiteral("\u00b5-law"); break;
+    case Encoding::ALAW: kind = QStringLiteral("A-law"); break;
+  }
+  QStringList parts;
+  parts << (sampleSizeInBits > 0 ? QString::number(sampleSizeInBits) + QStringLiteral("-bit ") + kind : kind);
+  parts << (sampleRate > 0 ? QString::number(static_cast<double>(sampleRate), 'g', 10) + QStringLiteral(" Hz")
+                           : QStringLiteral("unknown sample rate"));
+  if (channels == 1) parts << QStringLiteral("mono");
+  else if (channels == 2) parts << QStringLiteral("stereo");
+  else if (channels > 0) parts << QString::number(channels) + QStringLiteral(" channels");
+  else parts << QStringLiteral("unknown number of channels");
+  return parts.join(QStringLiteral(", "));
+}
+
 std::optional<WavFile> WavFile::open(const QString& path, QString* why) {
   auto fail = [why](const char* text) -> std::optional<WavFile> {
     if (why) *why = QString::fromLatin1(text);
@@ -198,6 +220,12 @@ std::optional<QString> WavHdrUtil::getWavFormatName() {
   std::lock_guard lock(g_formatMutex);
   if (!g_format) return std::nullopt;
   return g_format->toString();
+}
+
+std::optional<QString> WavHdrUtil::getWavFormatDescription() {
+  std::lock_guard lock(g_formatMutex);
+  if (!g_format) return std::nullopt;
+  return g_format->plainText();
 }
 
 int WavHdrUtil::expectedStreamSize(qint64 dataBytes) {

@@ -35,6 +35,8 @@ struct AudioFormat {
   static QString encodingName(Encoding encoding);
   // "PCM_SIGNED 8000.0 Hz, 16 bit, mono, 2 bytes/frame, little-endian"
   QString toString() const;
+  // The same for a person: "16-bit linear PCM, 8000 Hz, mono", "8-bit µ-law, 8000 Hz, stereo".
+  QString plainText() const;
 };
 
 // A parsed RIFF WAVE file: its format and where its audio data lies.
@@ -58,6 +60,9 @@ class WavHdrUtil {
   static bool validateWavFile(const QString& path);
   // The description of the format of the file last checked, or none.
   static std::optional<QString> getWavFormatName();
+  // That format in plain words (AudioFormat::plainText), for the screens; the name above is
+  // what the log keeps.
+  static std::optional<QString> getWavFormatDescription();
 
   // Starts the conversion thread writing the tar stream of the file into a new pipe and
   // returns the pipe's read end. When the file cannot be converted the pipe is closed at

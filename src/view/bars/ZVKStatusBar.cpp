@@ -14,6 +14,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "model/link/ZVKL2Lexer.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "utils/Log.h"
 #include "view/dialogs/DataErrorDlg.h"
@@ -150,7 +151,7 @@ bool ZVKStatusBar::isEditOnline() const {
 }
 
 QString ZVKStatusBar::shownGroupName(const QString& name) {
-  return name == u"System Slots" ? QStringLiteral("System Ports") : name;
+  return name == u"System Slots" ? QStringLiteral("System Ports") : PageCatalogue::getGroupTitle(name);
 }
 
 void ZVKStatusBar::clearProgress() {
@@ -363,7 +364,8 @@ std::vector<std::pair<QString, QString>> ZVKStatusBar::dataErrorRows() const {
   std::vector<std::pair<QString, QString>> rows;
   ZVKAdminApp* app = m_app.load();
   if (!app) return rows;
-  for (const QString& g : app->getReceiveGroupFailed()) rows.emplace_back(g, QStringLiteral("Receive failed"));
+  for (const QString& g : app->getReceiveGroupFailed())
+    rows.emplace_back(PageCatalogue::getGroupTitle(g), QStringLiteral("Receive failed"));
   for (const QString& p : app->getImportProgramFailed()) rows.emplace_back(p, QStringLiteral("Import failed"));
   for (const QString& m : app->getSendMsgFailed()) rows.emplace_back(m, QStringLiteral("Send failed"));
   return rows;

@@ -972,6 +972,10 @@ void ZVKActionArea::updateButtonDisplay(ZVKTabbedPane* tabSet, ZVKPage* page) {
   auto enable = [this](std::initializer_list<const char*> commands, bool on) {
     for (const char* c : commands) m_buttons[QString::fromLatin1(c)]->setEnabled(on);
   };
+  // Each set's buttons start from what its own rows give: a button another set turned off
+  // (Default on a Caller ID list page) comes back on in a set that leaves it alone.
+  enable({"DefaultBtn", "ClearBtn", "SortBtn"}, true);
+  if (group != kRouting) enable({"PackBtn"}, true);
   if (group == QLatin1String("Caller ID")) {
     const bool setup = pageName == QLatin1String("LinesCallerIDSetupPage");
     enable({"ClearBtn", "SortBtn", "PackBtn"}, !setup);

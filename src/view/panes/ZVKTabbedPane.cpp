@@ -2,7 +2,11 @@
 
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <utility>
 
 #include "controller/ZVKAdminApp.h"
@@ -38,6 +42,7 @@ ZVKTabbedPane::ZVKTabbedPane(ZVKConfigurationArea* area) : QTabWidget(area), m_a
     buildPageNow(pageAt(index));
     fireStateChanged();
   });
+  tabBar()->installEventFilter(this);
 }
 
 ZVKTabbedPane::~ZVKTabbedPane() {
@@ -345,6 +350,68 @@ void ZVKTabbedPane::stateChanged(const ChangeEvent& event) {
     tabChanged();
   } else if (auto* bar = dynamic_cast<ZVKActionArea*>(source)) {
     actionBarEvent(bar);
+  }
+}
+
+bool ZVKTabbedPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tabBar() && !m_building) {
+    const int asked = tabAskedFor(event);
+    if (asked >= 0 && asked != currentIndex()) {
+      ZVKPage* shown = getSelectedPage();
+      // The click handed the focus on (to the bar or a widget round it), and a field of the
+      // page kept it: its verifier has shown the refusal already.
+      if (event->type() == QEvent::MouseButtonPress && shown && shown->isAncestorOf(QApplication::focusWidget()) &&
+          takesClickFocus(tabBar()))
+        return true;
+      // The page asked for is built first, as a tab change builds it before the page left
+      // is saved: a save may look at what the other pages hold.
+      buildPageNow(pageAt(asked));
+      if (shown && shown->isBuilt() && !shown->saveValues()) return true;  // the user stays on it
+    }
+  }
+  return QTabWidget::eventFilter(watched, event);
+}
+
+bool ZVKTabbedPane::takesClickFocus(const QWidget* clicked) {
+  // As the application gives the focus on a click: the widget or the nearest one round it in
+  // its window that takes focus by clicks.
+  for (const QWidget* w = clicked; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) return true;
+  return false;
+}
+
+int ZVKTabbedPane::tabAskedFor(QEvent* event) const {
+  const QTabBar* bar = tabBar();
+  auto usable = [bar](int index) {
+    return index >= 0 && index < bar->count() && bar->isTabEnabled(index) && bar->isTabVisible(index) ? index : -1;
+  };
+  // The next usable tab from the current one in the direction, as the bar itself steps.
+  auto step = [this, usable](int direction) {
+    for (int i = currentIndex() + direction; i >= 0 && i < count(); i += direction)
+      if (usable(i) >= 0) return i;
+    return -1;
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      return mouse->button() == Qt::LeftButton ? usable(bar->tabAt(mouse->position().toPoint())) : -1;
+    }
+    case QEvent::KeyPress:
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          return step(-1);
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+          return step(1);
+        default:
+          return -1;
+      }
+    case QEvent::Wheel:
+      return step(static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? -1 : 1);
+    default:
+      return -1;
   }
 }
 

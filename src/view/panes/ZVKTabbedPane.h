@@ -139,6 +139,9 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   void setCommands(const QStringList& commands) { m_commands = commands; }
   void setRecordSelector(RecordSelector selector) { m_recordSelector = selector; }
   void showEvent(QShowEvent* event) override;
+  // A click (or key, or wheel turn) on the tab bar that would leave the shown page saves that
+  // page first: a refusal is shown over the page it belongs to, and the tab does not change.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Runs one offered command on the page (base: the page operation of the same name,
   // "DefaultBtn" after the "Default" question, "ClearBtn" after stopping table editing).
   virtual void runCommand(const QString& command, ZVKPage* page);
@@ -165,6 +168,10 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
 
  private:
   void tabChanged();
+  // The tab the event on the tab bar would bring forward; -1 when it brings none.
+  int tabAskedFor(QEvent* event) const;
+  // Whether a click on the widget moves the focus to it or to a widget round it.
+  static bool takesClickFocus(const QWidget* clicked);
   void actionBarEvent(ZVKActionArea* bar);
   // Makes a page of a built set that is not built yet: its controls, its program listeners
   // (when the set's are registered, which loads it), its enabled state and its record.

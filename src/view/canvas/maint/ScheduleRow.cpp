@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "view/canvas/maint/ZVKMaintCanvas.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
@@ -14,7 +15,13 @@
 namespace zvk {
 
 void ScheduleRow::build(QGroupBox* box, const QString& nowText, const QString& laterText, QObject* filter) {
-  auto* row = new QHBoxLayout(box);
+  // When on the first line, the date and time of a later install on the second, so the box
+  // keeps to the width of a screen.
+  auto* lines = new QVBoxLayout(box);
+  auto* choice = new QHBoxLayout;
+  auto* row = new QHBoxLayout;
+  lines->addLayout(choice);
+  lines->addLayout(row);
   m_now = new QCheckBox(nowText, box);
   m_later = new QCheckBox(laterText, box);
   m_month = new QComboBox(box);
@@ -39,8 +46,9 @@ void ScheduleRow::build(QGroupBox* box, const QString& nowText, const QString& l
                                                QStringLiteral("time")),
                                      box, FormattedTextFieldDocument::Kind::ParseFormat, QStringLiteral("HH:mm")));
   QFont small(QStringLiteral("Arial"), 11);
-  row->addWidget(m_now);
-  row->addWidget(m_later);
+  choice->addWidget(m_now);
+  choice->addWidget(m_later);
+  choice->addStretch(1);
   const std::pair<const char*, QWidget*> fields[] = {{"Month", m_month}, {"Day", m_day}, {"Year", m_year}, {"Time", m_time}};
   for (const auto& [caption, w] : fields) {
     auto* l = new QLabel(QString::fromLatin1(caption), box);

@@ -456,8 +456,9 @@ bool VelloraImportDlg::chooseFileOpen() {
   }
   m_filePath = c.path;
   if (!WavHdrUtil::validateWavFile(m_filePath)) {
+    LOG4CXX_ERROR(importLogger(), "Invalid WAV file format: " << WavHdrUtil::getWavFormatName().value_or(QString()));
     VelloraUi::information(m_parentFrame, QStringLiteral("Invalid Wav file format: \n") +
-                                              WavHdrUtil::getWavFormatName().value_or(QString()) +
+                                              WavHdrUtil::getWavFormatDescription().value_or(QString()) +
                                               QStringLiteral("\nValid formats are: 8KHz 16-bit Linear or ") +
                                               QStringLiteral("8KHz 8-bit ulaw/alaw."));
     return false;

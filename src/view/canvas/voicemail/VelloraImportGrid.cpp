@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,8 +16,8 @@ const std::array<const char*, 5> kRecordings{"Name ", "Greeting 1 ", "Greeting 2
 const std::array<const char*, 5> kRecordingEnds{"/G00.VRB", "/G01.VRB", "/G02.VRB", "/G03.VRB", "/G07.VRB"};
 }  // namespace
 
-QGroupBox* VelloraImportGrid::buildMedia(const QString& title, QWidget* parent) {
-  return vellora::buildMediaBox(title, parent, card, autoAtt);
+QGroupBox* VelloraImportGrid::buildMedia(const QString& title, QWidget* parent, Qt::Orientation orientation) {
+  return vellora::buildMediaBox(title, parent, card, autoAtt, orientation);
 }
 
 QGroupBox* VelloraImportGrid::buildTargets(const QString& title, const std::array<QString, 4>& kindNames,
@@ -24,33 +25,49 @@ QGroupBox* VelloraImportGrid::buildTargets(const QString& title, const std::arra
   auto* box = new QGroupBox(title, parent);
   auto* grid = new QGridLayout(box);
   auto* kindGroup = new QButtonGroup(box);
-  for (int row = 0; row < 4; ++row) {
-    kinds[row] = new QRadioButton(kindNames[row], box);
-    kindGroup->addButton(kinds[row]);
-    grid->addWidget(kinds[row], row, 0);
-    if (row < 3) {
-      grid->addWidget(new QLabel(QStringLiteral("Extension"), box), row, 1);
-      fields[row] = new QLineEdit(box);
-      fields[row]->setMinimumWidth(60);
-      grid->addWidget(fields[row], row, 2);
+  // Each mailbox kind on a line of its own, its recording choices on the line below it, so
+  // the box keeps to the width of a screen.
+  const int kindRow[4] = {0, 2, 4, 5};
+  for (int k = 0; k < 4; ++k) {
+    kinds[k] = new QRadioButton(kindNames[k], box);
+    kindGroup->addButton(kinds[k]);
+    grid->addWidget(kinds[k], kindRow[k], 0);
+    if (k < 3) {
+      grid->addWidget(new QLabel(QStringLiteral("Extension"), box), kindRow[k], 1);
+      fields[k] = new QLineEdit(box);
+      fields[k]->setMinimumWidth(60);
+      fields[k]->setMaximumWidth(80);
+      grid->addWidget(fields[k], kindRow[k], 2);
     }
   }
-  for (int row = 0; row < 2; ++row) {
-    std::array<QRadioButton*, 5>& recs = row == 0 ? stationRecs : groupRecs;
+  // A line of choices under its kind, a little indented.
+  auto choiceLine = [grid](int row, int column) {
+    auto* line = new QHBoxLayout;
+    if (column == 0) line->addSpacing(24);
+    grid->addLayout(line, row, column, 1, 5 - column);
+    return line;
+  };
+  for (int k = 0; k < 2; ++k) {
+    std::array<QRadioButton*, 5>& recs = k == 0 ? stationRecs : groupRecs;
     auto* group = new QButtonGroup(box);
+    QHBoxLayout* line = choiceLine(kindRow[k] + 1, 0);
     for (int i = 0; i < 5; ++i) {
       recs[i] = new QRadioButton(QString::fromLatin1(kRecordings[i]), box);
       group->addButton(recs[i]);
-      grid->addWidget(recs[i], row, 3 + i);
+      line->addWidget(recs[i]);
     }
+    line->addStretch(1);
   }
   announce = new QRadioButton(QStringLiteral("MBox Announcement "), box);
   moh = new QRadioButton(QStringLiteral("Message On Hold "), box);
   auto* sysGroup = new QButtonGroup(box);
   sysGroup->addButton(announce);
   sysGroup->addButton(moh);
-  grid->addWidget(announce, 3, 3, 1, 2);
-  grid->addWidget(moh, 3, 5, 1, 2);
+  QHBoxLayout* systemLine = choiceLine(kindRow[3], 1);
+  systemLine->addWidget(announce);
+  systemLine->addWidget(moh);
+  systemLine->addStretch(1);
+  grid->setColumnStretch(4, 1);
   return box;
 }
 

@@ -26,7 +26,7 @@ struct VelloraImportGrid {
   QRadioButton* announce = nullptr;
   QRadioButton* moh = nullptr;
 
-  QGroupBox* buildMedia(const QString& title, QWidget* parent);
+  QGroupBox* buildMedia(const QString& title, QWidget* parent, Qt::Orientation orientation = Qt::Vertical);
   // `kindNames`: the four mailbox kinds as the form labels them.
   QGroupBox* buildTargets(const QString& title, const std::array<QString, 4>& kindNames, QWidget* parent);
   void reset();

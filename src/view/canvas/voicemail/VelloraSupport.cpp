@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QFile>
@@ -198,9 +199,11 @@ std::optional<WavSize> autoAttendantSize(const QString& path) {
   return result;
 }
 
-QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& card, QRadioButton*& autoAtt) {
+QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& card, QRadioButton*& autoAtt,
+                         Qt::Orientation orientation) {
   auto* box = new QGroupBox(title, parent);
-  auto* column = new QVBoxLayout(box);
+  QBoxLayout* column = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
+                                                   : static_cast<QBoxLayout*>(new QHBoxLayout(box));
   card = new QRadioButton(QStringLiteral(" Vellora Card "), box);
   autoAtt = new QRadioButton(QStringLiteral(" Built-In (Internal) Auto-Attendant Only "), box);
   auto* group = new QButtonGroup(box);
@@ -208,6 +211,7 @@ QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& c
   group->addButton(autoAtt);
   column->addWidget(card);
   column->addWidget(autoAtt);
+  if (orientation == Qt::Horizontal) column->addStretch(1);
   return box;
 }
 

@@ -102,7 +102,9 @@ QString fileNamePattern();
 bool sameCode(const QString& a, const char* b);
 
 // The "media" choice both mailbox grids show: the Vellora card or the built-in auto-attendant.
-QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& card, QRadioButton*& autoAtt);
+// The two media one above the other, or side by side (a screen short of height).
+QGroupBox* buildMediaBox(const QString& title, QWidget* parent, QRadioButton*& card, QRadioButton*& autoAtt,
+                         Qt::Orientation orientation = Qt::Vertical);
 
 }  // namespace vellora
 }  // namespace zvk

@@ -54,7 +54,8 @@ void ZVKVelloraImportCanvas::createForegroundBox() {
   m_formatLines[0]->setText(kRequirement);
   column->addWidget(formatBox);
 
-  QGroupBox* mediaBox = m_grid.buildMedia(QStringLiteral("Media Selection"), content);
+  // Side by side: the message choices below take two lines more than they used to.
+  QGroupBox* mediaBox = m_grid.buildMedia(QStringLiteral("Media Selection"), content, Qt::Horizontal);
   QGroupBox* targetBox = m_grid.buildTargets(QStringLiteral("Message Selection"),
                                              {QStringLiteral("Station Mailbox "), QStringLiteral("Group Mailbox "),
                                               QStringLiteral("Routing Mailbox "), QStringLiteral("System Mailbox ")},
@@ -123,8 +124,10 @@ void ZVKVelloraImportCanvas::validateWavFile() {
   } else if (!QFileInfo(name).isFile()) {
     setFormatLines(QStringLiteral("Selected WAV File Not Found"), true, kRequirement);
   } else if (WavHdrUtil::validateWavFile(name)) {
-    setFormatLines(WavHdrUtil::getWavFormatName().value_or(QString()), false, QStringLiteral(" "));
-  } else if (const std::optional<QString> description = WavHdrUtil::getWavFormatName()) {
+    LOG4CXX_DEBUG(logger(), "WAV format: " << WavHdrUtil::getWavFormatName().value_or(QString()));
+    setFormatLines(WavHdrUtil::getWavFormatDescription().value_or(QString()), false, QStringLiteral(" "));
+  } else if (const std::optional<QString> description = WavHdrUtil::getWavFormatDescription()) {
+    LOG4CXX_DEBUG(logger(), "WAV format refused: " << WavHdrUtil::getWavFormatName().value_or(QString()));
     setFormatLines(*description, true, kRequirement);
   } else {
     setFormatLines(QStringLiteral("Selected WAV File Not Valid"), true, kRequirement);

@@ -1,5 +1,7 @@
 #include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -71,7 +73,7 @@ void ZVKVelloraUpdateCanvas::createForegroundBox() {
   m_rtTable->installEventFilter(this);
   m_rtTable->verticalHeader()->hide();
   m_rtTable->setFont(QFont(QStringLiteral("Arial"), 11));
-  for (int c = 0; c < 4; ++c) m_rtTable->setColumnWidth(c, 100);
+  fitColumns();
   for (int r = 0; r < NUM_LANGS; ++r) m_rtTable->setRowHeight(r, 23);
   m_rtTable->setFixedHeight(23 * NUM_LANGS + m_rtTable->horizontalHeader()->sizeHint().height() + 4);
   langColumn->addWidget(m_rtTable);
@@ -154,6 +156,16 @@ void ZVKVelloraUpdateCanvas::fillRows() {
     }
     m_rm2->addEditorForRow(r, new VRBUpdateOpCellEditor(ops, this));
     m_model->item(r, 3)->setText(QStringLiteral("None"));
+  }
+  fitColumns();
+}
+
+void ZVKVelloraUpdateCanvas::fitColumns() {
+  // 100 pixels a column, or what its title or its widest text needs: nothing is cut at the
+  // table's font.
+  for (int c = 0; c < 4; ++c) {
+    m_rtTable->resizeColumnToContents(c);
+    m_rtTable->setColumnWidth(c, std::max(100, m_rtTable->columnWidth(c)));
   }
 }
 

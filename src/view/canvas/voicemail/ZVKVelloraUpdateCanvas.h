@@ -73,6 +73,7 @@ class ZVKVelloraUpdateCanvas : public VelloraPromptScreen {
  private:
   void createForegroundBox();
   void fillRows();
+  void fitColumns();
   // Whether a row other than `row` has an operation chosen (-1: any row).
   bool anyChosenBut(int row) const;
   // Start is offered when an operation is chosen; the status reads "Ready" then, or always.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include "utils/widgets/DisplayMessage.h"
 
@@ -38,21 +39,41 @@ void DocumentCellEditor::setEditorData(QWidget* editor, const QModelIndex& index
   auto* field = qobject_cast<QLineEdit*>(editor);
   if (!field) return;
   m_startText = index.data(Qt::EditRole).toString();
+  // What an earlier edit had accepted says nothing of this one.
+  const_cast<DocumentCellEditor*>(this)->m_acceptedText = QString();
   field->setText(m_startText);
 }
 
 void DocumentCellEditor::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   auto* field = qobject_cast<QLineEdit*>(editor);
   if (!field) return;
+  const QString text = field->text();
   // An edit ended by the view itself (another cell chosen) is written only when it passes.
-  auto* self = const_cast<DocumentCellEditor*>(this);
-  if (field->text() != m_acceptedText && !self->check(field->text(), m_row)) return;
-  model->setData(index, field->text(), Qt::EditRole);
+  // Asked again while its own check's question is open, it writes nothing: the check under
+  // way decides.
+  if (text != m_acceptedText) {
+    if (m_busy) return;
+    auto* self = const_cast<DocumentCellEditor*>(this);
+    const QPointer<QAbstractItemModel> target(model);
+    if (!self->checkQuietly(text) || !target) return;
+  }
+  model->setData(index, text, Qt::EditRole);
+}
+
+bool DocumentCellEditor::checkQuietly(const QString& text) {
+  // The check may ask a question: while its box is up, the editor's focus going to the box is
+  // neither the end of the edit nor a reason to close it.
+  const QScopedValueRollback busy(m_busy, true);
+  return check(text, m_row);
 }
 
 bool DocumentCellEditor::stopCellEditing(QLineEdit* field) {
-  if (check(field->text(), m_row)) {
-    m_acceptedText = field->text();
+  const QPointer<QLineEdit> guard(field);
+  const QString text = field->text();
+  const bool accepted = checkQuietly(text);
+  if (!guard) return false;  // the edit went while the question was up
+  if (accepted) {
+    m_acceptedText = text;
     return true;
   }
   m_acceptedText = QString();
@@ -61,20 +82,23 @@ bool DocumentCellEditor::stopCellEditing(QLineEdit* field) {
 }
 
 void DocumentCellEditor::userSaysRevert(QLineEdit* field) {
-  m_reverting = true;
+  const QPointer<QLineEdit> guard(field);
+  const QScopedValueRollback busy(m_busy, true);
   QApplication::beep();
   if (m_revert != Revert::Numeric) field->selectAll();
   const QString reason = m_document ? m_document->getErrorMsg() : QString();
   if (m_revert != Revert::Extension || !reason.isEmpty())
     DisplayMessage::showErrorBox(m_document ? m_document->getParentComponent() : nullptr, "Invalid input:  " + reason);
+  if (!guard) return;
   if (m_revert != Revert::Numeric) field->setFocus(Qt::OtherFocusReason);
   if (m_revert != Revert::Port || !m_startText.isEmpty()) field->setText(m_startText);
-  m_reverting = false;
 }
 
 bool DocumentCellEditor::eventFilter(QObject* watched, QEvent* event) {
   auto* field = qobject_cast<QLineEdit*>(watched);
-  if (field && !m_reverting) {
+  // A question or an error box of this edit is up: the editor is left to itself.
+  if (field && m_busy) return false;
+  if (field) {
     bool ending = false;
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -83,7 +107,11 @@ bool DocumentCellEditor::eventFilter(QObject* watched, QEvent* event) {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       ending = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
     }
-    if (ending && !stopCellEditing(field)) return true;  // the edit stays open
+    if (ending) {
+      const QPointer<QLineEdit> guard(field);
+      if (!stopCellEditing(field)) return true;  // the edit stays open
+      if (!guard) return true;                   // the editor went with the edit
+    }
   }
   return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -40,6 +40,8 @@ class DocumentCellEditor : public QStyledItemDelegate {
   // Prepares the document for the row being edited.
   virtual void startEdit(const QModelIndex& /*index*/) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The check, with the editor left alone while any question it asks is up.
+  bool checkQuietly(const QString& text);
   void setDocument(TextFieldDocument* document);
   int editedRow() const { return m_row; }
 
@@ -49,7 +51,8 @@ class DocumentCellEditor : public QStyledItemDelegate {
   mutable int m_row = -1;
   mutable QString m_startText;
   QString m_acceptedText;
-  bool m_reverting = false;
+  // A check's question or a refusal's box is up.
+  bool m_busy = false;
 };
 
 class TextFieldCellEditor : public DocumentCellEditor {

@@ -71,7 +71,7 @@ TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
   EXPECT_EQ(s->fileField()->text(), dir.file("greeting.wav")) << "the folder and the extension are added";
   typeInto(s->m_grid.fields[Grid::Station], "201");
   QTest::mouseClick(s->m_grid.stationRecs[2], Qt::LeftButton);  // "Greeting 2 "
-  EXPECT_TRUE(s->formatLine(0).startsWith("PCM_SIGNED 8000.0 Hz, 16 bit, mono")) << s->formatLine(0).toStdString();
+  EXPECT_EQ(s->formatLine(0), "16-bit linear PCM, 8000 Hz, mono");
   s->resize(900, 700);
   test::saveScreenshot(s.get(), "vellora-import");
   ASSERT_TRUE(s->actionButton()->isEnabled());
@@ -87,6 +87,35 @@ TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
                                              !s->getStatusString().contains("Processing"); }));
   EXPECT_EQ(s->getStatusString(), "Vellora Import:  Complete");
   EXPECT_EQ(names, (QStringList{"20/", "20/G02.VRB"}));
+}
+
+// The format lines name a chosen file's format in plain words, accepted or not; the
+// format's internal name stays in the log.
+TEST_F(ZVKVelloraImportCanvasTest, FormatLinesDescribeTheFileInPlainWords) {
+  struct Case {
+    const char* name;
+    QStringList sox;  // sox options over 16-bit PCM, 8000 Hz, mono
+    const char* shown;
+    bool refused;
+  };
+  const std::vector<Case> cases{
+      {"pcm.wav", {}, "16-bit linear PCM, 8000 Hz, mono", false},
+      {"ulaw.wav", {"-e", "u-law", "-b", "8"}, "8-bit \u00b5-law, 8000 Hz, mono", false},
+      {"alaw.wav", {"-e", "a-law", "-b", "8"}, "8-bit A-law, 8000 Hz, mono", false},
+      {"stereo.wav", {"-c", "2"}, "16-bit linear PCM, 8000 Hz, stereo", true},
+      {"cd.wav", {"-r", "44100"}, "16-bit linear PCM, 44100 Hz, mono", true},
+      {"byte.wav", {"-b", "8", "-e", "unsigned-integer"}, "8-bit unsigned linear PCM, 8000 Hz, mono", true},
+  };
+  auto s = make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(test::soxWav(dir, QLatin1String(c.name), 0.1, c.sox).isEmpty()) << "sox is needed";
+    typeInto(s->fileField(), dir.file(QLatin1String(c.name)));
+    leave(s->fileField());
+    EXPECT_EQ(s->formatLine(0), QString::fromUtf8(c.shown));
+    EXPECT_EQ(s->formatLineRed(0), c.refused);
+    EXPECT_EQ(s->formatLine(1), c.refused ? "Requires PCM (16-bit), ULAW or ALAW, 8000.0 Hz, mono" : " ");
+  }
 }
 
 TEST_F(ZVKVelloraImportCanvasTest, SystemRecordingsAndRefusals) {

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "view/panes/tables/CellEditors.h"
 
@@ -32,7 +33,9 @@ bool EditCellTable::stopEditing() {
   if (!editor) return true;
   auto* document = qobject_cast<DocumentCellEditor*>(getCellEditor(index.row(), index.column()));
   auto* field = qobject_cast<QLineEdit*>(editor);
+  const QPointer<QWidget> open(editor);
   if (document && field && !document->stopCellEditing(field)) return false;
+  if (!open) return true;  // the edit ended while its check's question was up
   commitData(editor);
   closeEditor(editor, QAbstractItemDelegate::NoHint);
   return true;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "view/panes/tables/CellEditors.h"
 
@@ -70,10 +71,12 @@ bool SysTabWalkTable::stopEditing() {
   if (!editor) editor = viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   if (!editor) return true;
   const QModelIndex index = currentIndex();
+  const QPointer<QWidget> open(editor);
   if (auto* checked = qobject_cast<DocumentCellEditor*>(getCellEditor(index.row(), index.column()))) {
     auto* field = qobject_cast<QLineEdit*>(editor);
     if (field && !checked->stopCellEditing(field)) return false;
   }
+  if (!open) return true;  // the edit ended while its check's question was up
   // The table's delegate hands these on to the cell's own editor.
   emit itemDelegate()->commitData(editor);
   emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
