@@ -1,10 +1,11 @@
-// On line without "Retrieve All", every tab set with a record selector, on both models (and
-// the DSS consoles, whose tabs are the records; the mailbox pages with the built-in voice
-// mail): the scripted system holds distinct values in records 1 and N of every program; the
-// set is opened through the menu and record N chosen in the action bar (or by its tab)
-// before its entries were read. Once the pages are enabled each shows what the same set shows of record N off
-// line, with every entry held; one edit, a move to another record and Apply write nothing but the edited
-// field.
+// On line without "Retrieve All", every tab set with a record selector, on both models, and
+// the sets whose tabs are their records (DSS consoles, line groups, schedules, the ZVK-80/160
+// slots); the mailbox pages with the built-in voice mail. The scripted system holds distinct
+// values in records 1 and N of every program; the set is opened through the menu and record N
+// chosen in the action bar (or by its tab) before its entries were read. Once the pages are
+// enabled each shows what the same set shows of record N off line, with every entry held;
+// one edit, a move to another record and Apply write nothing but the edited field (and what
+// the edit takes with it: a card its ports).
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
@@ -25,6 +27,7 @@
 #include "view/bars/ZVKToolbar.h"
 #include "view/panes/KeyPanel.h"
 #include "view/panes/ZVKActionArea.h"
+#include "view/panes/lines/LinesScheduleTestSupport.h"
 
 namespace zvk {
 namespace {
@@ -122,8 +125,14 @@ struct WalkCase {
   bool byTab = false;
   // Fields the system holds besides the records ("prog/entry/field" -> hex).
   QMap<QString, QString> fixed = {};
-  // The one edit on record N's page; none: editOneField.
-  std::function<void(ZVKPage*)> edit = {};
+  // The one edit on record N's page (the dialogs it opens answered through the guard);
+  // none: editOneField.
+  std::function<void(ZVKPage*, test::ModalGuard&)> edit = {};
+  // Fields the edit changes besides the one it makes ("prog/entry/" prefixes, entry N):
+  // none, the edit changes exactly one field.
+  QStringList touched = {};
+  // Controls that show the system's live state, which off line has no value for.
+  QStringList live = {};
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) {
@@ -137,9 +146,39 @@ const QStringList kToll{"Program", "Lines", "Toll Restriction", "Options"};
 const QStringList kRouting{"Program", "Voice Mail", "Routing Mailboxes", "Routing Mailbox"};
 const QStringList kDialActions{"Program", "Voice Mail", "Dial Actions", "Dial Action Table"};
 const QStringList kDSS{"Program", "Stations", "DSS Consoles", "DSS 1"};
+const QStringList kLineGroups{"Program", "Lines", "Groups", "Group 90"};
+const QStringList kSchedules{"Program", "Lines", "Schedules", "Schedule 1"};
+const QStringList kSlots{"Program", "System", "Ports", "Slot 1"};
+// The schedule's first entry named through its entry dialog, opened by the action bar's
+// New with the entry's row selected.
+void nameFirstEntry(ZVKPage* page, test::ModalGuard& modals) {
+  auto* schedule = qobject_cast<LinesSchedulesPage*>(page);
+  ASSERT_NE(schedule, nullptr);
+  schedule->table()->selectRow(0);
+  QCoreApplication::processEvents();
+  QPushButton* edit = schedule->configArea()->getActionArea()->button(QStringLiteral("EditBtn"));
+  ASSERT_TRUE(edit && edit->isVisible() && edit->isEnabled());
+  modals.expect([](QWidget* w) {
+    auto* dialog = qobject_cast<ScheduleEntryDlg*>(w);
+    if (!dialog) return false;
+    PageTestBench::typeInto(test::dialogChild<QLineEdit>(*dialog, "Name"), "Lunch");
+    test::chooseType(*dialog, "Always");
+    test::clickSave(*dialog);
+    return true;
+  });
+  QTest::mouseClick(edit, Qt::LeftButton);
+  ASSERT_TRUE(modals.allAnswered());
+}
+// A card put in slot N takes its ports.
+void nextCard(ZVKPage* page, test::ModalGuard&) {
+  auto* box = page->findChild<QComboBox*>(QStringLiteral("CardTypeOps"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isEnabled() && box->count() > 1);
+  PageTestBench::choose(box, box->itemText((box->currentIndex() + 1) % box->count()));
+}
 // A console's save needs an owner: station 2 answers at 101, and the edit makes it the owner.
 const QMap<QString, QString> kStationTwoAt101{{QStringLiteral("1311/0001/01"), QStringLiteral("0065")}};
-void ownedBy101(ZVKPage* page) {
+void ownedBy101(ZVKPage* page, test::ModalGuard&) {
   auto* owner = page->findChild<QLineEdit*>(QStringLiteral("DSSOwner"));
   ASSERT_NE(owner, nullptr);
   PageTestBench::typeInto(owner, QStringLiteral("101"));
@@ -158,6 +197,10 @@ const WalkCase kCases[] = {
     {"ZVK-80/160", "10", "Station Config", kStations, 5, false, kVellora},
     {"ZVK-80/160", "10", "Department Groups", kDepartments, 3, false, kVellora},
     {"ZVK-80/160", "10", "DSS Consoles", kDSS, 3, true, kStationTwoAt101, ownedBy101},
+    {"ZVK-80/160", "10", "Line Groups", kLineGroups, 3, true},
+    {"ZVK-80/160", "10", "Schedules", kSchedules, 3, true, {}, nameFirstEntry},
+    {"ZVK-80/160", "10", "System Slots", kSlots, 3, true, {}, nextCard, {"1201/0002/", "1202/0002/", "1203/0002/"},
+     {"Status"}},
     {"ZVK-40", "00", "Station Config", kStations, 5},
     {"ZVK-40", "00", "Line Config", kLines, 5},
     {"ZVK-40", "00", "Department Groups", kDepartments, 3},
@@ -167,6 +210,8 @@ const WalkCase kCases[] = {
     {"ZVK-40", "00", "Station Config", kStations, 5, false, kVellora},
     {"ZVK-40", "00", "Department Groups", kDepartments, 3, false, kVellora},
     {"ZVK-40", "00", "DSS Consoles", kDSS, 3, true, kStationTwoAt101, ownedBy101},
+    {"ZVK-40", "00", "Line Groups", kLineGroups, 3, true},
+    {"ZVK-40", "00", "Schedules", kSchedules, 3, true, {}, nameFirstEntry},
 };
 
 class RecordWalkPeerTest : public test::EndToEndPeerFixture, public ::testing::WithParamInterface<WalkCase> {
@@ -310,7 +355,7 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
     const QStringList& shown = onLine[it.key()];
     QStringList differ;
     for (qsizetype i = 0; i < std::max(shown.size(), it.value().size()); ++i)
-      if (shown.value(i) != it.value().value(i))
+      if (shown.value(i) != it.value().value(i) && !c.live.contains(shown.value(i).section(u' ', 0, 0)))
         differ << it.value().value(i) + QStringLiteral("  on line: ") + shown.value(i);
     EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
   }
@@ -320,7 +365,7 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
   ZVKPage* page = set()->getSelectedPage();
   ASSERT_NE(page, nullptr);
   if (c.edit)
-    c.edit(page);
+    c.edit(page, modals);
   else
     editOneField(page);
   ASSERT_TRUE(page->isModified());
@@ -336,11 +381,18 @@ TEST_P(RecordWalkPeerTest, ARecordChosenBeforeItIsReadShowsAndKeepsWhatTheSystem
     while (hex.size() >= 8 && hex.endsWith(QLatin1String("00"))) hex.chop(2);
     return hex;
   };
-  QStringList changed;
-  for (auto it = written.begin(); it != written.end(); ++it)
-    if (comparable(held.value(it.key())) != comparable(it.value()))
-      changed << it.key() + u'=' + it.value() + QStringLiteral(" held ") + held.value(it.key());
-  EXPECT_EQ(changed.size(), 1) << changed.join(u'\n').toStdString();
+  QStringList changed, touched;
+  for (auto it = written.begin(); it != written.end(); ++it) {
+    if (comparable(held.value(it.key())) == comparable(it.value())) continue;
+    const QString line = it.key() + u'=' + it.value() + QStringLiteral(" held ") + held.value(it.key());
+    const bool follows = std::any_of(c.touched.begin(), c.touched.end(),
+                                     [&](const QString& prefix) { return it.key().startsWith(prefix); });
+    (follows ? touched : changed) << line;
+  }
+  // An edit that takes other fields with it (a card its ports) changes at least one of them.
+  EXPECT_EQ(changed.size() + (touched.isEmpty() ? 0 : 1), 1)
+      << changed.join(u'\n').toStdString() << '\n' << touched.join(u'\n').toStdString();
+  changed << touched;
   const QString entry = ZVKProgGroup::entryNumberText(c.record - 1).toLower();
   for (const QString& line : changed) EXPECT_EQ(line.section(u'/', 1, 1), entry) << line.toStdString();
 

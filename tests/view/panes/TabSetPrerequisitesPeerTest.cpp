@@ -92,19 +92,6 @@ Edit chooseNext(const char* objectName) {
   };
 }
 
-// Renames the first schedule entry through the entry dialog.
-void renameFirstSchedule(ZVKPage* page) {
-  auto* schedule = qobject_cast<LinesSchedulesPage*>(page);
-  ASSERT_NE(schedule, nullptr);
-  schedule->table()->selectRow(0);
-  test::ScheduleDialogScript script([](ScheduleEntryDlg& d) {
-    PageTestBench::typeInto(test::dialogChild<QLineEdit>(d, "Name"), "Lunch");
-    test::chooseType(d, "Always");
-    test::clickSave(d);
-  });
-  schedule->editEntry(false);
-}
-
 struct TabSetCase {
   const char* group;
   QStringList prerequisites;  // in the order they must be read, before the group itself
@@ -121,7 +108,7 @@ const TabSetCase kCases[] = {
     {"System Options", {"System Numbering"}, chooseNext("NameFormat")},
     {"System Config", {"System Slots", "System VoIP", "Automation"}, {}},
     {"Line Config", {"System Numbering"}, {}},
-    {"Schedules", {"System Numbering"}, renameFirstSchedule},
+    {"Schedules", {"System Numbering"}, test::renameFirstSchedule},
     // A card in slot 1 assigns its ports.
     {"System Slots", {"System Numbering"}, chooseNext("CardTypeOps"), {"1201/0000/", "1202/0000/", "1203/0000/"}},
     {"Voice Mail", {"System Numbering", "System Slots"}, typeInto("Name", "Front Desk")},

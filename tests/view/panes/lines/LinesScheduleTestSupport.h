@@ -1,8 +1,11 @@
 #pragma once
 // What the schedule tests share: stored 3801 records, numbering that maps extensions and
 // mailboxes to ports, and a scripted entry dialog in place of the modal window.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QString>
 #include <functional>
@@ -72,5 +75,18 @@ inline void chooseType(ScheduleEntryDlg& dlg, const QString& type) {
 }
 
 inline void clickSave(ScheduleEntryDlg& dlg) { PageTestBench::click(dialogChild<QAbstractButton>(dlg, "Save")); }
+
+// Renames the first schedule entry through the entry dialog, as the page's Edit opens it.
+inline void renameFirstSchedule(ZVKPage* page) {
+  auto* schedule = qobject_cast<LinesSchedulesPage*>(page);
+  ASSERT_NE(schedule, nullptr);
+  schedule->table()->selectRow(0);
+  ScheduleDialogScript script([](ScheduleEntryDlg& d) {
+    PageTestBench::typeInto(dialogChild<QLineEdit>(d, "Name"), "Lunch");
+    chooseType(d, "Always");
+    clickSave(d);
+  });
+  schedule->editEntry(false);
+}
 
 }  // namespace zvk::test
