@@ -12,6 +12,7 @@
 #include <map>
 
 #include "EndToEndFixture.h"
+#include "support/Screenshot.h"
 #include "controller/ZVKAppState.h"
 #include "model/tree/ZVKDataState.h"
 #include "view/bars/ZVKStatusBar.h"
@@ -184,6 +185,7 @@ TEST_F(EndToEndOffLineTest, ALargeFileOpensWithTheWindowPaintingAndItsProgressSh
       w.longestGap = std::max(w.longestGap, now - w.last);
       w.last = now;
       if (gui && gui->getStatusBar()->progressBar()->isVisible()) {
+        if (!w.busyShown) test::saveScreenshot(gui, QStringLiteral("open-large-file-busy"));
         w.busyShown = true;
         w.busyText = gui->getStatusBar()->progressLabel()->text();
       }
