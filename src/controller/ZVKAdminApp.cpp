@@ -108,9 +108,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
 
   m_addressBookData = std::make_unique<AddressBookData>(50, 10, nullptr);
   m_addressBookData->loadEntries(getAllAddressBookProperties());
-  if (m_addrReadFailed || m_addressBookData->loadFailed())
-    noteDamaged(m_addrFileName, QStringLiteral("The address book holds the entries that could be read; the file is "
-                                               "kept as a .bak copy when the address book is next saved."));
+  if (m_addrReadFailed || m_addressBookData->loadFailed()) noteDamaged(m_addrFileName, addressBookInstead());
 
   m_zvkData = std::make_unique<ZVKData>(this);
   installSysUpdateThreadFactory(*m_zvkData);
@@ -187,11 +185,27 @@ void ZVKAdminApp::noteDamaged(const QString& path, const QString& instead) {
   m_damagedFiles.push_back({path, {instead}});
 }
 
+QString ZVKAdminApp::damagedFilesText(const std::vector<std::pair<QString, QStringList>>& files) {
+  QStringList parts;
+  for (const auto& [file, notes] : files) parts << file + QStringLiteral("\n") + notes.join(QStringLiteral("\n"));
+  return QStringLiteral("These files could not be read whole:\n\n") + parts.join(QStringLiteral("\n\n"));
+}
+
+const QString& ZVKAdminApp::addressBookInstead() {
+  static const QString text = QStringLiteral(
+      "The address book holds the entries that could be read; the file is kept as a .bak copy when the address "
+      "book is next saved.");
+  return text;
+}
+
+QString ZVKAdminApp::addressBookDamageText() const {
+  const bool whole = !m_addrReadFailed && !(m_addressBookData && m_addressBookData->loadFailed());
+  return whole ? QString() : damagedFilesText({{m_addrFileName, {addressBookInstead()}}});
+}
+
 void ZVKAdminApp::tellDamagedFiles() {
   if (m_damagedFiles.empty()) return;
-  QStringList parts;
-  for (const auto& [file, notes] : m_damagedFiles) parts << file + QStringLiteral("\n") + notes.join(QStringLiteral("\n"));
-  const QString text = QStringLiteral("These files could not be read whole:\n\n") + parts.join(QStringLiteral("\n\n"));
+  const QString text = damagedFilesText(m_damagedFiles);
   LOG4CXX_WARN(logger(), text);
   if (m_ui) m_ui->showErrorBox(QStringLiteral("Settings Not Read"), text, true);
   m_damagedFiles.clear();

@@ -112,6 +112,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // --- Address-book file and recent connections ---
   void setAddressBookFilename(const QString& folder);
   QString getAddressBookFilename() const { return m_addrFileName; }
+  // Once the address book was read afresh (another System Directory folder opened): the
+  // message, in the start-up message's words, that it could not be read whole; empty when
+  // it was read whole.
+  QString addressBookDamageText() const;
   static QStringList getAddressBookKeys();
   JavaProperties getAllAddressBookProperties() const;
   bool saveAddressBookProperties(const JavaProperties& props) const;
@@ -320,6 +324,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // stands instead; shown once the window is up.
   void noteDamaged(const QString& path, const QString& instead);
   void tellDamagedFiles();
+  static QString damagedFilesText(const std::vector<std::pair<QString, QStringList>>& files);
+  static const QString& addressBookInstead();
   std::shared_ptr<const JavaProperties> prefsDefaults() const;
   bool writePropertiesFile(const QString& path, const JavaProperties& props) const;
   // Copies the file to a free ".bak" name beside it; false (logged) when it cannot.
