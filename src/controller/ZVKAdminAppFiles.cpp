@@ -278,6 +278,8 @@ bool ZVKAdminApp::fileOpen(const QString& fileName) {
 
 bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>& expectedType) {
   LOG4CXX_DEBUG(logger(), "File path: " << fileName);
+  // A read made ahead brought its own reason along; any other failure here has its own.
+  if (!m_asideRead && !m_commandLineParse.valid()) m_zvkData->setFileError(QString());
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(logger(), "Must have a filename for fileOpen");
     return false;
@@ -356,6 +358,7 @@ bool ZVKAdminApp::fileSave() {
 }
 
 bool ZVKAdminApp::fileSave(const QString& fileName) {
+  m_zvkData->setFileError(QString());
   if (fileName.isEmpty() || fileName.endsWith(u'\\') || fileName.endsWith(u'/')) {
     LOG4CXX_ERROR(logger(), "Must have a filename for fileSave with fileName");
     return false;

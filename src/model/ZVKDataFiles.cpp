@@ -95,6 +95,7 @@ bool ZVKData::closeXMLData() {
 bool ZVKData::saveData() { return saveData(getDataFileName()); }
 
 bool ZVKData::saveData(const QString& fileName) {
+  setFileError(QString());
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");
     return false;

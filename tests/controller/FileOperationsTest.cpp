@@ -271,6 +271,9 @@ TEST_F(FileOperationsTest, AFailedSaveOrOpenSaysWhy) {
     EXPECT_EQ(app->fileFailureText(save, work.file(QStringLiteral("big.zvk"))).toStdString(),
               (save + work.file(QStringLiteral("big.zvk")) + QStringLiteral("\n") + test::FileSizeLimit::reason()).toStdString());
   }
+  EXPECT_FALSE(app->fileSave(work.file(QStringLiteral("folder/"))));
+  EXPECT_EQ(app->fileFailureText(save, QStringLiteral("x")), save + QStringLiteral("x"))
+      << "no reason of an earlier failure";
   ASSERT_TRUE(app->fileSave(work.file(QStringLiteral("site.zvk"))));
   EXPECT_EQ(app->fileFailureText(save, QStringLiteral("x")), save + QStringLiteral("x")) << "no reason after a success";
 
