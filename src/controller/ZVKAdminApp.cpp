@@ -169,9 +169,8 @@ struct NumberRange {
   int low, high;
 };
 constexpr NumberRange kNumberRanges[] = {
-    {"ZVKCommPause", 1, 10000},          {"ZVKCommRetryCount", 1, 10000000},
-    {"ZVKUSBPacing", 0, 10000},          {"ZVKHeartBeatRetryCount", 0, 1000},
-    {"UpgradeTimeoutMinutes", 1, 10000}, {"SyncTimeServerTimeout", 1, 10000},
+    {"ZVKCommPause", 1, 10000},
+    {"ZVKCommRetryCount", 1, 10000000},
 };
 }  // namespace
 
