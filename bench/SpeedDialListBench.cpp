@@ -15,6 +15,7 @@
 #include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
+#include "view/panes/sys/speeddial/SpeedDialWorkbook.h"
 #include "view/panes/sys/speeddial/SysSpeedDialSetupPage.h"
 
 namespace {
@@ -88,6 +89,7 @@ void BM_SpeedDialImport999(benchmark::State& state) {
     state.SkipWithError("workbook fixture not found");
     return;
   }
+  SpeedDialWorkbook::setReaderProgram(QStringLiteral(ZVK_BENCH_XLS_READER));
   for (auto _ : state) {
     if (!page.importWorkbook(workbook)) state.SkipWithError("workbook not read");
   }

@@ -6,6 +6,9 @@
 // without a configuration area (or a test) implements only what it has.
 #include <QString>
 #include <array>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "model/tree/ZVKFwd.h"
 
@@ -24,6 +27,14 @@ class IAppUi {
   virtual void createMainWindow(ZVKAdminApp& app) = 0;
   // The application object is going: the window leaves its listener lists now.
   virtual void applicationClosing() {}
+  // Waits, on the user-interface thread, until `done` holds for work running on another
+  // thread (the read of a file being opened). A window keeps painting meanwhile and shows
+  // `what` with its busy bar once the wait has lasted about half a second; without one the
+  // wait simply blocks.
+  virtual void waitForWork(const QString& what, const std::function<bool()>& done) {
+    (void)what;
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 
   // The Apply question (Yes, No, Cancel; closing the box is Cancel).
   enum class Answer { Yes, No, Cancel };

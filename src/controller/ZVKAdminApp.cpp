@@ -102,8 +102,13 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
 
   readInstallSettings();
 
+  if (m_prefsReadFailed.load())
+    noteDamaged(m_prefsFileName, QStringLiteral("The default preferences stand for what could not be read; the file "
+                                                "is kept as a .bak copy when the preferences are next saved."));
+
   m_addressBookData = std::make_unique<AddressBookData>(50, 10, nullptr);
   m_addressBookData->loadEntries(getAllAddressBookProperties());
+  if (m_addrReadFailed || m_addressBookData->loadFailed()) noteDamaged(m_addrFileName, addressBookInstead());
 
   m_zvkData = std::make_unique<ZVKData>(this);
   installSysUpdateThreadFactory(*m_zvkData);
@@ -119,6 +124,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
   else
     m_appState->updateState(ZVKAppState::ACTION_DATA_CLOSED);
   startup::mark("window built");
+  tellDamagedFiles();
   m_zvkData->setAppState(m_appState.get());
   m_templateFileName.clear();
 
@@ -129,8 +135,8 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
       // system type, so its ZVK-40 or ZVK-80/160 submenus follow the file now.
       updateMenus();
     } else if (m_ui) {
-      m_ui->showErrorBox(QStringLiteral("File/Open Error"), QStringLiteral("Open failed for file: ") + m_commandLine,
-                         true);
+      m_ui->showErrorBox(QStringLiteral("File/Open Error"),
+                         fileFailureText(QStringLiteral("Open failed for file: "), m_commandLine), true);
     }
   }
 
@@ -155,11 +161,62 @@ ZVKAdminApp::~ZVKAdminApp() {
   }
 }
 
-int ZVKAdminApp::numberSetting(const JavaProperties& settings, const QString& key) const {
+namespace {
+// The values a number setting may take. A pause or retry count of zero or less would make
+// every wait end at once (every login then fails as if another session held the system).
+struct NumberRange {
+  const char* key;
+  int low, high;
+};
+constexpr NumberRange kNumberRanges[] = {
+    {"ZVKCommPause", 1, 10000},
+    {"ZVKCommRetryCount", 1, 10000000},
+};
+}  // namespace
+
+void ZVKAdminApp::noteDamaged(const QString& path, const QString& instead) {
+  for (auto& [file, notes] : m_damagedFiles) {
+    if (file == path) {
+      if (!notes.contains(instead)) notes << instead;
+      return;
+    }
+  }
+  m_damagedFiles.push_back({path, {instead}});
+}
+
+QString ZVKAdminApp::damagedFilesText(const std::vector<std::pair<QString, QStringList>>& files) {
+  QStringList parts;
+  for (const auto& [file, notes] : files) parts << file + QStringLiteral("\n") + notes.join(QStringLiteral("\n"));
+  return QStringLiteral("These files could not be read whole:\n\n") + parts.join(QStringLiteral("\n\n"));
+}
+
+const QString& ZVKAdminApp::addressBookInstead() {
+  static const QString text = QStringLiteral(
+      "The address book holds the entries that could be read; the file is kept as a .bak copy when the address "
+      "book is next saved.");
+  return text;
+}
+
+QString ZVKAdminApp::addressBookDamageText() const {
+  const bool whole = !m_addrReadFailed && !(m_addressBookData && m_addressBookData->loadFailed());
+  return whole ? QString() : damagedFilesText({{m_addrFileName, {addressBookInstead()}}});
+}
+
+void ZVKAdminApp::tellDamagedFiles() {
+  if (m_damagedFiles.empty()) return;
+  const QString text = damagedFilesText(m_damagedFiles);
+  LOG4CXX_WARN(logger(), text);
+  if (m_ui) m_ui->showErrorBox(QStringLiteral("Settings Not Read"), text, true);
+  m_damagedFiles.clear();
+}
+
+int ZVKAdminApp::numberSetting(const JavaProperties& settings, const QString& key) {
   const QString value = settings.getProperty(key, QString());
   LOG4CXX_DEBUG(logger(), key << " property = " << value);
   bool ok = false;
   const int n = value.toInt(&ok, 10);
+  for (const NumberRange& r : kNumberRanges)
+    if (ok && key == QLatin1String(r.key) && (n < r.low || n > r.high)) ok = false;
   if (ok) return n;
   // A bad number must not stop the program: the key's default stands instead.
   QString fallback;
@@ -168,6 +225,8 @@ int ZVKAdminApp::numberSetting(const JavaProperties& settings, const QString& ke
   }
   LOG4CXX_ERROR(logger(), "Invalid number for " << key << " in " << m_propFileName << ": \"" << value
                                                 << "\"; using the default " << fallback);
+  noteDamaged(m_propFileName, key + QStringLiteral(" \"") + value + QStringLiteral("\" is no valid value: the default ") +
+                                  fallback + QStringLiteral(" stands instead."));
   return fallback.toInt();
 }
 
@@ -197,11 +256,17 @@ void ZVKAdminApp::readInstallSettings() {
   const QString logPath = m_installDir + settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
   // A read started before the toolkit configured logging from these settings already; a
   // second configuration would only drop and reopen the appenders while that read logs.
-  if (!m_early || !m_early->logConfigured) {
-    QString logError;
-    if (!log::configureFromFile(logPath, m_appDataDir, &logError)) {
+  QString logError, logFallback;
+  if (m_early && m_early->logConfigured) {
+    logError = m_early->logError;
+    logFallback = m_early->logFallback;
+  } else {
+    if (!log::configureOrDefault(logPath, m_appDataDir, &logError, &logFallback) && logFallback.isEmpty())
       std::cerr << "Cannot read the logging configuration " << logError.toStdString() << std::endl;
-    }
+  }
+  if (!logFallback.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "The logging configuration " << logError << "; the log goes to " << logFallback);
+    noteDamaged(logPath, QStringLiteral("It gives no log: the log is written to ") + logFallback + QStringLiteral(" instead."));
   }
   LOG4CXX_DEBUG(logger(), "Log4jPropertyFile property = " << logPath);
   // Reported once logging is configured, so the reason reaches the log file.
@@ -212,6 +277,11 @@ void ZVKAdminApp::readInstallSettings() {
     LOG4CXX_ERROR(logger(), "The settings in " << m_propFileName
                                                << " could not be read whole; the defaults stand for what they lack");
   }
+  // A settings file that is not there is no damage: the defaults are what it would hold.
+  if (!error.isEmpty() && QFileInfo::exists(m_propFileName))
+    noteDamaged(m_propFileName, QStringLiteral("The default settings stand instead."));
+  else if (!lineErrors.isEmpty())
+    noteDamaged(m_propFileName, QStringLiteral("The default settings stand for the lines that could not be read."));
 
   m_def40TemplateFileName = m_installDir + settings.getProperty(QStringLiteral("ZVK40TemplateFile"), QString());
   LOG4CXX_DEBUG(logger(), "ZVK40TemplateFile property = " << m_def40TemplateFileName);

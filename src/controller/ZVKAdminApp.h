@@ -112,6 +112,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // --- Address-book file and recent connections ---
   void setAddressBookFilename(const QString& folder);
   QString getAddressBookFilename() const { return m_addrFileName; }
+  // Once the address book was read afresh (another System Directory folder opened): the
+  // message, in the start-up message's words, that it could not be read whole; empty when
+  // it was read whole.
+  QString addressBookDamageText() const;
   static QStringList getAddressBookKeys();
   JavaProperties getAllAddressBookProperties() const;
   bool saveAddressBookProperties(const JavaProperties& props) const;
@@ -136,8 +140,14 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   bool fileOpen(const QString& fileName);
   // With an expected system type: a file of the other model is refused untouched.
   bool fileOpen(const QString& fileName, const std::optional<QString>& expectedType);
+  // fileOpen as the menu's Open makes it: the file read on a thread of its own while the
+  // window keeps painting (and shows its busy bar when the read lasts).
+  bool fileOpenAside(const QString& fileName);
   bool fileSave();
   bool fileSave(const QString& fileName);
+  // The box text of a failed open or save: `head` and the path ("Open failed for file: "),
+  // and the reason on a second line when one is known.
+  QString fileFailureText(const QString& head, const QString& fileName) const;
   bool fileClose();
   std::shared_ptr<XMLData> importFile(const QString& fileName);
   bool fileImport(const QString& fileName, const QStringList& progNumbers) override;
@@ -310,7 +320,13 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // JavaProperties::loadFile gives them.
   static JavaProperties loadInstallSettings(const QString& propFileName, QString* error, QStringList* lineErrors);
   void readInstallSettings();
-  int numberSetting(const JavaProperties& settings, const QString& key) const;
+  int numberSetting(const JavaProperties& settings, const QString& key);
+  // Records, for the one start-up message, a file that could not be read whole and what
+  // stands instead; shown once the window is up.
+  void noteDamaged(const QString& path, const QString& instead);
+  void tellDamagedFiles();
+  static QString damagedFilesText(const std::vector<std::pair<QString, QStringList>>& files);
+  static const QString& addressBookInstead();
   std::shared_ptr<const JavaProperties> prefsDefaults() const;
   bool writePropertiesFile(const QString& path, const JavaProperties& props) const;
   // Copies the file to a free ".bak" name beside it; false (logged) when it cannot.
@@ -326,6 +342,11 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
     std::shared_ptr<LoadedAhead> loaded;  // none when the template was not built
   };
   std::future<CommandLineRead> m_commandLineParse;
+  // Whether that read is done, asked without waiting.
+  std::function<bool()> m_commandLineReady;
+  // A menu open's read, made aside, for the fileOpen that follows it.
+  std::optional<CommandLineRead> m_asideRead;
+  QString m_asideReadName;
   // The read itself, into `data` (which keeps the template's tree until an open takes it),
   // over the template of the model the file's first line names (`forty` for the ZVK-40).
   static CommandLineRead readCommandLine(ZVKData* data, const QString& fileName, const QString& templatePath,
@@ -361,6 +382,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   mutable bool m_addrReadFailed = false;
   // The same for the preferences file; read on several threads, hence atomic.
   mutable std::atomic<bool> m_prefsReadFailed{false};
+  // The files start-up could not read whole, each with what stands instead, in order.
+  std::vector<std::pair<QString, QStringList>> m_damagedFiles;
 
   QString m_connectionIPAddress;
   QString m_recentConnection;
@@ -402,6 +425,9 @@ struct ZVKAdminApp::EarlyRead {
   QString settingsError;
   QStringList settingsLineErrors;
   bool logConfigured = false;
+  // When the logging file gave no log: why, and the log file written instead.
+  QString logError;
+  QString logFallback;
   // The file read, over the template the settings name for the model its first line names.
   QString fileName;
   // The read's own database: its parser's, and its template tree's until the open takes

@@ -174,7 +174,8 @@ std::shared_ptr<ZVKAdminApp::EarlyRead> ZVKAdminApp::readAheadEarly(const QStrin
   early->settings = loadInstallSettings(where->propFileName, &early->settingsError, &early->settingsLineErrors);
   // Before the read starts, so that what it logs goes where the program's log goes.
   const QString logPath = where->installDir + early->settings.getProperty(QStringLiteral("Log4jPropertyFile"), QString());
-  early->logConfigured = log::configureFromFile(logPath, where->appDataDir, nullptr);
+  early->logConfigured = log::configureOrDefault(logPath, where->appDataDir, &early->logError, &early->logFallback) ||
+                         !early->logFallback.isEmpty();
   early->fileName = commandLine;
   const bool forty = isZvk40(sniffSystemType(commandLine));
   const QString templatePath =
@@ -201,10 +202,14 @@ void ZVKAdminApp::startCommandLineParse() {
     // Read since before the toolkit started, of this file over the template these same
     // settings name: the open takes it as this database's own read, the template's tree
     // and what the parse recorded with it.
+    m_commandLineReady = [read = &m_early->read] {
+      return read->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
     m_commandLineParse = std::async(std::launch::deferred, [early = std::move(m_early), data]() {
       CommandLineRead read = early->read.get();
       data->takeTemplateTreesFrom(*early->data);
       for (const QString& failed : early->data->getImportProgramFailed()) data->addImportProgramFailed(failed);
+      data->setFileError(early->data->fileError());
       if (read.parsed) read.parsed->setDatabase(data);
       return read;
     });
@@ -215,11 +220,51 @@ void ZVKAdminApp::startCommandLineParse() {
   m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, forty]() {
     return readCommandLine(data, fileName, templatePath, forty);
   });
+  m_commandLineReady = [read = &m_commandLineParse] {
+    return read->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
+}
+
+namespace {
+QString openingText(const QString& fileName) {
+  return QStringLiteral("Opening ") + QFileInfo(fileName).fileName() + QStringLiteral("...");
+}
+}  // namespace
+
+bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
+  if (!m_ui || fileName.isEmpty() || !QFileInfo(fileName).isFile() || m_commandLineParse.valid())
+    return fileOpen(fileName);
+  // The read the command line's file gets, made on a thread of its own into a database
+  // nothing else sees, while the window goes on painting; the open then takes it as its
+  // own read.
+  const bool forty = isZvk40(sniffSystemType(fileName));
+  const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
+  auto aside = std::make_shared<ZVKData>(nullptr);
+  std::future<CommandLineRead> read = std::async(std::launch::async, [aside, fileName, templatePath, forty]() {
+    return readCommandLine(aside.get(), fileName, templatePath, forty);
+  });
+  m_ui->waitForWork(openingText(fileName),
+                    [&read] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  CommandLineRead done = read.get();
+  ZVKData* data = m_zvkData.get();
+  data->takeTemplateTreesFrom(*aside);
+  for (const QString& failed : aside->getImportProgramFailed()) data->addImportProgramFailed(failed);
+  data->setFileError(aside->fileError());
+  if (done.parsed) done.parsed->setDatabase(data);
+  m_asideRead = std::move(done);
+  m_asideReadName = fileName;
+  const bool opened = fileOpen(fileName);
+  m_asideRead.reset();
+  return opened;
 }
 
 std::optional<ZVKAdminApp::CommandLineRead> ZVKAdminApp::takeCommandLineParse(const QString& fileName) {
+  if (m_asideRead && fileName == m_asideReadName) return std::exchange(m_asideRead, std::nullopt);
   if (!m_commandLineParse.valid()) return std::nullopt;
   startup::mark("open: waiting for the read-ahead");
+  // The window, shown already, keeps painting while the read finishes.
+  if (m_ui && m_commandLineReady && fileName == m_commandLine) m_ui->waitForWork(openingText(fileName), m_commandLineReady);
+  m_commandLineReady = nullptr;
   CommandLineRead read = m_commandLineParse.get();
   startup::mark("open: read-ahead in hand");
   if (fileName != m_commandLine) return std::nullopt;
@@ -233,12 +278,15 @@ bool ZVKAdminApp::fileOpen(const QString& fileName) {
 
 bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>& expectedType) {
   LOG4CXX_DEBUG(logger(), "File path: " << fileName);
+  // A read made ahead brought its own reason along; any other failure here has its own.
+  if (!m_asideRead && !m_commandLineParse.valid()) m_zvkData->setFileError(QString());
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(logger(), "Must have a filename for fileOpen");
     return false;
   }
   if (!QFileInfo::exists(fileName)) {
     LOG4CXX_ERROR(logger(), "File does not exist: " << fileName);
+    m_zvkData->setFileError(QStringLiteral("No such file or directory"));
     return false;
   }
   // The file is read, parsed and checked once, whole, before the template touches the
@@ -295,6 +343,11 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
 
 // ---------------------------------------------------------------- save and close
 
+QString ZVKAdminApp::fileFailureText(const QString& head, const QString& fileName) const {
+  const QString reason = m_zvkData ? m_zvkData->fileError() : QString();
+  return head + fileName + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
+}
+
 bool ZVKAdminApp::fileSave() {
   const QString name = m_zvkData->getDataFileName();
   if (name.isEmpty()) {
@@ -305,6 +358,7 @@ bool ZVKAdminApp::fileSave() {
 }
 
 bool ZVKAdminApp::fileSave(const QString& fileName) {
+  m_zvkData->setFileError(QString());
   if (fileName.isEmpty() || fileName.endsWith(u'\\') || fileName.endsWith(u'/')) {
     LOG4CXX_ERROR(logger(), "Must have a filename for fileSave with fileName");
     return false;

@@ -113,6 +113,10 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void clearReceiveGroupFailed();
   void clearSendMsgFailed();
   QStringList getImportProgramFailed() const;
+  // Why the last save, open or import of a file failed, as the user is told it ("No space
+  // left on device", "Permission denied", the parser's message); empty after a success.
+  QString fileError() const;
+  void setFileError(const QString& reason);
   QStringList getReceiveGroupFailed() const;
   QStringList getSendMsgFailed() const;
   bool hasErrors() const;
@@ -410,7 +414,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void retireEngineLocked(std::shared_ptr<IZVKCommEngine> engine);
   // Stops every engine thread that still runs and waits until each has ended.
   void joinEngines();
-  std::shared_ptr<XMLData> openDataFile(const QString& fileName, bool forWriting, QString* error);
+  std::shared_ptr<XMLData> openDataFile(const QString& fileName, bool forWriting, QString* error,
+                                        QString* reason = nullptr);
   bool importStream(const QStringList& progNumbers, QIODevice* stream, bool listForm);
 
   IZVKController* const m_controller;
@@ -462,6 +467,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::optional<QString> m_connectionValue;
   QStringList m_receiveGroupFailed;
   QStringList m_importProgramFailed;
+  QString m_fileError;
   QStringList m_sendMsgFailed;
   std::weak_ptr<ZVKProgItem> m_newestItem;
   std::shared_ptr<XMLData> m_xmlData;

@@ -28,7 +28,18 @@ const char* const kOpenNotParsed = "XMLData file open but not parsed.";
 
 // ---------------------------------------------------------------- the open data file
 
-std::shared_ptr<XMLData> ZVKData::openDataFile(const QString& fileName, bool forWriting, QString* error) {
+QString ZVKData::fileError() const {
+  std::lock_guard lock(m_valuesMutex);
+  return m_fileError;
+}
+
+void ZVKData::setFileError(const QString& reason) {
+  std::lock_guard lock(m_valuesMutex);
+  m_fileError = reason;
+}
+
+std::shared_ptr<XMLData> ZVKData::openDataFile(const QString& fileName, bool forWriting, QString* error,
+                                               QString* reason) {
   {
     std::lock_guard lock(m_valuesMutex);
     if (m_xmlData) {
@@ -38,7 +49,7 @@ std::shared_ptr<XMLData> ZVKData::openDataFile(const QString& fileName, bool for
     }
   }
   QString openError;
-  std::unique_ptr<XMLData> opened = XMLData::open(this, fileName, forWriting, &openError);
+  std::unique_ptr<XMLData> opened = XMLData::open(this, fileName, forWriting, &openError, reason);
   if (!opened) {
     if (error) *error = openError;
     return nullptr;
@@ -85,6 +96,7 @@ bool ZVKData::closeXMLData() {
 bool ZVKData::saveData() { return saveData(getDataFileName()); }
 
 bool ZVKData::saveData(const QString& fileName) {
+  setFileError(QString());
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");
     return false;
@@ -96,7 +108,9 @@ bool ZVKData::saveData(const QString& fileName) {
   const QString oldName = getDataFileName();
   const QString oldLocalName = getLocalDataFileName();
   QString error;
-  const std::shared_ptr<XMLData> xml = openDataFile(fileName, true, &error);
+  QString reason;
+  const std::shared_ptr<XMLData> xml = openDataFile(fileName, true, &error, &reason);
+  setFileError(reason);
   if (!xml) {
     LOG4CXX_ERROR(fileLogger(), "Could not access the file: " << error);
     LOG4CXX_ERROR(fileLogger(), "Error finding or creating the file: " << fileName);
@@ -113,6 +127,7 @@ bool ZVKData::saveData(const QString& fileName) {
   if (!closeXMLData()) {
     // The old file is whole; the configuration still belongs to it.
     LOG4CXX_ERROR(fileLogger(), "Trouble closing the XMLData: " << xml->writeError());
+    setFileError(xml->writeError());
     setLocalDataFileName(oldLocalName);
     setDataFileName(oldName);
     return false;
@@ -141,6 +156,52 @@ bool walkIntoTree(ZVKData& db, XMLData& xml, const std::function<bool()>& walk, 
     xml.runDeferredNotifications();
   }
   return result;
+}
+
+// A copy, in `scratch`, of the programs of `progNumbers` that `db` holds: each in a group of
+// its group's name, with its entries and their fields as they stand.
+void copyPrograms(ZVKData& scratch, const ZVKData& db, const QStringList& progNumbers) {
+  for (const QString& number : progNumbers) {
+    const ZVKProgItemPtr item = db.getProgItem(number);
+    const ZVKProgGroupPtr group = item ? item->getGroup() : nullptr;
+    if (!group) continue;
+    ZVKProgGroupPtr copyGroup = scratch.getProgGroup(group->getGroupName());
+    if (!copyGroup) {
+      copyGroup = ZVKProgGroup::create(group->getGroupName());
+      scratch.addProgGroup(copyGroup);
+    }
+    const ZVKProgItemPtr copy = copyGroup->itemToLoad(item->getProgItemNumber());
+    for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
+      const ZVKProgEntryPtr copyEntry = ZVKProgEntry::create(entry->getEntryNumber());
+      for (const ZVKDataFieldPtr& field : entry->getDataFields()) copyEntry->addDataField(ZVKDataField::copyOf(*field));
+      copy->addProgEntry(copyEntry);
+    }
+  }
+}
+
+// An import is all or nothing. A walk that stops on a fault (a field without a name, a bad
+// hexadecimal value) has already put into the tree what came before the fault, so the walk
+// is made first over a copy of the programs it may touch, and into `db` only when no
+// program failed there. A refused import leaves `db` as it was and names the programs that
+// failed.
+bool importWhole(ZVKData& db, XMLData& xml, const QStringList& progNumbers, const std::function<bool()>& walk) {
+  {
+    ZVKData scratch(nullptr);
+    scratch.setSystemType(db.getSystemType());
+    copyPrograms(scratch, db, progNumbers);
+    xml.setDatabase(&scratch);
+    walkIntoTree(scratch, xml, walk, false);
+    xml.takeDeferredNotifications();
+    xml.setDatabase(&db);
+    const QStringList failed = scratch.getImportProgramFailed();
+    scratch.releaseMemory();
+    if (!failed.isEmpty()) {
+      LOG4CXX_ERROR(fileLogger(), "Import refused, nothing of it taken: " << failed.join(QStringLiteral(", ")));
+      for (const QString& number : failed) db.addImportProgramFailed(number);
+      return false;
+    }
+  }
+  return walkIntoTree(db, xml, walk);
 }
 
 }  // namespace
@@ -185,6 +246,7 @@ bool ZVKData::loadParsedData(const std::shared_ptr<XMLData>& xml, const QString&
   setLocalDataFileName(QFileInfo(fileName).fileName());
   setDataFileName(fileName);
   const bool result = walkIntoTree(*this, *xml, [&] { return xml->loadData(false); });
+  setFileError(result ? QString() : xml->walkError());
   xml->close();
   return result;
 }
@@ -375,6 +437,7 @@ std::shared_ptr<LoadedAhead> ZVKData::loadAhead(const QString& templatePath,
   // on its own thread, once it takes the tree.
   xml->setDatabase(&tree);
   ahead->loaded = walkIntoTree(tree, *xml, [&] { return xml->loadData(false); }, false);
+  setFileError(ahead->loaded ? QString() : xml->walkError());
   ahead->fileNotifications = xml->takeDeferredNotifications();
   xml->setDatabase(this);
   ahead->tree = std::move(entry);
@@ -523,7 +586,9 @@ std::shared_ptr<XMLData> ZVKData::importFile(const QString& fileName) {
     return nullptr;
   }
   QString error;
-  std::unique_ptr<XMLData> xml = XMLData::open(this, fileName, false, &error);
+  QString reason;
+  std::unique_ptr<XMLData> xml = XMLData::open(this, fileName, false, &error, &reason);
+  setFileError(reason);
   if (!xml) {
     LOG4CXX_ERROR(fileLogger(), "Failed to open the file: " << error);
     LOG4CXX_ERROR(fileLogger(), "Error finding or creating the file: " << fileName);
@@ -532,6 +597,7 @@ std::shared_ptr<XMLData> ZVKData::importFile(const QString& fileName) {
   if (!xml->parse()) {
     LOG4CXX_ERROR(fileLogger(), "Invalid import file");
     addImportProgramFailed(QStringLiteral("Invalid data file"));
+    setFileError(xml->parseError());
     xml->close();
     return nullptr;
   }
@@ -548,7 +614,7 @@ bool ZVKData::importData(const std::shared_ptr<XMLData>& xml, const QStringList&
     LOG4CXX_ERROR(fileLogger(), "Must have progNumbers vector");
     return false;
   }
-  const bool result = walkIntoTree(*this, *xml, [&] { return xml->importData(progNumbers); });
+  const bool result = importWhole(*this, *xml, progNumbers, [&] { return xml->importData(progNumbers); });
   if (!xml->close()) LOG4CXX_ERROR(fileLogger(), "Trouble closing the XMLData");
   LOG4CXX_DEBUG(fileLogger(), "Exit importData");
   return result;
@@ -570,7 +636,7 @@ bool ZVKData::importData(const QString& fileName, const QStringList& progNumbers
   }
   const std::shared_ptr<XMLData> xml = importFile(fileName);
   if (!xml) return false;
-  const bool result = walkIntoTree(*this, *xml, [&] {
+  const bool result = importWhole(*this, *xml, progNumbers, [&] {
     return fieldNumber.isEmpty() ? xml->importEntryData(progNumbers, entryNumber)
                                  : xml->importFieldData(progNumbers, entryNumber, fieldNumber);
   });
@@ -597,7 +663,7 @@ bool ZVKData::importStream(const QStringList& progNumbers, QIODevice* stream, bo
     addImportProgramFailed(QStringLiteral("Invalid data"));
     return false;
   }
-  const bool result = walkIntoTree(*this, xml, [&] { return xml.importData(progNumbers); });
+  const bool result = importWhole(*this, xml, progNumbers, [&] { return xml.importData(progNumbers); });
   xml.close();
   return result;
 }

@@ -19,4 +19,17 @@ bool configureFromFile(const QString& log4jPath, const QString& appDataDir, QStr
 // Configures logging from a properties set that is already in memory.
 void configureFromProperties(const JavaProperties& props);
 
+// The program's own logging, as the installed logging file sets it: warnings on the console
+// and the rolling log file ZVKSysAdmin.log in `appDataDir`.
+JavaProperties defaultProperties();
+// Whether any logger has an appender: a configuration without one logs nothing.
+bool anyAppender();
+
+// Configures logging from the file; when the file cannot be read or gives no appender, the
+// program's own logging (defaultProperties) stands instead, and the result is false with
+// the reason and the log file then written (`fallbackLog`). A file that is not there
+// leaves logging as it was (false, with the reason and no `fallbackLog`).
+bool configureOrDefault(const QString& log4jPath, const QString& appDataDir, QString* reason,
+                        QString* fallbackLog);
+
 }  // namespace zvk::log

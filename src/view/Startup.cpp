@@ -1,6 +1,7 @@
 #include "view/Startup.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "view/ZVKStyle.h"
 #include "view/ZVKSplashArea.h"
 #include "view/ZVK_GUI.h"
+#include "view/bars/ZVKStatusBar.h"
 #include "view/canvas/CanvasControl.h"
 #include "view/dialogs/SlotsHardwareDlg.h"
 #include "view/menus/ZVKMenu.h"
@@ -125,6 +127,28 @@ int AppUi::getMappingNumber(int index) {
 int AppUi::getNextMappingNumber(int number, const QString& progNumber) {
   ZVK_GUI* gui = windowOf(m_mainFrame);
   return gui ? gui->getNextMappingNumber(number, progNumber) : -1;
+}
+
+void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) {
+  if (done()) return;
+  // The window keeps painting and its timers keep running; the user's input waits until
+  // the work is done, so that nothing starts another open or an edit meanwhile.
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(10);
+  ZVKStatusBar* bar = nullptr;
+  QTimer::singleShot(500, &loop, [&] {
+    ZVK_GUI* gui = windowOf(m_mainFrame);
+    bar = gui ? gui->getStatusBar() : nullptr;
+    if (bar) bar->showBusy(what);
+    if (m_mainFrame) m_mainFrame->setCursor(Qt::BusyCursor);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (bar) bar->endBusy();
+  if (m_mainFrame) m_mainFrame->unsetCursor();
 }
 
 void AppUi::closeDialogs() {

@@ -38,6 +38,7 @@ class AppUi : public IAppUi {
   void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override;
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
+  void waitForWork(const QString& what, const std::function<bool()>& done) override;
   void closeDialogs() override;
   void setCanvasState(bool reset, bool busy, const QString& screenName) override;
   void setCanvasStatusText(const QString& screenName, const QString& text) override;

@@ -12,6 +12,7 @@
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 namespace zvk {
@@ -253,6 +254,45 @@ TEST_F(FileOperationsTest, MissingTemplatesAreReportedAndOpenGoesOnWithoutOne) {
   EXPECT_TRUE(app->getProgItem(QStringLiteral("2101")));
 }
 
+// A failed save or open keeps its box's words and gives the system's or the parser's reason
+// on a second line: a folder the system will not let the program write in, a write cut
+// short, a file that is not there, a text the parser stops in.
+TEST_F(FileOperationsTest, AFailedSaveOrOpenSaysWhy) {
+  makeApp();
+  ASSERT_TRUE(newFor(QStringLiteral("ZVK-80/160")));
+  const QString save = QStringLiteral("Save failed for file: ");
+  EXPECT_FALSE(app->fileSave(QStringLiteral("/sys/site.zvk")));
+  EXPECT_EQ(app->fileFailureText(save, QStringLiteral("/sys/site.zvk")),
+            QStringLiteral("Save failed for file: /sys/site.zvk\nPermission denied"));
+  {
+    test::FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_FALSE(app->fileSave(work.file(QStringLiteral("big.zvk"))));
+    EXPECT_EQ(app->fileFailureText(save, work.file(QStringLiteral("big.zvk"))).toStdString(),
+              (save + work.file(QStringLiteral("big.zvk")) + QStringLiteral("\n") + test::FileSizeLimit::reason()).toStdString());
+  }
+  EXPECT_FALSE(app->fileSave(work.file(QStringLiteral("folder/"))));
+  EXPECT_EQ(app->fileFailureText(save, QStringLiteral("x")), save + QStringLiteral("x"))
+      << "no reason of an earlier failure";
+  ASSERT_TRUE(app->fileSave(work.file(QStringLiteral("site.zvk"))));
+  EXPECT_EQ(app->fileFailureText(save, QStringLiteral("x")), save + QStringLiteral("x")) << "no reason after a success";
+
+  const QString open = QStringLiteral("Open failed for file: ");
+  work.write(QStringLiteral("cut.zvk"), "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"><Prog-group");
+  closeOffline();
+  struct Case {
+    QString path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{work.file(QStringLiteral("missing.zvk")), "No such file or directory"},
+                        Case{work.file(QStringLiteral("cut.zvk")), "Error parsing start element tag at offset 64"}}) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_FALSE(app->fileOpen(c.path));
+    EXPECT_EQ(app->fileFailureText(open, c.path).toStdString(),
+              (open + c.path + QStringLiteral("\n") + QLatin1String(c.reason)).toStdString());
+  }
+}
+
 TEST_F(FileOperationsTest, SaveToAFolderNameFailsAndRaisesNothing) {
   makeApp();
   ASSERT_TRUE(newFor(QStringLiteral("ZVK-40")));
@@ -265,7 +305,8 @@ TEST_F(FileOperationsTest, SaveToAFolderNameFailsAndRaisesNothing) {
 
 TEST_F(FileOperationsTest, CommandLineFileThatCannotBeOpenedShowsOneBox) {
   makeApp(QStringLiteral("C:\\a b.zvk"));
-  EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: C:\\a b.zvk|frame")});
+  EXPECT_EQ(view.boxes(),
+            QStringList{QStringLiteral("File/Open Error|Open failed for file: C:\\a b.zvk\nNo such file or directory|frame")});
   EXPECT_EQ(app->getAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
 }
 
@@ -352,14 +393,15 @@ TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) 
     const char* name;
     QByteArray text;
     const char* logged;
+    const char* reason;  // the box's second line
   };
   for (const Case& c :
        {Case{"damaged.zvk",
              "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">"
              "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Data-file>\n",
-             "LoadElement error: Missing Entry"},
+             "LoadElement error: Missing Entry", "Missing Entry"},
         Case{"unreadable.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"><Prog-group",
-             "Invalid import file"}}) {
+             "Invalid import file", "Error parsing start element tag at offset 64"}}) {
     SCOPED_TRACE(c.name);
     work.write(QString::fromLatin1(c.name), c.text);
     const QString path = work.file(QString::fromLatin1(c.name));
@@ -383,8 +425,10 @@ TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) 
         makeAppReadEarly(path);
       else
         makeApp(path);
-      EXPECT_EQ(view.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: ") + path +
-                                          QStringLiteral("|frame")});
+      EXPECT_EQ(view.boxes().join(u'\n').toStdString(),
+                (QStringLiteral("File/Open Error|Open failed for file: ") + path + QStringLiteral("\n") +
+                 QLatin1String(c.reason) + QStringLiteral("|frame"))
+                    .toStdString());
       EXPECT_EQ(log.count(QString::fromLatin1(c.logged)), menuErrors);
       EXPECT_EQ(db().getImportProgramFailed(), menuFailures);
       EXPECT_EQ(db().getNumProgGroups(), 0);

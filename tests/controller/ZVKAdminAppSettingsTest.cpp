@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <log4cxx/logger.h>
 #include <random>
 
 #include "controller/IAppUi.h"
@@ -85,7 +86,7 @@ TEST_F(AppFixture, MissingSettingsFileLogsEveryDefault) {
   // The template is chosen again by the file operations; none is held after start-up.
   EXPECT_EQ(app.getTemplateFileName(), QString());
   EXPECT_EQ(ui.windows, 1);
-  EXPECT_TRUE(ui.boxes.isEmpty());
+  EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxes.join("\n").toStdString();
 }
 
 TEST_F(AppFixture, SettingsOverlayDefaultsAndBadNumbersFallBack) {
@@ -376,6 +377,67 @@ TEST_F(AppFixture, DamagedSettingsFileIsReportedAndTheDefaultsStand) {
     EXPECT_EQ(app.getCommRetryCount(), 1400);
     EXPECT_EQ(readFile(path), damaged);
     EXPECT_EQ(ui.windows, 1);
+  }
+}
+
+// Files that could not be read whole are told to the user in one message once the window
+// is up, each with what stands instead: the settings (a retry count and a pause out of range
+// are refused as any bad value is, logged and their defaults kept), the preferences and the
+// address book. Sound files give no message (GoodFilesAreNotKeptAside and the rest).
+TEST_F(AppFixture, DamagedFilesAreToldInOneMessageAtStartUp) {
+  install.write("ZVKSysAdmin.properties", "ZVKCommRetryCount=-3\nZVKCommPause=0\nZVKUSBPacing=7\nLang2=\\uZZZZ\n");
+  writeFile(docs() + "ZVKEditPrefs.properties", randomBytes(4096, 7));
+  writeFile(docs() + "ZVKAddressBook.properties", randomBytes(4096, 11));
+  zvk::test::LogCapture log;
+  ZVKAdminApp app("", &ui);
+  EXPECT_EQ(app.getCommRetryCount(), 1400);
+  EXPECT_EQ(app.getZVKCommPause(), 5);
+  EXPECT_EQ(app.getZVKUSBPacing(), 7);
+  EXPECT_EQ(log.count("Invalid number for ZVKCommRetryCount in " + install.folder() + "ZVKSysAdmin.properties: \"-3\""), 1);
+  EXPECT_EQ(log.count("Invalid number for ZVKCommPause"), 1);
+  const QString settings = install.folder() + "ZVKSysAdmin.properties";
+  ASSERT_EQ(ui.boxes.size(), 1) << ui.boxes.join("\n---\n").toStdString();
+  EXPECT_EQ(ui.boxes[0].toStdString(),
+            ("Settings Not Read|These files could not be read whole:\n\n" + settings +
+             "\nThe default settings stand for the lines that could not be read."
+             "\nZVKCommPause \"0\" is no valid value: the default 5 stands instead."
+             "\nZVKCommRetryCount \"-3\" is no valid value: the default 1400 stands instead.\n\n" +
+             docs() + "ZVKEditPrefs.properties\nThe default preferences stand for what could not be read; the file is "
+             "kept as a .bak copy when the preferences are next saved.\n\n" +
+             docs() + "ZVKAddressBook.properties\nThe address book holds the entries that could be read; the file is "
+             "kept as a .bak copy when the address book is next saved.|frame")
+                .toStdString());
+
+  // Read before the toolkit started (a file on the command line), the same one message.
+  writeFile(home.path() + "/site.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"></Data-file>\n");
+  RecordingUi early;
+  const QString file = home.path() + "/site.zvk";
+  ZVKAdminApp again(file, &early, ZVKAdminApp::readAheadEarly(file));
+  ASSERT_FALSE(early.boxes.isEmpty());
+  EXPECT_EQ(early.boxes[0], ui.boxes[0]);
+}
+
+// A logging file that gives no appender (damaged, or naming none) would leave the program
+// without a log: the program's own log file stands instead, and the message says so.
+TEST_F(AppFixture, ALoggingFileThatGivesNoLogFallsBackToTheDefaultLogFile) {
+  for (const QByteArray& text : {QByteArray("log4j.rootLogger=INFO\n"), randomBytes(1024, 5)}) {
+    SCOPED_TRACE(text.left(20).toStdString());
+    ui.boxes.clear();
+    QDir(docs()).removeRecursively();
+    install.write("log4j.properties", text);
+    {
+      ZVKAdminApp app("", &ui);
+      LOG4CXX_ERROR(log4cxx::Logger::getLogger("FallbackTest"), "after the fallback");
+    }
+    zvk::test::LogCapture::installGlobal();  // back to capturing for the other tests
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0], "Settings Not Read|These files could not be read whole:\n\n" + install.folder() +
+                               "log4j.properties\nIt gives no log: the log is written to " + docs() +
+                               "ZVKSysAdmin.log instead.|frame");
+    const QByteArray logged = readFile(docs() + "ZVKSysAdmin.log");
+    EXPECT_TRUE(logged.contains("ERROR [")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("FallbackTest - after the fallback"));
+    EXPECT_TRUE(logged.contains("log4j.properties"));
   }
 }
 

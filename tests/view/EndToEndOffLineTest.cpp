@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
+#include <log4cxx/logger.h>
 #include <map>
 
 #include "EndToEndFixture.h"
+#include "support/Screenshot.h"
 #include "controller/ZVKAppState.h"
 #include "model/tree/ZVKDataState.h"
 #include "support/Screenshot.h"
@@ -147,6 +152,95 @@ TEST_F(EndToEndOffLineTest, APageShownForTheFirstTimeIsWholeInItsFirstPaint) {
     set->setCurrentIndex(1);
     wholeAtOnce();
   }
+}
+
+
+// A large file (the template's programs fifteen times over, some 60 MB) opened from the menu
+// or named on the command line: the window keeps painting while the file is read, and once
+// the read has lasted about half a second the status bar shows it with its busy bar. A
+// timer of the window's thread counts for the paints it could make.
+TEST_F(EndToEndOffLineTest, ALargeFileOpensWithTheWindowPaintingAndItsProgressShown) {
+  // Logged as the installed program logs (from INFO on): the suite's debug lines, one per
+  // node read, would make the read many times slower than any user meets it.
+  struct InfoLogging {
+    log4cxx::LevelPtr before = log4cxx::Logger::getRootLogger()->getLevel();
+    InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getInfo()); }
+    ~InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(before); }
+  } infoLogging;
+  const QByteArray tmpl = install.read(QStringLiteral("ZVKDefaultTemplate.zvt"));
+  const qsizetype body = tmpl.indexOf("<Prog-group");
+  const qsizetype end = tmpl.lastIndexOf("</Data-file>");
+  ASSERT_GT(body, 0);
+  ASSERT_GT(end, body);
+  QByteArray big = tmpl.left(body);
+  for (int i = 0; i < 15; ++i) big += tmpl.mid(body, end - body);
+  big += tmpl.mid(end);
+  const QString file = work.file(QStringLiteral("large.zvk"));
+  work.write(QStringLiteral("large.zvk"), big);
+
+  struct Watch {
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    bool busyShown = false;
+    QString busyText;
+  };
+  const auto watch = [this](Watch& w) {
+    auto* timer = new QTimer(gui);
+    w.clock.start();
+    QObject::connect(timer, &QTimer::timeout, [this, &w] {
+      const qint64 now = w.clock.elapsed();
+      w.longestGap = std::max(w.longestGap, now - w.last);
+      w.last = now;
+      if (gui && gui->getStatusBar()->progressBar()->isVisible()) {
+        if (!w.busyShown) test::saveScreenshot(gui, QStringLiteral("open-large-file-busy"));
+        w.busyShown = true;
+        w.busyText = gui->getStatusBar()->progressLabel()->text();
+      }
+    });
+    timer->start(20);
+    return timer;
+  };
+
+  startProgram();
+  Watch menu;
+  QTimer* timer = watch(menu);
+  modals.chooseFile(file);
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "Open"}));
+  const qint64 took = menu.clock.elapsed();
+  delete timer;
+  EXPECT_TRUE(modals.allAnswered());
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_EQ(gui->getStatusBar()->fileLabel()->text(), "large.zvk");
+  EXPECT_FALSE(gui->getStatusBar()->progressBar()->isVisible()) << "the busy bar goes with the read";
+  ASSERT_GT(took, 800) << "the file reads too fast to show anything";
+  EXPECT_TRUE(menu.busyShown);
+  EXPECT_EQ(menu.busyText, "Opening large.zvk...");
+  EXPECT_LT(menu.longestGap, 400) << "the window stopped painting for " << menu.longestGap << " ms";
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+  closeProgram();
+
+  // Named on the command line: the window is up before the read ends, and paints meanwhile.
+  ui = std::make_unique<AppUi>();
+  Watch line;
+  bool watching = false;
+  QTimer* lineTimer = nullptr;
+  QTimer starter;
+  QObject::connect(&starter, &QTimer::timeout, [&] {
+    if (watching || !ui || !ui->mainFrame()) return;
+    gui = qobject_cast<ZVK_GUI*>(ui->mainFrame());
+    if (!gui) return;
+    watching = true;
+    lineTimer = watch(line);
+  });
+  starter.start(5);
+  app = createAndShowGUI(file, *ui);
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(watching) << "the window was not up while the file was read";
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_FALSE(gui->getStatusBar()->progressBar()->isVisible());
+  if (line.clock.elapsed() > 800) EXPECT_TRUE(line.busyShown);
+  EXPECT_LT(line.longestGap, 400) << "the window stopped painting for " << line.longestGap << " ms";
+  delete lineTimer;
 }
 
 }  // namespace

@@ -230,7 +230,8 @@ XMLData::XMLData(IZVKData* db, const QString& fileName, bool forWriting)
 
 XMLData::~XMLData() = default;  // an unfinished file is discarded by QSaveFile
 
-std::unique_ptr<XMLData> XMLData::open(IZVKData* db, const QString& fileName, bool forWriting, QString* error) {
+std::unique_ptr<XMLData> XMLData::open(IZVKData* db, const QString& fileName, bool forWriting, QString* error,
+                                       QString* reason) {
   std::unique_ptr<XMLData> x(new XMLData(db, fileName, forWriting));
   if (forWriting) {
     x->m_out = std::make_unique<QSaveFile>(fileName);
@@ -238,6 +239,7 @@ std::unique_ptr<XMLData> XMLData::open(IZVKData* db, const QString& fileName, bo
     if (fileName.isEmpty() || !x->m_out->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
       LOG4CXX_ERROR(logger(), "Cannot write " << fileName << ": " << x->m_out->errorString());
       if (error) *error = QString::fromLatin1(kWriterError);
+      if (reason) *reason = x->m_out->errorString();
       return nullptr;
     }
     x->m_buffer.reset(new char[kFlushAt + kFlushSlack]);
@@ -247,6 +249,7 @@ std::unique_ptr<XMLData> XMLData::open(IZVKData* db, const QString& fileName, bo
     if (fileName.isEmpty() || !probe.open(QIODevice::ReadOnly)) {
       LOG4CXX_ERROR(logger(), "Cannot read " << fileName << ": " << probe.errorString());
       if (error) *error = QString::fromLatin1(kReaderError);
+      if (reason) *reason = probe.errorString();
       return nullptr;
     }
   }
@@ -505,12 +508,15 @@ void XMLData::logUnknownPrograms() {
 
 bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t stackDepth) {
   bool result = false;
+  m_walkError.clear();
   try {
     result = loadElement(element, update);
   } catch (const XMLWalkError& e) {
     LOG4CXX_ERROR(logger(), "LoadElement error: " << e.what());
+    m_walkError = QString::fromStdString(e.what());
     result = false;
   }
+  if (!result && m_walkError.isEmpty()) m_walkError = QStringLiteral("a value is not a hexadecimal number");
   // Whatever the walk left (it stops half-way on a fault) is dropped, so the next walk of
   // this object starts where this one started.
   if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);

@@ -58,9 +58,10 @@ class XMLData : public IXMLDataWriter {
   // Opens the named file for reading or, with forWriting, for writing. The file to write is
   // a temporary beside the target until close() succeeds. On failure returns null and sets
   // `error` to "Error: FileWriter could not access the file." or "Error: FileReader could
-  // not access the file.".
+  // not access the file."; `reason`, when given, to the system's reason ("Permission
+  // denied").
   static std::unique_ptr<XMLData> open(IZVKData* db, const QString& fileName, bool forWriting,
-                                       QString* error = nullptr);
+                                       QString* error = nullptr, QString* reason = nullptr);
   // An object without a file, for fragments given as text.
   explicit XMLData(IZVKData* db);
   ~XMLData() override;
@@ -125,6 +126,9 @@ class XMLData : public IXMLDataWriter {
   // True until a write to the file failed.
   bool writeOk() const { return !m_writeFailed; }
   QString writeError() const { return m_writeError; }
+  // Why the last walk into the tree stopped (a field without a name, a bad hexadecimal
+  // value); empty when it did not.
+  QString walkError() const { return m_walkError; }
 
   // ---- tag builders for page fragments; no line feed, nothing written ----
   // An absent (null) tag or length text is rendered "null".
@@ -227,6 +231,7 @@ class XMLData : public IXMLDataWriter {
   QByteArray m_source;  // the parsed text; the document points into it
   std::unique_ptr<pugi::xml_document> m_doc;
   QString m_parseError;
+  QString m_walkError;
   qint64 m_maxInputSize = kDefaultMaxInputSize;
   int m_maxDepth = kDefaultMaxDepth;
   std::vector<StackNode> m_stack;

@@ -162,6 +162,15 @@ void ZVKStatusBar::clearProgress() {
   m_progressBar->setValue(0);
 }
 
+void ZVKStatusBar::showBusy(const QString& text) {
+  m_progressText = text;
+  m_progressLabel->setText(text);
+  m_progressBar->setRange(0, 0);  // no measure of the work: the bar runs to and fro
+  showProgress(true);
+}
+
+void ZVKStatusBar::endBusy() { clearProgress(); }
+
 void ZVKStatusBar::showProgress(bool shown) {
   m_progressLabel->setVisible(shown);
   m_progressBar->setVisible(shown);

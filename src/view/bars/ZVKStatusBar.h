@@ -51,6 +51,11 @@ class ZVKStatusBar : public QFrame, public ChangeListener {
   int totalItemsCnt() const { return m_totalItemsCnt; }
   void drainForTest() { m_ui.drain(); }
 
+  // Long work of the user-interface thread's own (a file being opened): `text` beside the
+  // busy bar, until endBusy.
+  void showBusy(const QString& text);
+  void endBusy();
+
   // What one event does, on the user-interface thread (tests call them directly).
   void onState(int state, bool editOnline);
   void onData(ZVKData* data, bool editOnline);

@@ -636,12 +636,13 @@ void ZVKMenu::handlerFileOpen() {
   }
   LOG4CXX_DEBUG(logger(), "Openin filename: " << m_chosenFile);
   rememberFolder();
-  if (m_app->fileOpen(m_chosenFile)) {
+  if (m_app->fileOpenAside(m_chosenFile)) {
     updateMenus();
   } else {
     LOG4CXX_ERROR(logger(), "FileOpen: problem");
     if (IAppUi* ui = m_app->getGUI())
-      ui->showErrorBox(QStringLiteral("File/Open Error"), QStringLiteral("Open failed for file: ") + m_chosenFile, true);
+      ui->showErrorBox(QStringLiteral("File/Open Error"),
+                       m_app->fileFailureText(QStringLiteral("Open failed for file: "), m_chosenFile), true);
   }
 }
 
@@ -666,7 +667,8 @@ bool ZVKMenu::handlerFileSaveAs() {
   LOG4CXX_ERROR(logger(), "FileSaveAs: problem");
   // A failed save must not pass unnoticed: the old file is still whole, the edits unsaved.
   if (IAppUi* ui = m_app->getGUI())
-    ui->showErrorBox(QStringLiteral("File/Save Error"), QStringLiteral("Save failed for file: ") + m_chosenFile, true);
+    ui->showErrorBox(QStringLiteral("File/Save Error"),
+                     m_app->fileFailureText(QStringLiteral("Save failed for file: "), m_chosenFile), true);
   return false;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include "support/TreeTestDoubles.h"
@@ -288,14 +290,15 @@ TEST_F(XMLFileImportTest, OneField) {
   EXPECT_EQ(hexAt(db, "1011", "0000", "02"), "3939");
   EXPECT_EQ(stateOf(db.getProgItem("1011")->getProgEntry("0000")), S::DATA_CHANGED);
 
-  // A field the entry lacks is never created; the program is a failure, but marked changed.
+  // A field the entry lacks is never created; the program is a failure, and a failed import
+  // changes nothing, its state neither.
   db.getProgItem("1011")->setDataState(S::DATA_UNCHANGED);
   test::LogCapture cap;
   EXPECT_FALSE(db.importData(file, {"1011"}, "0000", "04"));
   EXPECT_EQ(hexAt(db, "1011", "0000", "04"), "<none>");
   EXPECT_TRUE(cap.messages().contains("DataField: 04 not found to update."));
   EXPECT_EQ(db.getImportProgramFailed(), QStringList{"1011"});
-  EXPECT_EQ(stateOf(db.getProgItem("1011")), S::DATA_CHANGED);
+  EXPECT_EQ(stateOf(db.getProgItem("1011")), S::DATA_UNCHANGED);
 }
 
 TEST_F(XMLFileImportTest, RefusedArgumentsAndBadFiles) {
@@ -355,6 +358,55 @@ TEST_F(XMLImportTest, AnEntryImportOfTheEthernetProgramDropsTheMaskField) {
     EXPECT_EQ(dir.read("second.zvk").toStdString(), dir.read("first.zvk").toStdString());
   }
   ZVK1104Mask::set(savedMask);
+}
+
+// An import is all or nothing. Files that stop the walk inside program 1104 after its
+// exchange mask field "00" (a field without a name, a bad hexadecimal value; reduced from
+// inputs of the configuration-file fuzzer) once left that field, and the programs imported
+// before 1104, in the tree; the next save wrote the mask and the 1104 write carried two
+// field-00 items. Now no form of import takes anything of such a file: the save after it
+// is the save before it, every program keeps its state, and the program that failed is
+// named.
+TEST_F(XMLImportTest, AnImportThatFailsAnywhereTakesNothing) {
+  fieldOf(db, "System Config", "1104", "0000", "01", "0a000001");
+  db.getProgItem("1104")->setDataState(S::DATA_UNCHANGED);
+  db.getProgItem("1104")->getProgEntry("0000")->setDataState(S::DATA_UNCHANGED);
+  ASSERT_TRUE(db.saveData(dir.file("before.zvk")));
+  const QByteArray before = dir.read("before.zvk");
+  const QStringList progs{"1011", "1104", "2101"};
+  using Import = std::function<bool(const QString&)>;
+  const std::pair<const char*, Import> imports[] = {
+      {"whole programs", [&](const QString& file) { return db.importData(db.importFile(file), progs); }},
+      {"one entry", [&](const QString& file) { return db.importData(file, progs, "0000"); }},
+      {"one field", [&](const QString& file) { return db.importData(file, {"1104"}, "0000", "01"); }},
+      {"a page's fragment",
+       [&](const QString& file) {
+         QFile f(file);
+         return f.open(QIODevice::ReadOnly) && db.importData(progs, &f);
+       }},
+  };
+  for (const char* fixture : {"ethernet-field-without-name.zvk", "ethernet-bad-hexadecimal.zvk"}) {
+    const QString file = QStringLiteral(ZVK_TEST_DATA_DIR "/import/") + fixture;
+    for (const auto& [form, import] : imports) {
+      SCOPED_TRACE(std::string(fixture) + ", " + form);
+      if (std::string(form) == "one field" && std::string(fixture) == "ethernet-field-without-name.zvk") continue;
+      db.clearImportProgramFailed();
+      EXPECT_FALSE(import(file));
+      EXPECT_EQ(db.getImportProgramFailed(), QStringList{"1104"});
+      EXPECT_EQ(hexAt(db, "1104", "0000", "00"), "<none>");
+      for (const char* prog : {"1011", "1104", "2101"}) EXPECT_EQ(stateOf(db.getProgItem(prog)), S::DATA_UNCHANGED) << prog;
+      ASSERT_TRUE(db.saveData(dir.file("after.zvk")));
+      EXPECT_EQ(dir.read("after.zvk").toStdString(), before.toStdString());
+    }
+  }
+  // The same file with its fault mended is taken whole.
+  QFile bad(QStringLiteral(ZVK_TEST_DATA_DIR "/import/ethernet-bad-hexadecimal.zvk"));
+  ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+  dir.write("mended.zvk", bad.readAll().replace("c0a8zz02", "c0a80102"));
+  EXPECT_TRUE(db.importData(dir.file("mended.zvk"), progs, "0000"));
+  EXPECT_EQ(hexAt(db, "1011", "0000", "03"), "0a");
+  EXPECT_EQ(hexAt(db, "2101", "0000", "01"), "07");
+  EXPECT_EQ(hexAt(db, "1104", "0000", "00"), "<none>");
 }
 
 // ---------------------------------------------------------------- completion of an old configuration

@@ -262,6 +262,9 @@ void ZVKConnectCanvas::folderPressed() {
   savePrefs();
   m_owner->setConnectionType(0);
   create();
+  // The folder's address book was read afresh: one that could not be read whole is told.
+  if (const QString damage = m_owner->addressBookDamageText(); !damage.isEmpty())
+    m_prompts->error(this, QStringLiteral("Settings Not Read"), damage);
 }
 
 // ---------------------------------------------------------------- directory editing

@@ -35,6 +35,7 @@ struct PromptScript {
   QStringList asked;
   std::deque<int> choices;                   // option boxes; none left: the last option (Cancel)
   std::deque<std::optional<QString>> texts;  // input boxes; none left: cancelled
+  std::deque<QString> folders;               // folder choosers; none left: cancelled
 };
 
 class ScriptedPrompts : public ConnectPrompts {
@@ -63,7 +64,10 @@ class ScriptedPrompts : public ConnectPrompts {
     return true;
   }
   std::optional<QString> chooseFolder(QWidget*, const QString&, const QString&, const QString&) override {
-    return std::nullopt;
+    if (m_script.folders.empty()) return std::nullopt;
+    const QString folder = m_script.folders.front();
+    m_script.folders.pop_front();
+    return folder;
   }
 
  private:

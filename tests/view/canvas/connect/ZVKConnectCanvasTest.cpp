@@ -2,6 +2,7 @@
 // form's rules and the recent connections.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -18,6 +19,32 @@ using test::ConnectScreenFixture;
 using C = ZVKConnectCanvas;
 
 class ZVKConnectCanvasDirectoryTest : public ConnectScreenFixture {};
+
+// Another folder chosen for the directory: its address book is read afresh, and one that
+// could not be read whole (bytes of another file) is told in the start-up message's words;
+// a sound one is read without a word.
+TEST_F(ZVKConnectCanvasDirectoryTest, AnotherFoldersDamagedAddressBookIsTold) {
+  C& s = screen(C::CANVASTYPE_ADDR);
+  const QString damaged = work.path() + QStringLiteral("/damaged/");
+  const QString sound = work.path() + QStringLiteral("/sound/");
+  QDir().mkpath(damaged);
+  QDir().mkpath(sound);
+  QByteArray junk(2048, '\0');
+  for (int i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+  work.write(QStringLiteral("damaged/ZVKAddressBook.properties"), junk);
+  work.write(QStringLiteral("sound/ZVKAddressBook.properties"), "AddrCount=1\nSystemName0=Head office\n");
+  script.folders = {damaged, sound};
+  click(s.button("Folder"));
+  EXPECT_EQ(script.asked, QStringList{QStringLiteral("error|Settings Not Read|These files could not be read whole:\n\n") +
+                                      damaged +
+                                      QStringLiteral("ZVKAddressBook.properties\nThe address book holds the entries "
+                                                     "that could be read; the file is kept as a .bak copy when the "
+                                                     "address book is next saved.")});
+  script.asked.clear();
+  click(screens.back()->button("Folder"));
+  EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(u'\n').toStdString();
+  EXPECT_EQ(directoryNames(), QStringList{"Head office"});
+}
 
 TEST_F(ZVKConnectCanvasDirectoryTest, NewEntryIsCheckedThenSavedWithItsPasswordProtected) {
   C& s = screen(C::CANVASTYPE_ADDR);

@@ -1,10 +1,13 @@
 #include "view/panes/sys/speeddial/SpeedDialWorkbook.h"
 
-#include <freexl.h>
-
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cmath>
-#include <cstring>
+#include <mutex>
 
 #include "utils/Log.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
@@ -15,52 +18,21 @@ namespace {
 
 ZVK_DEFINE_LOGGER(logger, "SysSpeedDialSetupPage")
 
+namespace cells = speeddialcells;
+
 constexpr int kMaxSpeedDial = 999;
-// A cell's UTF-8 text is read up to this many bytes (four per character at most).
-constexpr size_t kMaxCellBytes = 4 * SpeedDialWorkbook::kMaxCellChars;
+
+const char* const kNotWorkbook = "The file is not an Excel workbook (.xls).";
+const char* const kDamaged = "The file is a damaged workbook and could not be read.";
+const char* const kTooSlow = "The file could not be read in time: it is a damaged workbook.";
+const char* const kTooMuch = "The workbook holds more than a speed-dial list.";
+const char* const kNoReader = "The workbook reader could not be started.";
 
 struct Cell {
   enum Kind { Number, Text, Other } kind = Other;
   double number = 0;
   QString text;
 };
-
-// Closes the workbook however the read ends (freexl wants a close even after a failed open).
-struct Handle {
-  const void* h = nullptr;
-  ~Handle() {
-    if (h) freexl_close(h);
-  }
-};
-
-// False for a cell the row does not hold.
-bool readCell(const void* handle, unsigned row, unsigned short column, Cell& cell) {
-  FreeXL_CellValue value;
-  if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) return false;
-  cell = Cell();
-  switch (value.type) {
-    case FREEXL_CELL_NULL:
-      return false;
-    case FREEXL_CELL_INT:
-      cell.kind = Cell::Number;
-      cell.number = value.value.int_value;
-      return true;
-    case FREEXL_CELL_DOUBLE:
-      cell.kind = Cell::Number;
-      cell.number = value.value.double_value;
-      return true;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: {
-      cell.kind = Cell::Text;
-      const char* text = value.value.text_value;
-      const size_t length = text ? strnlen(text, kMaxCellBytes) : 0;
-      cell.text = QString::fromUtf8(text, static_cast<qsizetype>(length)).left(SpeedDialWorkbook::kMaxCellChars);
-      return true;
-    }
-    default:
-      return true;
-  }
-}
 
 // The digits of a numeric cell's whole value.
 QString wholeDigits(double value) {
@@ -81,9 +53,87 @@ QString rowList(const QList<int>& rows) {
   return parts.join(QStringLiteral(", "));
 }
 
+// A number as the reader prints it (%.17g, which writes infinities and NaN as words).
+bool parseNumber(const QByteArray& text, double& value) {
+  const QByteArray lower = text.toLower();
+  const bool negative = lower.startsWith('-');
+  const QByteArray bare = negative || lower.startsWith('+') ? lower.mid(1) : lower;
+  if (bare == "inf" || bare == "infinity") {
+    value = negative ? -HUGE_VAL : HUGE_VAL;
+    return true;
+  }
+  if (bare == "nan") {
+    value = std::nan("");
+    return true;
+  }
+  bool ok = false;
+  value = lower.toDouble(&ok);
+  return ok;
+}
+
+// One cell of a row line; false for a malformed one.
+bool parseCell(const QByteArray& field, Cell& cell) {
+  if (field.isEmpty()) return false;
+  const QByteArray rest = field.mid(1);
+  switch (field.front()) {
+    case 'N': cell.kind = Cell::Number; return parseNumber(rest, cell.number);
+    case 'O': cell.kind = Cell::Other; return rest.isEmpty();
+    case 'T': {
+      if (rest.size() > 2 * static_cast<qsizetype>(cells::kMaxCellBytes)) return false;
+      QByteArray bytes;
+      bytes.reserve(rest.size());
+      for (qsizetype i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '\\') {
+          if (++i == rest.size()) return false;
+          switch (rest[i]) {
+            case '\\': c = '\\'; break;
+            case 't': c = '\t'; break;
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            default: return false;
+          }
+        }
+        bytes.append(c);
+      }
+      if (bytes.size() > static_cast<qsizetype>(cells::kMaxCellBytes)) return false;
+      cell.kind = Cell::Text;
+      cell.text = QString::fromUtf8(bytes).left(SpeedDialWorkbook::kMaxCellChars);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::mutex& readerMutex() {
+  static std::mutex m;
+  return m;
+}
+QString& readerOverride() {
+  static QString program;
+  return program;
+}
+
 }  // namespace
 
-SpeedDialWorkbook SpeedDialWorkbook::read(const QString& path) {
+QString SpeedDialWorkbook::readerProgram() {
+  {
+    std::lock_guard lock(readerMutex());
+    if (!readerOverride().isEmpty()) return readerOverride();
+  }
+  const QString name = QStringLiteral("zvk-xls-cells");
+  const QDir dir(QCoreApplication::applicationDirPath());
+  const QString beside = dir.filePath(name);
+  if (QFileInfo(beside).isExecutable()) return beside;
+  return QDir::cleanPath(dir.filePath(QStringLiteral("../libexec/zvk-sysadmin/") + name));
+}
+
+void SpeedDialWorkbook::setReaderProgram(const QString& program) {
+  std::lock_guard lock(readerMutex());
+  readerOverride() = program;
+}
+
+SpeedDialWorkbook SpeedDialWorkbook::read(const QString& path, const SpeedDialReadOptions& options) {
   SpeedDialWorkbook result;
   const QFileInfo info(path);
   if (!info.isFile() || !info.isReadable()) {
@@ -94,49 +144,120 @@ SpeedDialWorkbook SpeedDialWorkbook::read(const QString& path) {
     result.error = QStringLiteral("The file is too large to be a speed-dial list.");
     return result;
   }
-  Handle handle;
-  const QByteArray name = QFile::encodeName(path);
-  const int opened = freexl_open(name.constData(), &handle.h);
-  unsigned rows = 0;
-  unsigned short columns = 0;
-  if (opened != FREEXL_OK || freexl_select_active_worksheet(handle.h, 0) != FREEXL_OK ||
-      freexl_worksheet_dimensions(handle.h, &rows, &columns) != FREEXL_OK) {
-    LOG4CXX_ERROR(logger(), "Workbook not read: " << path << " (" << opened << ")");
-    result.error = QStringLiteral("The file is not an Excel workbook (.xls).");
+  QFile file(path);
+  QByteArray bytes;
+  if (!file.open(QIODevice::ReadOnly) || (bytes = file.read(kMaxFileBytes + 1)).size() > kMaxFileBytes ||
+      file.error() != QFileDevice::NoError) {
+    result.error = bytes.size() > kMaxFileBytes ? QStringLiteral("The file is too large to be a speed-dial list.")
+                                                : QStringLiteral("The file could not be opened.");
     return result;
   }
-  rows = std::min(rows, kMaxRows);
-  const unsigned short lastColumn = static_cast<unsigned short>(std::min<unsigned>(columns, kMaxColumns));
-  for (unsigned row = 0; row < rows; ++row) {
-    QList<Cell> cells;
-    for (unsigned short column = 0; column < lastColumn && cells.size() < 3; ++column) {
-      Cell cell;
-      if (readCell(handle.h, row, column, cell)) cells << cell;
+  // The reader gets the bytes, not the name: it opens nothing of its own.
+  const QString program = readerProgram();
+  QProcess reader;
+  reader.setProgram(program);
+  reader.setStandardErrorFile(QProcess::nullDevice());
+  const QDeadlineTimer deadline(options.timeoutMs);
+  reader.start(QIODevice::ReadWrite);
+  if (!reader.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+    LOG4CXX_ERROR(logger(), "Workbook reader not started: " << program << " (" << reader.errorString() << ")");
+    result.error = QString::fromLatin1(kNoReader);
+    return result;
+  }
+  if (options.started) options.started(reader.processId());
+  reader.write(bytes);
+  reader.closeWriteChannel();
+  QByteArray output;
+  const char* refused = nullptr;
+  while (reader.state() != QProcess::NotRunning) {
+    if (deadline.hasExpired()) {
+      refused = kTooSlow;
+      break;
     }
-    if (cells.size() < 3) continue;
+    reader.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+    output += reader.readAllStandardOutput();
+    if (output.size() > kMaxOutputBytes) {
+      refused = kTooMuch;
+      break;
+    }
+  }
+  if (refused) {
+    reader.kill();
+    reader.waitForFinished(1000);
+    LOG4CXX_ERROR(logger(), "Workbook not read: " << path << " (" << refused << ")");
+    result.error = QString::fromLatin1(refused);
+    return result;
+  }
+  output += reader.readAllStandardOutput();
+  if (output.size() > kMaxOutputBytes) {
+    result.error = QString::fromLatin1(kTooMuch);
+    return result;
+  }
+  if (reader.exitStatus() != QProcess::NormalExit ||
+      (reader.exitCode() != 0 && reader.exitCode() != cells::kRefusedStatus)) {
+    LOG4CXX_ERROR(logger(), "Workbook reader ended abnormally on " << path << " (status " << reader.exitCode()
+                                                                    << ", " << reader.errorString() << ")");
+    result.error = QString::fromLatin1(kDamaged);
+    return result;
+  }
+  result = fromCells(output);
+  if (reader.exitCode() == cells::kRefusedStatus && result.error.isEmpty()) result.error = QString::fromLatin1(kDamaged);
+  if (!result.error.isEmpty()) {
+    LOG4CXX_ERROR(logger(), "Workbook not read: " << path << " (" << result.error << ")");
+    result.entries.clear();
+    result.skippedRows.clear();
+  }
+  return result;
+}
+
+SpeedDialWorkbook SpeedDialWorkbook::fromCells(const QByteArray& output) {
+  SpeedDialWorkbook result;
+  const auto damaged = [&result] {
+    result = SpeedDialWorkbook();
+    result.error = QString::fromLatin1(kDamaged);
+    return result;
+  };
+  if (output == QByteArray(cells::kRefusedLine) + '\n') {
+    result.error = QString::fromLatin1(kNotWorkbook);
+    return result;
+  }
+  if (!output.endsWith('\n')) return damaged();
+  const QList<QByteArray> lines = output.chopped(1).split('\n');
+  if (lines.isEmpty() || lines.last() != cells::kEndLine) return damaged();
+  unsigned lastRow = 0;
+  for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
+    const QList<QByteArray> fields = lines[l].split('\t');
+    if (fields.size() != 4) return damaged();
+    bool ok = false;
+    const unsigned sheetRow = fields[0].toUInt(&ok);
+    if (!ok || sheetRow <= lastRow || sheetRow > kMaxRows || fields[0].startsWith('+')) return damaged();
+    lastRow = sheetRow;
+    Cell row[3];
+    for (int c = 0; c < 3; ++c)
+      if (!parseCell(fields[c + 1], row[c])) return damaged();
     // A header or note row: its first cell is no number.
-    if (cells[0].kind != Cell::Number) continue;
-    const double whole = std::trunc(cells[0].number);
+    if (row[0].kind != Cell::Number) continue;
+    const double whole = std::trunc(row[0].number);
     const int speedDial = whole >= 1 && whole <= kMaxSpeedDial ? static_cast<int>(whole) : 0;
     QString number;
-    if (cells[2].kind == Cell::Text) {
-      number = dialable(cells[2].text);
-    } else if (cells[2].kind == Cell::Number) {
+    if (row[2].kind == Cell::Text) {
+      number = dialable(row[2].text);
+    } else if (row[2].kind == Cell::Number) {
       LOG4CXX_DEBUG(logger(), "Phone number is a numeric field");
-      number = wholeDigits(cells[2].number);
+      number = wholeDigits(row[2].number);
     }
     if (speedDial == 0 || number.isEmpty()) {
-      result.skippedRows << static_cast<int>(row + 1);
+      result.skippedRows << static_cast<int>(sheetRow);
       continue;
     }
     Entry entry;
-    entry.sheetRow = static_cast<int>(row + 1);
+    entry.sheetRow = static_cast<int>(sheetRow);
     entry.speedDial = speedDial;
     bool cutNumber = false, cutName = false;
     entry.number = SpeedDialRecord::fitted(number, SpeedDialRecord::kMaxNumber, &cutNumber);
-    const QString nameText = cells[1].kind == Cell::Text     ? cells[1].text
-                             : cells[1].kind == Cell::Number ? wholeDigits(cells[1].number)
-                                                             : QString();
+    const QString nameText = row[1].kind == Cell::Text     ? row[1].text
+                             : row[1].kind == Cell::Number ? wholeDigits(row[1].number)
+                                                           : QString();
     entry.name = SpeedDialRecord::fitted(nameText, SpeedDialRecord::kMaxName, &cutName);
     entry.shortened = cutNumber || cutName;
     result.entries << entry;

@@ -240,6 +240,22 @@ TEST_F(SysSpeedDialSetupPageTest, AFileThatIsNoWorkbookChangesNothingAndSaysSo) 
   EXPECT_EQ(cell(page, 0, R::ColType), "None");
 }
 
+// A damaged workbook that brings the reader process down, picked through the tab's import
+// button: the page says so, nothing is imported, and the program goes on.
+TEST_F(SysSpeedDialSetupPageTest, AWorkbookThatBringsTheReaderDownChangesNothingAndSaysSo) {
+  SysSpeedDialSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  const QString damaged = QStringLiteral(ZVK_TEST_DATA_DIR "/speeddial/freexl-crash-1.xls");
+  SysSpeedDialTabbedPane::setFileChooser([&](QWidget*, const QString&) { return damaged; });
+  PageTestBench::click(bench.area().getActionArea()->button("FileImportBtn"));
+  bench.settle();
+  ASSERT_EQ(bench.errorBoxes().size(), 1);
+  EXPECT_EQ(bench.errorBoxes()[0],
+            "Speed Dial Import|The file is a damaged workbook and could not be read.\n" + damaged);
+  EXPECT_FALSE(page->isModified());
+  EXPECT_EQ(cell(page, 0, R::ColType), "None");
+}
+
 TEST_F(SysSpeedDialSetupPageTest, ImportedOverlongTextsSaveAsSoundRecords) {
   SysSpeedDialSetupPage* page = show();
   ASSERT_NE(page, nullptr);
