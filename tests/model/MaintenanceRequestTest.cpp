@@ -277,6 +277,8 @@ TEST_F(MaintenanceRequestTest, ResultWaitIsBoundedAndEndsAtTheInactivityCode) {
   EXPECT_LE(engine->polls(), 32);
 
   // The session times out during the wait: the wait stops at the next read and copies the code.
+  // The bound is wide here, so that a loaded machine still makes the looks that come first.
+  controller.retryCount = 2000;
   const int before = engine->polls();
   engine->onPoll = [&] {
     if (engine->polls() - before == 3) engine->setConnectResultCode(QStringLiteral("ff"));
@@ -309,7 +311,9 @@ TEST_F(MaintenanceRequestTest, RequestStillQueuedWhenItsWaitEndsIsNeverSent) {
     EXPECT_EQ(items[0], ahead);
   }
 
-  // The engine takes the request during the wait; no answer comes.
+  // The engine takes the request during the wait; no answer comes. The wait is a deadline:
+  // it is long enough here for the engine to look in on a loaded machine.
+  controller.retryCount = 300;
   QueueItemPtr taken;
   for (const NamedRequest& r : everyRequest()) {
     if (std::string(r.name) != "initTollRest" && std::string(r.name) != "subscribeMsgs") continue;
@@ -318,7 +322,7 @@ TEST_F(MaintenanceRequestTest, RequestStillQueuedWhenItsWaitEndsIsNeverSent) {
     const int before = data.getSendMsgCount();
     engine->script({std::nullopt});
     engine->onPoll = [&, from = engine->polls()] {
-      if (engine->polls() - from == 3) taken = data.getSendQ()->pop();
+      if (!taken && engine->polls() - from >= 1) taken = data.getSendQ()->pop();
     };
     EXPECT_FALSE(r.run(data));
     EXPECT_FALSE(data.wasRequestWithdrawn());

@@ -188,6 +188,9 @@ TEST_P(LinkSilencePeerTest, EndsAsALostLinkWithOneMessageAndKeepsTheUnsentEdits)
   std::optional<test::TimerSlack> slack;
   if (c.overrun) slack.emplace();  // the session's threads are made from here on
   ASSERT_TRUE(connect(c.link));
+  // The session's threads keep the slack they were made with; the window's own thread goes
+  // back to its default, so that the probe below measures the window, not the slack.
+  slack.reset();
   // The window reads what its start page shows first.
   ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_ALLDATA && db().getReceiveQ()->isQueueEmpty(); }))
       << "state " << state();
