@@ -72,10 +72,6 @@ const QMap<QString, QString>& widePages() {
         {"System VoIP \u203a Setup", "its three sections are 800 pixels wide each"},
         {"Station Config \u203a Vellora Pro", "the notification table's columns have fixed widths"},
         {"Department Groups \u203a Vellora Pro", "the notification table's columns have fixed widths"},
-        // Not given by their pages' own description: wide by the controls they hold side by
-        // side, still to be fitted.
-        {"Automation \u203a Key Definitions", "one row of six labelled fields above the table (to be fitted)"},
-        {"Station Config \u203a Setup", "three sections side by side in each of its two rows (to be fitted)"},
     };
     QMap<QString, QString> out;
     for (const char* model : {"ZVK-40", "ZVK-80/160"})

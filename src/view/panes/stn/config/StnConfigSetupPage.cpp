@@ -225,10 +225,12 @@ void StnConfigSetupPage::buildControls() {
     labelled(rg, i, 0, ringLabels[i],
              choice(ringBox, name, i < 3 ? ringTypes : numbers(0, 9), k2103, stn::fieldNumber(i + 1), 0, nullptr));
   }
-  top->addWidget(ringBox);
+  // Three sections a row are wider than the window: two a row, the VoIP section alone.
+  top->addStretch();
   boxLayout()->addLayout(top);
 
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(ringBox);
   // " Audio Port (2105) "
   auto [audioBox, pg] = section(QStringLiteral(" Audio Port (2105) "));
   m_audioType = choice(audioBox, "AudioType", {"Page Out", "Audio In"}, k2105, "01", 0, nullptr);
@@ -284,8 +286,12 @@ void StnConfigSetupPage::buildControls() {
   if (undoMediator()) undoMediator()->registerDocument(m_mac, this);
   sg->addWidget(m_mac, 4, 1);
   vrow->addWidget(securityBox);
-  bottom->addWidget(voip);
+  bottom->addStretch();
   boxLayout()->addLayout(bottom);
+  auto* last = new QHBoxLayout;
+  last->addWidget(voip);
+  last->addStretch();
+  boxLayout()->addLayout(last);
   boxLayout()->addStretch();
 
   connect(m_type, &QComboBox::currentIndexChanged, this, [this] {

@@ -155,12 +155,14 @@ QString SysHomeAutoKeyDefPage::unitItem(int typeCode, int number) const {
 void SysHomeAutoKeyDefPage::buildControls() {
   auto* box = new QGroupBox(QStringLiteral(" Key Definitions (1904) "), this);
   auto* column = new QVBoxLayout(box);
+  // The six fields take two rows: side by side they are wider than the window.
   auto* fields = new QHBoxLayout;
-  auto labelled = [&](const char* label, QWidget* w, int stretch = 0) {
+  auto* moreFields = new QHBoxLayout;
+  auto labelled = [&](QHBoxLayout* row, const char* label, QWidget* w, int stretch = 0) {
     auto* l = new QLabel(QString::fromLatin1(label), box);
     l->setBuddy(w);
-    fields->addWidget(l);
-    fields->addWidget(w, stretch);
+    row->addWidget(l);
+    row->addWidget(w, stretch);
   };
   m_definition = new QLineEdit(box);
   m_definition->setObjectName(QStringLiteral("Definition"));
@@ -189,13 +191,14 @@ void SysHomeAutoKeyDefPage::buildControls() {
   m_unitBox = choice("Unit", 32);
   m_ledBox = choice("StatusLED", 3);
   m_unitBox->setMinimumWidth(150);
-  labelled("Definition", m_definition);
-  labelled("Description", m_description, 2);
-  labelled("Area", m_areaBox, 1);
-  labelled("Type", m_typeBox, 1);
-  labelled("Unit", m_unitBox, 2);
-  labelled("Status LED", m_ledBox);
+  labelled(fields, "Definition", m_definition);
+  labelled(fields, "Description", m_description, 2);
+  labelled(fields, "Area", m_areaBox, 1);
+  labelled(moreFields, "Type", m_typeBox, 1);
+  labelled(moreFields, "Unit", m_unitBox, 2);
+  labelled(moreFields, "Status LED", m_ledBox);
   column->addLayout(fields);
+  column->addLayout(moreFields);
 
   QVector<QStringList> rows;
   rows.reserve(kRows);
