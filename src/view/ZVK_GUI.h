@@ -4,9 +4,7 @@
 // with the splash area filling the rest, and the status bar. It keeps the title up to date
 // and is the hub through which the controller, the menus, the pages and the operation
 // screens reach the other parts of the window.
-#include <QColor>
 #include <QMainWindow>
-#include <QMargins>
 #include <functional>
 #include <memory>
 
@@ -39,13 +37,6 @@ class ZVK_GUI : public QMainWindow, public ChangeListener {
   static constexpr int WIDTH = 950;
   static constexpr int HEIGHT = 723;
   static inline const QString TITLE = QStringLiteral("ZVK System Administrator 3");
-
-  // Styles the tool panels, pages, dialogs and operation screens share.
-  static inline const QColor TOOL_PANEL_COLOR{147, 147, 166};
-  static inline const QColor LIGHT_YELLOW_COLOR{255, 229, 160};
-  static inline const QColor LINE_BORDER_COLOR{145, 155, 156};
-  static inline const QMargins EMPTY_BORDER_5{5, 5, 5, 5};
-  static inline const QMargins EMPTY_BORDER_2{2, 2, 2, 2};
 
   explicit ZVK_GUI(ZVKAdminApp& app, QWidget* parent = nullptr);
   ~ZVK_GUI() override;

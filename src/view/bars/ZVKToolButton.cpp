@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "view/Pictures.h"
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 
 namespace zvk {
 
@@ -46,9 +46,9 @@ void ZVKToolPanelButton::paintEvent(QPaintEvent*) {
   const QPixmap& picture = statePicture(pictureName());
   if (!picture.isNull()) p.drawPixmap(0, 0, picture);
   // One line along the bottom edge; the text starts one pixel lower than the box.
-  p.setPen(ZVK_GUI::TOOL_PANEL_COLOR);
+  p.setPen(style::TOOL_PANEL_COLOR);
   p.drawLine(0, height() - 1, width() - 1, height() - 1);
-  p.setPen(isEnabled() ? QColor(Qt::black) : ZVK_GUI::TOOL_PANEL_COLOR);
+  p.setPen(isEnabled() ? QColor(Qt::black) : style::TOOL_PANEL_COLOR);
   p.setFont(font());
   p.drawText(QRect(4, 1, width() - 4, height() - 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
              text());
@@ -87,7 +87,7 @@ ZVKToolLabel::ZVKToolLabel(const QString& text, QWidget* parent)
 void ZVKToolLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!m_background.isNull()) p.drawPixmap(0, 0, m_background);
-  p.setPen(ZVK_GUI::TOOL_PANEL_COLOR);
+  p.setPen(style::TOOL_PANEL_COLOR);
   p.drawLine(0, height() - 1, width() - 1, height() - 1);
   p.setPen(Qt::white);
   p.setFont(m_font);

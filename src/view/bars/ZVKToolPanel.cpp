@@ -5,7 +5,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "utils/Log.h"
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 #include "view/bars/ZVKToolButton.h"
 
 namespace zvk {
@@ -25,7 +25,7 @@ class RightEdgeLine : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), ZVK_GUI::TOOL_PANEL_COLOR);
+    p.fillRect(rect(), style::TOOL_PANEL_COLOR);
   }
 };
 

@@ -7,7 +7,7 @@
 
 #include "controller/ZVKAppState.h"
 #include "utils/Log.h"
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/lines/accesscodes/LinesAccessCodesTabbedPane.h"
@@ -99,7 +99,7 @@ ConfigTabbedPanel::ConfigTabbedPanel(ZVKConfigurationArea* area) : QWidget(area)
     m_tabSets.insert(name, tabSet);
   }
   m_currentGroup.clear();
-  m_cards->setContentsMargins(ZVK_GUI::EMPTY_BORDER_5);
+  m_cards->setContentsMargins(style::EMPTY_BORDER_5);
 }
 
 void ConfigTabbedPanel::setTabSet(const QString& cardName, ZVKTabbedPane* tabSet) {

@@ -21,7 +21,7 @@
 #include "utils/Log.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/Pictures.h"
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ConfigTabbedPanel.h"
@@ -146,14 +146,14 @@ ZVKActionArea::ZVKActionArea(ZVKConfigurationArea* area) : QWidget(area), m_area
   // Outside in: 5 left and 6 right, the etched line, then 5 all round.
   setContentsMargins(5, 0, 6, 0);
   auto* bar = new QHBoxLayout(this);
-  bar->setContentsMargins(ZVK_GUI::EMPTY_BORDER_5);
+  bar->setContentsMargins(style::EMPTY_BORDER_5);
   bar->setSpacing(0);
 
   const int lines = m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64;
   m_lineCount = lines;
   m_titleBox = new QWidget(this);
   auto* titleLayout = new QHBoxLayout(m_titleBox);
-  titleLayout->setContentsMargins(ZVK_GUI::EMPTY_BORDER_2);
+  titleLayout->setContentsMargins(style::EMPTY_BORDER_2);
   m_title = new QLabel(QStringLiteral("Title"), m_titleBox);
   m_title->setTextFormat(Qt::PlainText);
   QFont titleFont(QStringLiteral("Gotthard"));
@@ -167,7 +167,7 @@ ZVKActionArea::ZVKActionArea(ZVKConfigurationArea* area) : QWidget(area), m_area
 
   m_selectorBox = new QWidget(this);
   m_selectorLayout = new QHBoxLayout(m_selectorBox);
-  m_selectorLayout->setContentsMargins(ZVK_GUI::EMPTY_BORDER_2);
+  m_selectorLayout->setContentsMargins(style::EMPTY_BORDER_2);
   m_selectorLayout->setSpacing(0);
   m_selectorLayout->addStretch();
   m_selectorBox->setMinimumWidth(350);
@@ -176,7 +176,7 @@ ZVKActionArea::ZVKActionArea(ZVKConfigurationArea* area) : QWidget(area), m_area
 
   m_commandBox = new QWidget(this);
   m_commandLayout = new QHBoxLayout(m_commandBox);
-  m_commandLayout->setContentsMargins(ZVK_GUI::EMPTY_BORDER_2);
+  m_commandLayout->setContentsMargins(style::EMPTY_BORDER_2);
   m_commandLayout->setSpacing(0);
   m_commandLayout->addStretch();
   m_commandBox->setMinimumWidth(80);

@@ -20,7 +20,7 @@
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "utils/widgets/ComboPopupDeferral.h"
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/KeyPanel.h"
 #include "view/panes/OwnerThread.h"
@@ -39,7 +39,7 @@ ZVKPage::ZVKPage(int boxAxis, int entryIndex, ZVKConfigurationArea* configArea, 
   // Pages hold many combo boxes, most of them never opened.
   ComboPopupDeferral::install();
   m_box = new QBoxLayout(boxAxis == 0 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-  m_box->setContentsMargins(ZVK_GUI::EMPTY_BORDER_5);
+  m_box->setContentsMargins(style::EMPTY_BORDER_5);
   if (m_configArea) {
     m_frame = m_configArea->getFrame();
     m_app = m_configArea->getZVKAdminApp();

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "utils/Log.h"
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 #include "view/panes/tables/UndoableTableModel.h"
 
@@ -103,7 +103,7 @@ void FrameSizeCellRenderer::initStyleOption(QStyleOptionViewItem* option, const 
 TextAreaRenderer::TextAreaRenderer(int minRowHeight, QObject* parent)
     : QStyledItemDelegate(parent), m_minRowHeight(minRowHeight) {}
 
-QColor TextAreaRenderer::selectedColour() { return ZVK_GUI::LIGHT_YELLOW_COLOR; }
+QColor TextAreaRenderer::selectedColour() { return style::LIGHT_YELLOW_COLOR; }
 
 int TextAreaRenderer::preferredHeight(const QFont& font, const QString& text, int columnWidth) const {
   const int width = std::max(1, columnWidth - 2 * kMarginX);

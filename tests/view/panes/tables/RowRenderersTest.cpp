@@ -6,7 +6,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
-#include "view/ZVK_GUI.h"
+#include "view/ViewStyle.h"
 #include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 
@@ -80,7 +80,7 @@ TEST_F(TextAreaRendererTest, TwoRenderersShareTheRowAndTheHighlightedRowIsYellow
   EXPECT_EQ(backgroundOf(1), QColor(Qt::yellow));
   EXPECT_EQ(backgroundOf(0), QColor(Qt::white));
   view.selectRow(1);
-  EXPECT_EQ(backgroundOf(1), ZVK_GUI::LIGHT_YELLOW_COLOR);
+  EXPECT_EQ(backgroundOf(1), style::LIGHT_YELLOW_COLOR);
 }
 
 TEST(FrameSizeCellRendererTest, TheChoicesFollowTheRowsCodec) {
