@@ -311,6 +311,11 @@ IStationMapping* ZVKPage::stationMapping() const {
   return m_configArea ? m_configArea->getStationMapping() : nullptr;
 }
 
+FieldWriter ZVKPage::writeRecord(PageFragment& out, const QString& progNumber, LengthText lengthText) const {
+  out.item(progNumber).entry(entryNumber());
+  return FieldWriter(out, progNumber, lengthText);
+}
+
 QString ZVKPage::entryNumber() const { return ZVKProgGroup::entryNumberText(m_entryIndex); }
 
 bool ZVKPage::decidesOwnTab() const { return !m_tabSet || !m_tabSet->isMakingPageLate(); }

@@ -25,7 +25,8 @@
 //   controls never marks the page modified; the undo history is dropped after each load.
 //   Read the entry entryNumber() (the record shown; "0000" for pages without records).
 // - writeValues adds to the fragment, already opened on the page's group: for each program
-//   out.item(prog).entry(entryNumber()).hexData("01", ...). The base's saveValues returns
+//   writeRecord(out, prog).text("01", ...).number("02", ...) (widths from the program layout;
+//   see view/panes/fields/PageFields.h; readers: recordFields(item)). The base's saveValues returns
 //   true when the page is not modified, refuses (false, focus on the field, "Error" box)
 //   when a field's verifier refuses, logs "Save XML: " with secret fields masked, hands the
 //   fragment to the controller, logs "Saved values on <Class>" and clears the modified flag.
@@ -53,6 +54,7 @@
 #include "model/tree/ZVKFwd.h"
 #include "view/menus/IMenuPage.h"
 #include "view/panes/fields/IModifiablePage.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/UnshownValues.h"
 
 class QUndoStack;
@@ -221,6 +223,10 @@ class ZVKPage : public QWidget,
 
  protected:
   void addProgNum(const QString& progNumber) { m_progNums.append(progNumber); }
+  // The fields of the record the page shows in one of its programs (see PageFields.h).
+  FieldReader recordFields(const ZVKProgItemPtr& item) const { return FieldReader(item, entryNumber()); }
+  // Opens the program and the page's record in the fragment and writes their fields.
+  FieldWriter writeRecord(PageFragment& out, const QString& progNumber, LengthText lengthText = LengthText::Computed) const;
   // The box layout of the page, for buildControls.
   QBoxLayout* boxLayout() const { return m_box; }
 

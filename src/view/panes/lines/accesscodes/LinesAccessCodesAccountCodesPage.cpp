@@ -50,7 +50,7 @@ void LinesAccessCodesAccountCodesPage::loadValues(const ZVKProgItemPtr& item) {
     for (int r = 0; r < kRows; ++r) {
       ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
       if (!entry) continue;
-      lines::checkFieldCount(logger(), entry, kProg, 1);
+      checkFieldCount(logger(), entry, kProg, 1);
       if (auto text = lines::fieldText(entry, QStringLiteral("01"))) tableModel()->setValueAt(*text, r, 1, false);
     }
   }

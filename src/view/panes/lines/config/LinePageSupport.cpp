@@ -66,15 +66,6 @@ bool selectIndex(QComboBox* box, long long index, UnshownValues& unshown, const 
   return false;
 }
 
-void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel) {
-  if (!entry || entry->getNumDataFields() >= needed) return;
-  const std::string text = "ProgItem " + prog.toStdString() + ":  not enough data fields";
-  if (debugLevel)
-    LOG4CXX_DEBUG(log, text);
-  else
-    LOG4CXX_ERROR(log, text);
-}
-
 QCheckBox* makeCheck(QWidget* parent, const QString& text, const QString& name) {
   // "&" is shown as written ("Store & Forward"), not taken as a mnemonic.
   auto* box = new QCheckBox(QString(text).replace(QLatin1String("&"), QLatin1String("&&")), parent);

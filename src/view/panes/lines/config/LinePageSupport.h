@@ -12,6 +12,7 @@
 #include <log4cxx/logger.h>
 #include <optional>
 
+#include "model/tree/FieldCount.h"
 #include "model/tree/ZVKFwd.h"
 
 class QAbstractButton;
@@ -44,8 +45,6 @@ QString flagHex(const QAbstractButton* box);
 bool selectIndex(QComboBox* box, long long index);
 // The same for a stored field: a position the list lacks keeps the stored bytes for the save.
 bool selectIndex(QComboBox* box, long long index, UnshownValues& unshown, const QString& storedHex);
-// Logs at error level when an entry holds fewer fields than its program needs.
-void checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& prog, int needed, bool debugLevel = false);
 
 // A check box named `name` (its text when empty) that keeps the width of its text, as a
 // check box in a row of the line pages does: a click on its free width would do nothing.

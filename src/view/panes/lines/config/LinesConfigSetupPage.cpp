@@ -318,7 +318,7 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     if (auto level = fieldNumber(entry, QStringLiteral("02")))
       selectIndex(m_tollBox, *level - kFirstTollLevel, unshown(), storedHex(entry, "02"));
   } else if (prog == QLatin1String("3103")) {
-    checkFieldCount(logger(), entry, prog, 5, true);
+    checkFieldCount(logger(), entry, prog, 5, FieldCountLevel::Debug);
     if (auto v = fieldNumber(entry, QStringLiteral("01"))) selectIndex(m_txGainBox, *v, unshown(), storedHex(entry, "01"));
     if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_rxGainBox, *v, unshown(), storedHex(entry, "02"));
     if (ZVKDataFieldPtr loop = entry->getDataField(QStringLiteral("03"))) {

@@ -120,7 +120,7 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   if (prog.compare(QLatin1String("3301"), Qt::CaseInsensitive) == 0) {
     if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
-      lines::checkFieldCount(logger(), entry, QStringLiteral("3301"), 2);
+      checkFieldCount(logger(), entry, QStringLiteral("3301"), 2);
       if (entry->getDataField(QStringLiteral("01"))) {
         const long long v = lines::fieldNumber(entry, QStringLiteral("01")).value_or(0);
         m_digitsFld->setText(v == 0 ? QString() : QString::number(v));
@@ -132,7 +132,7 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
     for (int r = 0; r < kRows; ++r) {
       ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
       if (!entry) continue;
-      lines::checkFieldCount(logger(), entry, QStringLiteral("3302"), 6);
+      checkFieldCount(logger(), entry, QStringLiteral("3302"), 6);
       for (const TextField& t : kTexts)
         if (auto text = lines::fieldText(entry, QString::fromLatin1(t.field))) model->setValueAt(*text, r, t.column, false);
       if (auto v = lines::fieldNumber(entry, QStringLiteral("06"))) {

@@ -93,7 +93,7 @@ void LinesGroupsGroupPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   if (item->getProgItemNumber().compare(kProg, Qt::CaseInsensitive) == 0) {
     if (ZVKProgEntryPtr entry = item->getProgEntry(groupEntry())) {
-      lines::checkFieldCount(logger(), entry, kProg, m_lineCount);
+      checkFieldCount(logger(), entry, kProg, m_lineCount);
       for (int p = 1; p <= m_positions.size(); ++p) {
         // A field without bytes has no number: the position shows empty.
         const std::optional<long long> value = lines::fieldNumber(entry, ZVKMsg::int2hex2(p));

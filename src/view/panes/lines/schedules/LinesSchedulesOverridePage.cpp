@@ -172,7 +172,7 @@ void LinesSchedulesOverridePage::loadValues(const ZVKProgItemPtr& item) {
     for (int r = 0; r < kRows; ++r) {
       ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
       if (!entry) continue;
-      lines::checkFieldCount(logger(), entry, QStringLiteral("4211"), 2);
+      checkFieldCount(logger(), entry, QStringLiteral("4211"), 2);
       if (ZVKDataFieldPtr flag = entry->getDataField(QStringLiteral("02")))
         m_model->setValueAt(flag->getData() == QByteArray(1, '\x01') ? QStringLiteral("true") : QStringLiteral("false"), r,
                             kOverride, false);

@@ -411,7 +411,7 @@ void LinesSchedulesPage::loadEntries(const ZVKProgItemPtr& item) {
     updateTableDisplay();
     return;
   }
-  lines::checkFieldCount(logger(), entry, QStringLiteral("3801"), kEntries);
+  checkFieldCount(logger(), entry, QStringLiteral("3801"), kEntries);
   for (int row = 0; row < kEntries; ++row) {
     ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(row + 1));
     const ScheduleEntryPtr old = entryOfRow(row);
@@ -424,7 +424,7 @@ void LinesSchedulesPage::loadEntries(const ZVKProgItemPtr& item) {
 void LinesSchedulesPage::loadStatus(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (!entry) return;
-  lines::checkFieldCount(logger(), entry, QStringLiteral("3800"), 3);
+  checkFieldCount(logger(), entry, QStringLiteral("3800"), 3);
   if (auto v = lines::fieldNumber(entry, QStringLiteral("01"))) {
     if (*v >= 0 && *v <= kEntries)
       m_data.setActiveEntry(int(*v));
@@ -445,7 +445,7 @@ void LinesSchedulesPage::loadStatus(const ZVKProgItemPtr& item) {
 void LinesSchedulesPage::loadManNames(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
   if (!entry) return;
-  lines::checkFieldCount(logger(), entry, QStringLiteral("3802"), ScheduleData::MAN_MODE_COUNT);
+  checkFieldCount(logger(), entry, QStringLiteral("3802"), ScheduleData::MAN_MODE_COUNT);
   for (int k = 0; k < ScheduleData::MAN_MODE_COUNT; ++k)
     if (ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(k + 1))) setManName(field->getDataAsString(), k);
   updateTableDisplay();
