@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 
 #include "controller/ZVKAdminApp.h"
@@ -27,6 +28,8 @@ class Program {
     QDir::setCurrent(m_home.path());
     m_app = createAndShowGUI(QString(), m_ui);
     m_gui = qobject_cast<ZVK_GUI*>(m_ui.mainFrame());
+    // As the program's start-up does once its window is up.
+    if (m_app) m_app->readTemplatesAhead();
     settle();
   }
   ~Program() {
@@ -50,6 +53,15 @@ class Program {
   // What the Program menu and the tool list run for a page.
   void show(const QString& group, const QString& page) {
     area()->navigate(group, page);
+    settle();
+  }
+  // The window idle, as a user finds it after choosing a file: what start-up and the last
+  // open or close left to build ahead is built.
+  void idle() {
+    while (m_app && m_app->isReadingTemplatesAhead()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
     settle();
   }
   static void settle() {

@@ -5,6 +5,12 @@
 // Each is weighed against the load of the same file into a database holding its template,
 // timed in the same process beside it.
 //
+// The program builds its templates' trees ahead at idle priority once its window is up, and
+// again after each open and close. A user reaches File > Open after the file chooser, by
+// which time that work is done: each open is timed once the window is idle. A first open
+// made at once, while start-up's trees are still being built, is timed in rounds of its own
+// (first_at_once_ms, first_at_once_over_load).
+//
 // A first open happens once a process, so BM_OpenVersusLoad starts this program again for
 // each round (ZVK_BENCH_OPEN_CHILD names the file to open; BM_OpenInWindowChild does the
 // round and prints its figures), on the cores this one may use: pin the parent (taskset)
@@ -27,6 +33,7 @@
 #include "BenchProgram.h"
 #include "fixtures/FullConfigBuilder.h"
 #include "model/ZVKData.h"
+#include "utils/StartupTrace.h"
 
 namespace {
 
@@ -72,16 +79,19 @@ void BM_OpenInWindowChild(benchmark::State& state) {
   Program program;
   if (!program.ok()) return state.SkipWithError("the program did not start (no install folder?)");
   const QString templatePath = program.app().getDef180TemplateFileName();
+  const bool atOnce = qEnvironmentVariableIntValue("ZVK_BENCH_OPEN_AT_ONCE") == 1;
   for (auto _ : state) {
     bool ok = true;
+    if (!atOnce) program.idle();
     QElapsedTimer timer;
     timer.start();
     ok = program.app().fileOpen(file);
     Program::settle();
+    startup::mark("open: window settled");
     const double first = msSince(timer);
     const double load1 = ok ? loadMs(templatePath, file, &ok) : 0;
     program.app().fileClose();
-    Program::settle();
+    program.idle();
     timer.restart();
     ok = ok && program.app().fileOpen(file);
     Program::settle();
@@ -107,11 +117,14 @@ void BM_OpenVersusLoad(benchmark::State& state) {
   const QRegularExpression line(QStringLiteral("^ZVK_OPEN (\\S+) (\\S+) (\\S+) (\\S+)$"),
                                 QRegularExpression::MultilineOption);
   for (auto _ : state) {
-    std::vector<double> firsts, seconds, loads, firstRatios, secondRatios;
-    for (int i = 0; i < rounds; ++i) {
+    std::vector<double> firsts, seconds, loads, firstRatios, secondRatios, atOnce, atOnceRatios;
+    for (int i = 0; i < 2 * rounds; ++i) {
+      // Rounds of the two kinds in turn, so that the machine's load falls on both alike.
+      const bool roundAtOnce = i % 2 == 1;
       QProcess child;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("ZVK_BENCH_OPEN_CHILD"), file);
+      env.insert(QStringLiteral("ZVK_BENCH_OPEN_AT_ONCE"), roundAtOnce ? QStringLiteral("1") : QStringLiteral("0"));
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::SeparateChannels);
       child.start(QCoreApplication::applicationFilePath(),
@@ -121,6 +134,11 @@ void BM_OpenVersusLoad(benchmark::State& state) {
       if (!m.hasMatch()) return state.SkipWithError("a round failed");
       const double first = m.captured(1).toDouble(), second = m.captured(2).toDouble();
       const double load1 = m.captured(3).toDouble(), load2 = m.captured(4).toDouble();
+      if (roundAtOnce) {
+        atOnce.push_back(first);
+        atOnceRatios.push_back(first / load1);
+        continue;
+      }
       firsts.push_back(first);
       seconds.push_back(second);
       loads.push_back(load1);
@@ -134,6 +152,8 @@ void BM_OpenVersusLoad(benchmark::State& state) {
     state.counters["load_ms"] = median(loads);
     state.counters["first_over_load"] = median(firstRatios);
     state.counters["second_over_load"] = median(secondRatios);
+    state.counters["first_at_once_ms"] = median(atOnce);
+    state.counters["first_at_once_over_load"] = median(atOnceRatios);
   }
   state.counters["load_average"] = loadAverage();
   state.counters["file_kB"] = static_cast<double>(QFile(file).size()) / 1024.0;

@@ -1,5 +1,7 @@
 #include "controller/ZVKAdminApp.h"
 
+#include "controller/TemplateReadAhead.h"
+
 #include <QFileInfo>
 #include <iostream>
 
@@ -145,6 +147,8 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
 
 ZVKAdminApp::~ZVKAdminApp() {
   if (m_commandLineParse.valid()) m_commandLineParse.wait();
+  // It builds into the database's template cache.
+  m_templateReadAhead.reset();
   if (m_ui) m_ui->applicationClosing();
   m_stopHardwareCheck.store(true);
   if (m_hardwareCheck.joinable()) m_hardwareCheck.join();

@@ -32,6 +32,7 @@ class IAppUi;
 class ILinkDevice;
 class IVelloraProcessing;
 class ModemConnectionThread;
+class TemplateReadAhead;
 class XMLData;
 class ZVKBuildSendMsgThread;
 class ZVKData;
@@ -143,6 +144,13 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // fileOpen as the menu's Open makes it: the file read on a thread of its own while the
   // window keeps painting (and shows its busy bar when the read lasts).
   bool fileOpenAside(const QString& fileName);
+  // From now on the templates' trees are built ahead, at idle priority: the ZVK-80/160 and
+  // ZVK-40 ones at once, and the template of each file opened again after the open and
+  // after File > Close, so that the next open takes a tree ready rather than parsing the
+  // template while the user waits.
+  void readTemplatesAhead();
+  // Whether trees are still being built ahead.
+  bool isReadingTemplatesAhead() const;
   bool fileSave();
   bool fileSave(const QString& fileName);
   // The box text of a failed open or save: `head` and the path ("Open failed for file: "),
@@ -354,6 +362,11 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // Given to the constructor; kept until the end when it read another file.
   std::shared_ptr<EarlyRead> m_early;
   void startCommandLineParse();
+  // Builds ahead (see readTemplatesAhead) into the database's template cache.
+  std::unique_ptr<TemplateReadAhead> m_templateReadAhead;
+  void askTemplateAhead(const QString& templatePath);
+  // An open that needs the template waits for a tree of it being built, the window painting.
+  void waitForTemplateAhead(const QString& templatePath, const QString& fileName);
   std::optional<CommandLineRead> takeCommandLineParse(const QString& fileName);
 
   QString m_installDir;

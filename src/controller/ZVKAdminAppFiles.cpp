@@ -13,6 +13,8 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
+
+#include "controller/TemplateReadAhead.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKProgItem.h"
@@ -231,6 +233,32 @@ QString openingText(const QString& fileName) {
 }
 }  // namespace
 
+void ZVKAdminApp::readTemplatesAhead() {
+  if (!m_zvkData) return;
+  if (!m_templateReadAhead) m_templateReadAhead = std::make_unique<TemplateReadAhead>(*m_zvkData);
+  askTemplateAhead(m_def180TemplateFileName);
+  askTemplateAhead(m_def40TemplateFileName);
+}
+
+bool ZVKAdminApp::isReadingTemplatesAhead() const {
+  return m_templateReadAhead && !m_templateReadAhead->isIdle();
+}
+
+void ZVKAdminApp::askTemplateAhead(const QString& templatePath) {
+  // Read as the next load into this database would read it.
+  if (m_templateReadAhead && !templatePath.isEmpty())
+    m_templateReadAhead->request(templatePath, m_zvkData->templateReadsAsForty());
+}
+
+void ZVKAdminApp::waitForTemplateAhead(const QString& templatePath, const QString& fileName) {
+  if (!m_templateReadAhead || !m_templateReadAhead->isBuilding(templatePath)) return;
+  startup::mark("open: waiting for the template built ahead");
+  TemplateReadAhead* ahead = m_templateReadAhead.get();
+  if (m_ui)
+    m_ui->waitForWork(openingText(fileName), [ahead, templatePath] { return !ahead->isBuilding(templatePath); });
+  ahead->waitFor(templatePath);
+}
+
 bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   if (!m_ui || fileName.isEmpty() || !QFileInfo(fileName).isFile() || m_commandLineParse.valid())
     return fileOpen(fileName);
@@ -240,6 +268,9 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   const bool forty = isZvk40(sniffSystemType(fileName));
   const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
   auto aside = std::make_shared<ZVKData>(nullptr);
+  // A tree built ahead for the template goes to the read, which walks the file into it.
+  waitForTemplateAhead(templatePath, fileName);
+  aside->takeTemplateTreesFrom(*m_zvkData);
   std::future<CommandLineRead> read = std::async(std::launch::async, [aside, fileName, templatePath, forty]() {
     return readCommandLine(aside.get(), fileName, templatePath, forty);
   });
@@ -292,9 +323,11 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   // The file is read, parsed and checked once, whole, before the template touches the
   // database: a file that is not a configuration leaves everything as it was. Its system
   // type and its load come from that one document.
+  startup::mark("open begins");
   std::optional<CommandLineRead> early = takeCommandLineParse(fileName);
   const std::shared_ptr<XMLData> parsed = early ? early->parsed : m_zvkData->importFile(fileName);
   if (!parsed) return false;
+  startup::mark("open: file parsed");
   QString type = parsed->getSysType();
   if (type.isEmpty()) type = kZvk40;
   setFileSystemType(type);
@@ -315,6 +348,7 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;
   } else {
+    waitForTemplateAhead(templatePath, fileName);
     m_zvkData->loadTemplateData(templatePath);
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;
@@ -338,6 +372,8 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   if (m_appState->getAppState() == ZVKAppState::APP_OFFLINE && m_ui && m_ui->hasConfigArea())
     m_ui->navigateTo(kSysConfig, kSetup);
   startup::mark("open: first page shown");
+  // The next open, over this file or after File > Close, finds the template's tree ready.
+  askTemplateAhead(templatePath);
   return true;
 }
 
@@ -389,6 +425,8 @@ bool ZVKAdminApp::fileClose() {
       m_ui->releaseAllStationMappings();
       m_ui->resetConfigAreaOnClose();
     }
+    // An open into the empty tree takes a tree built ahead whole, with no copy.
+    askTemplateAhead(m_templateFileName);
     return true;
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(logger(), "FileClose exception: " << e.what());

@@ -162,6 +162,12 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // loadTemplateData into an empty tree takes it whole, or copies it; nothing of this
   // database changes.
   void prepareTemplate(const QString& fileName);
+  // The same for the model a load into this database would read the template as
+  // (templateReadsAsForty, asked on the thread that owns the database): the database's own
+  // system type is not read here, so this may run while that thread works on the tree.
+  void prepareTemplate(const QString& fileName, bool forty);
+  // Whether a template load into this database now reads as a ZVK-40 one.
+  bool templateReadsAsForty() const;
   // The template trees `other` built or kept become this database's, each as it stood there
   // (one built ahead still goes whole into a first load); `other` keeps none.
   void takeTemplateTreesFrom(ZVKData& other);
@@ -431,7 +437,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool parseTemplateData(const QString& fileName);
   // The template trees built so far, by template path; see loadTemplateData.
   struct TemplateTree;
-  std::shared_ptr<const ZVKData> templateTree(const QString& fileName, bool ahead = false);
+  std::shared_ptr<const ZVKData> templateTree(const QString& fileName, bool ahead = false,
+                                              std::optional<bool> forty = std::nullopt);
   // The tree built ahead for the template, when it is still current and nobody else holds
   // it; it leaves the cache.
   std::shared_ptr<ZVKData> takeTemplateBuiltAhead(const QString& fileName);

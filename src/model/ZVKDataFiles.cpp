@@ -297,17 +297,23 @@ bool isCurrent(const QFileInfo& info, qint64 size, const QDateTime& modified, co
 }
 }  // namespace
 
-std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bool ahead) {
+std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bool ahead,
+                                                     std::optional<bool> asForty) {
   const QFileInfo info(fileName);
   if (!info.exists()) return nullptr;
   const QString path = info.absoluteFilePath();
-  const bool forty = readsAsForty(getSystemType());
+  const bool forty = asForty ? *asForty : readsAsForty(getSystemType());
   {
     std::lock_guard lock(m_templatesMutex);
     for (const auto& t : m_templateTrees) {
       if (t->path == path && t->forty == forty && isCurrent(info, t->size, t->modified, t->changed)) {
-        // Handed out for copies: from now on it is the template's shared tree.
-        if (!ahead) t->ahead = false;
+        // Handed out for copies: from now on it is the template's shared tree. Asked for
+        // ahead again once no copy is being made of it, the next load into an empty
+        // database may take it whole.
+        if (!ahead)
+          t->ahead = false;
+        else if (t->tree.use_count() == 1)
+          t->ahead = true;
         return t->tree;
       }
     }
@@ -363,6 +369,12 @@ std::shared_ptr<ZVKData::TemplateTree> ZVKData::takeTemplateEntryBuiltAhead(cons
 void ZVKData::prepareTemplate(const QString& fileName) {
   if (!fileName.isEmpty()) templateTree(fileName, true);
 }
+
+void ZVKData::prepareTemplate(const QString& fileName, bool forty) {
+  if (!fileName.isEmpty()) templateTree(fileName, true, forty);
+}
+
+bool ZVKData::templateReadsAsForty() const { return readsAsForty(getSystemType()); }
 
 void ZVKData::takeTemplateTreesFrom(ZVKData& other) {
   if (&other == this) return;

@@ -212,6 +212,8 @@ int runApplication(int argc, char** argv) {
     if (!app) {
       status = 1;
       QCoreApplication::exit(1);
+    } else {
+      app->readTemplatesAhead();
     }
   });
   const int rc = QApplication::exec();

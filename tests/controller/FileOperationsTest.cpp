@@ -211,6 +211,64 @@ TEST_F(FileOperationsTest, EachOpenStartsFromTheTemplateAsItIsOnDisk) {
   EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
 }
 
+// Trees built ahead at idle priority change no open: each open, into an empty tree, over a
+// loaded file, from the menu's read aside, after a close and after the template changed on
+// disk, saves what the same open saves with nothing built ahead, whether the opens wait for
+// the building to end or come while it goes on.
+TEST_F(FileOperationsTest, TemplatesBuiltAheadLeaveEveryOpenAsItWouldBe) {
+  const QByteArray partial =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+      "<Prog-group name=\"System Config\" length=\"01\">\n" +
+      fragment1011("1234") + "\n</Prog-group>\n</Data-file>\n";
+  work.write(QStringLiteral("partial.zvk"), partial);
+  work.write(QStringLiteral("forty.zvk"), test::template40());
+  const QByteArray original80 = test::template80();
+  enum class Ahead { None, Idle, AtOnce };
+  const auto run = [&](Ahead ahead) {
+    SCOPED_TRACE(ahead == Ahead::None ? "none" : ahead == Ahead::Idle ? "idle" : "at once");
+    install.write(QString::fromLatin1(k80Template), original80);
+    app.reset();
+    makeApp();
+    if (ahead != Ahead::None) app->readTemplatesAhead();
+    QList<QByteArray> saved;
+    const auto step = [&](const std::function<bool()>& open) {
+      if (ahead == Ahead::Idle) EXPECT_TRUE(waitFor([&] { return !app->isReadingTemplatesAhead(); }));
+      EXPECT_TRUE(open());
+      EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+      const QString to = work.file(QStringLiteral("saved.zvk"));
+      EXPECT_TRUE(app->fileSave(to));
+      QFile file(to);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      saved << file.readAll();
+    };
+    const QString partialPath = work.file(QStringLiteral("partial.zvk"));
+    step([&] { return app->fileOpen(partialPath); });
+    step([&] { return app->fileOpenAside(work.file(QStringLiteral("forty.zvk"))); });
+    closeOffline();
+    step([&] { return app->fileOpen(partialPath); });
+    closeOffline();
+    QByteArray changed = original80;
+    changed.replace(">06</Prog-data>", ">09</Prog-data>");
+    install.write(QString::fromLatin1(k80Template), changed);
+    {
+      QFile touched(install.file(QString::fromLatin1(k80Template)));
+      EXPECT_TRUE(touched.open(QIODevice::ReadWrite));
+      EXPECT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    step([&] { return app->fileOpenAside(partialPath); });
+    EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
+    step([&] { return app->fileOpen(partialPath); });
+    return saved;
+  };
+  const QList<QByteArray> plain = run(Ahead::None);
+  ASSERT_EQ(plain.size(), 5);
+  for (Ahead ahead : {Ahead::Idle, Ahead::AtOnce}) {
+    const QList<QByteArray> got = run(ahead);
+    ASSERT_EQ(got.size(), plain.size());
+    for (int i = 0; i < plain.size(); ++i) EXPECT_TRUE(got[i] == plain[i]) << "open " << i + 1;
+  }
+}
+
 // An open refused because the file is of another model keeps the file's type as the
 // application's and leaves the configuration in hand, its file name included, as it was.
 TEST_F(FileOperationsTest, AnOpenRefusedForItsModelChangesNothingButTheFilesType) {

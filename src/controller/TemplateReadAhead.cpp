@@ -1,0 +1,77 @@
+#include "controller/TemplateReadAhead.h"
+
+#include <QThread>
+#include <algorithm>
+
+#include "model/ZVKData.h"
+
+namespace zvk {
+
+TemplateReadAhead::TemplateReadAhead(ZVKData& data) : m_data(data) {}
+
+TemplateReadAhead::~TemplateReadAhead() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+    m_asks.clear();
+  }
+  m_changed.notify_all();
+  if (m_thread) m_thread->wait();
+}
+
+void TemplateReadAhead::request(const QString& templatePath, bool forty) {
+  if (templatePath.isEmpty()) return;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
+    const bool queued = std::any_of(m_asks.begin(), m_asks.end(),
+                                    [&](const Ask& a) { return a.path == templatePath && a.forty == forty; });
+    if (!queued) m_asks.push_back({templatePath, forty});
+  }
+  m_changed.notify_all();
+  if (!m_thread) {
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->start(QThread::IdlePriority);
+  }
+}
+
+bool TemplateReadAhead::isBuilding(const QString& templatePath) const {
+  std::lock_guard lock(m_mutex);
+  return m_building == templatePath ||
+         std::any_of(m_asks.begin(), m_asks.end(), [&](const Ask& a) { return a.path == templatePath; });
+}
+
+bool TemplateReadAhead::isIdle() const {
+  std::lock_guard lock(m_mutex);
+  return m_building.isEmpty() && m_asks.empty();
+}
+
+void TemplateReadAhead::waitFor(const QString& templatePath) {
+  std::unique_lock lock(m_mutex);
+  if (m_building != templatePath &&
+      std::none_of(m_asks.begin(), m_asks.end(), [&](const Ask& a) { return a.path == templatePath; }))
+    return;
+  m_changed.wait(lock, [&] {
+    return m_building != templatePath &&
+           std::none_of(m_asks.begin(), m_asks.end(), [&](const Ask& a) { return a.path == templatePath; });
+  });
+}
+
+void TemplateReadAhead::run() {
+  for (;;) {
+    Ask ask;
+    {
+      std::unique_lock lock(m_mutex);
+      m_building.clear();
+      m_changed.notify_all();
+      m_changed.wait(lock, [&] { return m_stopping || !m_asks.empty(); });
+      if (m_stopping) return;
+      ask = m_asks.front();
+      m_asks.pop_front();
+      m_building = ask.path;
+    }
+    m_data.prepareTemplate(ask.path, ask.forty);
+  }
+}
+
+}  // namespace zvk

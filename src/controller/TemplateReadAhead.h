@@ -1,0 +1,55 @@
+#pragma once
+// Builds templates' trees ahead of the opens that will want them, on a thread of its own
+// at idle priority: it runs only while nothing else wants the processor, so the window and
+// an open in progress never wait for it. An open that finds a tree built ahead takes it
+// whole (or copies it, into a database holding a file already) instead of parsing the
+// template while the user waits.
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class QThread;
+
+namespace zvk {
+
+class ZVKData;
+
+class TemplateReadAhead {
+ public:
+  // Builds into `data`'s template cache (see ZVKData::prepareTemplate); `data` outlives this.
+  explicit TemplateReadAhead(ZVKData& data);
+  // Waits for the tree being built; the ones still asked for are not built.
+  ~TemplateReadAhead();
+  TemplateReadAhead(const TemplateReadAhead&) = delete;
+  TemplateReadAhead& operator=(const TemplateReadAhead&) = delete;
+
+  // Asks for the template's tree, read as the model `forty` names; an ask already queued is
+  // not queued again. An empty path is ignored.
+  void request(const QString& templatePath, bool forty);
+  // Whether a tree of that template is still asked for or being built.
+  bool isBuilding(const QString& templatePath) const;
+  // Whether nothing is asked for or being built.
+  bool isIdle() const;
+  // Waits until no tree of that template is asked for or being built. While the waiting
+  // thread sleeps the processor is the builder's, idle priority or not.
+  void waitFor(const QString& templatePath);
+
+ private:
+  struct Ask {
+    QString path;
+    bool forty = false;
+  };
+  void run();
+
+  ZVKData& m_data;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<Ask> m_asks;  // guarded by m_mutex
+  QString m_building;      // guarded by m_mutex
+  bool m_stopping = false;
+  std::unique_ptr<QThread> m_thread;
+};
+
+}  // namespace zvk
