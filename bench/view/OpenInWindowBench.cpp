@@ -5,7 +5,7 @@
 // Each is weighed against the load of the same file into a database holding its template,
 // timed in the same process beside it.
 //
-// The program builds its templates' trees ahead at idle priority once its window is up, and
+// The program builds its templates' trees ahead at a low priority once its window is up, and
 // again after each open and close. A user reaches File > Open after the file chooser, by
 // which time that work is done: each open is timed once the window is idle. A first open
 // made at once, while start-up's trees are still being built, is timed in rounds of its own

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/ZVKData.h"
+#include "platform/ThreadPriority.h"
 
 namespace zvk {
 
@@ -31,14 +32,8 @@ void TemplateReadAhead::request(const QString& templatePath, bool forty) {
   m_changed.notify_all();
   if (!m_thread) {
     m_thread.reset(QThread::create([this] { run(); }));
-    m_thread->start(QThread::IdlePriority);
+    m_thread->start();
   }
-}
-
-bool TemplateReadAhead::isBuilding(const QString& templatePath) const {
-  std::lock_guard lock(m_mutex);
-  return m_building == templatePath ||
-         std::any_of(m_asks.begin(), m_asks.end(), [&](const Ask& a) { return a.path == templatePath; });
 }
 
 bool TemplateReadAhead::isIdle() const {
@@ -46,18 +41,8 @@ bool TemplateReadAhead::isIdle() const {
   return m_building.isEmpty() && m_asks.empty();
 }
 
-void TemplateReadAhead::waitFor(const QString& templatePath) {
-  std::unique_lock lock(m_mutex);
-  if (m_building != templatePath &&
-      std::none_of(m_asks.begin(), m_asks.end(), [&](const Ask& a) { return a.path == templatePath; }))
-    return;
-  m_changed.wait(lock, [&] {
-    return m_building != templatePath &&
-           std::none_of(m_asks.begin(), m_asks.end(), [&](const Ask& a) { return a.path == templatePath; });
-  });
-}
-
 void TemplateReadAhead::run() {
+  platform::lowerCurrentThreadPriority();
   for (;;) {
     Ask ask;
     {

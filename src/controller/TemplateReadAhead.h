@@ -1,9 +1,10 @@
 #pragma once
 // Builds templates' trees ahead of the opens that will want them, on a thread of its own
-// at idle priority: it runs only while nothing else wants the processor, so the window and
-// an open in progress never wait for it. An open that finds a tree built ahead takes it
-// whole (or copies it, into a database holding a file already) instead of parsing the
-// template while the user waits.
+// at a low priority (platform::lowerCurrentThreadPriority), so the window and an open in
+// progress come first, and nothing waits for it (an open that comes before its tree reads
+// the template itself). An open that finds a tree built ahead takes it whole (or copies
+// it, into a database holding a file already) instead of parsing the template while the
+// user waits.
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -28,13 +29,8 @@ class TemplateReadAhead {
   // Asks for the template's tree, read as the model `forty` names; an ask already queued is
   // not queued again. An empty path is ignored.
   void request(const QString& templatePath, bool forty);
-  // Whether a tree of that template is still asked for or being built.
-  bool isBuilding(const QString& templatePath) const;
   // Whether nothing is asked for or being built.
   bool isIdle() const;
-  // Waits until no tree of that template is asked for or being built. While the waiting
-  // thread sleeps the processor is the builder's, idle priority or not.
-  void waitFor(const QString& templatePath);
 
  private:
   struct Ask {

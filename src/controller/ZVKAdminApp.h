@@ -144,10 +144,11 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // fileOpen as the menu's Open makes it: the file read on a thread of its own while the
   // window keeps painting (and shows its busy bar when the read lasts).
   bool fileOpenAside(const QString& fileName);
-  // From now on the templates' trees are built ahead, at idle priority: the ZVK-80/160 and
+  // From now on the templates' trees are built ahead, at a low priority: the ZVK-80/160 and
   // ZVK-40 ones at once, and the template of each file opened again after the open and
   // after File > Close, so that the next open takes a tree ready rather than parsing the
-  // template while the user waits.
+  // template while the user waits. An open never waits for a tree still being built: it
+  // reads the template itself, as it would without trees built ahead.
   void readTemplatesAhead();
   // Whether trees are still being built ahead.
   bool isReadingTemplatesAhead() const;
@@ -365,8 +366,6 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   // Builds ahead (see readTemplatesAhead) into the database's template cache.
   std::unique_ptr<TemplateReadAhead> m_templateReadAhead;
   void askTemplateAhead(const QString& templatePath);
-  // An open that needs the template waits for a tree of it being built, the window painting.
-  void waitForTemplateAhead(const QString& templatePath, const QString& fileName);
   std::optional<CommandLineRead> takeCommandLineParse(const QString& fileName);
 
   QString m_installDir;

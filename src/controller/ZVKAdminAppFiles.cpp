@@ -250,15 +250,6 @@ void ZVKAdminApp::askTemplateAhead(const QString& templatePath) {
     m_templateReadAhead->request(templatePath, m_zvkData->templateReadsAsForty());
 }
 
-void ZVKAdminApp::waitForTemplateAhead(const QString& templatePath, const QString& fileName) {
-  if (!m_templateReadAhead || !m_templateReadAhead->isBuilding(templatePath)) return;
-  startup::mark("open: waiting for the template built ahead");
-  TemplateReadAhead* ahead = m_templateReadAhead.get();
-  if (m_ui)
-    m_ui->waitForWork(openingText(fileName), [ahead, templatePath] { return !ahead->isBuilding(templatePath); });
-  ahead->waitFor(templatePath);
-}
-
 bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   if (!m_ui || fileName.isEmpty() || !QFileInfo(fileName).isFile() || m_commandLineParse.valid())
     return fileOpen(fileName);
@@ -269,7 +260,6 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
   auto aside = std::make_shared<ZVKData>(nullptr);
   // A tree built ahead for the template goes to the read, which walks the file into it.
-  waitForTemplateAhead(templatePath, fileName);
   aside->takeTemplateTreesFrom(*m_zvkData);
   std::future<CommandLineRead> read = std::async(std::launch::async, [aside, fileName, templatePath, forty]() {
     return readCommandLine(aside.get(), fileName, templatePath, forty);
@@ -348,7 +338,6 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;
   } else {
-    waitForTemplateAhead(templatePath, fileName);
     m_zvkData->loadTemplateData(templatePath);
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;

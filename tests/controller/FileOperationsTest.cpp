@@ -211,7 +211,7 @@ TEST_F(FileOperationsTest, EachOpenStartsFromTheTemplateAsItIsOnDisk) {
   EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("09"));
 }
 
-// Trees built ahead at idle priority change no open: each open, into an empty tree, over a
+// Trees built ahead on a thread of their own change no open: each open, into an empty tree, over a
 // loaded file, from the menu's read aside, after a close and after the template changed on
 // disk, saves what the same open saves with nothing built ahead, whether the opens wait for
 // the building to end or come while it goes on.
