@@ -9,6 +9,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/dialogs/TimeoutDlg.h"
@@ -376,7 +377,7 @@ bool SysConfigEmailPage::saveValues() {
 bool SysConfigEmailPage::saveSmtpValues() {
   if (!wantsSave()) return true;
   if (!verifyFields() || !checkSmtpPassword() || !checkPop3Password()) return false;
-  PageFragment fragment(tabSet() ? tabSet()->getGroupName() : QStringLiteral("System Config"));
+  PageFragment fragment(tabSet() ? tabSet()->getGroupName() : QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSCONFIG));
   writeSmtp(fragment);
   writePop3(fragment);
   // The logged copy masks the passwords.

@@ -44,7 +44,7 @@ struct Stored {
   int value = -1;
   QString hex;
 };
-Stored fieldValue(const FieldReader& in, const QString& number) {
+Stored storedField(const FieldReader& in, const QString& number) {
   const std::optional<qint64> value = in.number(number);
   if (!value) return {};
   return {static_cast<int>(*value), in.hex(number).value_or(QString())};
@@ -176,7 +176,7 @@ void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
     if (!in.hasEntry()) return;
     in.expect(logger(), 4);
     for (int i = 0; i < m_dtmf.size(); ++i) {
-      const Stored stored = fieldValue(in, fieldName(i));
+      const Stored stored = storedField(in, fieldName(i));
       if (stored.value < 0) continue;
       const bool shown = stored.value >= kDtmfMin && stored.value <= kDtmfMax;
       if (shown) m_dtmf[i]->setText(QString::number(stored.value));
@@ -186,7 +186,7 @@ void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
     const FieldReader in(singleEntry(item), prog);
     if (!in.hasEntry()) return;
     in.expect(logger(), 3);
-    for (int i = 0; i < m_chime.size(); ++i) selectStored(unshown(), m_chime[i], fieldValue(in, fieldName(i)), 1, "Chime cadence");
+    for (int i = 0; i < m_chime.size(); ++i) selectStored(unshown(), m_chime[i], storedField(in, fieldName(i)), 1, "Chime cadence");
   } else if (!ringSectionsAllowed()) {
     // Ring tones and ring sets stay out of the page below level "03".
     return;
@@ -195,17 +195,17 @@ void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
       const FieldReader in(item, entryName(i));
       if (!in.hasEntry()) continue;
       in.expect(logger(), 3);
-      selectStored(unshown(), m_freq1[i], fieldValue(in, QStringLiteral("01")), 1, "Freq1");
-      selectStored(unshown(), m_freq2[i], fieldValue(in, QStringLiteral("02")), 1, "Freq2");
-      selectStored(unshown(), m_mod[i], fieldValue(in, QStringLiteral("03")), 1, "Modulation");
+      selectStored(unshown(), m_freq1[i], storedField(in, QStringLiteral("01")), 1, "Freq1");
+      selectStored(unshown(), m_freq2[i], storedField(in, QStringLiteral("02")), 1, "Freq2");
+      selectStored(unshown(), m_mod[i], storedField(in, QStringLiteral("03")), 1, "Modulation");
     }
   } else if (prog == kRingSets) {
     for (int i = 0; i < NUMBER_RING_SETS; ++i) {
       const FieldReader in(item, entryName(i));
       if (!in.hasEntry()) continue;
       in.expect(logger(), 2);
-      selectStored(unshown(), m_tone[i], fieldValue(in, QStringLiteral("01")), 0, "Ring set tone");
-      selectStored(unshown(), m_cadence[i], fieldValue(in, QStringLiteral("02")), 1, "Ring set cadence");
+      selectStored(unshown(), m_tone[i], storedField(in, QStringLiteral("01")), 0, "Ring set tone");
+      selectStored(unshown(), m_cadence[i], storedField(in, QStringLiteral("02")), 1, "Ring set cadence");
     }
   }
 }
