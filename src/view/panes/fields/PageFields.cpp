@@ -10,6 +10,7 @@
 #include "utils/Log.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/UnshownValues.h"
 
 namespace zvk {
 
@@ -93,6 +94,12 @@ std::optional<QString> FieldReader::extension(const QString& field, const Statio
   return table->getExtByLogicalPort(*p, numberingPrograms);
 }
 
+std::optional<QString> FieldReader::dataString(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  return f->getDataAsString();
+}
+
 FieldWriter::FieldWriter(PageFragment& out, QString program, LengthText lengthText)
     : m_out(out), m_program(std::move(program)), m_lengthText(lengthText) {}
 
@@ -146,6 +153,15 @@ FieldWriter& FieldWriter::extension(const QString& field, const QString& extensi
     return port(field, QStringLiteral("FFFF"));
   }
   return port(field, found->toLower());
+}
+
+FieldWriter& FieldWriter::keptOr(const QString& field, const UnshownValues& unshown, const QWidget* control,
+                                 qint64 value) {
+  if (const std::optional<QString> kept = unshown.kept(control)) {
+    m_out.hexData(field, *kept);
+    return *this;
+  }
+  return number(field, value);
 }
 
 }  // namespace zvk

@@ -20,10 +20,13 @@
 #include "model/tree/FieldCount.h"
 #include "model/tree/ZVKFwd.h"
 
+class QWidget;
+
 namespace zvk {
 
 class PageFragment;
 class StationMappingTable;
+class UnshownValues;
 
 class FieldReader {
  public:
@@ -59,6 +62,9 @@ class FieldReader {
   // no station has, or an absent field.
   std::optional<QString> extension(const QString& field, const StationMappingTable* table,
                                    const QStringList& numberingPrograms) const;
+  // The text as the model's field answers it: Latin-1, every character of code 32 or lower
+  // dropped at both ends (a secret field's debug line masked).
+  std::optional<QString> dataString(const QString& field) const;
 
  private:
   ZVKProgEntryPtr m_entry;
@@ -92,6 +98,9 @@ class FieldWriter {
   // an empty text and, logged as "port not found", for an extension no station has.
   FieldWriter& extension(const QString& field, const QString& extension, const StationMappingTable* table,
                          const QStringList& numberingPrograms, const log4cxx::LoggerPtr& log);
+  // The bytes the control keeps because it could not show them go back as they came, their
+  // length counted from them; while it keeps none, the number as number() writes it.
+  FieldWriter& keptOr(const QString& field, const UnshownValues& unshown, const QWidget* control, qint64 value);
 
  private:
   std::optional<QString> lengthFor(const QString& field, int bytes) const;

@@ -2,12 +2,15 @@
 // width from the program layout, and the field-count check logs the one text.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "support/LogCapture.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/PageFields.h"
+#include "view/panes/fields/UnshownValues.h"
 
 namespace zvk {
 namespace {
@@ -123,6 +126,31 @@ TEST(PageFieldsTest, AnExtensionIsWrittenAsItsStationsPort) {
                        QStringLiteral("9999"));
   EXPECT_EQ(in.extension("01", &table, progs), QStringLiteral("100"));
   EXPECT_EQ(in.extension("02", &table, progs), std::nullopt);
+}
+
+TEST(PageFieldsTest, DataStringDropsControlCharactersAtBothEndsOnly) {
+  const FieldReader in(entryWith({{"01", QByteArray("\0 Main\0Hall\t\0\0", 14)}, {"02", QByteArray()}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.dataString("01"), QString::fromLatin1("Main\0Hall", 9)) << "a zero byte inside stays";
+  EXPECT_EQ(in.text("01"), QString()) << "text stops at the first zero byte";
+  EXPECT_EQ(in.dataString("02"), QString());
+  EXPECT_EQ(in.dataString("03"), std::nullopt);
+}
+
+TEST(PageFieldsTest, AKeptValueGoesBackAsItCameAndAShownOneTakesTheLayoutWidth) {
+  // 1112: one byte a field. The kept value is longer than the width, as a foreign file may hold it.
+  QLineEdit control;
+  UnshownValues unshown;
+  const auto write = [&] {
+    return written([&](FieldWriter& w) { w.keptOr("01", unshown, &control, 3); },
+                   LengthText::Computed, QStringLiteral("1112"));
+  };
+  EXPECT_EQ(write(), QStringLiteral("<Prog-data name=\"01\" length=\"1\">03</Prog-data>"));
+  unshown.note(&control, QStringLiteral("0A0B"), false);
+  EXPECT_EQ(write(), QStringLiteral("<Prog-data name=\"01\" length=\"2\">0a0b</Prog-data>"));
+  control.setText(QStringLiteral("edited"));
+  EXPECT_EQ(write(), QStringLiteral("<Prog-data name=\"01\" length=\"1\">03</Prog-data>"))
+      << "an edit forgets the kept bytes";
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/dialogs/TimeoutDlg.h"
@@ -41,20 +39,6 @@ const QString kAddressFormat =
 constexpr int kDhcpNo = 0;
 constexpr int kDhcpYes = 1;
 constexpr int kDhcpManualIp = 2;
-
-// The field's bytes; empty when the entry lacks it.
-QByteArray fieldBytes(const ZVKProgEntryPtr& entry, const char* number, bool* present = nullptr) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
-  if (present) *present = f != nullptr;
-  return f ? f->getData() : QByteArray();
-}
-
-// The bytes as one unsigned number, most significant first (at most four bytes read).
-qint64 bytesValue(const QByteArray& bytes) {
-  qint64 value = 0;
-  for (int i = 0; i < bytes.size() && i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes.at(i));
-  return value;
-}
 
 QLabel* hint(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -250,19 +234,21 @@ void SysConfigCommPage::buildControls() {
 
 bool SysConfigCommPage::importPageDefaults() { return importDefaults({kBaud, kModem, kDhcp, kEthernet}); }
 
+namespace {
+// A present field read as a number: an empty one counts as zero.
+qint64 numberOf(const FieldReader& in, const char* field) { return in.number(QLatin1String(field)).value_or(0); }
+}  // namespace
+
 void SysConfigCommPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
   const bool supported = !progNotSupported(prog);
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  const int fields = static_cast<int>(entry->getDataFields().size());
-  bool present = false;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   if (prog == kBaud && supported) {
-    if (fields < 1) LOG4CXX_ERROR(logger(), "ProgItem 1101:  not enough data fields");
-    const QByteArray bytes = fieldBytes(entry, "01", &present);
-    if (!present) return;
-    const qint64 n = bytesValue(bytes);
+    in.expect(logger(), 1);
+    if (!in.has(QStringLiteral("01"))) return;
+    const qint64 n = numberOf(in, "01");
     if (n < 1)
       LOG4CXX_ERROR(logger(), "BaudRate from ZVK is invalid = index:  " << n);
     else if (n <= m_baudRateComboBox->count())
@@ -270,14 +256,13 @@ void SysConfigCommPage::loadValues(const ZVKProgItemPtr& item) {
     else  // a rate the list does not name: the list keeps its choice
       LOG4CXX_ERROR(logger(), "BaudRate from ZVK is invalid = index:  " << n);
   } else if (prog == kModem && supported) {
-    if (fields < 1) LOG4CXX_DEBUG(logger(), "ProgItem 1102:  not enough data fields");
-    const QByteArray bytes = fieldBytes(entry, "01", &present);
-    if (present) m_bModemInstalled->setChecked(ZVKMsg::bytes2hex(bytes) == QLatin1String("01"));
+    in.expect(logger(), 1, FieldCountLevel::Debug);
+    if (const std::optional<QString> hex = in.hex(QStringLiteral("01")))
+      m_bModemInstalled->setChecked(*hex == QLatin1String("01"));
   } else if (prog == kDhcp) {
-    if (fields < 1) LOG4CXX_ERROR(logger(), "ProgItem 1103:  not enough data fields");
-    const QByteArray bytes = fieldBytes(entry, "01", &present);
-    if (!present) return;
-    const qint64 n = bytesValue(bytes);
+    in.expect(logger(), 1);
+    if (!in.has(QStringLiteral("01"))) return;
+    const qint64 n = numberOf(in, "01");
     if (!supported && n != 0)
       m_DHCPComboBox->setCurrentIndex(kDhcpNo);
     else if (n < m_DHCPComboBox->count())
@@ -285,16 +270,16 @@ void SysConfigCommPage::loadValues(const ZVKProgItemPtr& item) {
     else  // no such choice: the list keeps its choice
       LOG4CXX_ERROR(logger(), "DHCP from ZVK is invalid = index:  " << n);
   } else if (prog == kEthernet && supported) {
-    load1104(entry);
+    load1104(in);
   } else if (prog == kVoip) {
-    if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 1800:  not enough data fields");
-    const QByteArray bytes = fieldBytes(entry, "01", &present);
-    if (present) m_voipInstalled = ZVKMsg::bytes2hex(bytes) == QLatin1String("01");
+    in.expect(logger(), 4);
+    if (const std::optional<QString> hex = in.hex(QStringLiteral("01"))) m_voipInstalled = *hex == QLatin1String("01");
   }
 }
 
-void SysConfigCommPage::load1104(const ZVKProgEntryPtr& entry) {
-  const int fields = static_cast<int>(entry->getDataFields().size());
+void SysConfigCommPage::load1104(const FieldReader& in) {
+  const int fields = in.count();
+  // This program's line also names the count it found, so it is written here.
   if (fields < 5) LOG4CXX_ERROR(logger(), "ProgItem 1104:  not enough data fields - " << fields);
   const std::optional<ModProgInfo> mod = modRecord(kEthernet);
   struct Address {
@@ -305,13 +290,12 @@ void SysConfigCommPage::load1104(const ZVKProgEntryPtr& entry) {
   const Address addresses[] = {{"01", m_ipFld, "IPAddress: "}, {"02", m_subnetFld, "subnetMask: "},
                                {"03", m_gatewayFld, "gatewayMask: "}, {"04", m_dns1Fld, "dns1: "},
                                {"05", m_dns2Fld, "dns2: "}, {"09", m_wanIPFld, "wan: "}};
-  bool present = false;
   for (const Address& a : addresses) {
-    const QByteArray bytes = fieldBytes(entry, a.field, &present);
-    if (!present || !byMod(mod, a.field)) continue;
-    const std::optional<QString> text = addressText(bytes);
+    const std::optional<QByteArray> bytes = in.bytes(QLatin1String(a.field));
+    if (!bytes || !byMod(mod, a.field)) continue;
+    const std::optional<QString> text = addressText(*bytes);
     if (!text) {
-      LOG4CXX_ERROR(logger(), "ProgItem 1104:  field " << a.field << " holds " << bytes.size()
+      LOG4CXX_ERROR(logger(), "ProgItem 1104:  field " << a.field << " holds " << bytes->size()
                                                        << " bytes, too few for an address; shown empty");
       a.control->clear();
       continue;
@@ -320,25 +304,21 @@ void SysConfigCommPage::load1104(const ZVKProgEntryPtr& entry) {
     a.control->setText(*text);
   }
   const std::pair<const char*, QLineEdit*> ports[] = {{"06", m_ipPortFld}, {"07", m_phMgrPortFld}};
-  for (const auto& [field, control] : ports) {
-    const QByteArray bytes = fieldBytes(entry, field, &present);
-    if (present && byMod(mod, field)) control->setText(QString::number(bytesValue(bytes)));
-  }
-  const QByteArray mac = fieldBytes(entry, "08", &present);
-  if (present && byMod(mod, "08")) {
+  for (const auto& [field, control] : ports)
+    if (in.has(QLatin1String(field)) && byMod(mod, field)) control->setText(QString::number(numberOf(in, field)));
+  const std::optional<QByteArray> mac = in.bytes(QStringLiteral("08"));
+  if (mac && byMod(mod, "08")) {
     QStringList pairs;
-    for (char byte : mac) pairs << ZVKMsg::int2hex2(static_cast<unsigned char>(byte)).toUpper();
+    for (char byte : *mac) pairs << ZVKMsg::int2hex2(static_cast<unsigned char>(byte)).toUpper();
     m_macFld->setText(pairs.join(u':'));
   }
 }
 
 void SysConfigCommPage::writeValues(PageFragment& out) {
-  const QString entry = QStringLiteral("0000");
-  out.item(kBaud).entry(entry).hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_baudRateComboBox->currentIndex() + 1));
-  out.item(kModem).entry(entry).hexData(QStringLiteral("01"),
-                                        m_bModemInstalled->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
-  out.item(kDhcp).entry(entry).hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_DHCPComboBox->currentIndex()));
-  out.item(kEthernet).entry(entry);
+  writeRecord(out, kBaud).number(QStringLiteral("01"), m_baudRateComboBox->currentIndex() + 1);
+  writeRecord(out, kModem).flag(QStringLiteral("01"), m_bModemInstalled->isChecked());
+  writeRecord(out, kDhcp).number(QStringLiteral("01"), m_DHCPComboBox->currentIndex());
+  FieldWriter w = writeRecord(out, kEthernet);
   const std::pair<const char*, QLineEdit*> addresses[] = {{"ipAddress: ", m_ipFld}, {"subnetMask: ", m_subnetFld},
                                                           {"gateway: ", m_gatewayFld}, {"dns1: ", m_dns1Fld},
                                                           {"dns2: ", m_dns2Fld}};
@@ -346,13 +326,10 @@ void SysConfigCommPage::writeValues(PageFragment& out) {
   auto address = [&](const char* prefix, QLineEdit* control, int number) {
     const QString hex = addressHex(control->text());
     for (int i = 0; i < 4; ++i) LOG4CXX_DEBUG(logger(), prefix << hex.mid(2 * i, 2));
-    out.hexData(ZVKMsg::int2hex2(number), hex);
+    w.hex(ZVKMsg::int2hex2(number), hex);
   };
   for (const auto& [prefix, control] : addresses) address(prefix, control, field++);
-  for (QLineEdit* port : {m_ipPortFld, m_phMgrPortFld}) {
-    const QString text = port->text();
-    out.hexData(ZVKMsg::int2hex2(field++), text.isEmpty() ? QStringLiteral("0000") : ZVKMsg::int2hex4(text.toInt()));
-  }
+  for (QLineEdit* port : {m_ipPortFld, m_phMgrPortFld}) w.number(ZVKMsg::int2hex2(field++), port->text().toInt());
   // Field 08 (the MAC address) is the system's own and never written.
   address("wan IP: ", m_wanIPFld, 9);
 }

@@ -47,7 +47,7 @@ class SysConfigCommPage : public SysConfigLivePage {
   void dhcpChanged(int index);
   // "Release" and "Renew": the system's DHCP lease, then 1104 read again.
   void leaseCommand(bool release);
-  void load1104(const ZVKProgEntryPtr& entry);
+  void load1104(const FieldReader& in);
   void applyButtonRule(int dhcp);
 
   QLineEdit* m_ipFld = nullptr;

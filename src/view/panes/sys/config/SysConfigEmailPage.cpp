@@ -8,11 +8,8 @@
 #include <QPushButton>
 
 #include "controller/ZVKAdminApp.h"
-#include "model/ProgramLayout.h"
 #include "model/ZVKData.h"
-#include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/dialogs/TimeoutDlg.h"
@@ -33,29 +30,14 @@ ZVK_DEFINE_LOGGER(logger, "SysConfigEmailPage")
 const QString kSmtp = QStringLiteral("1105");
 const QString kPop3 = QStringLiteral("1106");
 const QString kSync = QStringLiteral("1108");
-const QString kEntry = QStringLiteral("0000");
 const QString kNoPort = QStringLiteral("FFFF");
-// Length text of the 48-byte text fields (lengths are hexadecimal).
-const QString kTextLength = QStringLiteral("30");
-
-QString flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); }
-
-// A text field's bytes: the text, then zero bytes up to the field's width.
-QString paddedText(const QString& prog, const char* field, const QString& text) {
-  return ZVKMsg::ascii2hex(text, ProgramLayouts::fieldLength(prog, QLatin1String(field)));
+// A port field: the number typed, or `whenEmpty` for an empty field.
+void writePort(FieldWriter& w, const QString& field, const QLineEdit* control, const QString& whenEmpty) {
+  if (control->text().isEmpty())
+    w.hex(field, whenEmpty);
+  else
+    w.number(field, control->text().toInt());
 }
-
-QString portHex(const QLineEdit* field, const QString& whenEmpty) {
-  return field->text().isEmpty() ? whenEmpty : ZVKMsg::int2hex4(field->text().toInt());
-}
-
-struct Read {
-  ZVKDataFieldPtr field;
-  QString hex() const { return field ? ZVKMsg::bytes2hex(field->getData()) : QString(); }
-  QString text() const { return field ? field->getDataAsString() : QString(); }
-  explicit operator bool() const { return field != nullptr; }
-};
-Read read(const ZVKProgEntryPtr& entry, const char* number) { return Read{entry->getDataField(QLatin1String(number))}; }
 }  // namespace
 
 SysConfigEmailPage::SysConfigEmailPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
@@ -213,36 +195,35 @@ void SysConfigEmailPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
   if (progNotSupported(prog)) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(kEntry);
-  if (!entry) return;
-  const int fields = static_cast<int>(entry->getDataFields().size());
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   auto text = [&](const char* number, QLineEdit* control) {
-    if (Read r = read(entry, number)) control->setText(r.text());
+    if (const std::optional<QString> value = in.dataString(QLatin1String(number))) control->setText(*value);
   };
   auto box = [&](const char* number, QCheckBox* control) {
-    if (Read r = read(entry, number)) control->setChecked(r.hex() == QLatin1String("01"));
+    if (const std::optional<QString> hex = in.hex(QLatin1String(number))) control->setChecked(*hex == QLatin1String("01"));
   };
   // A port of "FFFF" (none) or of the given empty value shows an empty field.
   auto port = [&](const char* number, QLineEdit* control, int emptyValue) {
-    Read r = read(entry, number);
-    if (!r) return;
+    const std::optional<QString> hex = in.hex(QLatin1String(number));
+    if (!hex) return;
     bool ok = false;
-    const int value = r.hex().toInt(&ok, 16);
-    if (r.hex().compare(kNoPort, Qt::CaseInsensitive) == 0 || !ok || value == emptyValue)
+    const int value = hex->toInt(&ok, 16);
+    if (hex->compare(kNoPort, Qt::CaseInsensitive) == 0 || !ok || value == emptyValue)
       control->clear();
     else
       control->setText(QString::number(value));
   };
   if (prog == kSmtp) {
-    if (fields < 9) LOG4CXX_ERROR(logger(), "ProgItem 1105:  not enough data fields");
+    in.expect(logger(), 9);
     box("01", m_bSMTPEnable);
     text("02", m_SMTPServerNameFld);
     // "FFFF" (no port) empties the field: keeping the old port would save it back.
     port("03", m_SMTPPortFld, -1);
     box("04", m_bEncryptChkbox);
-    if (Read r = read(entry, "05")) {
-      m_bAuthenticationChkbox->setChecked(r.hex() == QLatin1String("01") || r.hex() == QLatin1String("02"));
-      m_bPop3Chkbox->setChecked(r.hex() == QLatin1String("02"));
+    if (const std::optional<QString> auth = in.hex(QStringLiteral("05"))) {
+      m_bAuthenticationChkbox->setChecked(*auth == QLatin1String("01") || *auth == QLatin1String("02"));
+      m_bPop3Chkbox->setChecked(*auth == QLatin1String("02"));
     }
     text("06", m_SMTPUserNameFld);
     text("07", m_SMTPPwd1Fld);
@@ -250,7 +231,7 @@ void SysConfigEmailPage::loadValues(const ZVKProgItemPtr& item) {
     text("08", m_SMTPSenderFld);
     text("09", m_SMTPReplyToFld);
   } else if (prog == kPop3) {
-    if (fields < 5) LOG4CXX_ERROR(logger(), "ProgItem 1106:  not enough data fields");
+    in.expect(logger(), 5);
     text("01", m_POP3ServerNameFld);
     port("02", m_POP3PortFld, -1);
     box("03", m_bPOP3EncryptChkbox);
@@ -258,7 +239,7 @@ void SysConfigEmailPage::loadValues(const ZVKProgItemPtr& item) {
     text("05", m_POP3Pwd1Fld);
     text("05", m_POP3Pwd2Fld);
   } else if (prog == kSync) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1108:  not enough data fields");
+    in.expect(logger(), 2);
     text("01", m_EmailResponseFld);
     port("02", m_EmailResponsePortFld, 0);
   }
@@ -357,35 +338,34 @@ bool SysConfigEmailPage::checkPop3Password() {
 }
 
 void SysConfigEmailPage::writeSmtp(PageFragment& out) const {
-  QString auth = QStringLiteral("00");
-  if (m_bAuthenticationChkbox->isChecked()) auth = m_bPop3Chkbox->isChecked() ? QStringLiteral("02") : QStringLiteral("01");
-  out.item(kSmtp).entry(kEntry)
-      .hexData(QStringLiteral("01"), flag(m_bSMTPEnable))
-      .hexData(QStringLiteral("02"), paddedText(kSmtp, "02", m_SMTPServerNameFld->text()), kTextLength)
-      .hexData(QStringLiteral("03"), portHex(m_SMTPPortFld, kNoPort))
-      .hexData(QStringLiteral("04"), flag(m_bEncryptChkbox))
-      .hexData(QStringLiteral("05"), auth)
-      .hexData(QStringLiteral("06"), paddedText(kSmtp, "06", m_SMTPUserNameFld->text()), kTextLength)
-      .hexData(QStringLiteral("07"), paddedText(kSmtp, "07", m_SMTPPwd1Fld->text()), kTextLength)
-      .hexData(QStringLiteral("08"), paddedText(kSmtp, "08", m_SMTPSenderFld->text()), kTextLength)
-      .hexData(QStringLiteral("09"), paddedText(kSmtp, "09", m_SMTPReplyToFld->text()), kTextLength);
+  int auth = 0;
+  if (m_bAuthenticationChkbox->isChecked()) auth = m_bPop3Chkbox->isChecked() ? 2 : 1;
+  FieldWriter w = writeRecord(out, kSmtp);
+  w.flag(QStringLiteral("01"), m_bSMTPEnable->isChecked()).text(QStringLiteral("02"), m_SMTPServerNameFld->text());
+  writePort(w, QStringLiteral("03"), m_SMTPPortFld, kNoPort);
+  w.flag(QStringLiteral("04"), m_bEncryptChkbox->isChecked())
+      .number(QStringLiteral("05"), auth)
+      .text(QStringLiteral("06"), m_SMTPUserNameFld->text())
+      .text(QStringLiteral("07"), m_SMTPPwd1Fld->text())
+      .text(QStringLiteral("08"), m_SMTPSenderFld->text())
+      .text(QStringLiteral("09"), m_SMTPReplyToFld->text());
 }
 
 void SysConfigEmailPage::writePop3(PageFragment& out) const {
-  out.item(kPop3).entry(kEntry)
-      .hexData(QStringLiteral("01"), paddedText(kPop3, "01", m_POP3ServerNameFld->text()), kTextLength)
-      .hexData(QStringLiteral("02"), portHex(m_POP3PortFld, kNoPort))
-      .hexData(QStringLiteral("03"), flag(m_bPOP3EncryptChkbox))
-      .hexData(QStringLiteral("04"), paddedText(kPop3, "04", m_POP3UserNameFld->text()), kTextLength)
-      .hexData(QStringLiteral("05"), paddedText(kPop3, "05", m_POP3Pwd1Fld->text()), kTextLength);
+  FieldWriter w = writeRecord(out, kPop3);
+  w.text(QStringLiteral("01"), m_POP3ServerNameFld->text());
+  writePort(w, QStringLiteral("02"), m_POP3PortFld, kNoPort);
+  w.flag(QStringLiteral("03"), m_bPOP3EncryptChkbox->isChecked())
+      .text(QStringLiteral("04"), m_POP3UserNameFld->text())
+      .text(QStringLiteral("05"), m_POP3Pwd1Fld->text());
 }
 
 void SysConfigEmailPage::writeValues(PageFragment& out) {
   writeSmtp(out);
   writePop3(out);
-  out.item(kSync).entry(kEntry)
-      .hexData(QStringLiteral("01"), paddedText(kSync, "01", m_EmailResponseFld->text()), kTextLength)
-      .hexData(QStringLiteral("02"), portHex(m_EmailResponsePortFld, QStringLiteral("0000")));
+  FieldWriter w = writeRecord(out, kSync);
+  w.text(QStringLiteral("01"), m_EmailResponseFld->text());
+  writePort(w, QStringLiteral("02"), m_EmailResponsePortFld, QStringLiteral("0000"));
 }
 
 bool SysConfigEmailPage::saveValues() {
@@ -397,7 +377,7 @@ bool SysConfigEmailPage::saveValues() {
 bool SysConfigEmailPage::saveSmtpValues() {
   if (!wantsSave()) return true;
   if (!verifyFields() || !checkSmtpPassword() || !checkPop3Password()) return false;
-  PageFragment fragment(tabSet() ? tabSet()->getGroupName() : QStringLiteral("System Config"));
+  PageFragment fragment(tabSet() ? tabSet()->getGroupName() : QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSCONFIG));
   writeSmtp(fragment);
   writePop3(fragment);
   // The logged copy masks the passwords.

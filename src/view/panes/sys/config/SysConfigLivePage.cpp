@@ -4,6 +4,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/Pictures.h"
 #include "view/panes/OwnerThread.h"
@@ -13,7 +14,7 @@
 namespace zvk {
 
 namespace {
-const QString kGroup = QStringLiteral("System Config");
+const QString kGroup = QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG);
 }
 
 SysConfigLivePage::SysConfigLivePage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)

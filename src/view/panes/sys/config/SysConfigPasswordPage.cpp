@@ -8,9 +8,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ProgramLayout.h"
-#include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
@@ -30,12 +27,9 @@ int pwdBytes() { return ProgramLayouts::fieldLength(kProg, QStringLiteral("01"))
 
 // Reads field "01" of an entry into the field; a missing entry or field leaves it as it was.
 void readPassword(const ZVKProgEntryPtr& entry, QLineEdit* field) {
-  if (!entry) return;
-  if (entry->getDataFields().empty()) {
-    LOG4CXX_ERROR(logger(), "ProgItem 1031:  not enough data fields");
-    return;
-  }
-  if (ZVKDataFieldPtr data = entry->getDataField(QStringLiteral("01"))) field->setText(data->getDataAsString());
+  const FieldReader in(entry, kProg);
+  if (!in.expect(logger(), 1)) return;
+  if (const std::optional<QString> text = in.dataString(QStringLiteral("01"))) field->setText(*text);
 }
 }  // namespace
 
@@ -117,8 +111,8 @@ void SysConfigPasswordPage::writeValues(PageFragment& out) {
   for (const auto& [entry, field] : levels) {
     // The level-3 entry is left out below level 3, so the system keeps its password.
     if (field == m_password3 && !level3) continue;
-    out.entry(entry, QStringLiteral("1"))
-        .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(field->text(), pwdBytes()), QString::number(pwdBytes()));
+    out.entry(entry);
+    FieldWriter(out, kProg).text(QStringLiteral("01"), field->text());
   }
 }
 

@@ -15,11 +15,8 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/IZVKAppState.h"
-#include "model/ProgramLayout.h"
 #include "model/ZVKData.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
@@ -45,19 +42,6 @@ const QStringList kZones{QStringLiteral("Local"),    QStringLiteral("Atlantic"),
                          QStringLiteral("Central"),  QStringLiteral("Mountain"), QStringLiteral("Pacific"),
                          QStringLiteral("Alaska"),   QStringLiteral("Hawaii")};
 
-QByteArray fieldBytes(const ZVKProgEntryPtr& entry, const char* number) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
-  return f ? f->getData() : QByteArray();
-}
-QString fieldText(const ZVKProgEntryPtr& entry, const char* number, bool* present) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
-  *present = f != nullptr;
-  return f ? f->getDataAsString() : QString();
-}
-// A text field's bytes: the text, then zero bytes up to the field's width.
-QString paddedText(const QString& prog, const char* field, const QString& text) {
-  return ZVKMsg::ascii2hex(text, ProgramLayouts::fieldLength(prog, QLatin1String(field)));
-}
 int byteAt(const QByteArray& bytes, int i) { return static_cast<unsigned char>(bytes.at(i)); }
 
 // Online states in which the clock may be set.
@@ -355,77 +339,62 @@ void SysConfigSetupPage::readDate(const QByteArray& bytes, DateControls& date, b
 void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  const int fields = static_cast<int>(entry->getDataFields().size());
-  bool present = false;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  const auto text = [&in](const char* number, QLineEdit* field, const char* logPrefix) {
+    const std::optional<QString> value = in.dataString(QLatin1String(number));
+    if (!value) return;
+    field->setText(*value);
+    LOG4CXX_DEBUG(logger(), logPrefix << *value);
+  };
+  const auto bytes = [&in](const char* number) { return in.bytes(QLatin1String(number)).value_or(QByteArray()); };
   if (prog == kIdent) {
-    if (fields < 3) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
-    QString text = fieldText(entry, "01", &present);
-    if (present) {
-      m_sysNameFld->setText(text);
-      LOG4CXX_DEBUG(logger(), "Sysname data: " << text);
-    }
-    text = fieldText(entry, "02", &present);
-    if (present) {
-      m_sysPhoneFld->setText(text);
-      LOG4CXX_DEBUG(logger(), "Sysphone data: " << text);
-    }
-    readDate(fieldBytes(entry, "03"), m_install, true);
-    text = fieldText(entry, "04", &present);
-    if (present) {
-      m_sysZipCodeFld->setText(text);
-      LOG4CXX_DEBUG(logger(), "SysZipCode data: " << text);
-    }
+    in.expect(logger(), 3);
+    text("01", m_sysNameFld, "Sysname data: ");
+    text("02", m_sysPhoneFld, "Sysphone data: ");
+    readDate(bytes("03"), m_install, true);
+    text("04", m_sysZipCodeFld, "SysZipCode data: ");
     updateInstallDayFld();
   } else if (prog == kDateTime) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1021:  not enough data fields");
-    const QByteArray time = fieldBytes(entry, "01");
+    in.expect(logger(), 2);
+    const QByteArray time = bytes("01");
     if (time.size() >= 2) {
-      const QString text = timeText(byteAt(time, 0), byteAt(time, 1));
-      LOG4CXX_DEBUG(logger(), "Time: " << text);
-      m_timeFld->setText(text);
+      const QString shown = timeText(byteAt(time, 0), byteAt(time, 1));
+      LOG4CXX_DEBUG(logger(), "Time: " << shown);
+      m_timeFld->setText(shown);
     }
-    readDate(fieldBytes(entry, "02"), m_date, false);
+    readDate(bytes("02"), m_date, false);
     updateDayFld();
   } else if (prog == kZone) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1022:  not enough data fields");
-    if (entry->getDataField(QStringLiteral("01"))) m_bAutoDST->setChecked(fieldBytes(entry, "01") == QByteArray(1, 1));
-    const QByteArray zone = fieldBytes(entry, "02");
-    if (!zone.isEmpty() && byteAt(zone, 0) < kZones.size()) m_timeZoneComboBox->setCurrentIndex(byteAt(zone, 0));
+    in.expect(logger(), 2);
+    if (in.has(QStringLiteral("01"))) m_bAutoDST->setChecked(bytes("01") == QByteArray(1, 1));
+    const std::optional<int> zone = in.byteAt(QStringLiteral("02"), 0);
+    if (zone && *zone < kZones.size()) m_timeZoneComboBox->setCurrentIndex(*zone);
   } else if (prog == kServer) {
-    if (fields < 2) LOG4CXX_DEBUG(logger(), "ProgItem 1023:  not enough data fields");
-    if (entry->getDataField(QStringLiteral("01"))) m_bTSEnable->setChecked(fieldBytes(entry, "01") == QByteArray(1, 1));
-    const QString text = fieldText(entry, "02", &present);
-    if (present) m_serverNameFld->setText(text);
+    in.expect(logger(), 2, FieldCountLevel::Debug);
+    if (in.has(QStringLiteral("01"))) m_bTSEnable->setChecked(bytes("01") == QByteArray(1, 1));
+    if (const std::optional<QString> name = in.dataString(QStringLiteral("02"))) m_serverNameFld->setText(*name);
   }
 }
 
 bool SysConfigSetupPage::wantsSave() const { return isModified() || m_bSet; }
 
 void SysConfigSetupPage::writeValues(PageFragment& out) {
-  const auto flag = [](const QCheckBox* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); };
-  out.item(kIdent, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("4"))
-      .hexData(QStringLiteral("01"), paddedText(kIdent, "01", m_sysNameFld->text()), QStringLiteral("12"))
-      .hexData(QStringLiteral("02"), paddedText(kIdent, "02", m_sysPhoneFld->text()), QStringLiteral("12"))
-      .hexData(QStringLiteral("03"),
-               dateHex(m_install.month->currentIndex(), m_install.day->text(), m_install.year->text()),
-               QStringLiteral("4"))
-      .hexData(QStringLiteral("04"), paddedText(kIdent, "04", m_sysZipCodeFld->text()), QStringLiteral("0A"));
-  out.item(kDateTime, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), timeHex(m_timeFld->text()), QStringLiteral("3"))
-      .hexData(QStringLiteral("02"), dateHex(m_date.month->currentIndex(), m_date.day->text(), m_date.year->text()),
-               QStringLiteral("4"));
-  out.item(kZone, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), flag(m_bAutoDST), QStringLiteral("1"))
-      .hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_timeZoneComboBox->currentIndex()), QStringLiteral("1"));
-  out.item(kServer, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), flag(m_bTSEnable), QStringLiteral("1"))
-      .hexData(QStringLiteral("02"), paddedText(kServer, "02", m_serverNameFld->text()), QStringLiteral("30"));
+  writeRecord(out, kIdent)
+      .text(QStringLiteral("01"), m_sysNameFld->text())
+      .text(QStringLiteral("02"), m_sysPhoneFld->text())
+      .hex(QStringLiteral("03"), dateHex(m_install.month->currentIndex(), m_install.day->text(), m_install.year->text()));
+  // The zip code's length is kept as two upper-case digits.
+  FieldWriter(out, kIdent, LengthText::TwoDigitsUpper).text(QStringLiteral("04"), m_sysZipCodeFld->text());
+  writeRecord(out, kDateTime)
+      .hex(QStringLiteral("01"), timeHex(m_timeFld->text()))
+      .hex(QStringLiteral("02"), dateHex(m_date.month->currentIndex(), m_date.day->text(), m_date.year->text()));
+  writeRecord(out, kZone)
+      .flag(QStringLiteral("01"), m_bAutoDST->isChecked())
+      .number(QStringLiteral("02"), m_timeZoneComboBox->currentIndex());
+  writeRecord(out, kServer)
+      .flag(QStringLiteral("01"), m_bTSEnable->isChecked())
+      .text(QStringLiteral("02"), m_serverNameFld->text());
 }
 
 // ---------------------------------------------------------------- commands and enabling

@@ -8,11 +8,10 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/undo/UndoMediator.h"
@@ -40,19 +39,16 @@ constexpr int kDtmfEmpty = 10;
 QString entryName(int index) { return ZVKMsg::int2hex4(index); }
 QString fieldName(int index) { return ZVKMsg::int2hex2(index + 1); }
 
-// A stored field: its bytes as one number (-1 when absent) and as hexadecimal text.
+// A stored field: its bytes as one number (-1 when absent or empty) and as hexadecimal text.
 struct Stored {
   int value = -1;
   QString hex;
 };
-Stored fieldValue(const ZVKProgEntryPtr& entry, const QString& number) {
-  ZVKDataFieldPtr f = entry->getDataField(number);
-  if (!f || f->getData().isEmpty()) return {};
-  int value = 0;
-  for (char b : f->getData()) value = value * 256 + static_cast<unsigned char>(b);
-  return {value, QString::fromLatin1(f->getData().toHex())};
+Stored storedField(const FieldReader& in, const QString& number) {
+  const std::optional<qint64> value = in.number(number);
+  if (!value) return {};
+  return {static_cast<int>(*value), in.hex(number).value_or(QString())};
 }
-
 
 // Selects the stored position (offset: what the stored value adds to it) when the box holds
 // it; anything else is logged, leaves the box as it was and is kept for the save.
@@ -60,11 +56,6 @@ void selectStored(UnshownValues& kept, QComboBox* box, const Stored& stored, int
   if (stored.value < 0) return;
   if (!kept.select(box, stored.value - offset, stored.hex))
     LOG4CXX_ERROR(logger(), what << " from ZVK is invalid = index:  " << stored.value);
-}
-
-void checkFields(const ZVKProgEntryPtr& entry, int needed, const QString& prog) {
-  if (static_cast<int>(entry->getDataFields().size()) < needed)
-    LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
 }
 
 ZVKProgEntryPtr singleEntry(const ZVKProgItemPtr& item) {
@@ -181,70 +172,74 @@ void SysConfigTonesPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
   if (prog == kDtmf) {
-    ZVKProgEntryPtr entry = singleEntry(item);
-    if (!entry) return;
-    checkFields(entry, 4, prog);
+    const FieldReader in(singleEntry(item), prog);
+    if (!in.hasEntry()) return;
+    in.expect(logger(), 4);
     for (int i = 0; i < m_dtmf.size(); ++i) {
-      const Stored stored = fieldValue(entry, fieldName(i));
+      const Stored stored = storedField(in, fieldName(i));
       if (stored.value < 0) continue;
       const bool shown = stored.value >= kDtmfMin && stored.value <= kDtmfMax;
       if (shown) m_dtmf[i]->setText(QString::number(stored.value));
       unshown().note(m_dtmf[i], stored.hex, shown);
     }
   } else if (prog == kChimes) {
-    ZVKProgEntryPtr entry = singleEntry(item);
-    if (!entry) return;
-    checkFields(entry, 3, prog);
-    for (int i = 0; i < m_chime.size(); ++i) selectStored(unshown(), m_chime[i], fieldValue(entry, fieldName(i)), 1, "Chime cadence");
+    const FieldReader in(singleEntry(item), prog);
+    if (!in.hasEntry()) return;
+    in.expect(logger(), 3);
+    for (int i = 0; i < m_chime.size(); ++i) selectStored(unshown(), m_chime[i], storedField(in, fieldName(i)), 1, "Chime cadence");
   } else if (!ringSectionsAllowed()) {
     // Ring tones and ring sets stay out of the page below level "03".
     return;
   } else if (prog == kRingTones) {
     for (int i = 0; i < NUMBER_RING_TONES; ++i) {
-      ZVKProgEntryPtr entry = item->getProgEntry(entryName(i));
-      if (!entry) continue;
-      checkFields(entry, 3, prog);
-      selectStored(unshown(), m_freq1[i], fieldValue(entry, QStringLiteral("01")), 1, "Freq1");
-      selectStored(unshown(), m_freq2[i], fieldValue(entry, QStringLiteral("02")), 1, "Freq2");
-      selectStored(unshown(), m_mod[i], fieldValue(entry, QStringLiteral("03")), 1, "Modulation");
+      const FieldReader in(item, entryName(i));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 3);
+      selectStored(unshown(), m_freq1[i], storedField(in, QStringLiteral("01")), 1, "Freq1");
+      selectStored(unshown(), m_freq2[i], storedField(in, QStringLiteral("02")), 1, "Freq2");
+      selectStored(unshown(), m_mod[i], storedField(in, QStringLiteral("03")), 1, "Modulation");
     }
   } else if (prog == kRingSets) {
     for (int i = 0; i < NUMBER_RING_SETS; ++i) {
-      ZVKProgEntryPtr entry = item->getProgEntry(entryName(i));
-      if (!entry) continue;
-      checkFields(entry, 2, prog);
-      selectStored(unshown(), m_tone[i], fieldValue(entry, QStringLiteral("01")), 0, "Ring set tone");
-      selectStored(unshown(), m_cadence[i], fieldValue(entry, QStringLiteral("02")), 1, "Ring set cadence");
+      const FieldReader in(item, entryName(i));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 2);
+      selectStored(unshown(), m_tone[i], storedField(in, QStringLiteral("01")), 0, "Ring set tone");
+      selectStored(unshown(), m_cadence[i], storedField(in, QStringLiteral("02")), 1, "Ring set cadence");
     }
   }
 }
 
 void SysConfigTonesPage::writeValues(PageFragment& out) {
-  out.item(kDtmf).entry(QStringLiteral("0000"));
+  FieldWriter dtmf = writeRecord(out, kDtmf);
   for (int i = 0; i < m_dtmf.size(); ++i) {
     const QString text = m_dtmf[i]->text();
-    out.hexData(fieldName(i), unshown().storedOr(m_dtmf[i], ZVKMsg::int2hex4(text.isEmpty() ? kDtmfEmpty : text.toInt())));
+    dtmf.keptOr(fieldName(i), unshown(), m_dtmf[i], text.isEmpty() ? kDtmfEmpty : text.toInt());
   }
   // Ring tones and ring sets are written only by a session that may see them.
   if (ringSectionsAllowed()) {
     out.item(kRingTones);
-    for (int i = 0; i < NUMBER_RING_TONES; ++i)
-      out.entry(entryName(i))
-          .hexData(QStringLiteral("01"), boxHex(m_freq1[i], 1))
-          .hexData(QStringLiteral("02"), boxHex(m_freq2[i], 1))
-          .hexData(QStringLiteral("03"), boxHex(m_mod[i], 1));
+    FieldWriter tones(out, kRingTones);
+    for (int i = 0; i < NUMBER_RING_TONES; ++i) {
+      out.entry(entryName(i));
+      writeBox(tones, QStringLiteral("01"), m_freq1[i], 1);
+      writeBox(tones, QStringLiteral("02"), m_freq2[i], 1);
+      writeBox(tones, QStringLiteral("03"), m_mod[i], 1);
+    }
     out.item(kRingSets, QStringLiteral("a"));
-    for (int i = 0; i < NUMBER_RING_SETS; ++i)
-      out.entry(entryName(i))
-          .hexData(QStringLiteral("01"), boxHex(m_tone[i], 0))
-          .hexData(QStringLiteral("02"), boxHex(m_cadence[i], 1));
+    FieldWriter sets(out, kRingSets);
+    for (int i = 0; i < NUMBER_RING_SETS; ++i) {
+      out.entry(entryName(i));
+      writeBox(sets, QStringLiteral("01"), m_tone[i], 0);
+      writeBox(sets, QStringLiteral("02"), m_cadence[i], 1);
+    }
   }
-  out.item(kChimes).entry(QStringLiteral("0000"));
-  for (int i = 0; i < m_chime.size(); ++i) out.hexData(fieldName(i), boxHex(m_chime[i], 1));
+  FieldWriter chimes = writeRecord(out, kChimes);
+  for (int i = 0; i < m_chime.size(); ++i) writeBox(chimes, fieldName(i), m_chime[i], 1);
 }
 
-QString SysConfigTonesPage::boxHex(const QComboBox* box, int offset) const {
-  return unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset));
+void SysConfigTonesPage::writeBox(FieldWriter& w, const QString& field, const QComboBox* box, int offset) const {
+  w.keptOr(field, unshown(), box, box->currentIndex() + offset);
 }
 
 bool SysConfigTonesPage::importPageDefaults() {

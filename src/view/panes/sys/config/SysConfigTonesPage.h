@@ -37,8 +37,8 @@ class SysConfigTonesPage : public ZVKPage {
  private:
   QComboBox* box(QWidget* parent, const QString& name, const QStringList& items, int width);
   QLineEdit* dtmfField(const QString& name, const QString& label);
-  // The box's choice as stored (position + offset), or the stored code it could not show.
-  QString boxHex(const QComboBox* box, int offset) const;
+  // Writes the box's choice as stored (position + offset), or the stored code it could not show.
+  void writeBox(FieldWriter& w, const QString& field, const QComboBox* box, int offset) const;
 
   QList<QLineEdit*> m_dtmf;  // manual on, manual off, speed dial on, speed dial off
   QList<QComboBox*> m_freq1, m_freq2, m_mod;

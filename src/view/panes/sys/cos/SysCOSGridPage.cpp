@@ -10,9 +10,11 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ModProgInfo.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/undo/UndoEdits.h"
 #include "view/undo/UndoMediator.h"
 
@@ -34,7 +36,7 @@ int layoutColumn(int column) { return column >= cos::kAllColumn ? column + 1 : c
 class SysCOSRowEdit : public RecordedEdit {
  public:
   SysCOSRowEdit(SysCOSGridPage* page, int row, std::vector<bool> before, std::vector<bool> after)
-      : RecordedEdit(QStringLiteral("Class of Service")),
+      : RecordedEdit(QLatin1String(PageCatalogue::PROG_GROUP_SYSCOS)),
         m_page(page),
         m_row(row),
         m_before(std::move(before)),
@@ -199,8 +201,7 @@ void SysCOSGridPage::loadValues(const ZVKProgItemPtr& item) {
   try {
     const cos::DecodedGrid decoded = cos::decode(*item, m_rowFields, m_grid.fieldCount());
     // One line per short entry; the fields it holds still load.
-    for (qsizetype i = 0; i < decoded.shortEntries.size(); ++i)
-      LOG4CXX_ERROR(logger, "ProgItem " << m_grid.program << ":  not enough data fields");
+    for (const QString& entry : decoded.shortEntries) FieldReader(item, entry).expect(logger, m_grid.fieldCount());
     for (int row = 0; row < rowCount(); ++row)
       for (int c = 1; c <= cos::kClasses; ++c)
         if (const std::optional<bool> value = decoded.rows[static_cast<size_t>(row)][static_cast<size_t>(c - 1)])

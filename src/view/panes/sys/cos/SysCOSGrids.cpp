@@ -153,13 +153,13 @@ DecodedGrid decode(const ZVKProgItem& item, const QList<int>& rowFields, int fie
   DecodedGrid grid;
   grid.rows.resize(static_cast<size_t>(rowFields.size()));
   for (int c = 1; c <= kClasses; ++c) {
-    ZVKProgEntryPtr entry = item.getProgEntry(classEntry(c));
-    if (!entry) continue;
-    if (entry->getNumDataFields() < fieldCount) grid.shortEntries << classEntry(c);
+    const FieldReader in(item.getProgEntry(classEntry(c)), item.getProgItemNumber());
+    if (!in.hasEntry()) continue;
+    if (in.count() < fieldCount) grid.shortEntries << classEntry(c);
     for (qsizetype row = 0; row < rowFields.size(); ++row) {
-      ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(rowFields[row]));
       // Only the single byte 01 grants the option; 02, ff or a longer value do not.
-      if (field) grid.rows[static_cast<size_t>(row)][static_cast<size_t>(c - 1)] = field->getData() == QByteArray(1, '\x01');
+      if (const std::optional<QByteArray> bytes = in.bytes(ZVKMsg::int2hex2(rowFields[row])))
+        grid.rows[static_cast<size_t>(row)][static_cast<size_t>(c - 1)] = *bytes == QByteArray(1, '\x01');
     }
   }
   return grid;
@@ -171,11 +171,11 @@ void encode(PageFragment& out, const SysCOSGridDesc& grid, const QList<int>& row
   out.item(QLatin1String(grid.program), ZVKMsg::int2hex2(kClasses));
   for (int c = 1; c <= kClasses; ++c) {
     out.entry(classEntry(c), ZVKMsg::int2hex2(fields));
+    FieldWriter w(out, QLatin1String(grid.program));
     for (int f = 1; f <= fields; ++f) {
       const qsizetype row = rowFields.indexOf(f);
-      const bool yes = row >= 0 && static_cast<size_t>(row) < rows.size() &&
-                       rows[static_cast<size_t>(row)][static_cast<size_t>(c - 1)];
-      out.hexData(ZVKMsg::int2hex2(f), yes ? QStringLiteral("01") : QStringLiteral("00"));
+      w.flag(ZVKMsg::int2hex2(f), row >= 0 && static_cast<size_t>(row) < rows.size() &&
+                                       rows[static_cast<size_t>(row)][static_cast<size_t>(c - 1)]);
     }
   }
 }

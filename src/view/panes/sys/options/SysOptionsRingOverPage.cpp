@@ -10,12 +10,12 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/sys/options/SysOptionsPorts.h"
@@ -34,13 +34,8 @@ const QStringList kControls{QStringLiteral("Disabled"), QStringLiteral("Always")
 constexpr int kLinesPerColumn = 16;
 
 // A stored choice selects that index when the box offers it; anything else leaves the box.
-void selectIndex(QComboBox* box, int index) {
-  if (index >= 0 && index < box->count()) box->setCurrentIndex(index);
-}
-
-int byteOf(const ZVKDataFieldPtr& field) {
-  const QByteArray data = field ? field->getData() : QByteArray();
-  return data.isEmpty() ? -1 : static_cast<unsigned char>(data[0]);
+void selectIndex(QComboBox* box, std::optional<int> index) {
+  if (index && *index >= 0 && *index < box->count()) box->setCurrentIndex(*index);
 }
 
 }  // namespace
@@ -170,30 +165,31 @@ void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
     if (!m_port.isEmpty()) showPort();
   } else if (prog == QLatin1String("1531")) {
     ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("FFFF"));
-    if (!entry) entry = item->getProgEntry(QStringLiteral("0000"));
-    if (entry) {
-      if (entry->getNumDataFields() < 5) LOG4CXX_ERROR(logger(), "ProgItem 1531:  not enough data fields");
-      selectIndex(m_ringType, byteOf(entry->getDataField(QStringLiteral("01"))));
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02"))) {
-        m_port = ZVKMsg::bytes2hex(f->getData());
+    const FieldReader in(entry ? entry : item->getProgEntry(QStringLiteral("0000")), prog);
+    if (in.hasEntry()) {
+      in.expect(logger(), 5);
+      selectIndex(m_ringType, in.byteAt(QStringLiteral("01"), 0));
+      if (const std::optional<QString> port = in.hex(QStringLiteral("02"))) {
+        m_port = *port;
         showPort();
       }
-      const int volume = byteOf(entry->getDataField(QStringLiteral("03")));
+      const int volume = in.byteAt(QStringLiteral("03"), 0).value_or(-1);
       if (volume > 0)
         selectIndex(m_volume, volume - 1);
       else if (volume == 0)
         LOG4CXX_ERROR(logger(), "Ring Vol from ZVK is invalid = index:  " << volume);
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("04")))
-        m_doorChime->setChecked(ZVKMsg::bytes2hex(f->getData()) == QLatin1String("01"));
-      selectIndex(m_gain, byteOf(entry->getDataField(QStringLiteral("05"))));
+      if (const std::optional<QString> chime = in.hex(QStringLiteral("04")))
+        m_doorChime->setChecked(*chime == QLatin1String("01"));
+      selectIndex(m_gain, in.byteAt(QStringLiteral("05"), 0));
     }
   } else if (prog == QLatin1String("1532")) {
-    if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
-      if (entry->getNumDataFields() < m_lines) LOG4CXX_ERROR(logger(), "ProgItem 1532:  not enough data fields");
+    const FieldReader in = recordFields(item);
+    if (in.hasEntry()) {
+      in.expect(logger(), m_lines);
       for (int line = 1; line <= m_lines; ++line) {
-        const int value = byteOf(entry->getDataField(ZVKMsg::int2hex2(line)));
-        if (value < 0) continue;
-        LOG4CXX_DEBUG(logger(), "RingControl " << line << ": " << line - 1 << " " << value);
+        const std::optional<int> value = in.byteAt(ZVKMsg::int2hex2(line), 0);
+        if (!value) continue;
+        LOG4CXX_DEBUG(logger(), "RingControl " << line << ": " << line - 1 << " " << *value);
         selectIndex(m_lineBoxes[line - 1], value);
       }
     }
@@ -207,28 +203,21 @@ bool SysOptionsRingOverPage::saveValues() {
   // Only the extension counts, and only while the ring type uses it; the base check would
   // also refuse for a disabled field.
   if (m_extension->isEnabled() && !verifyFields()) return false;
-  PageFragment fragment(QStringLiteral("System Options"));
+  PageFragment fragment(QLatin1String(PageCatalogue::PROG_GROUP_SYSOPTIONS));
   writeValues(fragment);
   return commitFragment(fragment);
 }
 
 void SysOptionsRingOverPage::writeValues(PageFragment& fragment) {
   const StationMappingTable* table = stationMappingTable();
-  fragment.item(QStringLiteral("1531"), QStringLiteral("1"));
-  fragment.entry(QStringLiteral("0000"), QStringLiteral("5"));
-  fragment.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_ringType->currentIndex()), QStringLiteral("1"));
-  fragment.hexData(QStringLiteral("02"),
-                   unshown().storedOr(m_extension, sysoptions::portOfExtension(table, m_extension->text())),
-                   QStringLiteral("2"));
-  fragment.hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_volume->currentIndex() + 1), QStringLiteral("1"));
-  fragment.hexData(QStringLiteral("04"), m_doorChime->isChecked() ? QStringLiteral("01") : QStringLiteral("00"),
-                   QStringLiteral("1"));
-  fragment.hexData(QStringLiteral("05"), ZVKMsg::int2hex2(m_gain->currentIndex()), QStringLiteral("1"));
-  fragment.item(QStringLiteral("1532"), QStringLiteral("1"));
-  fragment.entry(QStringLiteral("0000"), ZVKMsg::int2hex2(m_lines));
-  for (int line = 1; line <= m_lines; ++line)
-    fragment.hexData(ZVKMsg::int2hex2(line), ZVKMsg::int2hex2(m_lineBoxes[line - 1]->currentIndex()),
-                     QStringLiteral("1"));
+  writeRecord(fragment, QStringLiteral("1531"))
+      .number(QStringLiteral("01"), m_ringType->currentIndex())
+      .hex(QStringLiteral("02"), unshown().storedOr(m_extension, sysoptions::portOfExtension(table, m_extension->text())))
+      .number(QStringLiteral("03"), m_volume->currentIndex() + 1)
+      .flag(QStringLiteral("04"), m_doorChime->isChecked())
+      .number(QStringLiteral("05"), m_gain->currentIndex());
+  FieldWriter lines = writeRecord(fragment, QStringLiteral("1532"));
+  for (int line = 1; line <= m_lines; ++line) lines.number(ZVKMsg::int2hex2(line), m_lineBoxes[line - 1]->currentIndex());
 }
 
 void SysOptionsRingOverPage::loadDefaults() {

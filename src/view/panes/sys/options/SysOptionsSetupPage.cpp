@@ -11,12 +11,12 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ModProgInfo.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/sys/options/SysOptionsPorts.h"
@@ -65,12 +65,6 @@ QStringList numbered(const QString& prefix, int from, int to) {
   QStringList out;
   for (int i = from; i <= to; ++i) out << prefix + QString::number(i);
   return out;
-}
-
-int valueOf(const ZVKProgEntryPtr& entry, const char* field, int byte = 0) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(field));
-  const QByteArray data = f ? f->getData() : QByteArray();
-  return data.size() > byte ? static_cast<unsigned char>(data[byte]) : -1;
 }
 
 }  // namespace
@@ -288,23 +282,24 @@ void SysOptionsSetupPage::showPort(QLineEdit* field, const QString& port) {
 }
 
 void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntryPtr& entry) {
-  if (entry->getNumDataFields() < kNeededFields.value(prog))
-    LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
+  const FieldReader in(entry, prog);
+  in.expect(logger(), kNeededFields.value(prog));
+  // One byte of a field, -1 past its end.
+  auto valueOf = [&in](const char* field, int byte = 0) { return in.byteAt(QLatin1String(field), byte).value_or(-1); };
   for (const Flag& f : kFlags) {
     if (prog != QLatin1String(f.prog)) continue;
-    if (ZVKDataFieldPtr field = entry->getDataField(QLatin1String(f.field)))
-      static_cast<QCheckBox*>(m_controls[QLatin1String(f.text)])
-          ->setChecked(ZVKMsg::bytes2hex(field->getData()) == QLatin1String("01"));
+    if (const std::optional<QString> hex = in.hex(QLatin1String(f.field)))
+      static_cast<QCheckBox*>(m_controls[QLatin1String(f.text)])->setChecked(*hex == QLatin1String("01"));
   }
   for (const Indexed& x : kIndexed) {
     if (prog != QLatin1String(x.prog)) continue;
     auto* box = static_cast<QComboBox*>(m_controls[QLatin1String(x.box)]);
-    const int v = valueOf(entry, x.field);
+    const int v = valueOf(x.field);
     // Values past the list leave the choice as it was.
     if (v >= 0 && v < box->count()) box->setCurrentIndex(v);
   }
   auto oneBased = [&](const char* field, const char* box, const char* what) {
-    const int v = valueOf(entry, field);
+    const int v = valueOf(field);
     if (v < 0) return;
     auto* b = static_cast<QComboBox*>(m_controls[QLatin1String(box)]);
     if (v > 0 && v <= b->count())
@@ -315,10 +310,10 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
   if (prog == QLatin1String("1511")) {
     oneBased("01", "NameFormat", "Display Ops");
     oneBased("02", "DateFormat", "Date Ops");
-    const int temperature = valueOf(entry, "03");
+    const int temperature = valueOf("03");
     if (temperature >= 0) {
       static_cast<QComboBox*>(m_controls["Temperature"])->setCurrentIndex(temperature > 2 ? 0 : temperature);
-      const int units = valueOf(entry, "03", 1);
+      const int units = valueOf("03", 1);
       auto* unitsBox = static_cast<QComboBox*>(m_controls["Units"]);
       if (units > 0 && units <= unitsBox->count()) {
         unitsBox->setCurrentIndex(units - 1);
@@ -328,15 +323,15 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
       }
     }
   } else if (prog == QLatin1String("1541")) {
-    const int language = valueOf(entry, "03");
+    const int language = valueOf("03");
     if (language >= 0 && language != 1)
       LOG4CXX_ERROR(logger(), "Language Ops from ZVK is invalid = index:  " << language);
   } else if (prog == QLatin1String("1502") || prog == QLatin1String("1522")) {
     const int offset = prog == QLatin1String("1502") ? 0 : 4;
     for (int k = 0; k < 4; ++k) {
-      ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(k + 1));
-      if (!field) continue;
-      m_ports[offset + k] = ZVKMsg::bytes2hex(field->getData());
+      const std::optional<QString> port = in.hex(ZVKMsg::int2hex2(k + 1));
+      if (!port) continue;
+      m_ports[offset + k] = *port;
       showPort((offset ? m_audio : m_operators)[k], m_ports[offset + k]);
     }
   }
@@ -347,7 +342,7 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
 bool SysOptionsSetupPage::saveValues() {
   if (!wantsSave()) return true;
   if (!verifyFields()) return false;
-  PageFragment fragment(QStringLiteral("System Options"));
+  PageFragment fragment(QLatin1String(PageCatalogue::PROG_GROUP_SYSOPTIONS));
   writeValues(fragment);
   return commitFragment(fragment);
 }
@@ -355,53 +350,44 @@ bool SysOptionsSetupPage::saveValues() {
 void SysOptionsSetupPage::writeValues(PageFragment& fragment) {
   const StationMappingTable* table = stationMappingTable();
   auto index = [this](const char* box) { return static_cast<QComboBox*>(m_controls[QLatin1String(box)])->currentIndex(); };
-  auto flag = [this](const char* text) {
-    return static_cast<QCheckBox*>(m_controls[QLatin1String(text)])->isChecked() ? QStringLiteral("01")
-                                                                                  : QStringLiteral("00");
+  auto checked = [this](const char* text) { return static_cast<QCheckBox*>(m_controls[QLatin1String(text)])->isChecked(); };
+  auto ports = [&](const char* prog, const QList<QLineEdit*>& fields) {
+    FieldWriter w = writeRecord(fragment, QLatin1String(prog));
+    for (int k = 0; k < 4; ++k)
+      w.hex(ZVKMsg::int2hex2(k + 1),
+            unshown().storedOr(fields[k], sysoptions::portOfExtension(table, fields[k]->text())));
   };
-  auto one = [](int v) { return ZVKMsg::int2hex2(v); };
-  const QString l1 = QStringLiteral("1"), l2 = QStringLiteral("2");
-  auto open = [&fragment](const char* prog, const char* length) {
-    fragment.item(QLatin1String(prog), QStringLiteral("1"));
-    fragment.entry(QStringLiteral("0000"), QLatin1String(length));
-  };
-  open("1501", "1");
-  fragment.hexData("01", one(index("NumOperators")), l1);
-  open("1502", "4");
-  for (int k = 0; k < 4; ++k)
-    fragment.hexData(ZVKMsg::int2hex2(k + 1),
-                     unshown().storedOr(m_operators[k], sysoptions::portOfExtension(table, m_operators[k]->text())), l2);
-  open("1511", "3");
-  fragment.hexData("01", one(index("NameFormat") + 1), l1);
-  fragment.hexData("02", one(index("DateFormat") + 1), l1);
-  fragment.hexData("03", one(index("Temperature")) + one(index("Units") + 1), l2);
-  open("1512", "2");
-  fragment.hexData("01", flag("Auto Handsfree"), l1);
-  fragment.hexData("02", flag("Call Waiting (Camp On) Tone"), l1);
-  open("1513", "3");
-  fragment.hexData("01", flag("Voice Announce"), l1);
-  fragment.hexData("02", flag("Handsfree Reply"), l1);
-  fragment.hexData("03", flag("Paging Alert"), l1);
-  open("1521", "6");
-  fragment.hexData("01", flag("Enable Music On Hold"), l1);
-  fragment.hexData("02", flag("Music On Hold on Transfer"), l1);
-  fragment.hexData("03", one(index("BGMSource")), l1);
-  fragment.hexData("04", flag("Background Music Over Page"), l1);
-  fragment.hexData("05", one(index("Gain1")), l1);
-  fragment.hexData("06", one(index("Gain2")), l1);
-  open("1522", "4");
-  for (int k = 0; k < 4; ++k)
-    fragment.hexData(ZVKMsg::int2hex2(k + 1),
-                     unshown().storedOr(m_audio[k], sysoptions::portOfExtension(table, m_audio[k]->text())), l2);
-  open("1541", "3");
-  fragment.hexData("01", one(index("SMDRPort")), l1);
-  fragment.hexData("02", flag("SMDR Headers"), l1);
-  fragment.hexData("03", one(index("Language") + 1), l1);
-  open("1551", "4");
-  fragment.hexData("01", flag("# Key to Enter Account Codes"), l1);
-  fragment.hexData("02", flag("Allow in Speed Dial Number"), l1);
-  fragment.hexData("03", flag("View Account Codes"), l1);
-  fragment.hexData("04", one(index("TollLevel")), l1);
+  writeRecord(fragment, QStringLiteral("1501")).number("01", index("NumOperators"));
+  ports("1502", m_operators);
+  // Field 03 holds the temperature display, then its units counted from 1.
+  writeRecord(fragment, QStringLiteral("1511"))
+      .number("01", index("NameFormat") + 1)
+      .number("02", index("DateFormat") + 1)
+      .number("03", index("Temperature") * 256 + index("Units") + 1);
+  writeRecord(fragment, QStringLiteral("1512"))
+      .flag("01", checked("Auto Handsfree"))
+      .flag("02", checked("Call Waiting (Camp On) Tone"));
+  writeRecord(fragment, QStringLiteral("1513"))
+      .flag("01", checked("Voice Announce"))
+      .flag("02", checked("Handsfree Reply"))
+      .flag("03", checked("Paging Alert"));
+  writeRecord(fragment, QStringLiteral("1521"))
+      .flag("01", checked("Enable Music On Hold"))
+      .flag("02", checked("Music On Hold on Transfer"))
+      .number("03", index("BGMSource"))
+      .flag("04", checked("Background Music Over Page"))
+      .number("05", index("Gain1"))
+      .number("06", index("Gain2"));
+  ports("1522", m_audio);
+  writeRecord(fragment, QStringLiteral("1541"))
+      .number("01", index("SMDRPort"))
+      .flag("02", checked("SMDR Headers"))
+      .number("03", index("Language") + 1);
+  writeRecord(fragment, QStringLiteral("1551"))
+      .flag("01", checked("# Key to Enter Account Codes"))
+      .flag("02", checked("Allow in Speed Dial Number"))
+      .flag("03", checked("View Account Codes"))
+      .number("04", index("TollLevel"));
 }
 
 void SysOptionsSetupPage::loadDefaults() {

@@ -9,15 +9,16 @@
 #include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ModProgInfo.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -259,14 +260,11 @@ void SysTimersPage::loadValues(const ZVKProgItemPtr& item) {
   const QString prog = item->getProgItemNumber();
   for (int p = 0; p < m_fields.size(); ++p) {
     if (prog != QLatin1String(m_desc.programs[p].program)) continue;
-    ZVKProgEntryPtr entry = timerEntry(item);
-    if (!entry) return;
-    if (fieldvalues::fieldCount(entry) < m_fields[p].size())
-      LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
-    for (int i = 0; i < m_fields[p].size(); ++i) {
-      const qint64 value = fieldvalues::number(entry, fieldNumber(i));
-      if (value >= 0) m_fields[p][i]->setText(QString::number(value));
-    }
+    const FieldReader in(timerEntry(item), prog);
+    if (!in.hasEntry()) return;
+    in.expect(logger(), static_cast<int>(m_fields[p].size()));
+    for (int i = 0; i < m_fields[p].size(); ++i)
+      if (const std::optional<qint64> value = in.number(fieldNumber(i))) m_fields[p][i]->setText(QString::number(*value));
     return;
   }
 }
@@ -305,7 +303,7 @@ bool SysTimersPage::saveValues() {
     if (!verified || !valuesFit()) {
       saved = false;
     } else {
-      PageFragment fragment(QStringLiteral("System Timers"));
+      PageFragment fragment(QLatin1String(PageCatalogue::PROG_GROUP_SYSTIMERS));
       writeValues(fragment);
       LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
       if (configArea() && configArea()->updateProgItem(getProgNums(), fragment.toBytes())) {
@@ -324,11 +322,10 @@ bool SysTimersPage::saveValues() {
 void SysTimersPage::writeValues(PageFragment& out) {
   for (int p = 0; p < m_fields.size(); ++p) {
     const TimerProgramDesc& program = m_desc.programs[p];
-    out.item(QLatin1String(program.program), QStringLiteral("1")).entry(QStringLiteral("0000"));
+    FieldWriter w = writeRecord(out, QLatin1String(program.program));
     for (int i = 0; i < m_fields[p].size(); ++i) {
       const QString text = m_fields[p][i]->text();
-      const int value = text.isEmpty() ? program.timers[i].emptyValue : text.toInt();
-      out.hexData(fieldNumber(i), ZVKMsg::int2hex4(value), QStringLiteral("2"));
+      w.number(fieldNumber(i), text.isEmpty() ? program.timers[i].emptyValue : text.toInt());
     }
   }
 }
