@@ -93,6 +93,14 @@ std::optional<QString> FieldReader::extension(const QString& field, const Statio
   return table->getExtByLogicalPort(*p, numberingPrograms);
 }
 
+std::optional<QString> FieldReader::dataString(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  return f->getDataAsString();
+}
+
+int FieldReader::width(const QString& field) const { return ProgramLayouts::fieldLength(m_program, field); }
+
 FieldWriter::FieldWriter(PageFragment& out, QString program, LengthText lengthText)
     : m_out(out), m_program(std::move(program)), m_lengthText(lengthText) {}
 

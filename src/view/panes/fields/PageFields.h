@@ -59,6 +59,11 @@ class FieldReader {
   // no station has, or an absent field.
   std::optional<QString> extension(const QString& field, const StationMappingTable* table,
                                    const QStringList& numberingPrograms) const;
+  // The text as the data field itself gives it (getDataAsString): Latin-1, with every
+  // character of code 32 or lower (blanks, zero bytes, control codes) dropped at both ends.
+  std::optional<QString> dataString(const QString& field) const;
+  // The field's width in bytes from the program layout, or -1 when the layout lacks it.
+  int width(const QString& field) const;
 
  private:
   ZVKProgEntryPtr m_entry;

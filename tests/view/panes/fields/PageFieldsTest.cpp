@@ -125,5 +125,20 @@ TEST(PageFieldsTest, AnExtensionIsWrittenAsItsStationsPort) {
   EXPECT_EQ(in.extension("02", &table, progs), std::nullopt);
 }
 
+TEST(PageFieldsTest, TheDataStringDropsEveryControlCodeAtBothEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\x01 Sales\t\0", 9)}, {"02", QByteArray("A\x02" "B", 3)}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.dataString("01"), QStringLiteral("Sales"));
+  EXPECT_EQ(in.trimmedText("01"), QStringLiteral("\x01 Sales\t")) << "blanks and zero bytes only";
+  EXPECT_EQ(in.dataString("02"), QStringLiteral("A\x02" "B")) << "kept inside the text";
+  EXPECT_EQ(in.dataString("03"), std::nullopt);
+}
+
+TEST(PageFieldsTest, AReaderGivesTheLayoutsWidthWhateverTheEntryHolds) {
+  const FieldReader in(entryWith({{"02", QByteArray(3, 'A')}}), QStringLiteral("1011"));
+  EXPECT_EQ(in.width("02"), 18);
+  EXPECT_EQ(in.width("7f"), -1);
+}
+
 }  // namespace
 }  // namespace zvk
