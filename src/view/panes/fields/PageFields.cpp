@@ -100,6 +100,17 @@ std::optional<QString> FieldReader::dataString(const QString& field) const {
   return f->getDataAsString();
 }
 
+int FieldReader::width(const QString& field) const { return ProgramLayouts::fieldLength(m_program, field); }
+
+std::optional<int> FieldReader::declaredLength(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  bool ok = false;
+  const int length = f->getFieldLength().toInt(&ok, 16);
+  if (!ok) return std::nullopt;
+  return length;
+}
+
 FieldWriter::FieldWriter(PageFragment& out, QString program, LengthText lengthText)
     : m_out(out), m_program(std::move(program)), m_lengthText(lengthText) {}
 
@@ -162,6 +173,22 @@ FieldWriter& FieldWriter::keptOr(const QString& field, const UnshownValues& unsh
     return *this;
   }
   return number(field, value);
+}
+
+FieldWriter& FieldWriter::ownLength(const QString& field, const QString& hex) {
+  const int n = static_cast<int>(hex.size() / 2);
+  switch (m_lengthText) {
+    case LengthText::TwoDigitsLower:
+      m_out.hexData(field, hex, QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')));
+      break;
+    case LengthText::TwoDigitsUpper:
+      m_out.hexData(field, hex, QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')).toUpper());
+      break;
+    case LengthText::Computed:
+      m_out.hexData(field, hex);
+      break;
+  }
+  return *this;
 }
 
 }  // namespace zvk

@@ -65,6 +65,12 @@ class FieldReader {
   // The text as the model's field answers it: Latin-1, every character of code 32 or lower
   // dropped at both ends (a secret field's debug line masked).
   std::optional<QString> dataString(const QString& field) const;
+  // The field's width in bytes from the program layout, or -1 when the layout lacks it.
+  int width(const QString& field) const;
+  // The byte count the stored field declares (its length text, hexadecimal), which a record
+  // of varying length may hold apart from its bytes; nothing for an absent field or a length
+  // text that is no number.
+  std::optional<int> declaredLength(const QString& field) const;
 
  private:
   ZVKProgEntryPtr m_entry;
@@ -101,6 +107,10 @@ class FieldWriter {
   // The bytes the control keeps because it could not show them go back as they came, their
   // length counted from them; while it keeps none, the number as number() writes it.
   FieldWriter& keptOr(const QString& field, const UnshownValues& unshown, const QWidget* control, qint64 value);
+  // Digits whose length is their own byte count (in the writer's spelling), whatever width
+  // the layout gives: stored digits the page could not read, written back as they were, or a
+  // record of varying length.
+  FieldWriter& ownLength(const QString& field, const QString& hex);
 
  private:
   std::optional<QString> lengthFor(const QString& field, int bytes) const;

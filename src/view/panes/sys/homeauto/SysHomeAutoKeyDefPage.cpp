@@ -12,12 +12,13 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
@@ -33,7 +34,10 @@ namespace {
 const QString kAll = QStringLiteral("All");
 const QString kSelect = QStringLiteral("<Select>");
 const QStringList kLeds{QStringLiteral("Disabled"), QStringLiteral("Enabled")};
-constexpr int kDescriptionBytes = 21;
+const QString kKeys = QStringLiteral("1904");
+
+// The description's width in the key definitions.
+int descriptionBytes() { return ProgramLayouts::fieldLength(kKeys, QStringLiteral("01")); }
 
 // The log text of a device of each type code (empty: no devices of that type).
 const char* kindText(int type) {
@@ -63,11 +67,9 @@ int bracketNumber(const QString& item) {
   return ok ? n : -1;
 }
 
-int byteValue(const ZVKDataFieldPtr& field) {
-  const QByteArray bytes = field->getData();
-  int value = 0;
-  for (char b : bytes.left(4)) value = value * 256 + static_cast<unsigned char>(b);
-  return bytes.isEmpty() ? -1 : value;
+// A field's number; -1 for an empty field.
+int valueOf(const FieldReader& in, const char* field) {
+  return static_cast<int>(in.number(QLatin1String(field)).value_or(-1));
 }
 
 // Selects the item with the text, or the first item when it is not offered.
@@ -175,7 +177,7 @@ void SysHomeAutoKeyDefPage::buildControls() {
   m_description->setObjectName(QStringLiteral("Description"));
   m_description->setMinimumWidth(150);
   installFieldRule(m_description,
-                   new TextFieldDocument(FieldRule(0, kDescriptionBytes, QStringLiteral("\\p{ASCII}*"),
+                   new TextFieldDocument(FieldRule(0, descriptionBytes(), QStringLiteral("\\p{ASCII}*"),
                                                    QStringLiteral(" ASCII characters"), QStringLiteral("Description ")),
                                          m_description));
   if (undoMediator()) undoMediator()->registerDocument(m_description, this);
@@ -291,32 +293,30 @@ void SysHomeAutoKeyDefPage::loadKeyDefinitions(const ZVKProgItemPtr& item) {
   int row = 0;
   for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
     if (row >= kRows) break;
-    if (entry->getNumDataFields() < 5) LOG4CXX_ERROR(logger(), "ProgItem 1904:  not enough data fields");
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01"))) {
-      QByteArray bytes = f->getData();
-      if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
-      setCell(row, ColDescription, QString::fromLatin1(bytes.left(kDescriptionBytes)));
-    }
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02"))) {
-      int area = byteValue(f);
+    const FieldReader in(entry, kKeys);
+    in.expect(logger(), 5);
+    if (const auto description = in.text(QStringLiteral("01")))
+      setCell(row, ColDescription, description->left(descriptionBytes()));
+    if (in.has(QStringLiteral("02"))) {
+      int area = valueOf(in, "02");
       if (area == 0xff) area = 0;
       setCell(row, ColArea, area >= 0 && area < m_areas.size() ? m_areas[area] : kAll);
     }
     int type = 0;
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("03"))) {
-      type = byteValue(f);
+    if (in.has(QStringLiteral("03"))) {
+      type = valueOf(in, "03");
       if (type == 0xff || type < 0 || type >= typeTexts().size()) type = 0;
       setCell(row, ColType, typeTexts()[type]);
     } else {
       setCell(row, ColUnit, kAll);
     }
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("04"))) {
-      int number = byteValue(f);
+    if (in.has(QStringLiteral("04"))) {
+      int number = valueOf(in, "04");
       if (number == 0xffff) number = 0;
       setCell(row, ColUnit, unitItem(type, number));
     }
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("05"))) {
-      const int led = byteValue(f);
+    if (in.has(QStringLiteral("05"))) {
+      const int led = valueOf(in, "05");
       if (led >= 0 && led < kLeds.size()) setCell(row, ColLed, kLeds[led]);
     }
     ++row;
@@ -328,13 +328,14 @@ void SysHomeAutoKeyDefPage::loadKeyDefinitions(const ZVKProgItemPtr& item) {
 void SysHomeAutoKeyDefPage::loadDeviceNames(const ZVKProgItemPtr& item) {
   resetDeviceLists();
   for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
-    if (entry->getDataFields().empty()) {
+    const FieldReader in(entry, QStringLiteral("1905"));
+    if (in.count() == 0) {
       LOG4CXX_ERROR(logger(), "ProgItem 1905: no more data fields");
       continue;
     }
-    ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"));
-    if (!field) continue;
-    const QString hex = ZVKMsg::bytes2hex(field->getData()).toLower();
+    const std::optional<QString> device = in.hex(QStringLiteral("01"));
+    if (!device) continue;
+    const QString& hex = *device;
     LOG4CXX_DEBUG(logger(), "Entry: " << entry->getEntryNumber() << " data: " << hex);
     auto part = [&](int from, int digits) { return hex.size() >= from + digits ? hex.mid(from, digits) : QString(); };
     const int type = part(0, 2).toInt(nullptr, 16);
@@ -506,7 +507,7 @@ bool SysHomeAutoKeyDefPage::verifyFields() {
 
 QStringList SysHomeAutoKeyDefPage::rowFields(int r) const {
   QStringList out;
-  out << ZVKMsg::ascii2hexNoPadding(cell(r, ColDescription).left(kDescriptionBytes), kDescriptionBytes);
+  out << ZVKMsg::ascii2hexNoPadding(cell(r, ColDescription).left(descriptionBytes()), descriptionBytes());
   // Cells that hold none of the page's texts (rows never loaded) are written as "all".
   const int area = cell(r, ColArea) == kAll ? -1 : bracketNumber(cell(r, ColArea));
   out << (area < 1 ? QStringLiteral("FF") : ZVKMsg::int2hex2(area));
@@ -525,22 +526,20 @@ void SysHomeAutoKeyDefPage::writeValues(PageFragment& fragment) {
   QList<int> changed;
   for (int r = 0; r < kRows; ++r)
     if (rowFields(r) != m_loadedRows.value(r)) changed << r;
-  fragment.item(QStringLiteral("1904"), QString::number(changed.size(), 16));
-  const QString one = QStringLiteral("1");
+  fragment.item(kKeys);
+  FieldWriter w(fragment, kKeys);
   for (int r : changed) {
     const QStringList fields = rowFields(r);
-    fragment.entry(ZVKMsg::int2hex4(r), QStringLiteral("5"));
-    fragment.hexData(QStringLiteral("01"), fields[0], QStringLiteral("15"));
-    fragment.hexData(QStringLiteral("02"), fields[1], one);
-    fragment.hexData(QStringLiteral("03"), fields[2], one);
+    // The description's length text is its width, whatever its shortened bytes hold.
+    fragment.entry(ZVKMsg::int2hex4(r));
+    w.hex(QStringLiteral("01"), fields[0]).hex(QStringLiteral("02"), fields[1]).hex(QStringLiteral("03"), fields[2]);
     const QString unit = cell(r, ColUnit);
     const int number = unit == kAll ? -1 : bracketNumber(unit);
     if (number >= 0)
       LOG4CXX_ERROR(logger(), "Save device[" << r << "] = " << unit << "(" << number << ")");
     else
       LOG4CXX_ERROR(logger(), "Save device[" << r << "] = " << unit);
-    fragment.hexData(QStringLiteral("04"), fields[3], QStringLiteral("2"));
-    fragment.hexData(QStringLiteral("05"), fields[4], one);
+    w.hex(QStringLiteral("04"), fields[3]).hex(QStringLiteral("05"), fields[4]);
   }
 }
 

@@ -7,13 +7,12 @@
 #include <QLineEdit>
 
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/undo/UndoMediator.h"
 
@@ -27,14 +26,6 @@ const QStringList kStatus{QStringLiteral("Disconnected"), QStringLiteral("Connec
                           QStringLiteral("Authenticating..."), QStringLiteral("Connected"),
                           QStringLiteral("Disconnecting...")};
 const QStringList kLoading{QString(), QStringLiteral("...Loading Data"), QString()};
-constexpr int kKeyBytes = 16;
-
-int byteAt(const ZVKProgEntryPtr& entry, const char* field) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(field));
-  const QByteArray data = f ? f->getData() : QByteArray();
-  return data.isEmpty() ? 0 : static_cast<unsigned char>(data[0]);
-}
-
 QString revisionText(int r) {
   if (r >= 1 && r <= 26) return QString(QChar(u'a' + (r - 1)));
   if (r < 0) return QStringLiteral("X") + QChar(48 - r);
@@ -158,43 +149,39 @@ void SysHomeAutoSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_enable) return;
   setLoading(true);
   const QString prog = item->getProgItemNumber();
-  if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
-    const int fields = entry->getNumDataFields();
+  if (const FieldReader in = recordFields(item); in.hasEntry()) {
+    const int fields = in.count();
     if (prog == QLatin1String("1900")) {
-      if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1900:  not enough data fields");
-      const int status = byteAt(entry, "01");
-      const int loading = byteAt(entry, "02");
+      in.expect(logger(), 2);
+      const int status = in.byteAt(QStringLiteral("01"), 0).value_or(0);
+      const int loading = in.byteAt(QStringLiteral("02"), 0).value_or(0);
       // Codes past the lists show nothing for their part.
       m_statusFld->setText(kStatus.value(status) + kLoading.value(loading));
       QString controller = QStringLiteral("Controller: ");
       if (status == 3) {
-        if (entry->getDataField(QStringLiteral("03"))) controller += modelText(byteAt(entry, "03"));
-        if (ZVKDataFieldPtr version = entry->getDataField(QStringLiteral("04")))
-          controller += versionText(version->getData());
+        if (in.has(QStringLiteral("03"))) controller += modelText(in.byteAt(QStringLiteral("03"), 0).value_or(0));
+        if (const auto version = in.bytes(QStringLiteral("04"))) controller += versionText(*version);
       }
       m_controller->setText(controller);
     } else if (prog == QLatin1String("1901")) {
-      if (fields != 1) LOG4CXX_ERROR(logger(), "ProgItem 1901:  not enough data fields");
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01")))
-        m_enable->setChecked(ZVKMsg::bytes2hex(f->getData()) == QLatin1String("01"));
+      // More fields than the one are logged as well.
+      checkFieldCount(logger(), fields == 1 ? fields : 0, prog, 1);
+      if (const auto on = in.hex(QStringLiteral("01"))) m_enable->setChecked(*on == QLatin1String("01"));
     } else if (prog == QLatin1String("1902")) {
+      // This program's log line gives the count too, so it keeps its own text.
       if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 1902:  not enough data fields - " << fields);
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01"))) {
+      if (const auto ip = in.bytes(QStringLiteral("01"))) {
         QStringList parts;
-        for (char b : f->getData()) parts << QString::number(static_cast<unsigned char>(b));
+        for (char b : *ip) parts << QString::number(static_cast<unsigned char>(b));
         m_ipAddress->setText(parts.join(u'.'));
         LOG4CXX_DEBUG(logger(), "IPAddress: " << m_ipAddress->text());
       }
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02"))) {
-        int port = 0;
-        for (char b : f->getData()) port = port * 256 + static_cast<unsigned char>(b);
-        m_tcpPort->setText(QString::number(port));
-      }
+      if (in.has(QStringLiteral("02")))
+        m_tcpPort->setText(QString::number(in.number(QStringLiteral("02")).value_or(0)));
       // The key halves are never logged.
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("03")))
-        m_encryptKey1Fld->setText(QString::fromLatin1(f->getData().left(kKeyBytes)));
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("04")))
-        m_encryptKey2Fld->setText(QString::fromLatin1(f->getData().left(kKeyBytes)));
+      for (const auto& [name, field] : {std::pair{"03", m_encryptKey1Fld}, std::pair{"04", m_encryptKey2Fld}})
+        if (const auto key = in.bytes(QLatin1String(name)))
+          field->setText(QString::fromLatin1(key->left(in.width(QLatin1String(name)))));
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -202,24 +189,19 @@ void SysHomeAutoSetupPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void SysHomeAutoSetupPage::writeValues(PageFragment& fragment) {
-  fragment.item(QStringLiteral("1901"), QStringLiteral("1"));
-  fragment.entry(QStringLiteral("0000"), QStringLiteral("1"));
-  fragment.hexData(QStringLiteral("01"), m_enable->isChecked() ? QStringLiteral("01") : QStringLiteral("00"),
-                   QStringLiteral("1"));
-  fragment.item(QStringLiteral("1902"), QStringLiteral("1"));
-  fragment.entry(QStringLiteral("0000"), QStringLiteral("4"));
+  writeRecord(fragment, QStringLiteral("1901")).flag(QStringLiteral("01"), m_enable->isChecked());
+  FieldWriter w = writeRecord(fragment, QStringLiteral("1902"));
   const QString ip = m_ipAddress->text().isEmpty() ? QStringLiteral("0.0.0.0") : m_ipAddress->text();
   QString ipHex;
   for (const QString& part : ip.split(u'.')) ipHex += ZVKMsg::int2hex2(part.toInt() & 0xff);
-  fragment.hexData(QStringLiteral("01"), ipHex, QStringLiteral("4"));
-  fragment.hexData(QStringLiteral("02"),
-                   m_tcpPort->text().isEmpty() ? QStringLiteral("FFFF") : ZVKMsg::int2hex4(m_tcpPort->text().toInt()),
-                   QStringLiteral("2"));
-  for (const auto& [name, field] : {std::pair{"03", m_encryptKey1Fld}, std::pair{"04", m_encryptKey2Fld}}) {
-    const QString key = field->text().remove(u'-').trimmed().left(kKeyBytes);
-    // A secret field: the logged copy of the save writes its bytes as "**".
-    fragment.hexData(QLatin1String(name), ZVKMsg::ascii2hex(key, kKeyBytes), QStringLiteral("10"));
-  }
+  w.hex(QStringLiteral("01"), ipHex);
+  if (m_tcpPort->text().isEmpty())
+    w.hex(QStringLiteral("02"), QStringLiteral("FFFF"));
+  else
+    w.number(QStringLiteral("02"), m_tcpPort->text().toInt());
+  // Secret fields: the logged copy of the save writes their bytes as "**".
+  for (const auto& [name, field] : {std::pair{"03", m_encryptKey1Fld}, std::pair{"04", m_encryptKey2Fld}})
+    w.text(QLatin1String(name), field->text().remove(u'-').trimmed());
 }
 
 }  // namespace zvk

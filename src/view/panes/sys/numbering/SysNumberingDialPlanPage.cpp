@@ -6,11 +6,10 @@
 #include <QLabel>
 
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -86,15 +85,12 @@ void SysNumberingDialPlanPage::enableProgControls(bool enable, const QString& pr
 void SysNumberingDialPlanPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || item->getProgItemNumber() != QLatin1String("1301")) return;
   setLoading(true);
-  if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
-    if (entry->getNumDataFields() < kDigits) LOG4CXX_ERROR(logger(), "ProgItem 1301:  not enough data fields");
+  if (const FieldReader in = recordFields(item); in.hasEntry()) {
+    in.expect(logger(), kDigits);
     for (int n = 1; n <= kDigits; ++n) {
       const int digit = n % kDigits;
-      ZVKDataFieldPtr field = entry->getDataField(fieldOf(digit));
-      if (!field) continue;
-      const QByteArray bytes = field->getData();
-      const int type = bytes.size() > 0 ? static_cast<unsigned char>(bytes[0]) : 0;
-      const int count = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0;
+      const int type = in.byteAt(fieldOf(digit), 0).value_or(0);
+      const int count = in.byteAt(fieldOf(digit), 1).value_or(0);
       // Codes the row does not offer leave its choice as it was.
       if (type > 0 && type <= m_type[digit]->count()) m_type[digit]->setCurrentIndex(type - 1);
       if (count > 0 && count <= m_digits[digit]->count()) m_digits[digit]->setCurrentIndex(count - 1);
@@ -105,14 +101,12 @@ void SysNumberingDialPlanPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void SysNumberingDialPlanPage::writeValues(PageFragment& fragment) {
-  fragment.item(QStringLiteral("1301"), QStringLiteral("1"));
-  fragment.entry(QStringLiteral("0000"), QStringLiteral("0a"));
+  // The entry keeps its two-digit length text.
+  fragment.item(QStringLiteral("1301")).entry(QStringLiteral("0000"), QStringLiteral("0a"));
+  FieldWriter w(fragment, QStringLiteral("1301"));
   for (int n = 1; n <= kDigits; ++n) {
     const int digit = n % kDigits;
-    fragment.hexData(fieldOf(digit),
-                     ZVKMsg::int2hex2(m_type[digit]->currentIndex() + 1) +
-                         ZVKMsg::int2hex2(m_digits[digit]->currentIndex() + 1),
-                     QStringLiteral("2"));
+    w.number(fieldOf(digit), (m_type[digit]->currentIndex() + 1) * 0x100 + m_digits[digit]->currentIndex() + 1);
   }
 }
 

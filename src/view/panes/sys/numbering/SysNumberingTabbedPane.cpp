@@ -8,7 +8,12 @@
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/numbering/SysNumberingDialPlanPage.h"
-#include "view/panes/sys/numbering/SysNumberingPages.h"
+#include "view/panes/sys/numbering/SysNumberingLinesPage.h"
+#include "view/panes/sys/numbering/SysNumberingModemPage.h"
+#include "view/panes/sys/numbering/SysNumberingRingUCDGroupsPage.h"
+#include "view/panes/sys/numbering/SysNumberingRoutingMailboxesPage.h"
+#include "view/panes/sys/numbering/SysNumberingStationsPage.h"
+#include "view/panes/sys/numbering/SysNumberingVoiceMailPage.h"
 
 namespace zvk {
 

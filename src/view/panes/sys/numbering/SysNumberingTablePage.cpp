@@ -5,14 +5,13 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
-#include "utils/Latin1.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/numbering/SysNumberingTabbedPane.h"
 #include "view/panes/tables/CellEditors.h"
@@ -23,15 +22,7 @@ namespace zvk {
 
 namespace {
 
-constexpr int kNameBytes = 18;
-
 log4cxx::LoggerPtr pageLogger(const ZVKPage* page) { return log::get(page->className().toLatin1().constData()); }
-
-// The name or phone text as stored: its bytes, cut to the field, padded with zero bytes to
-// the full 18 so the content always matches the declared length.
-QString nameHex(const QString& text) {
-  return ZVKMsg::ascii2hex(text::fromBytes(text::toBytes(text).left(kNameBytes)), kNameBytes);
-}
 
 QString extensionHex(const QString& text) {
   bool ok = false;
@@ -40,6 +31,24 @@ QString extensionHex(const QString& text) {
 }
 
 }  // namespace
+
+NumberingTableDef NumberingTableDef::make(const char* prog, const char* border, const char* firstColumn, int rows,
+                                          int nameWidth, const char* itemLength) {
+  NumberingTableDef def;
+  def.prog = QLatin1String(prog);
+  def.border = QLatin1String(border);
+  def.firstColumn = QLatin1String(firstColumn);
+  def.rows = rows;
+  def.nameWidth = nameWidth;
+  def.itemLength = QLatin1String(itemLength);
+  return def;
+}
+
+NumberingTableDef NumberingTableDef::withReadOnlyNames() const {
+  NumberingTableDef def = *this;
+  def.nameEditable = false;
+  return def;
+}
 
 SysNumberingTablePage::SysNumberingTablePage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet,
                                              QList<NumberingTableDef> tables, const QString& nameLabel,
@@ -96,8 +105,8 @@ void SysNumberingTablePage::buildControls() {
     t.view->setColumnEditor(ColExtension,
                             new ExtensionCellEditor(0, 999, this, mapping, t.view, def.prog, this, t.view));
     if (!m_nameLabel.isEmpty()) {
-      auto* names =
-          new TextFieldCellEditor(0, kNameBytes, QStringLiteral("\\p{ASCII}*"), m_nameLabel, this, this, t.view);
+      auto* names = new TextFieldCellEditor(0, ProgramLayouts::fieldLength(def.prog, QStringLiteral("02")),
+                                            QStringLiteral("\\p{ASCII}*"), m_nameLabel, this, this, t.view);
       t.view->setColumnEditor(ColName, names);
       if (def.phone) t.view->setColumnEditor(ColPhone, names);
     }
@@ -163,21 +172,18 @@ void SysNumberingTablePage::loadValues(const ZVKProgItemPtr& item) {
 
 void SysNumberingTablePage::loadTable(Table& t, const ZVKProgItemPtr& item) {
   for (int row = 0; row < t.def.rows; ++row) {
-    ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(row));
-    if (!entry) continue;
-    if (entry->getNumDataFields() < 2)
-      LOG4CXX_ERROR(pageLogger(this), "ProgItem " << t.def.prog << ":  not enough data fields");
-    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02")))
-      t.model->setValueAt(name->getDataAsString(), row, ColName, false);
+    const FieldReader in(item->getProgEntry(ZVKMsg::int2hex4(row)), t.def.prog);
+    if (!in.hasEntry()) continue;
+    in.expect(pageLogger(this), 2);
+    if (const auto name = in.dataString(QStringLiteral("02"))) t.model->setValueAt(*name, row, ColName, false);
     if (t.def.phone)
-      if (ZVKDataFieldPtr phone = entry->getDataField(QStringLiteral("03")))
-        t.model->setValueAt(phone->getDataAsString(), row, ColPhone, false);
-    if (ZVKDataFieldPtr ext = entry->getDataField(QStringLiteral("01"))) {
-      const QString hex = ZVKMsg::bytes2hex(ext->getData());
+      if (const auto phone = in.dataString(QStringLiteral("03"))) t.model->setValueAt(*phone, row, ColPhone, false);
+    if (const auto hex = in.hex(QStringLiteral("01"))) {
       bool ok = false;
-      const int value = hex.toInt(&ok, 16);
-      t.model->setValueAt(hex.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0 || !ok ? QString()
-                                                                                              : QString::number(value),
+      const int value = hex->toInt(&ok, 16);
+      t.model->setValueAt(hex->compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0 || !ok
+                              ? QString()
+                              : QString::number(value),
                           row, ColExtension, false);
     }
   }
@@ -186,12 +192,11 @@ void SysNumberingTablePage::loadTable(Table& t, const ZVKProgItemPtr& item) {
 void SysNumberingTablePage::loadPortNames(const ZVKProgItemPtr& item) {
   const int index = tableOf(QStringLiteral("1312"));
   if (!item || isModified() || index < 0) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   setLoading(true);
-  if (entry->getNumDataFields() < 1) LOG4CXX_ERROR(pageLogger(this), "ProgItem 4111:  not enough data fields");
-  ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"));
-  const QString base = field ? field->getDataAsString() : QString();
+  in.expect(pageLogger(this), 1);
+  const QString base = in.dataString(QStringLiteral("01")).value_or(QString());
   const qsizetype hash = base.lastIndexOf(u'#');
   Table& t = m_tables[index];
   for (int row = 0; row < t.def.rows; ++row) {
@@ -237,16 +242,13 @@ void SysNumberingTablePage::writeValues(PageFragment& fragment) {
     fragment.item(t.def.prog, t.def.itemLength);
     const QString entryLength = !t.def.writesName ? QStringLiteral("1") : t.def.phone ? QStringLiteral("3")
                                                                                        : QStringLiteral("2");
+    FieldWriter w(fragment, t.def.prog);
     for (int row = 0; row < t.def.rows; ++row) {
       fragment.entry(ZVKMsg::int2hex4(row), entryLength);
-      fragment.hexData(QStringLiteral("01"), extensionHex(t.model->getValueAt(row, ColExtension).toString()),
-                       QStringLiteral("2"));
+      w.port(QStringLiteral("01"), extensionHex(t.model->getValueAt(row, ColExtension).toString()));
       if (!t.def.writesName) continue;
-      fragment.hexData(QStringLiteral("02"), nameHex(t.model->getValueAt(row, ColName).toString()),
-                       QStringLiteral("12"));
-      if (t.def.phone)
-        fragment.hexData(QStringLiteral("03"), nameHex(t.model->getValueAt(row, ColPhone).toString()),
-                         QStringLiteral("12"));
+      w.text(QStringLiteral("02"), t.model->getValueAt(row, ColName).toString());
+      if (t.def.phone) w.text(QStringLiteral("03"), t.model->getValueAt(row, ColPhone).toString());
     }
   }
 }

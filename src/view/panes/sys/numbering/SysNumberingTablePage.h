@@ -1,7 +1,7 @@
 #pragma once
 // The extension and name tables of the numbering programs 1311 to 1318: one row per entry,
 // with its fixed row label, its extension and its name. The six pages of the System
-// Numbering group are this one class fed with their tables (SysNumberingPages.h). While the
+// Numbering group are this one class fed with their tables (SysNumbering*Page.h). While the
 // user edits an extension, the station-mapping table follows, and an extension that another
 // row holds is only taken after the tab set's "Override" (SysNumberingTabbedPane).
 #include <QList>
@@ -30,6 +30,11 @@ struct NumberingTableDef {
   bool phone = false;       // the lines' "Phone Number" column (field "03")
   bool tabKeys = true;      // Tab and Shift+Tab walk the editable cells
   QString itemLength;       // the Prog-item length text of the save ("80", "08" ...)
+
+  static NumberingTableDef make(const char* prog, const char* border, const char* firstColumn, int rows,
+                                int nameWidth, const char* itemLength);
+  // The same table with its names shown as loaded and never typed.
+  NumberingTableDef withReadOnlyNames() const;
 };
 
 class SysNumberingTablePage : public ZVKPage, public INumberingPage {

@@ -4,11 +4,10 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 #include "view/panes/sys/voip/SysChoiceCellEditors.h"
 #include "view/panes/sys/voip/SysTabWalkTable.h"
@@ -88,19 +87,20 @@ void SysSlotsIPLinesPage::refreshNames() {
       setCell(r, Phone, QString());
       continue;
     }
-    ZVKProgEntryPtr entry = names->getProgEntry(ZVKMsg::int2hex4(port.toInt() - 1));
-    if (!entry) continue;
-    if (fieldvalues::fieldCount(entry) < 3) LOG4CXX_ERROR(logger(), "ProgItem 1313:  not enough data fields");
-    if (entry->getDataField(QStringLiteral("02"))) setCell(r, Name, sipFieldText(entry, "02"));
-    if (entry->getDataField(QStringLiteral("03"))) setCell(r, Phone, sipFieldText(entry, "03"));
+    const FieldReader in(names, ZVKMsg::int2hex4(port.toInt() - 1));
+    if (!in.hasEntry()) continue;
+    in.expect(logger(), 3);
+    if (const auto name = in.dataString(QStringLiteral("02"))) setCell(r, Name, *name);
+    if (const auto phone = in.dataString(QStringLiteral("03"))) setCell(r, Phone, *phone);
   }
 }
 
 void SysSlotsIPLinesPage::refreshDescriptions() {
   ZVKProgItemPtr providers = app() ? app()->getProgItem(kProviders) : nullptr;
   if (!providers || !model()) return;
-  const QString names[2] = {sipFieldText(providers->getProgEntry(QStringLiteral("0000")), "02"),
-                            sipFieldText(providers->getProgEntry(QStringLiteral("0001")), "02")};
+  const QString names[2] = {
+      FieldReader(providers, QStringLiteral("0000")).dataString(QStringLiteral("02")).value_or(QString()),
+      FieldReader(providers, QStringLiteral("0001")).dataString(QStringLiteral("02")).value_or(QString())};
   for (int r = 0; r < m_lines; ++r) {
     const QString provider = cell(r, Provider);
     if (provider.isEmpty()) continue;
@@ -112,11 +112,11 @@ void SysSlotsIPLinesPage::refreshDescriptions() {
 void SysSlotsIPLinesPage::refreshCredentials() {
   ZVKProgItemPtr modes = app() ? app()->getProgItem(kModes) : nullptr;
   if (!modes || !model()) return;
-  ZVKProgEntryPtr first = modes->getProgEntry(QStringLiteral("0000"));
-  ZVKProgEntryPtr second = modes->getProgEntry(QStringLiteral("0001"));
-  if (!first || !second) return;
-  const bool perLine[2] = {fieldvalues::number(first, "02") == kPerLineMode,
-                           fieldvalues::number(second, "02") == kPerLineMode};
+  const FieldReader first(modes, QStringLiteral("0000"));
+  const FieldReader second(modes, QStringLiteral("0001"));
+  if (!first.hasEntry() || !second.hasEntry()) return;
+  const bool perLine[2] = {first.number(QStringLiteral("02")) == kPerLineMode,
+                           second.number(QStringLiteral("02")) == kPerLineMode};
   for (int r = 0; r < m_lines; ++r) {
     const int index = kProviderChoices.indexOf(cell(r, Provider));
     m_perLine[r] = index >= 1 && perLine[index - 1];
@@ -132,10 +132,10 @@ void SysSlotsIPLinesPage::refreshRegistration() {
   ZVKProgItemPtr states = app() ? app()->getProgItem(kRegistered) : nullptr;
   if (!states || !model()) return;
   for (int r = 0; r < m_lines; ++r) {
-    ZVKProgEntryPtr entry = states->getProgEntry(ZVKMsg::int2hex4(r));
-    if (!entry) continue;
-    if (fieldvalues::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 1233:  not enough data fields");
-    const bool registered = fieldvalues::number(entry, "01") == 1 && cell(r, Provider) != QLatin1String("None");
+    const FieldReader in(states, ZVKMsg::int2hex4(r));
+    if (!in.hasEntry()) continue;
+    in.expect(logger(), 1);
+    const bool registered = in.number(QStringLiteral("01")) == 1 && cell(r, Provider) != QLatin1String("None");
     setCell(r, Registered, registered ? QStringLiteral("Yes") : QString());
   }
 }
@@ -164,26 +164,26 @@ void SysSlotsIPLinesPage::loadValues(const ZVKProgItemPtr& item) {
   if (prog == kLineNames) {
     refreshNames();
   } else if (prog == kPorts) {
-    ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-    if (!entry) return;
+    const FieldReader in = recordFields(item);
+    if (!in.hasEntry()) return;
     QMap<int, QString> ports;
     for (int r = 0; r < m_lines; ++r) {
-      const qint64 v = fieldvalues::number(entry, ZVKMsg::int2hex2(r + 1));
+      const qint64 v = in.number(ZVKMsg::int2hex2(r + 1)).value_or(-1);
       if (v >= 0) ports.insert(r, v == 0 ? QString() : QString::number(v));
     }
     loadPorts(Line, ports, m_lineEditors);
     refreshNames();
   } else if (prog == kLines) {
     for (int r = 0; r < m_lines; ++r) {
-      ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
-      if (!entry) continue;
-      if (fieldvalues::fieldCount(entry) < 4) LOG4CXX_ERROR(logger(), "ProgItem 1232:  not enough data fields");
-      const qint64 provider = fieldvalues::number(entry, "01");
+      const FieldReader in(item, ZVKMsg::int2hex4(r));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 4);
+      const qint64 provider = in.number(QStringLiteral("01")).value_or(-1);
       if (provider >= 0 && provider <= 2) setCell(r, Provider, kProviderChoices[static_cast<int>(provider)]);
       // The user name and password go to the row's record and cells, never to a log.
-      if (entry->getDataField(QStringLiteral("02"))) setCell(r, User, m_users[r] = sipFieldText(entry, "02"));
-      if (entry->getDataField(QStringLiteral("03"))) setCell(r, Password, m_passwords[r] = sipFieldText(entry, "03"));
-      const qint64 fax = fieldvalues::number(entry, "04");
+      if (const auto user = in.dataString(QStringLiteral("02"))) setCell(r, User, m_users[r] = *user);
+      if (const auto password = in.dataString(QStringLiteral("03"))) setCell(r, Password, m_passwords[r] = *password);
+      const qint64 fax = in.number(QStringLiteral("04")).value_or(-1);
       if (fax == 0 || fax == 1) setCell(r, Fax, fax == 1 ? "true" : "false");
     }
     refreshDescriptions();
@@ -199,19 +199,20 @@ void SysSlotsIPLinesPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void SysSlotsIPLinesPage::writeValues(PageFragment& out) {
+  // Both programs keep two-digit length texts, the counts of entries and fields too.
   const QString count = ZVKMsg::int2hex2(m_lines);
-  const QString one = QStringLiteral("01");
-  out.item(kPorts, one).entry(QStringLiteral("0000"), count);
-  for (int r = 0; r < m_lines; ++r)
-    out.hexData(ZVKMsg::int2hex2(r + 1), ZVKMsg::int2hex4(cell(r, Line).toInt()), QStringLiteral("02"));
+  out.item(kPorts, QStringLiteral("01")).entry(QStringLiteral("0000"), count);
+  FieldWriter ports(out, kPorts, LengthText::TwoDigitsLower);
+  for (int r = 0; r < m_lines; ++r) ports.number(ZVKMsg::int2hex2(r + 1), cell(r, Line).toInt());
   keepTypedCredentials();
   out.item(kLines, count);
+  FieldWriter lines(out, kLines, LengthText::TwoDigitsLower);
   for (int r = 0; r < m_lines; ++r) {
     out.entry(ZVKMsg::int2hex4(r), QStringLiteral("04"));
-    out.hexData("01", ZVKMsg::int2hex2(std::max(0, int(kProviderChoices.indexOf(cell(r, Provider))))), one);
-    out.hexData("02", ZVKMsg::ascii2hex(m_users[r], 24), QStringLiteral("18"));
-    out.hexData("03", ZVKMsg::ascii2hex(m_passwords[r], 24), QStringLiteral("18"));
-    out.hexData("04", cell(r, Fax).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? "01" : "00", one);
+    lines.number(QStringLiteral("01"), std::max(0, int(kProviderChoices.indexOf(cell(r, Provider)))))
+        .text(QStringLiteral("02"), m_users[r])
+        .text(QStringLiteral("03"), m_passwords[r])
+        .flag(QStringLiteral("04"), cell(r, Fax).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
   }
 }
 

@@ -17,9 +17,9 @@
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
 #include "view/panes/sys/slots/SysSlotsPortFields.h"
 #include "view/undo/UndoMediator.h"
 
@@ -382,13 +382,13 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
   if (isModified()) return;
   const QString entryNo = entryNumber();
   if (m_slot <= 2) LOG4CXX_DEBUG(logger(), "On slot: " << m_slot);
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
-  if (!entry) return;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   if (prog == kStatus) {
     loadStatus(item);
   } else if (prog == kStnCard) {
-    if (fieldvalues::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 1201:  not enough data fields");
-    const qint64 index = fieldvalues::number(entry, QStringLiteral("01"));
+    in.expect(logger(), 1);
+    const qint64 index = in.number(QStringLiteral("01")).value_or(-1);
     if (index < 0) return;
     // Every type the list offers (0-13) loads, so a saved "2 ANPB" or "2 QXPB" survives.
     if (index >= stationCardTypes().size()) {
@@ -402,8 +402,8 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
   } else if (prog == kPrimary || prog == kSecondary) {
     loadPorts(item, prog == kPrimary ? m_primary : m_secondary, kStationCircuits, false);
   } else if (prog == kLineCard && m_lineCardBox) {
-    if (fieldvalues::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 1211:  not enough data fields");
-    const qint64 value = fieldvalues::number(entry, QStringLiteral("01"));
+    in.expect(logger(), 1);
+    const qint64 value = in.number(QStringLiteral("01")).value_or(-1);
     if (value < 0) return;
     if (value > 6) {
       LOG4CXX_ERROR(logger(), "Line Card index out of bounds entry: " << entryNo);
@@ -429,22 +429,29 @@ void SysSlotsPage::loadUnbuilt(const ZVKProgItemPtr& item) {
   const bool line = prog == kLinePorts;
   if (prog != kPrimary && prog != kSecondary && !(line && m_slot != 1)) return;
   // The page built later loads the same ports again into its fields.
-  if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber())) readPorts(entry, prog, {}, line);
+  if (const FieldReader in = recordFields(item); in.hasEntry()) readPorts(in, {}, line);
 }
 
 void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
   if (lastAppState() >= 4 && lastAppState() <= 7) return;
   const QString entryNo = entryNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
-  if (fieldvalues::fieldCount(entry) < 5)
-    LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields entry: " << entryNo);
-  const qint64 category = fieldvalues::number(entry, QStringLiteral("01"));
+  const FieldReader in = recordFields(item);
+  auto value = [&in](const char* field) { return in.number(QLatin1String(field)).value_or(-1); };
+  // A single byte, as the report gives each of these fields.
+  auto byteOf = [&in](const char* field) -> std::optional<int> {
+    const auto bytes = in.bytes(QLatin1String(field));
+    if (!bytes || bytes->size() != 1) return std::nullopt;
+    return static_cast<unsigned char>(bytes->at(0));
+  };
+  // The report's log line names the entry too, so it keeps its own text.
+  if (in.count() < 5) LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields entry: " << entryNo);
+  const qint64 category = value("01");
   int reported = -1;
   QString cardType, cardId, firmware, status;
   if (category == 0) {
     status = QStringLiteral("Not Installed");
   } else {
-    const qint64 index = fieldvalues::number(entry, QStringLiteral("02"));
+    const qint64 index = value("02");
     if (category == 1 && index >= 0) {
       if (index <= 11) reported = static_cast<int>(index);
       else LOG4CXX_ERROR(logger(), "Station Card index out of bounds entry: " << entryNo);
@@ -453,15 +460,12 @@ void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
       else LOG4CXX_ERROR(logger(), "Line Card index out of bounds entry: " << entryNo);
     }
     if (reported >= 0) cardType = (category == 1 ? stationCardTypes() : lineCardTypes()).at(reported);
-    if (fieldvalues::byteCount(entry, QStringLiteral("03")) == 1)
-      cardId = ZVKMsg::byte2hexNoLeadingZero(static_cast<int>(fieldvalues::number(entry, QStringLiteral("03"))));
-    if (fieldvalues::byteCount(entry, QStringLiteral("04")) == 1) {
-      const int fw = static_cast<int>(fieldvalues::number(entry, QStringLiteral("04")));
-      firmware = u'v' + QString::number(fw >> 4, 16) + u'.' + QString::number(fw & 0xF, 16);
-    }
+    if (const auto id = byteOf("03")) cardId = ZVKMsg::byte2hexNoLeadingZero(*id);
+    if (const auto fw = byteOf("04"))
+      firmware = u'v' + QString::number(*fw >> 4, 16) + u'.' + QString::number(*fw & 0xF, 16);
     status = kOffline;
-    if (fieldvalues::byteCount(entry, QStringLiteral("05")) == 1) {
-      const qint64 s = fieldvalues::number(entry, QStringLiteral("05"));
+    if (const auto state = byteOf("05")) {
+      const int s = *state;
       status = s == 0 ? QStringLiteral("Idle") : s == 1 ? QStringLiteral("Busy")
                                                : s == 255 ? QStringLiteral("Not Installed") : kOffline;
     }
@@ -482,20 +486,20 @@ void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
 }
 
 void SysSlotsPage::loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line) {
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (fieldvalues::fieldCount(entry) < needed)
-    LOG4CXX_ERROR(logger(), "ProgItem " << item->getProgItemNumber() << ":  not enough data fields");
-  readPorts(entry, item->getProgItemNumber(), fields, line);
+  const FieldReader in = recordFields(item);
+  // A missing entry is logged as short too.
+  checkFieldCount(logger(), in.count(), in.program(), needed);
+  readPorts(in, fields, line);
 }
 
-void SysSlotsPage::readPorts(const ZVKProgEntryPtr& entry, const QString& prog, const QList<QLineEdit*>& fields,
-                             bool line) {
+void SysSlotsPage::readPorts(const FieldReader& in, const QList<QLineEdit*>& fields, bool line) {
+  const QString& prog = in.program();
   // Without its fields (the page not built yet) each port is checked by a document such as
   // its field will hold, and only the record changes.
   std::vector<std::unique_ptr<TextFieldDocument>> made;
   QList<portfields::StoredPort> ports;
   for (int n = 1; n <= (line ? kLineCircuits : kStationCircuits); ++n) {
-    const qint64 value = fieldvalues::number(entry, field2(n));
+    const qint64 value = in.number(field2(n)).value_or(-1);
     if (value < 0) continue;
     const QString name = portFieldName(prog, n);
     QLineEdit* field = fields.value(n - 1);
@@ -509,10 +513,10 @@ void SysSlotsPage::readPorts(const ZVKProgEntryPtr& entry, const QString& prog, 
 }
 
 void SysSlotsPage::loadT1(const ZVKProgItemPtr& item) {
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  if (fieldvalues::fieldCount(entry) < 8) LOG4CXX_ERROR(logger(), "ProgItem 1213:  not enough data fields");
-  auto value = [&](int n) { return fieldvalues::number(entry, field2(n)); };
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  in.expect(logger(), 8);
+  auto value = [&](int n) { return in.number(field2(n)).value_or(-1); };
   auto pick = [&](QComboBox* box, int n, int offset, const char* message) {
     const qint64 v = value(n);
     if (v < 0) return;
@@ -569,33 +573,35 @@ bool SysSlotsPage::saveValues() {
 
 void SysSlotsPage::writeValues(PageFragment& out) {
   const QString entry = entryNumber();
-  const QString one = QStringLiteral("1");
-  auto ports = [&](const QString& prog, const QList<QLineEdit*>& fields, const QString& length) {
-    out.item(prog, one).entry(entry, length);
+  auto ports = [&](const QString& prog, const QList<QLineEdit*>& fields, std::optional<QString> entryLength) {
+    out.item(prog).entry(entry, std::move(entryLength));
+    FieldWriter w(out, prog);
     for (int n = 1; n <= fields.size(); ++n) {
       const QString text = fields[n - 1]->text();
-      out.hexData(field2(n), ZVKMsg::int2hex4(text.isEmpty() ? 0 : text.toInt()), QStringLiteral("2"));
+      w.number(field2(n), text.isEmpty() ? 0 : text.toInt());
     }
   };
-  out.item(kStnCard, one).entry(entry, one).hexData("01", ZVKMsg::int2hex2(m_stnCardBox->currentIndex()), one);
-  ports(kPrimary, m_primary, QStringLiteral("10"));
-  ports(kSecondary, m_secondary, QStringLiteral("10"));
+  writeRecord(out, kStnCard).number(QStringLiteral("01"), m_stnCardBox->currentIndex());
+  ports(kPrimary, m_primary, std::nullopt);
+  ports(kSecondary, m_secondary, std::nullopt);
   if (m_slot == 1) return;
   const int line = m_lineCardBox->currentIndex();
-  out.item(kLineCard, one).entry(entry, one).hexData("01", ZVKMsg::int2hex2(line == kT1PriIndex ? 6 : line), one);
+  writeRecord(out, kLineCard).number(QStringLiteral("01"), line == kT1PriIndex ? 6 : line);
+  // The line ports' entry keeps its upper-case count.
   ports(kLinePorts, m_linePorts, QStringLiteral("1E"));
   if (!m_t1Shown) return;
-  auto flag = [](const QCheckBox* box) { return QString::fromLatin1(box->isChecked() ? "01" : "00"); };
-  out.item(kT1, one).entry(entry, QStringLiteral("9"));
-  out.hexData("01", ZVKMsg::int2hex2(m_channelsFld->text().toInt()), QStringLiteral("2"));
-  out.hexData("02", ZVKMsg::int2hex2(m_clockBox->currentIndex() + 1), one);
-  out.hexData("03", ZVKMsg::int2hex2(m_buildOutBox->currentIndex() + 1), one);
-  out.hexData("04", flag(m_esfBox), one);
-  out.hexData("05", flag(m_b8zsBox), one);
-  out.hexData("06", ZVKMsg::int2hex2(m_loopbackBox->currentIndex()), one);
-  out.hexData("07", ZVKMsg::int2hex2(m_signalBox->currentIndex()), one);
-  out.hexData("08", flag(m_overlapBox), one);
-  out.hexData("09", flag(m_inbandBox), one);
+  out.item(kT1).entry(entry);
+  // The channel count is one byte, yet its length text has always been "2".
+  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_channelsFld->text().toInt()), QStringLiteral("2"));
+  FieldWriter(out, kT1)
+      .number(QStringLiteral("02"), m_clockBox->currentIndex() + 1)
+      .number(QStringLiteral("03"), m_buildOutBox->currentIndex() + 1)
+      .flag(QStringLiteral("04"), m_esfBox->isChecked())
+      .flag(QStringLiteral("05"), m_b8zsBox->isChecked())
+      .number(QStringLiteral("06"), m_loopbackBox->currentIndex())
+      .number(QStringLiteral("07"), m_signalBox->currentIndex())
+      .flag(QStringLiteral("08"), m_overlapBox->isChecked())
+      .flag(QStringLiteral("09"), m_inbandBox->isChecked());
 }
 
 // ---------------------------------------------------------------- enabling and states

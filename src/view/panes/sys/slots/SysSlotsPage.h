@@ -16,6 +16,8 @@ class QLineEdit;
 
 namespace zvk {
 
+class FieldReader;
+
 class TextFieldDocument;
 
 class SysSlotsPage : public SysSlotsCardPage {
@@ -70,7 +72,7 @@ class SysSlotsPage : public SysSlotsCardPage {
   void loadPorts(const ZVKProgItemPtr& item, const QList<QLineEdit*>& fields, int needed, bool line);
   // The entry's ports of a program into the set's record and into the fields (none while
   // the page is not built).
-  void readPorts(const ZVKProgEntryPtr& entry, const QString& prog, const QList<QLineEdit*>& fields, bool line);
+  void readPorts(const FieldReader& in, const QList<QLineEdit*>& fields, bool line);
   void loadT1(const ZVKProgItemPtr& item);
   void showOffline();
   void stationCardChosen(int index);

@@ -1,8 +1,10 @@
 #include "view/panes/sys/slots/SysSlotsPortRegistry.h"
 
 #include "model/messages/ZVKMsg.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 
 namespace zvk {
 
@@ -233,16 +235,17 @@ void writeSwapped(PageFragment& out, const QString& program, const SysSlotsPortR
                   const QString& port, const std::optional<QString>& secondaryPort) {
   const QString entry = ZVKMsg::int2hex4(slot.entry);
   const QString field = ZVKMsg::int2hex2(slot.field);
-  out.item(program, QStringLiteral("1")).entry(entry, QStringLiteral("1"));
-  out.hexData(field, ZVKMsg::int2hex4(port.toInt()), QStringLiteral("2"));
+  out.item(program).entry(entry);
+  FieldWriter(out, program).number(field, port.toInt());
   if (!slot.secondary) return;
-  out.item(QStringLiteral("1203"), QStringLiteral("1")).entry(entry, QStringLiteral("1"));
-  out.hexData(field, ZVKMsg::int2hex4(secondaryPort ? secondaryPort->toInt() : 0), QStringLiteral("2"));
+  const QString secondary = QStringLiteral("1203");
+  out.item(secondary).entry(entry);
+  FieldWriter(out, secondary).number(field, secondaryPort ? secondaryPort->toInt() : 0);
 }
 
 bool commitSwap(const SysSlotsPortRegistry::Committer& commit, const QStringList& programs, int itemCount,
                 const std::function<void(PageFragment&)>& fill) {
-  PageFragment fragment(QStringLiteral("System Slots"), ZVKMsg::int2hex4(itemCount));
+  PageFragment fragment(QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS), ZVKMsg::int2hex4(itemCount));
   fill(fragment);
   LOG4CXX_DEBUG(logger(), "Save XML: " << fragment.toLogText());
   if (!commit || !commit(programs, fragment.toBytes())) return false;

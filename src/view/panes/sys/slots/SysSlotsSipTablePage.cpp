@@ -3,8 +3,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -16,11 +14,6 @@
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "SysSlotsSipTablePage")
-
-QString sipFieldText(const ZVKProgEntryPtr& entry, const char* field) {
-  ZVKDataFieldPtr f = entry ? entry->getDataField(QLatin1String(field)) : nullptr;
-  return f ? f->getDataAsString() : QString();
-}
 
 SysSlotsSipTablePage::SysSlotsSipTablePage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
     : ZVKPage(1, 0, area, tabSet) {}

@@ -51,7 +51,4 @@ class SysSlotsSipTablePage : public ZVKPage {
   SysTabWalkTable* m_table = nullptr;
 };
 
-// A field's text (its bytes up to the first zero); "" when missing.
-QString sipFieldText(const ZVKProgEntryPtr& entry, const char* field);
-
 }  // namespace zvk

@@ -11,9 +11,9 @@
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
 #include "view/panes/sys/slots/SysSlotsPortFields.h"
 #include "view/undo/UndoMediator.h"
 
@@ -214,12 +214,11 @@ void SysSlotsSmallPortsPage::loadPorts(const ZVKProgItemPtr& item, bool primary)
   for (int s = 0; s < m_sections.size(); ++s) {
     const QList<QLineEdit*>& fields = primary ? m_sections[s].primary : m_sections[s].secondary;
     if (fields.isEmpty()) continue;
-    ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String(m_layout.sections[s].entry));
-    if (!entry) continue;
-    if (fieldvalues::fieldCount(entry) < fields.size())
-      LOG4CXX_ERROR(logger(), "ProgItem " << item->getProgItemNumber() << ":  not enough data fields");
+    const FieldReader in(item, QLatin1String(m_layout.sections[s].entry));
+    if (!in.hasEntry()) continue;
+    in.expect(logger(), static_cast<int>(fields.size()));
     for (int n = 1; n <= fields.size(); ++n) {
-      const qint64 v = fieldvalues::number(entry, ZVKMsg::int2hex2(n));
+      const qint64 v = in.number(ZVKMsg::int2hex2(n)).value_or(-1);
       if (v < 0) continue;
       values.append({fields[n - 1], v});
     }
@@ -242,11 +241,11 @@ void SysSlotsSmallPortsPage::loadReport(const ZVKProgItemPtr& item) {
     if (!built.card) continue;
     const Card& card = *m_layout.sections[s].card;
     const QString entryNo = QLatin1String(card.reportEntry);
-    ZVKProgEntryPtr entry = item->getProgEntry(entryNo);
-    if (!entry) continue;
-    if (fieldvalues::fieldCount(entry) < 5) LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields");
-    const qint64 status = fieldvalues::number(entry, QStringLiteral("01"));
-    const qint64 code = fieldvalues::number(entry, QStringLiteral("02"));
+    const FieldReader in(item, entryNo);
+    if (!in.hasEntry()) continue;
+    in.expect(logger(), 5);
+    const qint64 status = in.number(QStringLiteral("01")).value_or(-1);
+    const qint64 code = in.number(QStringLiteral("02")).value_or(-1);
     int reported = -1;
     if (code >= 0 && status == expected) {
       reported = card.codes.indexOf(static_cast<int>(code));
@@ -276,11 +275,10 @@ void SysSlotsSmallPortsPage::loadValues(const ZVKProgItemPtr& item) {
       Built& built = m_sections[s];
       if (!built.card) continue;
       const Section& section = m_layout.sections[s];
-      ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String(section.entry));
-      if (!entry) continue;
-      if (fieldvalues::fieldCount(entry) < 1)
-        LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
-      const qint64 code = fieldvalues::number(entry, QStringLiteral("01"));
+      const FieldReader in(item, QLatin1String(section.entry));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 1);
+      const qint64 code = in.number(QStringLiteral("01")).value_or(-1);
       if (code < 0) continue;
       int index = section.card->codes.indexOf(static_cast<int>(code));
       if (!m_layout.lines && code == 2) index = 2;  // an older code of the analog card
@@ -335,25 +333,27 @@ bool SysSlotsSmallPortsPage::saveValues() {
 }
 
 void SysSlotsSmallPortsPage::writeValues(PageFragment& out) {
-  const QString one = QStringLiteral("1");
+  // The counts of entries and fields are written in decimal.
   const QString sections = QString::number(m_sections.size());
   out.item(m_layout.cardProg, sections);
+  FieldWriter cards(out, m_layout.cardProg);
   for (int s = 0; s < m_sections.size(); ++s) {
     const Section& section = m_layout.sections[s];
     const int code = m_sections[s].card ? section.card->codes.value(m_sections[s].card->currentIndex())
                                         : section.fixedCode;
-    out.entry(QLatin1String(section.entry), one).hexData("01", ZVKMsg::int2hex2(code), one);
+    out.entry(QLatin1String(section.entry));
+    cards.number(QStringLiteral("01"), code);
   }
   auto ports = [&](const QString& prog, bool primary) {
     int entries = 0;
     for (const Built& b : m_sections) entries += (primary ? b.primary : b.secondary).isEmpty() ? 0 : 1;
     out.item(prog, QString::number(entries));
+    FieldWriter w(out, prog);
     for (int s = 0; s < m_sections.size(); ++s) {
       const QList<QLineEdit*>& fields = primary ? m_sections[s].primary : m_sections[s].secondary;
       if (fields.isEmpty()) continue;
       out.entry(QLatin1String(m_layout.sections[s].entry), QString::number(fields.size()));
-      for (int n = 1; n <= fields.size(); ++n)
-        out.hexData(ZVKMsg::int2hex2(n), ZVKMsg::int2hex4(fields[n - 1]->text().toInt()), QStringLiteral("2"));
+      for (int n = 1; n <= fields.size(); ++n) w.number(ZVKMsg::int2hex2(n), fields[n - 1]->text().toInt());
     }
   };
   ports(m_layout.primaryProg, true);

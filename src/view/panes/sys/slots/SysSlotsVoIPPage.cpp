@@ -2,13 +2,12 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/sys/slots/SysSlotsTabbedPane.h"
 #include "view/panes/sys/voip/SysTabWalkTable.h"
 #include "view/panes/sys/voip/SysVoIPAddress.h"
@@ -26,10 +25,10 @@ const QString kStatus = QStringLiteral("1222");
 enum Col { Port, Station, Ext, Name, Registered, Ip, Remote, RemoteLan, Mac };
 
 // A stored address as dotted decimal; "" for none (missing, short or all zero).
-QString addressOf(const ZVKProgEntryPtr& entry, const char* field) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(field));
-  if (!f || f->getData().size() != 4 || f->getData() == QByteArray(4, '\0')) return {};
-  return voipaddress::fromBytes(f->getData());
+QString addressOf(const FieldReader& in, const char* field) {
+  const std::optional<QByteArray> address = in.bytes(QLatin1String(field));
+  if (!address || address->size() != 4 || *address == QByteArray(4, '\0')) return {};
+  return voipaddress::fromBytes(*address);
 }
 }  // namespace
 
@@ -75,9 +74,9 @@ void SysSlotsVoIPPage::showPortNames(int row) {
   if (!ext) LOG4CXX_ERROR(logger(), "port not found");
   setCell(row, Ext, ext.value_or(QString()));
   ZVKProgItemPtr names = app() ? app()->getProgItem(kNames) : nullptr;
-  ZVKProgEntryPtr entry = names ? names->getProgEntry(ZVKMsg::int2hex4(p - 1)) : nullptr;
-  if (entry && fieldvalues::fieldCount(entry) < 2) LOG4CXX_ERROR(logger(), "ProgItem 1311:  not enough data fields");
-  setCell(row, Name, sipFieldText(entry, "02"));
+  const FieldReader in(names, ZVKMsg::int2hex4(p - 1));
+  in.expect(logger(), 2);
+  setCell(row, Name, in.dataString(QStringLiteral("02")).value_or(QString()));
 }
 
 void SysSlotsVoIPPage::rowTypeChanged(int row, int column, const QString& /*value*/, int /*tableId*/) {
@@ -92,33 +91,34 @@ void SysSlotsVoIPPage::rowTypeChanged(int row, int column, const QString& /*valu
 
 void SysSlotsVoIPPage::loadStatus(const ZVKProgItemPtr& item) {
   for (int r = 0; r < kStations; ++r) {
-    ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
-    if (!entry) continue;
-    if (fieldvalues::fieldCount(entry) < 3) LOG4CXX_ERROR(logger(), "ProgItem 1222:  not enough data fields");
-    const QString macText = sipFieldText(entry, "01");
+    const FieldReader in(item, ZVKMsg::int2hex4(r));
+    if (!in.hasEntry()) continue;
+    in.expect(logger(), 3);
+    const QString macText = in.dataString(QStringLiteral("01")).value_or(QString());
     QString mac;
     if (macText.size() == 12 && macText != QLatin1String("000000000000")) {
       QStringList pairs;
       for (int i = 0; i < 12; i += 2) pairs << macText.mid(i, 2);
       mac = pairs.join(':');
     }
-    const QString ip = addressOf(entry, "02");
+    const QString ip = addressOf(in, "02");
     QString remote, remoteLan;
     if (!ip.isEmpty()) {
       LOG4CXX_DEBUG(logger(), "IPAddress: " << ip);
       remote = QStringLiteral("***");
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("05")))
-        remote = f->getData() == QByteArray(1, '\0') ? QString() : QStringLiteral("Yes");
-      if (remote == QLatin1String("Yes") && entry->getDataField(QStringLiteral("06"))) {
-        remoteLan = addressOf(entry, "06");
+      if (const auto lan = in.bytes(QStringLiteral("05")))
+        remote = *lan == QByteArray(1, '\0') ? QString() : QStringLiteral("Yes");
+      if (remote == QLatin1String("Yes") && in.has(QStringLiteral("06"))) {
+        remoteLan = addressOf(in, "06");
         if (remoteLan.isEmpty()) remoteLan = QStringLiteral("Unavailable");
         else LOG4CXX_DEBUG(logger(), "remoteLANIPAddress: " << remoteLan);
       }
     }
-    ZVKDataFieldPtr reg = entry->getDataField(QStringLiteral("03"));
+    const std::optional<QByteArray> registration = in.bytes(QStringLiteral("03"));
     setCell(r, Mac, mac);
     setCell(r, Ip, ip);
-    setCell(r, Registered, reg && reg->getData() != QByteArray(1, '\xff') ? QStringLiteral("Yes") : QString());
+    setCell(r, Registered,
+            registration && *registration != QByteArray(1, '\xff') ? QStringLiteral("Yes") : QString());
     setCell(r, Remote, remote);
     setCell(r, RemoteLan, remoteLan);
   }
@@ -131,12 +131,12 @@ void SysSlotsVoIPPage::loadValues(const ZVKProgItemPtr& item) {
     for (int r = 0; r < kStations; ++r)
       if (!cell(r, Station).isEmpty()) showPortNames(r);
   } else if (prog == kPorts) {
-    ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-    if (!entry) return;
-    if (fieldvalues::fieldCount(entry) < kStations) LOG4CXX_ERROR(logger(), "ProgItem 1221:  not enough data fields");
+    const FieldReader in = recordFields(item);
+    if (!in.hasEntry()) return;
+    in.expect(logger(), kStations);
     QMap<int, QString> ports;
     for (int r = 0; r < kStations; ++r) {
-      const qint64 v = fieldvalues::number(entry, ZVKMsg::int2hex2(r + 1));
+      const qint64 v = in.number(ZVKMsg::int2hex2(r + 1)).value_or(-1);
       if (v < 0) continue;
       ports.insert(r, v == 0 || v == 0xffff ? QString() : QString::number(v));
     }
@@ -147,9 +147,8 @@ void SysSlotsVoIPPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void SysSlotsVoIPPage::writeValues(PageFragment& out) {
-  out.item(kPorts, QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("20"));
-  for (int r = 0; r < kStations; ++r)
-    out.hexData(ZVKMsg::int2hex2(r + 1), ZVKMsg::int2hex4(cell(r, Station).toInt()), QStringLiteral("2"));
+  FieldWriter w = writeRecord(out, kPorts);
+  for (int r = 0; r < kStations; ++r) w.number(ZVKMsg::int2hex2(r + 1), cell(r, Station).toInt());
 }
 
 void SysSlotsVoIPPage::enableProgControls(bool enable, const QString& progNumber) {

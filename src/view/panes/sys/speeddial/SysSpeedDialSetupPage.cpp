@@ -14,6 +14,7 @@
 #include "utils/Log.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
 #include "view/panes/sys/speeddial/SpeedDialTable.h"
@@ -99,10 +100,10 @@ void SysSpeedDialSetupPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   const QString prog = item->getProgItemNumber();
   if (prog == QLatin1String("1701")) {
-    if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
-      if (entry->getNumDataFields() < 1) LOG4CXX_ERROR(logger(), "ProgItem 1701:  not enough data fields");
-      if (ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"))) {
-        const int v = ZVKMsg::bytes2hex(field->getData()).toInt(nullptr, 16);
+    if (const FieldReader in = recordFields(item); in.hasEntry()) {
+      in.expect(logger(), 1);
+      if (const auto format = in.hex(QStringLiteral("01"))) {
+        const int v = format->toInt(nullptr, 16);
         if (v > 0 && v <= m_format->count())
           m_format->setCurrentIndex(v - 1);
         else
@@ -140,14 +141,14 @@ bool SysSpeedDialSetupPage::saveValues() {
 }
 
 void SysSpeedDialSetupPage::writeValues(PageFragment& fragment) {
-  fragment.item(QStringLiteral("1701"), QStringLiteral("1"));
-  fragment.entry(QStringLiteral("0000"), QStringLiteral("1"));
-  fragment.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_format->currentIndex() + 1), QStringLiteral("1"));
+  writeRecord(fragment, QStringLiteral("1701")).number(QStringLiteral("01"), m_format->currentIndex() + 1);
   fragment.item(QStringLiteral("1702"), ZVKMsg::int2hex2(kEntries));
   for (int e = 0; e < kEntries; ++e) {
     const int count = std::min(kPerEntry, kRows - e * kPerEntry);
     fragment.entry(ZVKMsg::int2hex4(e), ZVKMsg::int2hex2(count));
     for (int k = 0; k < count; ++k) {
+      // A record is as long as its number and name make it; its length text is that byte
+      // count in two digits, not a width of the program.
       const QString hex = m_dials->recordOf(e * kPerEntry + k).encodeHex();
       fragment.hexData(ZVKMsg::int2hex2(k + 1), hex, ZVKMsg::int2hex2(static_cast<int>(hex.size() / 2)));
     }

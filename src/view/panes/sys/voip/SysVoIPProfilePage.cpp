@@ -9,12 +9,12 @@
 #include <QLineEdit>
 
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
 #include "view/panes/sys/voip/SysChoiceCellEditors.h"
 #include "view/panes/sys/voip/SysVoIPCodecRules.h"
 #include "view/panes/sys/voip/SysTabWalkTable.h"
@@ -48,10 +48,7 @@ QStringList numbered(int from, int to, const char* unit, bool plus) {
 }
 
 // Reads "01" when the field holds exactly that byte.
-bool isOn(const ZVKProgEntryPtr& entry, const char* field) {
-  ZVKDataFieldPtr f = entry->getDataField(QLatin1String(field));
-  return f && f->getData() == QByteArray(1, '\x01');
-}
+bool isOn(const FieldReader& in, const char* field) { return in.hex(QLatin1String(field)) == QLatin1String("01"); }
 
 int numberOr(const QLineEdit* field, int fallback) {
   bool ok = false;
@@ -225,13 +222,13 @@ void SysVoIPProfilePage::buildControls() {
 
 // ---------------------------------------------------------------- loading
 
-void SysVoIPProfilePage::loadCodecs(const ZVKProgEntryPtr& entry) {
-  if (fieldvalues::fieldCount(entry) < kRows) LOG4CXX_ERROR(logger(), "ProgItem 1812:  not enough data fields");
+void SysVoIPProfilePage::loadCodecs(const FieldReader& in) {
+  in.expect(logger(), kRows);
   for (int r = 0; r < kRows; ++r) {
     const QString number = ZVKMsg::int2hex2(r + 1);
-    ZVKDataFieldPtr field = entry->getDataField(number);
-    if (!field) continue;
-    QString t = QString::fromLatin1(field->getData().toHex());
+    const std::optional<QString> row = in.hex(number);
+    if (!row) continue;
+    QString t = *row;
     LOG4CXX_DEBUG(logger(), "Entry: " << r << " field: " << number << " data: " << t);
     QVariant codec;
     if (t.size() >= 3) {
@@ -262,22 +259,20 @@ void SysVoIPProfilePage::loadValues(const ZVKProgItemPtr& item) {
     if (prog == kName) LOG4CXX_ERROR(logger(), "1811 entry is null for entrynum: " << m_profileIndex);
     return;
   }
-  auto checkCount = [&entry, &prog](int wanted) {
-    if (fieldvalues::fieldCount(entry) < wanted)
-      LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
-  };
-  auto value = [&entry](const char* field) { return fieldvalues::number(entry, QLatin1String(field)); };
+  const FieldReader in(entry, prog);
+  auto checkCount = [&in](int wanted) { in.expect(logger(), wanted); };
+  auto value = [&in](const char* field) { return in.number(QLatin1String(field)).value_or(-1); };
   // A code a list cannot show keeps its stored byte until the user chooses.
-  auto choose = [this, &entry](QComboBox* box, const char* field, qint64 offset) {
-    const qint64 v = fieldvalues::number(entry, QLatin1String(field));
+  auto choose = [this, &value](QComboBox* box, const char* field, qint64 offset) {
+    const qint64 v = value(field);
     if (v >= 0) unshown().select(box, v - offset, ZVKMsg::int2hex2(static_cast<int>(v)));
     return v;
   };
   if (prog == kName) {
     checkCount(1);
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("01"))) m_profileNameFld->setText(f->getDataAsString());
+    if (const auto name = in.dataString(QStringLiteral("01"))) m_profileNameFld->setText(*name);
   } else if (prog == kCodecs) {
-    loadCodecs(entry);
+    loadCodecs(in);
   } else if (prog == kSettings) {
     checkCount(5);
     if (const qint64 v = choose(m_jitterModeCobox, "01", 1); v >= 0 && v < 1)
@@ -289,10 +284,10 @@ void SysVoIPProfilePage::loadValues(const ZVKProgItemPtr& item) {
     choose(m_rxGainCobox, "05", 0);
   } else if (prog == kEcho) {
     checkCount(5);
-    if (entry->getDataField(QStringLiteral("01"))) m_echoCancelEnableChkbox->setChecked(isOn(entry, "01"));
+    if (in.has(QStringLiteral("01"))) m_echoCancelEnableChkbox->setChecked(isOn(in, "01"));
     if (const qint64 v = choose(m_echoTailCobox, "02", 1); v >= 0 && v < 1)
       LOG4CXX_ERROR(logger(), "Echo Tail from ZVK is invalid =  " << v);
-    if (entry->getDataField(QStringLiteral("03"))) m_nlpEnableChkBox->setChecked(isOn(entry, "03"));
+    if (in.has(QStringLiteral("03"))) m_nlpEnableChkBox->setChecked(isOn(in, "03"));
     if (const qint64 v = choose(m_nlpNoiseModeCobox, "04", 1); v >= 0 && v < 1)
       LOG4CXX_ERROR(logger(), "NLP Noise Mode from ZVK is invalid =  " << v);
     choose(m_autoGainCobox, "05", 0);
@@ -359,7 +354,7 @@ bool SysVoIPProfilePage::saveValues() {
     if (refused) {
       ok = false;
     } else {
-      PageFragment fragment(QStringLiteral("System VoIP"), QStringLiteral("5"));
+      PageFragment fragment(QLatin1String(PageCatalogue::PROG_GROUP_SYSVOIP), QStringLiteral("5"));
       writeValues(fragment);
       if (!commitFragment(fragment)) ok = false;
     }
@@ -369,36 +364,38 @@ bool SysVoIPProfilePage::saveValues() {
 }
 
 void SysVoIPProfilePage::writeValues(PageFragment& out) {
-  const QString one = QStringLiteral("1");
   const QString e = profileEntry();
-  out.item(kName, one).entry(e, one);
-  out.hexData("01", ZVKMsg::ascii2hex(m_profileNameFld->text(), 20), QStringLiteral("14"));
-  out.item(kCodecs, one).entry(e, QStringLiteral("6"));
+  // The programs of the profile shown, in its own entry.
+  auto record = [&out, &e](const QString& prog) {
+    out.item(prog).entry(e);
+    return FieldWriter(out, prog);
+  };
+  record(kName).text(QStringLiteral("01"), m_profileNameFld->text());
+  FieldWriter codecs = record(kCodecs);
   for (int r = 0; r < kRows; ++r) {
     auto cell = [this, r](int c) { return m_model->getValueAt(r, c).toString(); };
-    out.hexData(ZVKMsg::int2hex2(r + 1), voipcodec::rowHex(cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)),
-                QStringLiteral("9"));
+    codecs.hex(ZVKMsg::int2hex2(r + 1), voipcodec::rowHex(cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)));
   }
   // A list's code, or the stored byte it could not show.
-  auto listed = [this, &out, &one](int field, QComboBox* box, int offset) {
-    out.hexData(ZVKMsg::int2hex2(field), unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset)), one);
+  auto listed = [this](FieldWriter& w, int field, QComboBox* box, int offset) {
+    w.hex(ZVKMsg::int2hex2(field), unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset)));
   };
-  out.item(kSettings, one).entry(e, QStringLiteral("5"));
-  listed(1, m_jitterModeCobox, 1);
-  listed(2, m_silenceThresholdCobox, 0);
-  listed(3, m_idleNoiseCobox, 50);
-  listed(4, m_txGainCobox, 0);
-  listed(5, m_rxGainCobox, 0);
-  out.item(kEcho, one).entry(e, QStringLiteral("5"));
-  out.hexData(QStringLiteral("01"), m_echoCancelEnableChkbox->isChecked() ? QStringLiteral("01") : QStringLiteral("00"), one);
-  listed(2, m_echoTailCobox, 1);
-  out.hexData(QStringLiteral("03"), m_nlpEnableChkBox->isChecked() ? QStringLiteral("01") : QStringLiteral("00"), one);
-  listed(4, m_nlpNoiseModeCobox, 1);
-  listed(5, m_autoGainCobox, 0);
-  out.item(kPayload, one).entry(e, QStringLiteral("4"));
-  listed(1, m_dtmfTypeCobox, 0);
+  FieldWriter settings = record(kSettings);
+  listed(settings, 1, m_jitterModeCobox, 1);
+  listed(settings, 2, m_silenceThresholdCobox, 0);
+  listed(settings, 3, m_idleNoiseCobox, 50);
+  listed(settings, 4, m_txGainCobox, 0);
+  listed(settings, 5, m_rxGainCobox, 0);
+  FieldWriter echo = record(kEcho);
+  echo.flag(QStringLiteral("01"), m_echoCancelEnableChkbox->isChecked());
+  listed(echo, 2, m_echoTailCobox, 1);
+  echo.flag(QStringLiteral("03"), m_nlpEnableChkBox->isChecked());
+  listed(echo, 4, m_nlpNoiseModeCobox, 1);
+  listed(echo, 5, m_autoGainCobox, 0);
+  FieldWriter payload = record(kPayload);
+  listed(payload, 1, m_dtmfTypeCobox, 0);
   const int payloads[] = {numberOr(m_DTMFPayloadFld, 96), numberOr(m_ILBCPayloadFld, 98), numberOr(m_g726PayloadFld, 98)};
-  for (int i = 0; i < 3; ++i) out.hexData(ZVKMsg::int2hex2(i + 2), ZVKMsg::int2hex2(payloads[i]), one);
+  for (int i = 0; i < 3; ++i) payload.number(ZVKMsg::int2hex2(i + 2), payloads[i]);
 }
 
 void SysVoIPProfilePage::clearPage() {

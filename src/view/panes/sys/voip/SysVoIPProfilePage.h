@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace zvk {
 
+class FieldReader;
+
 class SysTabWalkTable;
 class UndoableTableModel;
 
@@ -39,7 +41,7 @@ class SysVoIPProfilePage : public ZVKPage {
   void writeValues(PageFragment& out) override;
 
  private:
-  void loadCodecs(const ZVKProgEntryPtr& entry);
+  void loadCodecs(const FieldReader& in);
   void lockRows(bool enable);
   QComboBox* addCombo(const char* name, const QStringList& items, int width);
 

@@ -10,14 +10,14 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ModProgInfo.h"
-#include "model/tree/ZVKDataField.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
 #include "view/panes/sys/voip/SysVoIPAddress.h"
 #include "view/undo/UndoMediator.h"
 
@@ -38,10 +38,11 @@ const QStringList kRegTypes{QStringLiteral("None"), kCommon, QStringLiteral("Per
 
 QString entryOf(int p) { return ZVKMsg::int2hex4(p); }
 
-QString textOf(const ZVKProgEntryPtr& entry, const char* field) {
-  ZVKDataFieldPtr f = entry ? entry->getDataField(QLatin1String(field)) : nullptr;
-  return f ? f->getDataAsString() : QString();
+QString textOf(const FieldReader& in, const char* field) {
+  return in.dataString(QLatin1String(field)).value_or(QString());
 }
+
+qint64 numberOf(const FieldReader& in, const char* field) { return in.number(QLatin1String(field)).value_or(-1); }
 }  // namespace
 
 const std::vector<SysVoIPProviderPage::ProviderRow>& SysVoIPProviderPage::builtInProviders() {
@@ -235,8 +236,8 @@ void SysVoIPProviderPage::updateProfileNames() {
   ZVKProgItemPtr names = app() ? app()->getProgItem(kProfileNames) : nullptr;
   if (!names) return;
   for (Provider& p : m_p) {
-    ZVKProgEntryPtr entry = names->getProgEntry("000" + QString::number(p.profile->currentIndex()));
-    if (entry) p.profileName->setText(textOf(entry, "01"));
+    const FieldReader in(names, "000" + QString::number(p.profile->currentIndex()));
+    if (in.hasEntry()) p.profileName->setText(textOf(in, "01"));
   }
 }
 
@@ -246,12 +247,11 @@ void SysVoIPProviderPage::loadProviderTable(const ZVKProgItemPtr& item) {
   const int kept[2] = {m_p[0].provider->currentIndex(), m_p[1].provider->currentIndex()};
   m_providers.clear();
   for (int i = 0; i < 100; ++i) {
-    ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(i));
-    if (!entry) break;
-    if (fieldvalues::fieldCount(entry) < 3) LOG4CXX_ERROR(logger(), "ProgItem 1830:  not enough data fields");
-    m_providers.push_back({textOf(entry, "01"), static_cast<int>(std::max<qint64>(0, fieldvalues::number(entry, "02"))),
-                           fieldvalues::number(entry, "03") > 0, fieldvalues::number(entry, "04") > 0,
-                           textOf(entry, "05")});
+    const FieldReader in(item, ZVKMsg::int2hex4(i));
+    if (!in.hasEntry()) break;
+    in.expect(logger(), 3);
+    m_providers.push_back({textOf(in, "01"), static_cast<int>(std::max<qint64>(0, numberOf(in, "02"))),
+                           numberOf(in, "03") > 0, numberOf(in, "04") > 0, textOf(in, "05")});
   }
   QStringList names;
   for (const ProviderRow& row : m_providers) names << row.name;
@@ -273,44 +273,42 @@ void SysVoIPProviderPage::loadValues(const ZVKProgItemPtr& item) {
     loadProviderTable(item);
   } else if (prog == kService) {
     for (int i = 0; i < 2; ++i) {
-      ZVKProgEntryPtr entry = item->getProgEntry(entryOf(i));
-      if (!entry) continue;
-      if (fieldvalues::fieldCount(entry) < 3) LOG4CXX_ERROR(logger(), "ProgItem 1831:  not enough data fields");
+      const FieldReader in(item, entryOf(i));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 3);
       Provider& p = m_p[i];
-      const qint64 index = fieldvalues::number(entry, "01");
+      const qint64 index = numberOf(in, "01");
       if (index >= 0) {
         p.lastProvider = static_cast<int>(index);
         p.provider->setCurrentIndex(index < providerCount() ? static_cast<int>(index) : -1);
         providerChanged();
       }
-      if (entry->getDataField(QStringLiteral("02"))) p.description->setText(textOf(entry, "02"));
-      const qint64 profile = fieldvalues::number(entry, "03");
+      if (in.has(QStringLiteral("02"))) p.description->setText(textOf(in, "02"));
+      const qint64 profile = numberOf(in, "03");
       if (profile >= 0) p.profile->setCurrentIndex(profile >= 1 && profile <= 4 ? static_cast<int>(profile) - 1 : 0);
     }
     updateProfileNames();
   } else if (prog == kRegistration) {
     for (int i = 0; i < 2; ++i) {
-      ZVKProgEntryPtr entry = item->getProgEntry(entryOf(i));
-      if (!entry) continue;
-      if (fieldvalues::fieldCount(entry) < 7) LOG4CXX_ERROR(logger(), "ProgItem 1832:  not enough data fields");
+      const FieldReader in(item, entryOf(i));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 7);
       Provider& p = m_p[i];
-      if (entry->getDataField(QStringLiteral("01"))) p.server->setText(textOf(entry, "01"));
-      const qint64 type = fieldvalues::number(entry, "02");
+      if (in.has(QStringLiteral("01"))) p.server->setText(textOf(in, "01"));
+      const qint64 type = numberOf(in, "02");
       if (type >= 0 && type <= 2) {
         const int at = p.regType->findText(kRegTypes[static_cast<int>(type)]);
         if (at >= 0) p.regType->setCurrentIndex(at);
       }
-      p.user_ = textOf(entry, "03");
-      p.password_ = textOf(entry, "04");
+      p.user_ = textOf(in, "03");
+      p.password_ = textOf(in, "04");
       showCredentials(p, type == 1);
-      if (entry->getDataField(QStringLiteral("05"))) p.domain->setText(textOf(entry, "05"));
-      if (entry->getDataField(QStringLiteral("08"))) p.proxy->setText(textOf(entry, "08"));
+      if (in.has(QStringLiteral("05"))) p.domain->setText(textOf(in, "05"));
+      if (in.has(QStringLiteral("08"))) p.proxy->setText(textOf(in, "08"));
     }
   } else if (prog == kWan && supported) {
-    ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-    ZVKDataFieldPtr field = entry ? entry->getDataField(QStringLiteral("09")) : nullptr;
-    if (field) {
-      const QString address = voipaddress::fromBytes(field->getData());
+    if (const auto wan = recordFields(item).bytes(QStringLiteral("09"))) {
+      const QString address = voipaddress::fromBytes(*wan);
       LOG4CXX_DEBUG(logger(), "wan: " << address);
       m_wanIPFld->setText(address);
       m_wanKnown = true;
@@ -335,14 +333,15 @@ bool SysVoIPProviderPage::saveValues() {
       // A refused address is no success: the user stays on the page.
       saved = false;
     } else {
-      PageFragment voip(QStringLiteral("System VoIP"), QStringLiteral("2"));
+      PageFragment voip(QLatin1String(PageCatalogue::PROG_GROUP_SYSVOIP), QStringLiteral("2"));
       writeValues(voip);
       QByteArray text = voip.toBytes();
       QByteArray logged = voip.toLogText();
       if (wanWritable()) {
-        PageFragment config(QStringLiteral("System Config"), QStringLiteral("1"));
+        PageFragment config(QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG), QStringLiteral("1"));
+        // Two-digit counts for the program and its entry; the address's length is its width.
         config.item(kWan, QStringLiteral("01")).entry(QStringLiteral("0000"), QStringLiteral("01"));
-        config.hexData("09", voipaddress::toHex(m_wanIPFld->text(), "wan IP: "), QStringLiteral("4"));
+        FieldWriter(config, kWan).hex(QStringLiteral("09"), voipaddress::toHex(m_wanIPFld->text(), "wan IP: "));
         // One Data-file holding both groups.
         const QByteArray tail = QByteArrayLiteral("</Data-file>");
         auto groupOf = [](const QByteArray& whole) {
@@ -369,17 +368,19 @@ bool SysVoIPProviderPage::saveValues() {
 }
 
 void SysVoIPProviderPage::writeValues(PageFragment& out) {
-  const QString one = QStringLiteral("01");
+  // Both programs keep two-digit length texts, the counts of programs and entries too.
   out.item(kService, QStringLiteral("02"));
+  FieldWriter service(out, kService, LengthText::TwoDigitsLower);
   for (int i = 0; i < 2; ++i) {
     const Provider& p = m_p[i];
     const int provider = p.provider->currentIndex() >= 0 ? p.provider->currentIndex() : p.lastProvider;
     out.entry(entryOf(i), QStringLiteral("03"));
-    out.hexData("01", ZVKMsg::int2hex2(provider), one);
-    out.hexData("02", ZVKMsg::ascii2hex(p.description->text(), 40), QStringLiteral("28"));
-    out.hexData("03", ZVKMsg::int2hex2(p.profile->currentIndex() + 1), one);
+    service.number(QStringLiteral("01"), provider)
+        .text(QStringLiteral("02"), p.description->text())
+        .number(QStringLiteral("03"), p.profile->currentIndex() + 1);
   }
   out.item(kRegistration, QStringLiteral("02"));
+  FieldWriter registration(out, kRegistration, LengthText::TwoDigitsLower);
   for (int i = 0; i < 2; ++i) {
     Provider& p = m_p[i];
     const QString type = p.regType->currentText();
@@ -388,12 +389,12 @@ void SysVoIPProviderPage::writeValues(PageFragment& out) {
       p.password_ = p.password->text();
     }
     out.entry(entryOf(i), QStringLiteral("06"));
-    out.hexData("01", ZVKMsg::ascii2hex(p.server->text(), 64), QStringLiteral("40"));
-    out.hexData("02", type == kCommon ? "01" : type == QLatin1String("Per Line") ? "02" : "00", one);
-    out.hexData("03", ZVKMsg::ascii2hex(p.user_, 24), QStringLiteral("18"));
-    out.hexData("04", ZVKMsg::ascii2hex(p.password_, 24), QStringLiteral("18"));
-    out.hexData("05", ZVKMsg::ascii2hex(p.domain->text(), 64), QStringLiteral("40"));
-    out.hexData("08", ZVKMsg::ascii2hex(p.proxy->text(), 64), QStringLiteral("40"));
+    registration.text(QStringLiteral("01"), p.server->text())
+        .number(QStringLiteral("02"), type == kCommon ? 1 : type == QLatin1String("Per Line") ? 2 : 0)
+        .text(QStringLiteral("03"), p.user_)
+        .text(QStringLiteral("04"), p.password_)
+        .text(QStringLiteral("05"), p.domain->text())
+        .text(QStringLiteral("08"), p.proxy->text());
   }
 }
 

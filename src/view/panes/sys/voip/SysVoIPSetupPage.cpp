@@ -7,15 +7,14 @@
 #include <QLineEdit>
 
 #include "controller/ZVKAdminApp.h"
-#include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/fields/FormattedTextFieldDocument.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/sys/slots/SysSlotsFieldValues.h"
 #include "view/panes/sys/voip/SysVoIPAddress.h"
 #include "view/undo/UndoMediator.h"
 
@@ -136,12 +135,11 @@ void SysVoIPSetupPage::startChanged() {
 void SysVoIPSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  auto number = [&](const char* field) { return fieldvalues::number(entry, QLatin1String(field)); };
-  const int fields = fieldvalues::fieldCount(entry);
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  auto number = [&](const char* field) { return in.number(QLatin1String(field)).value_or(-1); };
   if (prog == kPorts) {
-    if (fields < 5) LOG4CXX_ERROR(logger(), "ProgItem 1801:  not enough data fields");
+    in.expect(logger(), 5);
     if (number("01") >= 0) m_sipUdpFld->setText(shownNumber(number("01")));
     if (number("04") >= 0) {
       m_udpStartFld->setText(shownNumber(number("04")));
@@ -149,15 +147,15 @@ void SysVoIPSetupPage::loadValues(const ZVKProgItemPtr& item) {
     }
     if (number("05") >= 0) m_udpEndFld->setText(shownNumber(number("05")));
   } else if (prog == kOptions) {
-    if (fields < 1) LOG4CXX_ERROR(logger(), "ProgItem 1802:  not enough data fields");
-    if (ZVKDataFieldPtr address = entry->getDataField(QStringLiteral("01"))) {
-      const QString text = voipaddress::fromBytes(address->getData());
+    in.expect(logger(), 1);
+    if (const auto address = in.bytes(QStringLiteral("01"))) {
+      const QString text = voipaddress::fromBytes(*address);
       LOG4CXX_DEBUG(logger(), "IPAddress: " << text);
       m_multicastFld->setText(text);
     }
     if (number("02") >= 0) m_sipRegExpireFld->setText(shownNumber(number("02")));
   } else if (prog == kQoS) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1803:  not enough data fields");
+    in.expect(logger(), 2);
     if (number("01") >= 0) m_SIPDSCPFld->setText(QString::number(number("01")));
     if (number("02") >= 0) m_RTPDSCPFld->setText(QString::number(number("02")));
   }
@@ -178,7 +176,7 @@ bool SysVoIPSetupPage::saveValues() {
     return false;
   }
   startChanged();
-  PageFragment fragment(QStringLiteral("System VoIP"), QStringLiteral("3"));
+  PageFragment fragment(QLatin1String(PageCatalogue::PROG_GROUP_SYSVOIP), QStringLiteral("3"));
   writeValues(fragment);
   const bool taken = commitFragment(fragment);
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -186,17 +184,16 @@ bool SysVoIPSetupPage::saveValues() {
 }
 
 void SysVoIPSetupPage::writeValues(PageFragment& out) {
-  const QString two = QStringLiteral("2");
-  out.item(kPorts, QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("3"));
-  out.hexData("01", ZVKMsg::int2hex4(numberOf(m_sipUdpFld)), two);
-  out.hexData("04", ZVKMsg::int2hex4(numberOf(m_udpStartFld)), two);
-  out.hexData("05", ZVKMsg::int2hex4(numberOf(m_udpEndFld)), two);
-  out.item(kOptions, QStringLiteral("1")).entry(QStringLiteral("0000"), two);
-  out.hexData("01", voipaddress::toHex(m_multicastFld->text(), "ipAddress: "), QStringLiteral("4"));
-  out.hexData("02", ZVKMsg::int2hex4(numberOf(m_sipRegExpireFld)), two);
-  out.item(kQoS, QStringLiteral("1")).entry(QStringLiteral("0000"), two);
-  out.hexData("01", ZVKMsg::int2hex2(numberOf(m_SIPDSCPFld)), QStringLiteral("1"));
-  out.hexData("02", ZVKMsg::int2hex2(numberOf(m_RTPDSCPFld)), QStringLiteral("1"));
+  writeRecord(out, kPorts)
+      .number(QStringLiteral("01"), numberOf(m_sipUdpFld))
+      .number(QStringLiteral("04"), numberOf(m_udpStartFld))
+      .number(QStringLiteral("05"), numberOf(m_udpEndFld));
+  writeRecord(out, kOptions)
+      .hex(QStringLiteral("01"), voipaddress::toHex(m_multicastFld->text(), "ipAddress: "))
+      .number(QStringLiteral("02"), numberOf(m_sipRegExpireFld));
+  writeRecord(out, kQoS)
+      .number(QStringLiteral("01"), numberOf(m_SIPDSCPFld))
+      .number(QStringLiteral("02"), numberOf(m_RTPDSCPFld));
 }
 
 void SysVoIPSetupPage::enableProgControls(bool enable, const QString& progNumber) {

@@ -22,7 +22,11 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/numbering/SysNumberingDialPlanPage.h"
-#include "view/panes/sys/numbering/SysNumberingPages.h"
+#include "view/panes/sys/numbering/SysNumberingLinesPage.h"
+#include "view/panes/sys/numbering/SysNumberingRingUCDGroupsPage.h"
+#include "view/panes/sys/numbering/SysNumberingRoutingMailboxesPage.h"
+#include "view/panes/sys/numbering/SysNumberingStationsPage.h"
+#include "view/panes/sys/numbering/SysNumberingVoiceMailPage.h"
 #include "view/panes/sys/numbering/SysNumberingTabbedPane.h"
 #include "view/panes/tables/UndoableTableModel.h"
 
