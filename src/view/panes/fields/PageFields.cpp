@@ -93,6 +93,21 @@ std::optional<QString> FieldReader::extension(const QString& field, const Statio
   return table->getExtByLogicalPort(*p, numberingPrograms);
 }
 
+std::optional<int> FieldReader::declaredLength(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  bool ok = false;
+  const int length = f->getFieldLength().toInt(&ok, 16);
+  if (!ok) return std::nullopt;
+  return length;
+}
+
+std::optional<QString> FieldReader::dataString(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  return f->getDataAsString();
+}
+
 FieldWriter::FieldWriter(PageFragment& out, QString program, LengthText lengthText)
     : m_out(out), m_program(std::move(program)), m_lengthText(lengthText) {}
 
@@ -146,6 +161,22 @@ FieldWriter& FieldWriter::extension(const QString& field, const QString& extensi
     return port(field, QStringLiteral("FFFF"));
   }
   return port(field, found->toLower());
+}
+
+FieldWriter& FieldWriter::ownLength(const QString& field, const QString& hex) {
+  const int n = static_cast<int>(hex.size() / 2);
+  switch (m_lengthText) {
+    case LengthText::TwoDigitsLower:
+      m_out.hexData(field, hex, QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')));
+      break;
+    case LengthText::TwoDigitsUpper:
+      m_out.hexData(field, hex, QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')).toUpper());
+      break;
+    case LengthText::Computed:
+      m_out.hexData(field, hex);
+      break;
+  }
+  return *this;
 }
 
 }  // namespace zvk

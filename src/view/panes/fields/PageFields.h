@@ -59,6 +59,13 @@ class FieldReader {
   // no station has, or an absent field.
   std::optional<QString> extension(const QString& field, const StationMappingTable* table,
                                    const QStringList& numberingPrograms) const;
+  // The byte count the stored field declares (its length text, hexadecimal), which a record
+  // of varying length may hold apart from its bytes; nothing for an absent field or a length
+  // text that is no number.
+  std::optional<int> declaredLength(const QString& field) const;
+  // The field as the model gives it as text: Latin-1, with control characters and blanks
+  // dropped at both ends (the model logs what it read at debug level).
+  std::optional<QString> dataString(const QString& field) const;
 
  private:
   ZVKProgEntryPtr m_entry;
@@ -92,6 +99,10 @@ class FieldWriter {
   // an empty text and, logged as "port not found", for an extension no station has.
   FieldWriter& extension(const QString& field, const QString& extension, const StationMappingTable* table,
                          const QStringList& numberingPrograms, const log4cxx::LoggerPtr& log);
+  // Digits whose length is their own byte count (in the writer's spelling), whatever width
+  // the layout gives: stored digits the page could not read, written back as they were, or a
+  // record of varying length.
+  FieldWriter& ownLength(const QString& field, const QString& hex);
 
  private:
   std::optional<QString> lengthFor(const QString& field, int bytes) const;

@@ -125,5 +125,45 @@ TEST(PageFieldsTest, AnExtensionIsWrittenAsItsStationsPort) {
   EXPECT_EQ(in.extension("02", &table, progs), std::nullopt);
 }
 
+TEST(PageFieldsTest, TheDeclaredLengthIsReadApartFromTheBytes) {
+  auto entry = entryWith({{"01", QByteArray(3, '\x01')}});
+  auto declared = ZVKDataField::create(QStringLiteral("02"), QStringLiteral("1a"));
+  declared->addData(QStringLiteral("0102"));
+  entry->addDataField(declared);
+  auto unreadable = ZVKDataField::create(QStringLiteral("03"), QStringLiteral("zz"));
+  entry->addDataField(unreadable);
+  const FieldReader in(entry, QStringLiteral("2151"));
+  EXPECT_EQ(in.declaredLength("01"), 3);
+  EXPECT_EQ(in.declaredLength("02"), 0x1a) << "more than the two bytes held";
+  EXPECT_EQ(in.declaredLength("03"), std::nullopt);
+  EXPECT_EQ(in.declaredLength("04"), std::nullopt);
+}
+
+TEST(PageFieldsTest, TheModelsTextDropsControlCharactersAtBothEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\t Hi there\r\n\0\0", 15)}, {"02", QByteArray()}}),
+                       QStringLiteral("2501"));
+  EXPECT_EQ(in.dataString("01"), QStringLiteral("Hi there"));
+  EXPECT_EQ(in.trimmedText("01"), QStringLiteral("\t Hi there\r\n")) << "blanks and zero bytes only";
+  EXPECT_EQ(in.dataString("02"), QString());
+  EXPECT_EQ(in.dataString("03"), std::nullopt);
+}
+
+TEST(PageFieldsTest, StoredDigitsGoBackWithTheirOwnLength) {
+  // 1021 field 01 is three bytes wide; digits kept from a stored field of another size keep theirs.
+  struct Case {
+    QString hex;
+    LengthText style;
+    QString length;
+  };
+  for (const Case& c : {Case{QStringLiteral("0a0b"), LengthText::Computed, QStringLiteral("2")},
+                        Case{QStringLiteral("0a0b0c0d"), LengthText::Computed, QStringLiteral("4")},
+                        Case{QStringLiteral("0a0b0c0d"), LengthText::TwoDigitsLower, QStringLiteral("04")},
+                        Case{QString(24, u'0'), LengthText::TwoDigitsUpper, QStringLiteral("0C")}}) {
+    EXPECT_EQ(written([&](FieldWriter& w) { w.ownLength("01", c.hex); }, c.style, QStringLiteral("1021")),
+              QStringLiteral("<Prog-data name=\"01\" length=\"%1\">%2</Prog-data>").arg(c.length, c.hex))
+        << c.hex.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zvk
