@@ -15,10 +15,10 @@
 #include "view/panes/KeyPanel.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/stn/config/StnKeyGrid.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -27,15 +27,14 @@ ZVK_DEFINE_LOGGER(logger, "StnConfigDSSKeysPage")
 
 namespace {
 const QString k1311 = QStringLiteral("1311");
-const QString kType = QStringLiteral("2101");
 const QString kKeys = QStringLiteral("2123");
 const QString kUndefined = QStringLiteral("Undefined");
 }  // namespace
 
 StnConfigDSSKeysPage::StnConfigDSSKeysPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : StnStationPage(1, 0, area, tabSet) {
+    : StnKeyPage(kKeys, KEYS, area, tabSet) {
   addProgNum(k1311);
-  addProgNum(kType);
+  addProgNum(STATION_TYPE);
   addProgNum(kKeys);
 }
 
@@ -60,13 +59,13 @@ void StnConfigDSSKeysPage::buildControls() {
   row->addWidget(m_extension);
   row->addStretch();
   column->addLayout(row);
-  m_grid = new StnKeyGrid(KEYS, StnKeyGrid::Face::Rows, 6, kUndefined, frame, [this](int n) { keyPressed(n); });
-  column->addWidget(m_grid);
+  setGrid(new StnKeyGrid(KEYS, StnKeyGrid::Face::Rows, 6, kUndefined, frame, [this](int n) { keyPressed(n); }));
+  column->addWidget(keyGrid());
   boxLayout()->addWidget(frame);
   boxLayout()->addStretch();
   PageTraversalPolicy* policy = newPolicy();
   policy->addComponent(m_extension);
-  for (int n = 1; n <= KEYS; ++n) policy->addComponent(m_grid->key(n)->getKeyBtn());
+  for (int n = 1; n <= KEYS; ++n) policy->addComponent(keyGrid()->key(n)->getKeyBtn());
 }
 
 // ---------------------------------------------------------------- keys
@@ -116,19 +115,15 @@ bool StnConfigDSSKeysPage::setNextExtension() {
 
 void StnConfigDSSKeysPage::showKey(int number) {
   const Key& key = m_keys.at(number - 1);
-  m_grid->setKeyText(number, key.text);
-  m_grid->key(number)->setDataStr(key.text);
-  m_grid->key(number)->setLogicalPort(key.port);
-}
-
-void StnConfigDSSKeysPage::setStationTypeKeys() {
-  if (!m_grid->showStationType(m_stationType)) LOG4CXX_ERROR(logger(), "Invalid type chosen!");
+  keyGrid()->setKeyText(number, key.text);
+  keyGrid()->key(number)->setDataStr(key.text);
+  keyGrid()->key(number)->setLogicalPort(key.port);
 }
 
 // ---------------------------------------------------------------- loading and saving
 
 void StnConfigDSSKeysPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_grid) return;
+  if (!item || isModified() || !keyGrid()) return;
   const QString prog = item->getProgItemNumber();
   if (prog == k1311) {
     // The window's table may hear of the new numbering after this page: read it in first.
@@ -145,15 +140,15 @@ void StnConfigDSSKeysPage::loadValues(const ZVKProgItemPtr& item) {
       key.text = ext && !ext->isEmpty() ? *ext : kUndefined;
       showKey(n);
     }
-  } else if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber()); entry && prog == kType) {
-    stn::checkFieldCount(entry, 6, prog, logger());
-    if (const int type = stn::fieldValue(entry, QStringLiteral("01")); type >= 0) m_stationType = type;
-  } else if (entry && prog == kKeys) {
-    stn::checkFieldCount(entry, KEYS, prog, logger());
+  } else if (prog == STATION_TYPE) {
+    loadStationType(recordFields(item));
+  } else if (const FieldReader in = recordFields(item); in.hasEntry() && prog == kKeys) {
+    in.expect(logger(), KEYS);
     for (int n = 1; n <= KEYS; ++n) {
-      const QString hex = stn::fieldHex(entry, stn::fieldNumber(n));
+      const QString field = ZVKMsg::int2hex2(n);
+      const QString hex = in.hex(field).value_or(QString());
       if (hex.isEmpty()) continue;
-      LOG4CXX_DEBUG(logger(), "Entry: " << entryNumber() << " field: " << stn::fieldNumber(n) << " data: " << hex);
+      LOG4CXX_DEBUG(logger(), "Entry: " << entryNumber() << " field: " << field << " data: " << hex);
       Key key;
       bool ok = false;
       const int port = hex.toInt(&ok, 16);
@@ -173,42 +168,28 @@ void StnConfigDSSKeysPage::loadValues(const ZVKProgItemPtr& item) {
       showKey(n);
     }
   }
-  setStationTypeKeys();
+  showStationTypeKeys();
 }
 
 void StnConfigDSSKeysPage::writeValues(PageFragment& out) {
-  out.item(kKeys).entry(entryNumber(), ZVKMsg::int2hex2(KEYS));
+  FieldWriter w = writeRecord(out, kKeys);
   for (int n = 1; n <= KEYS; ++n) {
     const Key& key = m_keys.at(n - 1);
-    out.hexData(stn::fieldNumber(n), !key.keptHex.isEmpty() ? key.keptHex
-                                     : key.port >= 0        ? ZVKMsg::int2hex4(key.port)
-                                                            : QStringLiteral("FFFF"));
+    const QString field = ZVKMsg::int2hex2(n);
+    if (!key.keptHex.isEmpty())
+      w.ownLength(field, key.keptHex);
+    else
+      w.port(field, key.port >= 0 ? ZVKMsg::int2hex4(key.port) : QStringLiteral("FFFF"));
   }
 }
 
-void StnConfigDSSKeysPage::clearControls() {
-  if (m_grid) {
-    m_keys = QList<Key>(KEYS);
-  }
-  StnStationPage::clearControls();
-}
-
-QStringList StnConfigDSSKeysPage::defaultPrograms() const { return {kKeys}; }
-
-void StnConfigDSSKeysPage::enablePage(bool enable) {
-  StnStationPage::enablePage(enable);
-  if (!m_grid) return;
-  m_grid->setAllActive(enable);
-  m_extension->setEnabled(enable);
-  if (enable) setStationTypeKeys();
-}
+void StnConfigDSSKeysPage::enableKeyControls(bool enable) { m_extension->setEnabled(enable); }
 
 void StnConfigDSSKeysPage::clearPage() {
   m_keys.clear();
-  m_grid = nullptr;
   m_extension = nullptr;
   m_fieldPort = -1;
-  StnStationPage::clearPage();
+  StnKeyPage::clearPage();
 }
 
 }  // namespace zvk

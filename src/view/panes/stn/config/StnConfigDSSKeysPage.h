@@ -8,16 +8,13 @@
 #include <QString>
 #include <optional>
 
-#include "view/panes/stn/config/StnStationPage.h"
+#include "view/panes/stn/config/StnKeyPage.h"
 
 class QLineEdit;
 
 namespace zvk {
 
-class StnKeyGrid;
-class StationMappingTable;
-
-class StnConfigDSSKeysPage : public StnStationPage {
+class StnConfigDSSKeysPage : public StnKeyPage {
   Q_OBJECT
  public:
   static constexpr int KEYS = 24;
@@ -28,17 +25,14 @@ class StnConfigDSSKeysPage : public StnStationPage {
   };
 
   StnConfigDSSKeysPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
-  void enablePage(bool enable) override;
   void clearPage() override;
 
-  StnKeyGrid* keyGrid() const { return m_grid; }
   QLineEdit* extensionField() const { return m_extension; }
   const Key& keyAt(int number) const { return m_keys.at(number - 1); }
 
  protected:
-  QStringList defaultPrograms() const override;
-  // Also forgets the keys held, so nothing of the previous station is written.
-  void clearControls() override;
+  void forgetKeys() override { m_keys = QList<Key>(KEYS); }
+  void enableKeyControls(bool enable) override;
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
@@ -48,13 +42,10 @@ class StnConfigDSSKeysPage : public StnStationPage {
   bool setNextExtension();
   void showKey(int number);
   std::optional<QString> extensionOf(int port) const;
-  void setStationTypeKeys();
 
   QList<Key> m_keys;
-  StnKeyGrid* m_grid = nullptr;
   QLineEdit* m_extension = nullptr;
   int m_fieldPort = -1;
-  int m_stationType = 0;
 };
 
 }  // namespace zvk

@@ -11,23 +11,22 @@
 #include "view/panes/KeyPanel.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/stn/config/StnConfigTabbedPane.h"
 #include "view/panes/stn/config/StnKeyGrid.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "StnConfigKeyRingPage")
 
 namespace {
-const QString kType = QStringLiteral("2101");
 const QString kKeys = QStringLiteral("2121");
 const QString kRing = QStringLiteral("2122");
 }  // namespace
 
 StnConfigKeyRingPage::StnConfigKeyRingPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : StnStationPage(1, 0, area, tabSet) {
-  addProgNum(kType);
+    : StnKeyPage(kRing, KEYS, area, tabSet) {
+  addProgNum(STATION_TYPE);
   addProgNum(kKeys);
   addProgNum(kRing);
 }
@@ -37,13 +36,13 @@ void StnConfigKeyRingPage::buildControls() {
   m_keptRing = QList<QString>(KEYS);
   auto* frame = new QGroupBox(QStringLiteral(" Assignment (2122) "), this);
   auto* column = new QVBoxLayout(frame);
-  m_grid = new StnKeyGrid(KEYS, StnKeyGrid::Face::Rows, 6, QStringLiteral("Undefined"), frame,
-                          [this](int n) { ringTypeChosen(n); }, StnKeyGrid::Cell::RingType);
-  column->addWidget(m_grid);
+  setGrid(new StnKeyGrid(KEYS, StnKeyGrid::Face::Rows, 6, QStringLiteral("Undefined"), frame,
+                         [this](int n) { ringTypeChosen(n); }, StnKeyGrid::Cell::RingType));
+  column->addWidget(keyGrid());
   boxLayout()->addWidget(frame);
   boxLayout()->addStretch();
   PageTraversalPolicy* policy = newPolicy();
-  for (int n = 1; n <= KEYS; ++n) policy->addComponent(m_grid->ringKey(n)->getRingTypeCobox());
+  for (int n = 1; n <= KEYS; ++n) policy->addComponent(keyGrid()->ringKey(n)->getRingTypeCobox());
 }
 
 void StnConfigKeyRingPage::ringTypeChosen(int number) {
@@ -52,37 +51,34 @@ void StnConfigKeyRingPage::ringTypeChosen(int number) {
   setModified(true);
 }
 
-void StnConfigKeyRingPage::setStationTypeKeys() {
-  if (!m_grid->showStationType(m_stationType)) LOG4CXX_ERROR(logger(), "Invalid type chosen!");
-}
-
 void StnConfigKeyRingPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_grid) return;
+  if (!item || isModified() || !keyGrid()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (prog == kType && entry) {
-    stn::checkFieldCount(entry, 6, prog, logger());
-    if (const int type = stn::fieldValue(entry, QStringLiteral("01")); type >= 0) m_stationType = type;
-  } else if (prog == kKeys && entry) {
-    stn::checkFieldCount(entry, KEYS, prog, logger());
+  const FieldReader in = recordFields(item);
+  if (prog == STATION_TYPE) {
+    loadStationType(in);
+  } else if (prog == kKeys && in.hasEntry()) {
+    in.expect(logger(), KEYS);
     const auto lookup = StnConfigTabbedPane::keyDataLookup(tabSet());
     for (int n = 1; n <= KEYS; ++n) {
-      const QString hex = stn::fieldHex(entry, stn::fieldNumber(n));
+      const QString field = ZVKMsg::int2hex2(n);
+      const QString hex = in.hex(field).value_or(QString());
       if (hex.isEmpty()) continue;
-      LOG4CXX_DEBUG(logger(), "2121 Entry: " << entryNumber() << " field: " << stn::fieldNumber(n) << " data: " << hex);
+      LOG4CXX_DEBUG(logger(), "2121 Entry: " << entryNumber() << " field: " << field << " data: " << hex);
       const auto key = StnFeatureKeyCodec::decode(hex, *m_functions, lookup);
       if (!key) continue;
-      m_grid->ringKey(n)->setType(key->keptHex.isEmpty() ? key->code : -1);
-      m_grid->setKeyText(n, key->shortText, key->fullText);
+      keyGrid()->ringKey(n)->setType(key->keptHex.isEmpty() ? key->code : -1);
+      keyGrid()->setKeyText(n, key->shortText, key->fullText);
     }
-  } else if (prog.compare(kRing, Qt::CaseInsensitive) == 0 && entry) {
-    stn::checkFieldCount(entry, KEYS, prog, logger());
+  } else if (prog.compare(kRing, Qt::CaseInsensitive) == 0 && in.hasEntry()) {
+    in.expect(logger(), KEYS);
     for (int n = 1; n <= KEYS; ++n) {
-      const QString hex = stn::fieldHex(entry, stn::fieldNumber(n));
+      const QString field = ZVKMsg::int2hex2(n);
+      const QString hex = in.hex(field).value_or(QString());
       if (hex.size() < 2) continue;
-      LOG4CXX_DEBUG(logger(), "2122 Entry: " << entryNumber() << " field: " << stn::fieldNumber(n) << " data: " << hex);
+      LOG4CXX_DEBUG(logger(), "2122 Entry: " << entryNumber() << " field: " << field << " data: " << hex);
       const int ring = hex.left(2).toInt(nullptr, 16);
-      QComboBox* box = m_grid->ringKey(n)->getRingTypeCobox();
+      QComboBox* box = keyGrid()->ringKey(n)->getRingTypeCobox();
       if (ring < box->count()) {
         box->setCurrentIndex(ring);
         m_keptRing[n - 1].clear();
@@ -94,39 +90,24 @@ void StnConfigKeyRingPage::loadValues(const ZVKProgItemPtr& item) {
       }
     }
   }
-  setStationTypeKeys();
+  showStationTypeKeys();
 }
 
 void StnConfigKeyRingPage::writeValues(PageFragment& out) {
-  out.item(kRing).entry(entryNumber(), ZVKMsg::int2hex2(KEYS));
+  FieldWriter w = writeRecord(out, kRing);
   for (int n = 1; n <= KEYS; ++n) {
-    const QString& kept = m_keptRing.at(n - 1);
-    out.hexData(stn::fieldNumber(n),
-                kept.isEmpty() ? ZVKMsg::int2hex2(std::max(0, m_grid->ringKey(n)->getRingDownType())) : kept);
+    const QString field = ZVKMsg::int2hex2(n);
+    if (const QString& kept = m_keptRing.at(n - 1); !kept.isEmpty())
+      w.hex(field, kept);
+    else
+      w.number(field, std::max(0, keyGrid()->ringKey(n)->getRingDownType()));
   }
-}
-
-void StnConfigKeyRingPage::clearControls() {
-  if (m_grid) {
-    m_keptRing = QList<QString>(KEYS);
-  }
-  StnStationPage::clearControls();
-}
-
-QStringList StnConfigKeyRingPage::defaultPrograms() const { return {kRing}; }
-
-void StnConfigKeyRingPage::enablePage(bool enable) {
-  StnStationPage::enablePage(enable);
-  if (!m_grid) return;
-  m_grid->setAllActive(enable);
-  if (enable) setStationTypeKeys();
 }
 
 void StnConfigKeyRingPage::clearPage() {
-  m_grid = nullptr;
   m_keptRing.clear();
   m_functions.reset();
-  StnStationPage::clearPage();
+  StnKeyPage::clearPage();
 }
 
 }  // namespace zvk

@@ -7,39 +7,30 @@
 #include <QString>
 #include <memory>
 
-#include "view/panes/stn/config/StnStationPage.h"
 #include "view/panes/stn/config/StnFeatureKeyCodec.h"
+#include "view/panes/stn/config/StnKeyPage.h"
 
 namespace zvk {
 
-class StnKeyGrid;
-
-class StnConfigKeyRingPage : public StnStationPage {
+class StnConfigKeyRingPage : public StnKeyPage {
   Q_OBJECT
  public:
   static constexpr int KEYS = 24;
 
   StnConfigKeyRingPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
-  void enablePage(bool enable) override;
   void clearPage() override;
-  StnKeyGrid* keyGrid() const { return m_grid; }
 
  protected:
-  QStringList defaultPrograms() const override;
-  // Also forgets the keys held, so nothing of the previous station is written.
-  void clearControls() override;
+  void forgetKeys() override { m_keptRing = QList<QString>(KEYS); }
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
 
  private:
   void ringTypeChosen(int number);
-  void setStationTypeKeys();
 
   std::unique_ptr<StnKeyFunctions> m_functions;
-  StnKeyGrid* m_grid = nullptr;
   QList<QString> m_keptRing;  // a stored ring type the list lacks, per key ("" when none)
-  int m_stationType = 0;
 };
 
 }  // namespace zvk

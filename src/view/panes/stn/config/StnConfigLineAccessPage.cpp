@@ -6,12 +6,11 @@
 #include <QHBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
-#include "model/tree/ZVKProgEntry.h"
+#include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/stn/config/StnLineChoiceGrid.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -58,24 +57,22 @@ void StnConfigLineAccessPage::buildControls() {
 void StnConfigLineAccessPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_grid) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   if (prog == kGroups) {
-    stn::checkFieldCount(entry, LINE_GROUPS, prog, logger());
-    for (int g = 0; g < LINE_GROUPS; ++g) {
-      const int value = stn::fieldValue(entry, stn::fieldNumber(g + 1));
-      if (value >= 0) m_groups[g]->setChecked(value == 1);
-    }
+    in.expect(logger(), LINE_GROUPS);
+    for (int g = 0; g < LINE_GROUPS; ++g)
+      if (const auto value = in.number(ZVKMsg::int2hex2(g + 1))) m_groups[g]->setChecked(*value == 1);
   } else if (prog == kLines) {
-    m_grid->load(entry, prog, logger());
+    m_grid->load(in, logger());
   }
 }
 
 void StnConfigLineAccessPage::writeValues(PageFragment& out) {
-  out.item(kGroups).entry(entryNumber());
-  for (int g = 0; g < LINE_GROUPS; ++g)
-    out.hexData(stn::fieldNumber(g + 1), m_groups[g]->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
-  m_grid->write(out, kLines, entryNumber());
+  FieldWriter groups = writeRecord(out, kGroups);
+  for (int g = 0; g < LINE_GROUPS; ++g) groups.flag(ZVKMsg::int2hex2(g + 1), m_groups[g]->isChecked());
+  FieldWriter lines = writeRecord(out, kLines);
+  m_grid->write(lines);
 }
 
 void StnConfigLineAccessPage::enableProgControls(bool enable, const QString& progNumber) {

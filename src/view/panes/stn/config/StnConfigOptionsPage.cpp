@@ -19,11 +19,11 @@
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/lines/config/LinePageSupport.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -144,7 +144,7 @@ void StnConfigOptionsPage::buildControls() {
     for (int i = 0; i < texts.size(); ++i) {
       QCheckBox* box = lines::makeCheck(g->parentWidget(), texts[i], QString(texts[i]).remove(u' ').remove(u'.'));
       if (undoMediator()) undoMediator()->registerCheckBoxForUndoableSelects(box, this);
-      m_flags.append(Flag{prog, stn::fieldNumber(i + 1), box});
+      m_flags.append(Flag{prog, ZVKMsg::int2hex2(i + 1), box});
       g->addWidget(box, i / columns, i % columns);
     }
   };
@@ -183,7 +183,7 @@ void StnConfigOptionsPage::buildControls() {
   lines::addLabelled(groupRow, QStringLiteral("Dial 9 Group "), m_dial9, 10);
   for (int i = 0; i < 4; ++i) {
     QComboBox* box = combo(groups, groupBoxes[i].name, numbered("None", {}, 1, groupBoxes[i].count));
-    m_choices.append(Choice{k2113, stn::fieldNumber(i + 2), box, 0});
+    m_choices.append(Choice{k2113, ZVKMsg::int2hex2(i + 2), box, 0});
     lines::addLabelled(groupRow, QString::fromLatin1(groupBoxes[i].label), box, 10);
   }
   groupRow->addStretch();
@@ -246,7 +246,7 @@ void StnConfigOptionsPage::buildControls() {
   } ohsBoxes[] = {{"OHSIntercom", "OHS Intercom "}, {"OHSHotline", "OHS Hotline "}, {"OHSLines", "OHS Lines "}};
   for (int i = 0; i < 3; ++i) {
     QComboBox* box = combo(ohs, ohsBoxes[i].name, i < 2 ? signal : QStringList{"None", "Camp-on", "Off Hook Ring"});
-    m_choices.append(Choice{k2116, stn::fieldNumber(i + 1), box, 0});
+    m_choices.append(Choice{k2116, ZVKMsg::int2hex2(i + 1), box, 0});
     labelled(og, i, 0, QString::fromLatin1(ohsBoxes[i].label), box);
   }
   middle->addWidget(ohs);
@@ -368,39 +368,40 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
     return;
   }
   if (prog == k4101) {
-    ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-    if (!entry) return;
-    stn::checkFieldCount(entry, 2, prog, logger());
-    if (const int type = stn::fieldValue(entry, QStringLiteral("01")); type >= 0) m_voiceMailType = type;
+    const FieldReader in(item, QStringLiteral("0000"));
+    if (!in.hasEntry()) return;
+    in.expect(logger(), 2);
+    if (const auto type = in.number(QStringLiteral("01"))) m_voiceMailType = static_cast<int>(*type);
     updateDependents();
     return;
   }
   if (prog == k1901) {
     LOG4CXX_DEBUG(logger(), "Load 1901 on station config");
-    ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-    if (!entry) {
+    const FieldReader in(item, QStringLiteral("0000"));
+    if (!in.hasEntry()) {
       LOG4CXX_ERROR(logger(), "1901 entry is null");
       return;
     }
-    stn::checkFieldCount(entry, 1, prog, logger());
-    m_automation = stn::fieldValue(entry, QStringLiteral("01")) == 1;
+    in.expect(logger(), 1);
+    m_automation = in.number(QStringLiteral("01")) == 1;
     updateDependents();
     return;
   }
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry || !kStationProgs.contains(prog)) return;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry() || !kStationProgs.contains(prog)) return;
   static const QMap<QString, int> expected{{k2111, 9}, {k2112, 6}, {k2113, 5}, {k2114, 4},
                                            {k2115, 2}, {k2116, 3}, {k2117, 1}, {k2119, 2}};
-  stn::checkFieldCount(entry, expected.value(prog), prog, logger());
-  if (entry->getDataFields().empty()) return;
+  in.expect(logger(), expected.value(prog));
+  if (in.count() == 0) return;
   m_stationLoaded = true;
 
   for (const Flag& f : m_flags)
-    if (f.prog == prog && entry->getDataField(f.field)) f.box->setChecked(stn::fieldValue(entry, f.field) == 1);
+    if (f.prog == prog && in.has(f.field)) f.box->setChecked(in.number(f.field) == 1);
   for (const Choice& c : m_choices) {
     if (c.prog != prog) continue;
-    const int value = stn::fieldValue(entry, c.field);
-    if (value < 0) continue;
+    const auto stored = in.number(c.field);
+    if (!stored) continue;
+    const int value = static_cast<int>(*stored);
     if (c.box == m_dial9 && value < 90) {
       LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << value);
       continue;
@@ -408,11 +409,12 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
     // A stored code outside the list leaves the choice as it was.
     if (value - c.offset < c.box->count()) c.box->setCurrentIndex(value - c.offset);
   }
-  auto hex = [&](const char* field) { return stn::fieldHex(entry, QString::fromLatin1(field)); };
+  auto hex = [&](const char* field) { return in.hex(QString::fromLatin1(field)).value_or(QString()); };
+  auto has = [&](const char* field) { return in.has(QString::fromLatin1(field)); };
   if (prog == k2114) {
-    if (entry->getDataField("01")) loadPrimeLine(m_prime, m_primeKey, hex("01"));
-    if (entry->getDataField("04")) loadPrimeLine(m_secPrime, m_secPrimeKey, hex("04"));
-    if (entry->getDataField("02")) {
+    if (has("01")) loadPrimeLine(m_prime, m_primeKey, hex("01"));
+    if (has("04")) loadPrimeLine(m_secPrime, m_secPrimeKey, hex("04"));
+    if (has("02")) {
       const QString h = hex("02");
       const int type = byteAt(h, 0);
       if (type >= 0 && type < m_ringDown.type->count()) {
@@ -436,7 +438,7 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
         m_ringDown.field->setEnabled(type != RingNone && pagesEnabled() && supported(k2114));
       }
     }
-    if (entry->getDataField("03")) {
+    if (has("03")) {
       m_operatorPort = hex("03");
       QString ext;
       if (m_operatorPort.compare(kFfff, Qt::CaseInsensitive) != 0) {
@@ -446,8 +448,8 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
       m_operator->setText(ext);
     }
   } else if (prog == k2115) {
-    if (entry->getDataField("01")) loadDestination(m_hunt, hex("01"), QStringLiteral("Hunt Master/Destination "));
-    if (entry->getDataField("02")) loadDestination(m_did, hex("02"), QStringLiteral("DID Intercept Destination "));
+    if (has("01")) loadDestination(m_hunt, hex("01"), QStringLiteral("Hunt Master/Destination "));
+    if (has("02")) loadDestination(m_did, hex("02"), QStringLiteral("DID Intercept Destination "));
   } else if (prog == k2117) {
     const QString h = hex("01");
     const int type = byteAt(h, 0);
@@ -741,19 +743,21 @@ QString StnConfigOptionsPage::destinationHex(const Typed& t) const {
 
 void StnConfigOptionsPage::writeValues(PageFragment& out) {
   const QString entry = entryNumber();
-  auto programFields = [&](const QString& prog, const char* length) {
-    out.item(prog, QStringLiteral("1")).entry(entry, QString::fromLatin1(length));
+  // Each program's entry keeps the field count as the system writes it ("0b" among them).
+  auto programFields = [&](const QString& prog, const char* fieldCount) {
+    out.item(prog).entry(entry, QString::fromLatin1(fieldCount));
+    FieldWriter w(out, prog);
     for (const Flag& f : m_flags)
-      if (f.prog == prog) out.hexData(f.field, f.box->isChecked() ? "01" : "00", QStringLiteral("1"));
+      if (f.prog == prog) w.flag(f.field, f.box->isChecked());
     for (const Choice& c : m_choices)
-      if (c.prog == prog) out.hexData(c.field, ZVKMsg::int2hex2(std::max(0, c.box->currentIndex()) + c.offset), "1");
+      if (c.prog == prog) w.number(c.field, std::max(0, c.box->currentIndex()) + c.offset);
+    return w;
   };
   programFields(k2111, "0b");
   programFields(k2112, "7");
   programFields(k2113, "5");
-  programFields(k2114, "4");
-  out.hexData("01", primeLineHex(m_prime, m_primeKey), "2");
-  out.hexData("02", destinationHex(m_ringDown), "3");
+  FieldWriter w2114 = programFields(k2114, "4");
+  w2114.hex("01", primeLineHex(m_prime, m_primeKey)).hex("02", destinationHex(m_ringDown));
   QString operatorPort = kFfff;
   if (!m_operator->text().isEmpty()) {
     if (const auto port = portOf(m_operator->text(), {k1311}))
@@ -761,20 +765,16 @@ void StnConfigOptionsPage::writeValues(PageFragment& out) {
     else
       LOG4CXX_ERROR(logger(), "port not found");
   }
-  out.hexData("03", operatorPort, "2");
-  out.hexData("04", primeLineHex(m_secPrime, m_secPrimeKey), "2");
-  programFields(k2115, "2");
-  out.hexData("01", destinationHex(m_hunt), "3");
-  out.hexData("02", destinationHex(m_did), "3");
+  w2114.port("03", operatorPort).hex("04", primeLineHex(m_secPrime, m_secPrimeKey));
+  programFields(k2115, "2").hex("01", destinationHex(m_hunt)).hex("02", destinationHex(m_did));
   programFields(k2116, "3");
-  programFields(k2117, "1");
   const int cidType = std::max(0, m_cid.type->currentIndex());
   const int cidNumber = cidType != CidNone && !m_cid.field->text().isEmpty() ? m_cid.field->text().toInt() : 0;
-  out.hexData("01", ZVKMsg::int2hex2(cidType) + ZVKMsg::int2hex2(cidNumber & 0xff), "2");
-  programFields(k2119, "2");
-  out.hexData("01", "01", "1");
+  programFields(k2117, "1").hex("01", ZVKMsg::int2hex2(cidType) + ZVKMsg::int2hex2(cidNumber & 0xff));
   const int data = m_action.field->text().isEmpty() ? 0 : m_action.field->text().toInt();
-  out.hexData("02", ZVKMsg::int2hex2(std::max(0, m_action.type->currentIndex())) + ZVKMsg::int2hex4(data & 0xffff), "3");
+  programFields(k2119, "2")
+      .flag("01", true)
+      .hex("02", ZVKMsg::int2hex2(std::max(0, m_action.type->currentIndex())) + ZVKMsg::int2hex4(data & 0xffff));
 }
 
 // ---------------------------------------------------------------- clearing

@@ -34,10 +34,13 @@ void StnConfigRingAssignPage::buildControls() {
 
 void StnConfigRingAssignPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_grid || item->getProgItemNumber() != kProg) return;
-  m_grid->load(item->getProgEntry(entryNumber()), kProg, logger());
+  m_grid->load(recordFields(item), logger());
 }
 
-void StnConfigRingAssignPage::writeValues(PageFragment& out) { m_grid->write(out, kProg, entryNumber()); }
+void StnConfigRingAssignPage::writeValues(PageFragment& out) {
+  FieldWriter w = writeRecord(out, kProg);
+  m_grid->write(w);
+}
 
 void StnConfigRingAssignPage::enablePage(bool enable) {
   if (m_grid) m_grid->setChoicesEnabled(enable);

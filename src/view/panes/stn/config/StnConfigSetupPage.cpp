@@ -14,6 +14,7 @@
 #include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ModProgInfo.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -21,10 +22,10 @@
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -132,13 +133,12 @@ QCheckBox* StnConfigSetupPage::flag(QWidget* parent, const QString& name, const 
 }
 
 QLineEdit* StnConfigSetupPage::text(QWidget* parent, const QString& name, const QString& prog, const QString& field,
-                                    const QString& length,
                                     const std::function<TextFieldDocument*(QLineEdit*)>& document) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   installFieldRule(edit, document(edit));
   if (undoMediator()) undoMediator()->registerDocument(edit, this);
-  if (!prog.isEmpty()) m_texts.append(Text{prog, field, edit, length});
+  if (!prog.isEmpty()) m_texts.append(Text{prog, field, edit});
   return edit;
 }
 
@@ -171,7 +171,7 @@ void StnConfigSetupPage::buildControls() {
   labelled(tg, 0, 0, "Type ", m_type);
   labelled(tg, 1, 0, "Language ",
            choice(typeBox, "Language", {"English", "French", "Spanish"}, k2101, "03", 1, "Language"));
-  m_name = text(typeBox, "Name", {}, {}, {}, plain(fieldWidth(k1311, "02"), kAscii, " ASCII characters", "Name "));
+  m_name = text(typeBox, "Name", {}, {}, plain(fieldWidth(k1311, "02"), kAscii, " ASCII characters", "Name "));
   labelled(tg, 2, 0, "Name ", m_name);
   auto* chime = choice(typeBox, "DoorChime", {"None", "Chime 1", "Chime 2", "Chime 3"}, k2101, "04", 0, nullptr);
   m_doorBoxWidgets << chime << labelled(tg, 3, 0, "Door Chime ", chime);
@@ -182,11 +182,11 @@ void StnConfigSetupPage::buildControls() {
   m_dialCodeRow = controls.indexOf("Dial Code");
   m_doorControl = choice(typeBox, "DoorControl", controls, {}, {}, 0, nullptr);
   m_doorBoxWidgets << m_doorControl << labelled(tg, 4, 0, "Door Control ", m_doorControl);
-  m_openCode = text(typeBox, "OpenCode", k2101, "07", "4", plain(fieldWidth(k2101, "07"), kPhoneChars, " Phone characters", "Open Code "));
-  m_closeCode = text(typeBox, "CloseCode", k2101, "08", "4", plain(fieldWidth(k2101, "08"), kPhoneChars, " Phone characters", "Close Code "));
+  m_openCode = text(typeBox, "OpenCode", k2101, "07", plain(fieldWidth(k2101, "07"), kPhoneChars, " Phone characters", "Open Code "));
+  m_closeCode = text(typeBox, "CloseCode", k2101, "08", plain(fieldWidth(k2101, "08"), kPhoneChars, " Phone characters", "Close Code "));
   m_doorBoxWidgets << m_openCode << labelled(tg, 5, 0, "Open Code ", m_openCode);
   m_doorBoxWidgets << m_closeCode << labelled(tg, 6, 0, "Close Code ", m_closeCode);
-  m_aniId = text(typeBox, "ANIID", k2101, "05", "12", plain(fieldWidth(k2101, "05"), kPhoneChars, " Phone characters", "ANI ID "));
+  m_aniId = text(typeBox, "ANIID", k2101, "05", plain(fieldWidth(k2101, "05"), kPhoneChars, " Phone characters", "ANI ID "));
   m_aniWidgets << m_aniId << labelled(tg, 7, 0, "ANI ID ", m_aniId);
   top->addWidget(typeBox);
 
@@ -198,7 +198,7 @@ void StnConfigSetupPage::buildControls() {
   labelled(ag, 1, 0, "Program Level ",
            choice(accessBox, "ProgramLevel", numbers(1, 5), k2102, "04", 1, "ProgramLevel"));
   labelled(ag, 1, 2, "Night Toll Level ", choice(accessBox, "NightToll", numbers(0, 7), k2102, "03", 0, nullptr));
-  m_pin = text(accessBox, "PIN", k2102, "05", "4", secret(4, fieldWidth(k2102, "05"), kPhoneChars, " Phone characters", "PIN Code "));
+  m_pin = text(accessBox, "PIN", k2102, "05", secret(4, fieldWidth(k2102, "05"), kPhoneChars, " Phone characters", "PIN Code "));
   labelled(ag, 2, 0, "PIN Code ", m_pin);
   middle->addWidget(accessBox);
 
@@ -223,7 +223,7 @@ void StnConfigSetupPage::buildControls() {
     QString name = ringLabels[i].trimmed();
     name.remove(u' ').remove(u'-');
     labelled(rg, i, 0, ringLabels[i],
-             choice(ringBox, name, i < 3 ? ringTypes : numbers(0, 9), k2103, stn::fieldNumber(i + 1), 0, nullptr));
+             choice(ringBox, name, i < 3 ? ringTypes : numbers(0, 9), k2103, ZVKMsg::int2hex2(i + 1), 0, nullptr));
   }
   // Three sections a row are wider than the window: two a row, the VoIP section alone.
   top->addStretch();
@@ -242,7 +242,7 @@ void StnConfigSetupPage::buildControls() {
   for (int db = 6; db >= -9; --db) levels << (db > 0 ? QStringLiteral("+%1.0 dB").arg(db) : QStringLiteral("%1.0 dB").arg(db));
   labelled(pg, 2, 0, "Audio Level ", choice(audioBox, "AudioLevel", levels, k2105, "02", 0, nullptr));
   pg->addWidget(flag(audioBox, "DoorChimeOverPage", "Door Chime Over Page", k2105, "04"), 1, 2);
-  m_extension = text(audioBox, "AudioExtension", {}, {}, {}, [this](QLineEdit* e) {
+  m_extension = text(audioBox, "AudioExtension", {}, {}, [this](QLineEdit* e) {
     return new StationExtensionDocument(FieldRule(0, 3, "[0-9]*", " numeric characters", "Extension "), e,
                                         {k1311}, 0, 999, stationMapping());
   });
@@ -271,7 +271,7 @@ void StnConfigSetupPage::buildControls() {
                      "Peer-to-peer RTP connections can be made between stations across the WAN"), 2, 2);
   vrow->addWidget(optionsBox);
   auto [securityBox, sg] = section(QStringLiteral(" Security "));
-  m_password = text(securityBox, "Password", k2106, "02", "18", secret(0, fieldWidth(k2106, "02"), kAscii, " ASCII characters", "Password "));
+  m_password = text(securityBox, "Password", k2106, "02", secret(0, fieldWidth(k2106, "02"), kAscii, " ASCII characters", "Password "));
   labelled(sg, 0, 0, "Password ", m_password);
   sg->addWidget(new QLabel("Restrictions: ", securityBox), 1, 0);
   sg->addWidget(flag(securityBox, "LocalOnly", "Local Only", k2106, "06",
@@ -320,24 +320,26 @@ void StnConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     showProfileName(m_profileRow);
     return;
   }
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  const FieldReader in = recordFields(item);
   if (prog == k1311) {
     LOG4CXX_DEBUG(logger(), "Load 1311 on station config");
-    if (!entry) {
+    if (!in.hasEntry()) {
       LOG4CXX_ERROR(logger(), "1311 entry is null for entrynum: " << getEntryIndex());
     } else {
-      stn::checkFieldCount(entry, 2, prog, logger());
-      if (entry->getDataField(QStringLiteral("02"))) m_name->setText(stn::fieldText(entry, QStringLiteral("02")));
+      in.expect(logger(), 2);
+      if (const auto name = in.text(QStringLiteral("02"))) m_name->setText(*name);
     }
     showAudioExtension();
     return;
   }
-  if (!entry) return;
+  if (!in.hasEntry()) return;
   static const QMap<QString, int> expected{{k2101, 6}, {k2102, 5}, {k2103, 9}, {k2104, 5}, {k2105, 6}, {k2106, 2}};
-  stn::checkFieldCount(entry, expected.value(prog), prog, logger());
+  in.expect(logger(), expected.value(prog));
+  // A field's value as a number; -1 for a field the entry lacks or holds empty.
+  auto numberOf = [&in](const QString& field) { return static_cast<int>(in.number(field).value_or(-1)); };
   for (const Choice& c : m_choices) {
     if (c.prog != prog) continue;
-    int value = stn::fieldValue(entry, c.field);
+    int value = numberOf(c.field);
     if (value < 0) continue;
     if (c.box == m_profile && value == 0) value = 1;
     const int row = value - c.offset;
@@ -347,17 +349,19 @@ void StnConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       LOG4CXX_ERROR(logger(), c.invalid << " from ZVK is invalid = index:  " << value);
   }
   for (const Flag& f : m_flags)
-    if (f.prog == prog && entry->getDataField(f.field)) f.box->setChecked(stn::fieldValue(entry, f.field) == 1);
+    if (f.prog == prog && in.has(f.field)) f.box->setChecked(in.number(f.field) == 1);
   for (const Text& t : m_texts)
-    if (t.prog == prog && entry->getDataField(t.field)) t.edit->setText(stn::fieldText(entry, t.field));
+    if (t.prog == prog) {
+      if (const auto text = in.text(t.field)) t.edit->setText(*text);
+    }
   if (prog == k2101) {
-    if (const int code = stn::fieldValue(entry, QStringLiteral("01")); code >= 0) {
+    if (const int code = numberOf(QStringLiteral("01")); code >= 0) {
       const int row = typeRow(code, isZvk40());
       // A code past the list leaves the choice as it was.
       if (row < m_type->count()) m_type->setCurrentIndex(row);
       fireStateChanged();
     }
-    if (const int door = stn::fieldValue(entry, QStringLiteral("06")); door >= 0) {
+    if (const int door = numberOf(QStringLiteral("06")); door >= 0) {
       if (door == 3 && m_dialCodeRow >= 0)
         m_doorControl->setCurrentIndex(m_dialCodeRow);
       else if (!isZvk40() || door == 3)
@@ -366,16 +370,16 @@ void StnConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
         m_doorControl->setCurrentIndex(door);
     }
   } else if (prog == k2105) {
-    const QString port = stn::fieldHex(entry, QStringLiteral("06"));
+    const QString port = in.hex(QStringLiteral("06")).value_or(QString());
     if (!port.isEmpty()) {
       m_audioPort = port.compare(QLatin1String("ffff"), Qt::CaseInsensitive) == 0 ? -1 : port.toInt(nullptr, 16);
       showAudioExtension();
     }
   } else if (prog == k2106) {
     showProfileName(m_profile->currentIndex());
-    if (entry->getDataField(QStringLiteral("09"))) showMac(stn::fieldText(entry, QStringLiteral("09")));
+    if (const auto mac = in.text(QStringLiteral("09"))) showMac(*mac);
   }
-  keepUnshown(prog, entry);
+  keepUnshown(prog, in);
 }
 
 void StnConfigSetupPage::showAudioExtension() {
@@ -395,13 +399,13 @@ void StnConfigSetupPage::showProfileName(int row) {
   m_profileRow = std::max(0, row);
   ZVKProgItemPtr item = app() ? app()->getProgItem(k1811) : nullptr;
   if (!item || !m_profileName) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(m_profileRow));
-  if (!entry) {
+  const FieldReader in(item, ZVKMsg::int2hex4(m_profileRow));
+  if (!in.hasEntry()) {
     LOG4CXX_ERROR(logger(), "1811 entry is null for entrynum: " << m_profileRow);
     return;
   }
-  stn::checkFieldCount(entry, 1, k1811, logger());
-  if (entry->getDataField(QStringLiteral("01"))) m_profileName->setText(stn::fieldText(entry, QStringLiteral("01")));
+  in.expect(logger(), 1);
+  if (const auto name = in.text(QStringLiteral("01"))) m_profileName->setText(*name);
 }
 
 void StnConfigSetupPage::showMac(const QString& text) {
@@ -413,17 +417,17 @@ void StnConfigSetupPage::showMac(const QString& text) {
 }
 
 void StnConfigSetupPage::loadKeysetMac(const ZVKProgItemPtr& item) {
-  ZVKProgItemPtr keysetSlots = app() ? app()->getProgItem(QStringLiteral("1221")) : nullptr;
-  ZVKProgEntryPtr table = keysetSlots ? keysetSlots->getProgEntry(QStringLiteral("0000")) : nullptr;
-  if (!table) return;
-  stn::checkFieldCount(table, 32, QStringLiteral("1221"), logger());
+  const FieldReader table(app() ? app()->getProgItem(QStringLiteral("1221")) : nullptr, QStringLiteral("0000"));
+  if (!table.hasEntry()) return;
+  table.expect(logger(), 32);
   for (int slot = 0; slot < 32; ++slot) {
-    if (stn::fieldValue(table, stn::fieldNumber(slot + 1)) != getEntryIndex() + 1) continue;
-    ZVKProgEntryPtr keyset = item->getProgEntry(ZVKMsg::int2hex4(slot));
-    if (!keyset) return;
-    stn::checkFieldCount(keyset, 3, k1222, logger());
-    if (!keyset->getDataField(QStringLiteral("01"))) return;
-    const QString pairs = macPairs(stn::fieldText(keyset, QStringLiteral("01")));
+    if (table.number(ZVKMsg::int2hex2(slot + 1)).value_or(-1) != getEntryIndex() + 1) continue;
+    const FieldReader keyset(item, ZVKMsg::int2hex4(slot));
+    if (!keyset.hasEntry()) return;
+    keyset.expect(logger(), 3);
+    const auto mac = keyset.text(QStringLiteral("01"));
+    if (!mac) return;
+    const QString pairs = macPairs(*mac);
     if (pairs.isEmpty())
       m_mac->clear();
     else
@@ -502,34 +506,37 @@ QWidget* StnConfigSetupPage::controlOf(const QString& prog, const QString& field
   return nullptr;
 }
 
-void StnConfigSetupPage::keepUnshown(const QString& prog, const ZVKProgEntryPtr& entry) {
+void StnConfigSetupPage::keepUnshown(const QString& prog, const FieldReader& in) {
   const auto written = writtenFields(prog);
   for (auto it = written.cbegin(); it != written.cend(); ++it)
-    if (QWidget* control = controlOf(prog, it.key()); control && entry->getDataField(it.key()))
-      unshown().noteWritten(control, stn::fieldHex(entry, it.key()), it->first);
+    if (QWidget* control = controlOf(prog, it.key()); control && in.has(it.key()))
+      unshown().noteWritten(control, in.hex(it.key()).value_or(QString()), it->first);
 }
 
-QMap<QString, std::pair<QString, QString>> StnConfigSetupPage::writtenFields(const QString& prog) const {
+QMap<QString, std::pair<QString, LengthText>> StnConfigSetupPage::writtenFields(const QString& prog) const {
   const bool small = isZvk40();
-  QMap<QString, std::pair<QString, QString>> fields;
+  const auto computed = LengthText::Computed;
+  QMap<QString, std::pair<QString, LengthText>> fields;
   {
     for (const Choice& c : m_choices)
-      if (c.prog == prog) fields.insert(c.field, {ZVKMsg::int2hex2(std::max(0, c.box->currentIndex()) + c.offset), "1"});
+      if (c.prog == prog)
+        fields.insert(c.field, {ZVKMsg::int2hex2(std::max(0, c.box->currentIndex()) + c.offset), computed});
     for (const Flag& f : m_flags)
-      if (f.prog == prog) fields.insert(f.field, {f.box->isChecked() ? "01" : "00", "1"});
+      if (f.prog == prog) fields.insert(f.field, {f.box->isChecked() ? "01" : "00", computed});
     for (const Text& t : m_texts)
-      if (t.prog == prog) fields.insert(t.field, {ZVKMsg::ascii2hex(t.edit->text(), fieldWidth(prog, t.field)), t.length});
+      if (t.prog == prog) fields.insert(t.field, {ZVKMsg::ascii2hex(t.edit->text(), fieldWidth(prog, t.field)), computed});
     if (prog == k2101) {
-      fields.insert("01", {ZVKMsg::int2hex2(typeCode(m_type->currentIndex(), small)), "1"});
+      fields.insert("01", {ZVKMsg::int2hex2(typeCode(m_type->currentIndex(), small)), computed});
       const bool dial = m_dialCodeRow >= 0 && m_doorControl->currentIndex() == m_dialCodeRow;
-      fields.insert("06", {ZVKMsg::int2hex2(dial ? 3 : std::max(0, m_doorControl->currentIndex())), "1"});
+      fields.insert("06", {ZVKMsg::int2hex2(dial ? 3 : std::max(0, m_doorControl->currentIndex())), computed});
     } else if (prog == k2105) {
-      fields.insert("06", {audioPortHex(), "2"});
+      fields.insert("06", {audioPortHex(), computed});
     } else if (prog == k2106) {
       QString mac = m_mac->text();
       mac.remove(u':').remove(u'-').remove(u' ');
       if (mac == QLatin1String("000000000000")) mac.clear();
-      fields.insert("09", {ZVKMsg::ascii2hex(mac, fieldWidth(k2106, "09")), "0c"});
+      // The MAC address's length is kept in two digits, as the system writes it.
+      fields.insert("09", {ZVKMsg::ascii2hex(mac, fieldWidth(k2106, "09")), LengthText::TwoDigitsLower});
     }
   }
   return fields;
@@ -542,7 +549,7 @@ void StnConfigSetupPage::writeValues(PageFragment& out) {
     const auto fields = writtenFields(prog);
     out.item(prog).entry(entryNumber());
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-      out.hexData(it.key(), unshown().storedOr(controlOf(prog, it.key()), it->first), it->second);
+      FieldWriter(out, prog, it->second).hex(it.key(), unshown().storedOr(controlOf(prog, it.key()), it->first));
   }
 }
 
@@ -552,9 +559,9 @@ bool StnConfigSetupPage::saveValues() {
     if (undoMediator()) undoMediator()->discardAllEdits();
     return false;
   }
-  PageFragment numbering(QStringLiteral("System Numbering"));
-  numbering.item(k1311).entry(entryNumber()).hexData("02", ZVKMsg::ascii2hex(m_name->text(), fieldWidth(k1311, "02")), "12");
-  PageFragment station(QStringLiteral("Station Config"));
+  PageFragment numbering(QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSNUMBERING));
+  writeRecord(numbering, k1311).text("02", m_name->text());
+  PageFragment station(QString::fromLatin1(PageCatalogue::PROG_GROUP_STNCONFIG));
   writeValues(station);
   // The fragment holds the PIN and the VoIP password: it is never logged.
   const bool taken = configArea() && configArea()->updateProgItem(getProgNums(), joinGroups(numbering, station));

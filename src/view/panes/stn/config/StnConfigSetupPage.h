@@ -51,11 +51,11 @@ class StnConfigSetupPage : public StnStationPage {
   // The control that writes a field of a station program (none for the audio port, kept by
   // its own note).
   QWidget* controlOf(const QString& prog, const QString& field) const;
-  // What the controls write of a station program: field -> (hex, length text).
-  QMap<QString, std::pair<QString, QString>> writtenFields(const QString& prog) const;
+  // What the controls write of a station program: field -> (hex, how its length is spelled).
+  QMap<QString, std::pair<QString, LengthText>> writtenFields(const QString& prog) const;
   // After a load of the program: each control whose save would not write back the stored
   // bytes keeps them.
-  void keepUnshown(const QString& prog, const ZVKProgEntryPtr& entry);
+  void keepUnshown(const QString& prog, const FieldReader& in);
   // A combo box whose row is the stored value minus `offset`; `invalid` names it in the log
   // line of a value past its list (null: no log).
   struct Choice {
@@ -71,7 +71,6 @@ class StnConfigSetupPage : public StnStationPage {
   struct Text {
     QString prog, field;
     QLineEdit* edit;
-    QString length;  // the fragment's length text of the field
   };
 
   QComboBox* choice(QWidget* parent, const QString& name, const QStringList& items, const QString& prog,
@@ -80,7 +79,7 @@ class StnConfigSetupPage : public StnStationPage {
                   const QString& tip = QString());
   // A text field with its document; prog empty: not stored through the text list.
   QLineEdit* text(QWidget* parent, const QString& name, const QString& prog, const QString& field,
-                  const QString& length, const std::function<TextFieldDocument*(QLineEdit*)>& document);
+                  const std::function<TextFieldDocument*(QLineEdit*)>& document);
   bool isZvk40() const;
   bool pagesEnabled() const;
   int doorBoxRow() const { return isZvk40() ? 6 : 10; }
@@ -90,7 +89,6 @@ class StnConfigSetupPage : public StnStationPage {
   void showMac(const QString& text);
   void loadKeysetMac(const ZVKProgItemPtr& item);
   QString audioPortHex() const;
-  QString fieldHexOf(const QString& prog, const QString& field) const;
 
   QList<Choice> m_choices;
   QList<Flag> m_flags;

@@ -8,21 +8,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/JavaProperties.h"
 #include "utils/Log.h"
 #include "view/panes/KeyPanel.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKTabbedPane.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/stn/config/StnKeyGrid.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
 #include "view/undo/UndoMediator.h"
 
@@ -31,7 +30,6 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "StnConfigSoftKeysPage")
 
 namespace {
-const QString kType = QStringLiteral("2101");
 const QString kSpeedDials = QStringLiteral("2151");
 const QString kKeys = QStringLiteral("2124");
 const QString kPreference = QStringLiteral("ShowSpeedDialNames");
@@ -45,8 +43,8 @@ const QStringList& StnConfigSoftKeysPage::functionTexts() {
 }
 
 StnConfigSoftKeysPage::StnConfigSoftKeysPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : StnStationPage(1, 0, area, tabSet) {
-  addProgNum(kType);
+    : StnKeyPage(kKeys, KEYS, area, tabSet) {
+  addProgNum(STATION_TYPE);
   addProgNum(kSpeedDials);
   addProgNum(kKeys);
 }
@@ -86,10 +84,10 @@ void StnConfigSoftKeysPage::buildControls() {
   row->addWidget(m_showNames);
   row->addStretch();
   column->addLayout(row);
-  m_grid = new StnKeyGrid(KEYS, StnKeyGrid::Face::DisplaySides, 0, QStringLiteral("Undefined"), frame,
-                          [this](int key) { keyPressed(key); });
-  m_grid->setColumnCaptions(QStringLiteral("CHECK"), QStringLiteral("CLEAR"));
-  column->addWidget(m_grid, 0, Qt::AlignLeft);
+  setGrid(new StnKeyGrid(KEYS, StnKeyGrid::Face::DisplaySides, 0, QStringLiteral("Undefined"), frame,
+                         [this](int key) { keyPressed(key); }));
+  keyGrid()->setColumnCaptions(QStringLiteral("CHECK"), QStringLiteral("CLEAR"));
+  column->addWidget(keyGrid(), 0, Qt::AlignLeft);
   boxLayout()->addWidget(frame);
   boxLayout()->addStretch();
 
@@ -111,7 +109,7 @@ void StnConfigSoftKeysPage::buildControls() {
   PageTraversalPolicy* policy = newPolicy();
   for (QWidget* w : {static_cast<QWidget*>(m_type), static_cast<QWidget*>(m_number), static_cast<QWidget*>(m_showNames)})
     policy->addComponent(w);
-  for (int k = 1; k <= KEYS; ++k) policy->addComponent(m_grid->key(k)->getKeyBtn());
+  for (int k = 1; k <= KEYS; ++k) policy->addComponent(keyGrid()->key(k)->getKeyBtn());
 }
 
 // ---------------------------------------------------------------- preference
@@ -168,12 +166,12 @@ void StnConfigSoftKeysPage::showKeyText(int key) {
   const int code = m_codes.value(key - 1, -1);
   if (code < 0) return;
   if (code < kSpeedDialCode) {
-    m_grid->setKeyText(key, functionTexts().value(code));
+    keyGrid()->setKeyText(key, functionTexts().value(code));
     return;
   }
   const int n = code - kSpeedDialCode + 1;
   const QString name = m_showNames->isChecked() ? m_names.value(n - 1) : QString();
-  m_grid->setKeyText(key, name.isEmpty() ? QStringLiteral("SPD %1").arg(n) : name);
+  keyGrid()->setKeyText(key, name.isEmpty() ? QStringLiteral("SPD %1").arg(n) : name);
 }
 
 void StnConfigSoftKeysPage::showSpeedDialTexts() {
@@ -184,32 +182,31 @@ void StnConfigSoftKeysPage::showSpeedDialTexts() {
 // ---------------------------------------------------------------- loading and saving
 
 void StnConfigSoftKeysPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_grid) return;
+  if (!item || isModified() || !keyGrid()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  if (prog == kType) {
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  if (prog == STATION_TYPE) {
     enablePage(tabSet() && tabSet()->isPagesEnabled());
   } else if (prog == kKeys) {
-    stn::checkFieldCount(entry, KEYS, prog, logger());
+    in.expect(logger(), KEYS);
     for (int key = 1; key <= KEYS; ++key) {
-      const int code = stn::fieldValue(entry, stn::fieldNumber(key));
-      if (code < 0) continue;
-      m_codes[key - 1] = code;
+      const auto code = in.number(ZVKMsg::int2hex2(key));
+      if (!code || *code > std::numeric_limits<int>::max()) continue;
+      m_codes[key - 1] = static_cast<int>(*code);
       showKeyText(key);
     }
   } else if (prog == kSpeedDials) {
-    stn::checkFieldCount(entry, SPEED_DIALS, prog, logger());
+    in.expect(logger(), SPEED_DIALS);
     for (int n = 1; n <= SPEED_DIALS; ++n) {
-      ZVKDataFieldPtr field = entry->getDataField(stn::fieldNumber(n));
-      if (!field) continue;
-      bool ok = false;
-      const int declared = field->getFieldLength().toInt(&ok, 16);
-      const QByteArray bytes = field->getData();
+      const QString field = ZVKMsg::int2hex2(n);
+      const auto stored = in.bytes(field);
+      if (!stored) continue;
+      const QByteArray& bytes = *stored;
       SpeedDialRecord::Problems problems;
       // A length declared shorter than the bytes held (left from an older record) does not
       // cut the record short.
-      const int length = std::max(ok ? declared : 0, static_cast<int>(bytes.size()));
+      const int length = std::max(in.declaredLength(field).value_or(0), static_cast<int>(bytes.size()));
       const SpeedDialRecord record = SpeedDialRecord::decode(bytes, length, &problems);
       if (problems.badNumber) LOG4CXX_ERROR(logger(), "Invalid phone number field");
       if (problems.noName) LOG4CXX_ERROR(logger(), "Invalid name field");
@@ -220,8 +217,10 @@ void StnConfigSoftKeysPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void StnConfigSoftKeysPage::writeValues(PageFragment& out) {
+  // The entry's field count is kept as the system writes it, in two digits.
   out.item(kKeys).entry(entryNumber(), QStringLiteral("0c"));
-  for (int key = 1; key <= KEYS; ++key) out.hexData(stn::fieldNumber(key), ZVKMsg::int2hex2(std::max(0, m_codes.value(key - 1, -1))));
+  FieldWriter w(out, kKeys);
+  for (int key = 1; key <= KEYS; ++key) w.number(ZVKMsg::int2hex2(key), std::max(0, m_codes.value(key - 1, -1)));
 }
 
 bool StnConfigSoftKeysPage::saveValues() {
@@ -231,36 +230,26 @@ bool StnConfigSoftKeysPage::saveValues() {
   return saved;
 }
 
-void StnConfigSoftKeysPage::clearControls() {
-  if (m_grid) {
-    m_codes = QList<int>(KEYS, -1);
-  }
-  StnStationPage::clearControls();
-}
-
-QStringList StnConfigSoftKeysPage::defaultPrograms() const { return {kKeys}; }
-
 // ---------------------------------------------------------------- enabling
 
 bool StnConfigSoftKeysPage::stationTypeAllows() const {
-  ZVKProgItemPtr item = app() ? app()->getProgItem(kType) : nullptr;
-  ZVKProgEntryPtr entry = item ? item->getProgEntry(entryNumber()) : nullptr;
-  if (!entry) return true;
-  stn::checkFieldCount(entry, 6, kType, logger());
-  const int type = stn::fieldValue(entry, QStringLiteral("01"));
-  return type < 0 || type == 3 || type == 7;
+  const FieldReader in(app() ? app()->getProgItem(STATION_TYPE) : nullptr, entryNumber());
+  if (!in.hasEntry()) return true;
+  const auto type = readStationType(in);
+  return !type || *type == 3 || *type == 7;
 }
 
 void StnConfigSoftKeysPage::enablePage(bool enable) {
+  // Not the key pages' own: which keys a telephone has does not change the soft keys.
   StnStationPage::enablePage(enable);
-  if (!m_grid) return;
+  if (!keyGrid()) return;
   const bool on = enable && stationTypeAllows();
   m_type->setEnabled(on);
   m_showNames->setEnabled(on);
   m_number->setEnabled(on && m_type->currentIndex() == functionTexts().size() - 1);
-  m_grid->setButtonsEnabled(on);
-  for (QPushButton* b : m_grid->findChildren<QPushButton*>(QStringLiteral("CHECK"))) b->setEnabled(on);
-  for (QPushButton* b : m_grid->findChildren<QPushButton*>(QStringLiteral("CLEAR"))) b->setEnabled(on);
+  keyGrid()->setButtonsEnabled(on);
+  for (QPushButton* b : keyGrid()->findChildren<QPushButton*>(QStringLiteral("CHECK"))) b->setEnabled(on);
+  for (QPushButton* b : keyGrid()->findChildren<QPushButton*>(QStringLiteral("CLEAR"))) b->setEnabled(on);
   update();
 }
 
@@ -272,8 +261,7 @@ void StnConfigSoftKeysPage::clearPage() {
   m_type = nullptr;
   m_number = nullptr;
   m_showNames = nullptr;
-  m_grid = nullptr;
-  StnStationPage::clearPage();
+  StnKeyPage::clearPage();
 }
 
 }  // namespace zvk

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "view/panes/stn/config/StnStationPage.h"
+#include "view/panes/stn/config/StnKeyPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,9 +16,7 @@ class QLineEdit;
 
 namespace zvk {
 
-class StnKeyGrid;
-
-class StnConfigSoftKeysPage : public StnStationPage {
+class StnConfigSoftKeysPage : public StnKeyPage {
   Q_OBJECT
  public:
   static constexpr int KEYS = 12;
@@ -29,22 +27,21 @@ class StnConfigSoftKeysPage : public StnStationPage {
   ~StnConfigSoftKeysPage() override;
 
   bool saveValues() override;
+  // The type, number and name controls and the key buttons, on for the telephones that have
+  // soft keys.
   void enablePage(bool enable) override;
   void clearPage() override;
   // Item loads as the base hears them; the controller's preference changes besides.
   void stateChanged(const ChangeEvent& event) override;
   QString getSpeedDialName(int number) const { return m_names.value(number - 1); }
 
-  StnKeyGrid* keyGrid() const { return m_grid; }
   QComboBox* typeBox() const { return m_type; }
   QLineEdit* numberField() const { return m_number; }
   QCheckBox* namesBox() const { return m_showNames; }
   int codeOf(int key) const { return m_codes.value(key - 1, -1); }
 
  protected:
-  QStringList defaultPrograms() const override;
-  // Also forgets the keys held, so nothing of the previous station is written.
-  void clearControls() override;
+  void forgetKeys() override { m_codes = QList<int>(KEYS, -1); }
   void buildControls() override;
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
@@ -62,7 +59,6 @@ class StnConfigSoftKeysPage : public StnStationPage {
   QComboBox* m_type = nullptr;
   QLineEdit* m_number = nullptr;
   QCheckBox* m_showNames = nullptr;
-  StnKeyGrid* m_grid = nullptr;
   bool m_listening = false;
   bool m_preferenceShown = false;  // the preference's value as last read or written
 };

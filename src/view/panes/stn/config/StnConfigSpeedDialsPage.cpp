@@ -10,7 +10,7 @@
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
-#include "view/panes/stn/config/StnPageSupport.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/speeddial/SpeedDialTable.h"
 #include "view/panes/tables/UndoableTableModel.h"
@@ -64,11 +64,13 @@ void StnConfigSpeedDialsPage::enableProgControls(bool enable, const QString& pro
 
 void StnConfigSpeedDialsPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_dials || item->getProgItemNumber() != k2151) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  stn::checkFieldCount(entry, kRows, k2151, logger());
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  in.expect(logger(), kRows);
+  const ZVKProgEntryPtr& entry = in.entry();
   for (int n = 1; n <= kRows; ++n) {
-    ZVKDataFieldPtr field = entry->getDataField(stn::fieldNumber(n));
+    // The record's codec reads the stored field whole, its declared length with it.
+    ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(n));
     if (!field) continue;  // the row keeps what it showed
     LOG4CXX_DEBUG(logger(), "Entry: " << entry->getEntryNumber() << " field: " << field->getDataFieldNumber()
                                       << " data: " << ZVKMsg::bytes2hex(field->getData()));
@@ -93,11 +95,10 @@ bool StnConfigSpeedDialsPage::saveValues() {
 }
 
 void StnConfigSpeedDialsPage::writeValues(PageFragment& out) {
-  out.item(k2151, QStringLiteral("1")).entry(entryNumber(), QStringLiteral("14"));
-  for (int n = 1; n <= kRows; ++n) {
-    const QByteArray bytes = m_dials->recordOf(n - 1).encode();
-    out.data(stn::fieldNumber(n), bytes, ZVKMsg::int2hex2(static_cast<int>(bytes.size())));
-  }
+  // A record is as long as its number and name make it, not the layout's width.
+  FieldWriter w = writeRecord(out, k2151, LengthText::TwoDigitsLower);
+  for (int n = 1; n <= kRows; ++n)
+    w.ownLength(ZVKMsg::int2hex2(n), QString::fromLatin1(m_dials->recordOf(n - 1).encode().toHex()));
 }
 
 // ---------------------------------------------------------------- defaults

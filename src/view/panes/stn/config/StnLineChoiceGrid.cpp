@@ -5,10 +5,7 @@
 #include <QLabel>
 
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKProgEntry.h"
-#include "view/panes/PageFragment.h"
 #include "view/panes/ZVKPage.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -45,19 +42,18 @@ StnLineChoiceGrid::StnLineChoiceGrid(const QString& title, const QString& headin
   grid->setColumnStretch(columns * 3, 1);
 }
 
-void StnLineChoiceGrid::load(const ZVKProgEntryPtr& entry, const QString& prog, const log4cxx::LoggerPtr& log) {
-  if (!entry) return;
-  stn::checkFieldCount(entry, lines(), prog, log);
+void StnLineChoiceGrid::load(const FieldReader& in, const log4cxx::LoggerPtr& log) {
+  if (!in.hasEntry()) return;
+  in.expect(log, lines());
   for (int line = 1; line <= lines(); ++line) {
-    const int row = stn::fieldValue(entry, stn::fieldNumber(line));
-    if (row >= 0 && row < m_boxes[line - 1]->count()) m_boxes[line - 1]->setCurrentIndex(row);
+    const auto row = in.number(ZVKMsg::int2hex2(line));
+    if (row && *row < m_boxes[line - 1]->count()) m_boxes[line - 1]->setCurrentIndex(static_cast<int>(*row));
   }
 }
 
-void StnLineChoiceGrid::write(PageFragment& out, const QString& prog, const QString& entryNumber) const {
-  out.item(prog).entry(entryNumber, ZVKMsg::int2hex2(lines()));
+void StnLineChoiceGrid::write(FieldWriter& out) const {
   for (int line = 1; line <= lines(); ++line)
-    out.hexData(stn::fieldNumber(line), ZVKMsg::int2hex2(std::max(0, m_boxes[line - 1]->currentIndex())));
+    out.number(ZVKMsg::int2hex2(line), std::max(0, m_boxes[line - 1]->currentIndex()));
 }
 
 void StnLineChoiceGrid::setChoicesEnabled(bool enable) {

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <log4cxx/logger.h>
 
-#include "model/tree/ZVKFwd.h"
+#include "view/panes/fields/PageFields.h"
 
 class QComboBox;
 
@@ -33,9 +33,9 @@ class StnLineChoiceGrid : public QGroupBox {
   const QList<QComboBox*>& boxes() const { return m_boxes; }
   // Selects each line's stored row; a missing field or a row past the choices leaves the
   // box as it was. A short entry is logged under the page's logger and read as far as it goes.
-  void load(const ZVKProgEntryPtr& entry, const QString& prog, const log4cxx::LoggerPtr& log);
-  // Writes one field a line (length "1"), the entry's length the line count in hex.
-  void write(PageFragment& out, const QString& prog, const QString& entryNumber) const;
+  void load(const FieldReader& in, const log4cxx::LoggerPtr& log);
+  // Writes one field a line into the entry the writer has open.
+  void write(FieldWriter& out) const;
   void setChoicesEnabled(bool enable);
 
  private:

@@ -18,10 +18,10 @@
 #include "view/panes/KeyPanel.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/stn/config/StnKeyGrid.h"
-#include "view/panes/voicemail/VoiceMailPageSupport.h"
 #include "view/panes/voicemail/routingmailbox/VoiceMailSaveSupport.h"
 #include "view/undo/UndoMediator.h"
 
@@ -100,7 +100,17 @@ QStringList StnDSSConsolesPage::extensionGroup(int code) {
 }
 
 StnDSSConsolesPage::StnDSSConsolesPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet, const QString& title)
-    : ZVKPage(1, 0, area, tabSet), m_console(title.mid(4).trimmed().toInt() - 1) {
+    : ZVKPage(1, 0, area, tabSet),
+      m_console(title.mid(4).trimmed().toInt() - 1),
+      m_assign(*this, logger(), KEYS,
+               {.extensionPrograms = &StnDSSConsolesPage::extensionGroup,
+                .extensionOf = [this](int code, int port) -> std::optional<QString> {
+                  StationMappingTable* table = stationMappingTable();
+                  return table ? table->getExtByLogicalPort(ZVKMsg::int2hex4(port), extensionGroup(code))
+                               : std::nullopt;
+                },
+                .stepData = [this](int code) { stepData(code); },
+                .logMissingPort = false}) {
   setEntryIndex(m_console);
   for (const QString& prog : kNumbering) addProgNum(prog);
   addProgNum(kOwner);
@@ -119,9 +129,7 @@ void StnDSSConsolesPage::buildControls() {
     codes.insert(name, configArea()->getKeyTypeCode(name).toInt());
     labels.insert(name, configArea()->getAbbrevKeyLabel(name));
   }
-  m_functions = std::make_unique<StnKeyFunctions>(tableNames, codes, labels);
   m_lines = (app() && app()->getSystemType().compare(QLatin1String("ZVK-40"), Qt::CaseInsensitive) == 0) ? 16 : 64;
-  m_keys = QList<StnFeatureKey>(KEYS);
 
   boxLayout()->addSpacing(5);
   auto* owner = new QGroupBox(QStringLiteral(" Association (2401) "), this);
@@ -141,86 +149,61 @@ void StnDSSConsolesPage::buildControls() {
 
   auto* frame = new QGroupBox(QStringLiteral(" Assignment (2402) "), this);
   auto* column = new QVBoxLayout(frame);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("Function Type "), frame));
-  m_function = new QComboBox(frame);
-  m_function->setObjectName(QStringLiteral("FunctionType"));
-  m_function->addItems(functionNames());
-  m_function->setMaxVisibleItems(16);
-  m_function->setFixedSize(175, 22);
-  row->addWidget(m_function);
-  row->addSpacing(12);
-  m_dataLabel = new QLabel(frame);
-  m_dataLabel->setObjectName(QStringLiteral("DataLabel"));
-  m_dataLabel->setFixedWidth(90);
-  row->addWidget(m_dataLabel);
-  m_data = new QLineEdit(frame);
-  m_data->setObjectName(QStringLiteral("FunctionData"));
-  m_data->setFixedSize(32, 22);
-  row->addWidget(m_data);
-  m_mailbox = new QCheckBox(frame);
-  m_mailbox->setObjectName(QStringLiteral("RecordToMyMailbox"));
-  m_mailbox->setFixedWidth(160);
-  row->addWidget(m_mailbox);
-  m_scheduleLabel = new QLabel(QStringLiteral("Schedule "), frame);
-  row->addWidget(m_scheduleLabel);
-  m_schedule = new QComboBox(frame);
-  m_schedule->setObjectName(QStringLiteral("Schedule"));
-  m_schedule->addItems(vmpage::numberItems(1, 8));
-  m_schedule->setFixedWidth(40);
-  row->addWidget(m_schedule);
-  row->addStretch();
-  column->addLayout(row);
+  StnKeyAssignment::RowSizes sizes;
+  sizes.function = QSize(175, 22);
+  sizes.dataLabel = QSize(90, 0);
+  sizes.data = QSize(32, 22);
+  sizes.mailbox = QSize(160, 0);
+  sizes.schedule = QSize(40, 0);
+  column->addLayout(
+      m_assign.buildRow(std::make_unique<StnKeyFunctions>(tableNames, codes, labels), functionNames(), frame, sizes));
+  QLineEdit* data = m_assign.data;
 
   // Until a function is set up the field takes a station, group or voice-mail extension.
-  vmpage::replaceFieldRule(m_data, new StationExtensionDocument(
-                               FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("Function Data "), true), m_data,
+  replaceFieldRule(data, new StationExtensionDocument(
+                             FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("Function Data "), true), data,
                                {QStringLiteral("1311"), QStringLiteral("1315"), QStringLiteral("1318")}, 0, 999,
                                configArea()->getStationMapping()));
   // The Function Type list is not registered: choosing a function changes nothing yet.
   if (undoMediator()) {
     undoMediator()->registerDocument(m_owner, this);
-    undoMediator()->registerDocument(m_data, this);
-    undoMediator()->registerCheckBoxForUndoableSelects(m_mailbox, this);
-    undoMediator()->registerComboBoxForUndoableSelects(m_schedule, this);
+    undoMediator()->registerDocument(data, this);
+    undoMediator()->registerCheckBoxForUndoableSelects(m_assign.mailbox, this);
+    undoMediator()->registerComboBoxForUndoableSelects(m_assign.schedule, this);
   }
-  connect(m_function, &QComboBox::currentIndexChanged, this, [this] { setUpDataEditor(); });
-  connect(m_mailbox, &QCheckBox::toggled, this, [this](bool on) { m_data->setEnabled(!on && m_owner->isEnabled()); });
+  connect(m_assign.function, &QComboBox::currentIndexChanged, this, [this] { setUpDataEditor(); });
+  connect(m_assign.mailbox, &QCheckBox::toggled, this,
+          [this](bool on) { m_assign.data->setEnabled(!on && m_owner->isEnabled()); });
 
-  m_grid = new StnKeyGrid(KEYS, StnKeyGrid::Face::Rows, 6, QStringLiteral("Undefined"), frame,
-                          [this](int n) { keyPressed(n); });
-  m_grid->setFixedHeight(10 * 44);
-  for (int n = 1; n <= KEYS; ++n) m_grid->setKeyText(n, QStringLiteral("Undefined"), QStringLiteral("Undefined"));
-  column->addWidget(m_grid);
+  StnKeyGrid* grid = m_assign.buildGrid(frame);
+  grid->setFixedHeight(10 * 44);
+  for (int n = 1; n <= KEYS; ++n) grid->setKeyText(n, QStringLiteral("Undefined"), QStringLiteral("Undefined"));
+  column->addWidget(grid);
   boxLayout()->addWidget(frame);
   boxLayout()->addStretch();
   showFunctionRow(false);
-  m_scheduleLabel->hide();
-  m_schedule->hide();
+  m_assign.scheduleLabel->hide();
+  m_assign.schedule->hide();
   setUpDataEditor();
 }
 
 // The focus order follows the controls the function row shows.
 void StnDSSConsolesPage::showFunctionRow(bool schedule) {
-  m_scheduleLabel->setVisible(schedule);
-  m_schedule->setVisible(schedule);
+  m_assign.scheduleLabel->setVisible(schedule);
+  m_assign.schedule->setVisible(schedule);
   PageTraversalPolicy* policy = newPolicy();
   policy->addComponent(m_owner);
-  policy->addComponent(m_function);
+  policy->addComponent(m_assign.function);
   if (schedule) {
-    policy->addComponent(m_schedule);
+    policy->addComponent(m_assign.schedule);
   } else {
-    policy->addComponent(m_data);
-    policy->addComponent(m_mailbox);
+    policy->addComponent(m_assign.data);
+    policy->addComponent(m_assign.mailbox);
   }
-  for (int n = 1; n <= KEYS; ++n) policy->addComponent(m_grid->key(n)->getKeyBtn());
+  for (int n = 1; n <= KEYS; ++n) policy->addComponent(m_assign.grid->key(n)->getKeyBtn());
 }
 
 // ---------------------------------------------------------------- choosing a function
-
-int StnDSSConsolesPage::chosenCode() const {
-  return m_functions && m_function ? m_functions->codeOf(m_function->currentText()) : -1;
-}
 
 int StnDSSConsolesPage::lowestStation() const {
   StationMappingTable* table = stationMappingTable();
@@ -230,23 +213,26 @@ int StnDSSConsolesPage::lowestStation() const {
 }
 
 void StnDSSConsolesPage::setUpDataEditor() {
-  if (!m_function) return;
+  if (!m_assign.function) return;
+  QLineEdit* data = m_assign.data;
+  QLabel* dataLabel = m_assign.dataLabel;
+  QCheckBox* mailbox = m_assign.mailbox;
   m_lines = (app() && app()->getSystemType().compare(QLatin1String("ZVK-40"), Qt::CaseInsensitive) == 0) ? 16 : 64;
-  const int code = chosenCode();
-  m_mailbox->setText(QString());
-  m_mailbox->setChecked(false);
-  m_mailbox->hide();
+  const int code = m_assign.chosenCode();
+  mailbox->setText(QString());
+  mailbox->setChecked(false);
+  mailbox->hide();
   const bool controlsOn = m_owner->isEnabled();
-  auto hideData = [this] {
-    m_data->clear();
-    m_data->hide();
-    m_data->setEnabled(false);
+  auto hideData = [data] {
+    data->clear();
+    data->hide();
+    data->setEnabled(false);
   };
   if (code < 0 || code > StnKeyFunctions::LAST_CODE) {
     LOG4CXX_ERROR(logger(), "Invalid Function Type");
     showFunctionRow(false);
     hideData();
-    m_dataLabel->hide();
+    dataLabel->hide();
     return;
   }
   const auto rule = numberRule(code, m_lines);
@@ -254,108 +240,66 @@ void StnDSSConsolesPage::setUpDataEditor() {
   if (rule || !group.isEmpty()) {
     showFunctionRow(false);
     if (rule) {
-      vmpage::replaceFieldRule(m_data, new NumericFieldDocument(FieldRule(0, rule->digits, kDigits, kDigitsDesc, rule->name,
+      replaceFieldRule(data, new NumericFieldDocument(FieldRule(0, rule->digits, kDigits, kDigitsDesc, rule->name,
                                                                   true),
-                                                        m_data, rule->lowest, rule->highest));
-      m_dataLabel->setText(rule->label);
-      m_data->setText(rule->initial);
+                                                        data, rule->lowest, rule->highest));
+      dataLabel->setText(rule->label);
+      data->setText(rule->initial);
     } else {
-      vmpage::replaceFieldRule(m_data, new StationExtensionDocument(
-                                   FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("Extension "), true), m_data,
+      replaceFieldRule(data, new StationExtensionDocument(
+                                   FieldRule(0, 3, kDigits, kDigitsDesc, QStringLiteral("Extension "), true), data,
                                    code == 5 ? QStringList{QStringLiteral("1311"), QStringLiteral("1312"),
                                                            QStringLiteral("1316")}
                                              : group,
                                    0, 999, configArea()->getStationMapping()));
-      m_dataLabel->setText(QStringLiteral("Extension "));
-      m_data->clear();
-      if (const int lowest = lowestStation(); lowest >= 0) m_data->setText(QString::number(lowest));
+      dataLabel->setText(QStringLiteral("Extension "));
+      data->clear();
+      if (const int lowest = lowestStation(); lowest >= 0) data->setText(QString::number(lowest));
     }
-    m_dataLabel->show();
-    m_data->show();
-    m_data->setEnabled(controlsOn);
+    dataLabel->show();
+    data->show();
+    data->setEnabled(controlsOn);
     if (code == 17) {
-      m_mailbox->setText(QStringLiteral("Record to My Mailbox"));
-      m_mailbox->show();
+      mailbox->setText(QStringLiteral("Record to My Mailbox"));
+      mailbox->show();
     }
   } else if (isSchedule(code)) {
     showFunctionRow(true);
     hideData();
-    m_dataLabel->clear();
-    m_dataLabel->hide();
+    dataLabel->clear();
+    dataLabel->hide();
   } else {
     // The previous function's document stays on the hidden field.
     showFunctionRow(false);
     hideData();
-    m_dataLabel->clear();
-    m_dataLabel->show();
+    dataLabel->clear();
+    dataLabel->show();
   }
 }
 
-// ---------------------------------------------------------------- assigning keys
-
-void StnDSSConsolesPage::keyPressed(int number) {
-  if (number < 1 || number > KEYS) return;
-  LOG4CXX_DEBUG(logger(), "Key: " << number << " pressed");
-  const int code = chosenCode();
-  if (code < 0) return;
-  StnFeatureKey key;
-  key.code = code;
-  if (!m_data->isHidden()) {
-    if (m_mailbox->isChecked() && m_mailbox->text().compare(QLatin1String("Record to My Mailbox"), Qt::CaseInsensitive) == 0) {
-      key.ownMailbox = true;
-    } else {
-      key.dataText = m_data->text();
-      const QStringList group = extensionGroup(code);
-      if (!group.isEmpty()) {
-        // The key keeps the port of the extension it is given now.
-        const auto port = stationMappingTable() ? stationMappingTable()->getPortForExtension(key.dataText, group) : std::nullopt;
-        key.dataNumber = port ? port->toInt(nullptr, 16) : -1;
-        if (!port) key.dataText.clear();
-      } else {
-        bool ok = false;
-        const int value = key.dataText.toInt(&ok);
-        key.dataNumber = ok ? value : -1;
-      }
-    }
-  } else if (isSchedule(code) && !m_schedule->isHidden()) {
-    key.dataText = m_schedule->currentText();
-  }
-  StnFeatureKeyCodec::describe(key, *m_functions);
-  m_keys[number - 1] = key;
-  showKey(number);
-  setModified(true);
-  if (!m_data->isHidden() && m_data->isEnabled()) stepData(code);
-}
+// ---------------------------------------------------------------- after a key
 
 // The data field moves on to the next value, so consecutive keys get consecutive data.
 void StnDSSConsolesPage::stepData(int code) {
   if (const auto rule = numberRule(code, m_lines)) {
     bool ok = false;
-    const int value = m_data->text().toInt(&ok);
-    m_data->setText(QString::number(!ok || value >= rule->highest || value < rule->lowest ? rule->lowest : value + 1));
+    const int value = m_assign.data->text().toInt(&ok);
+    m_assign.data->setText(QString::number(!ok || value >= rule->highest || value < rule->lowest ? rule->lowest : value + 1));
     return;
   }
   StationMappingTable* table = stationMappingTable();
   if (!table) return;
   bool ok = false;
-  const int current = m_data->text().toInt(&ok);
+  const int current = m_assign.data->text().toInt(&ok);
   for (const QString& prog : extensionGroup(code)) {
     const int lowest = table->getExtMin(prog);
     const auto next = !ok ? table->getStationMappingByExtProgItem(lowest, prog)
                           : table->getNextStationByExtProgItem(current, 0, 0, table->getExtMax(prog), prog);
     if (next && next->getStationExt() >= 0) {
-      m_data->setText(QString::number(next->getStationExt()));
+      m_assign.data->setText(QString::number(next->getStationExt()));
       return;
     }
   }
-}
-
-void StnDSSConsolesPage::showKey(int number) {
-  const StnFeatureKey& key = m_keys.at(number - 1);
-  m_grid->setKeyText(number, key.shortText, key.fullText);
-  m_grid->key(number)->setType(key.code);
-  m_grid->key(number)->setDataStr(key.dataText);
-  m_grid->key(number)->setLogicalPort(key.dataNumber);
 }
 
 // ---------------------------------------------------------------- loading
@@ -368,20 +312,11 @@ QString StnDSSConsolesPage::ownerText(const QString& portHex) const {
 
 void StnDSSConsolesPage::refreshFromNumbering() {
   if (m_ownerPort) m_owner->setText(ownerText(*m_ownerPort));
-  StationMappingTable* table = stationMappingTable();
-  for (int n = 1; n <= KEYS; ++n) {
-    StnFeatureKey& key = m_keys[n - 1];
-    const QStringList group = extensionGroup(key.code);
-    if (key.dataNumber < 0 || !key.keptHex.isEmpty() || group.isEmpty()) continue;
-    key.dataText = table ? table->getExtByLogicalPort(ZVKMsg::int2hex4(key.dataNumber), group).value_or(QString())
-                         : QString();
-    StnFeatureKeyCodec::describe(key, *m_functions);
-    showKey(n);
-  }
+  m_assign.showExtensions();
 }
 
 void StnDSSConsolesPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_grid) return;
+  if (!item || isModified() || !m_assign.grid) return;
   const QString prog = item->getProgItemNumber();
   const QString entryNo = ZVKMsg::int2hex4(m_console);
   if (kNumbering.contains(prog, Qt::CaseInsensitive)) {
@@ -389,32 +324,23 @@ void StnDSSConsolesPage::loadValues(const ZVKProgItemPtr& item) {
     if (StationMappingTable* table = stationMappingTable()) table->updateStationMappings(item);
     refreshFromNumbering();
   } else if (prog.compare(kOwner, Qt::CaseInsensitive) == 0) {
-    if (ZVKProgEntryPtr entry = item->getProgEntry(entryNo)) {
-      if (vmpage::fieldCount(entry) < 1) LOG4CXX_ERROR(logger(), "ProgItem 2401:  not enough data fields");
-      if (const auto hex = vmpage::fieldHex(entry, QStringLiteral("01")); hex && !hex->isEmpty()) {
+    if (const FieldReader in(item->getProgEntry(entryNo), kOwner); in.hasEntry()) {
+      in.expect(logger(), 1);
+      if (const auto hex = in.hex(QStringLiteral("01")); hex && !hex->isEmpty()) {
         m_owner->setText(ownerText(*hex));
         m_ownerPort = *hex;
       }
     }
   } else if (prog.compare(kKeys, Qt::CaseInsensitive) == 0) {
-    if (ZVKProgEntryPtr entry = item->getProgEntry(entryNo)) {
-      if (vmpage::fieldCount(entry) < KEYS) LOG4CXX_ERROR(logger(), "ProgItem 2402:  not enough data fields");
+    if (const FieldReader in(item->getProgEntry(entryNo), kKeys); in.hasEntry()) {
+      in.expect(logger(), KEYS);
       StationMappingTable* table = stationMappingTable();
-      const auto lookup = [table](int code, const QString& data) -> std::optional<QString> {
+      m_assign.load(in, [table](int code, const QString& data) -> std::optional<QString> {
         const QStringList group = extensionGroup(code);
         if (!group.isEmpty()) return table ? table->getExtByLogicalPort(data, group) : std::nullopt;
         if (numberRule(code, 64)) return QString::number(data.toInt(nullptr, 16));
         return QString();
-      };
-      for (int n = 1; n <= KEYS; ++n) {
-        // Each key is read on its own: a key that cannot be read keeps its bytes and the
-        // others still load; a short field leaves the key as it was.
-        const auto key = StnFeatureKeyCodec::decode(vmpage::fieldHex(entry, ZVKMsg::int2hex2(n)).value_or(QString()),
-                                                    *m_functions, lookup);
-        if (!key) continue;
-        m_keys[n - 1] = *key;
-        showKey(n);
-      }
+      });
     }
   }
   setUpDataEditor();
@@ -441,15 +367,16 @@ QString StnDSSConsolesPage::ownerHex() const {
 
 void StnDSSConsolesPage::writeValues(PageFragment& out) {
   const QString entryNo = ZVKMsg::int2hex4(m_console);
-  out.item(kOwner, QStringLiteral("1")).entry(entryNo, QStringLiteral("1"));
-  out.hexData(QStringLiteral("01"), ownerHex(), QStringLiteral("2"));
-  out.item(kKeys, QStringLiteral("1")).entry(entryNo, ZVKMsg::int2hex2(KEYS));
+  out.item(kOwner).entry(entryNo);
+  FieldWriter(out, kOwner).port(QStringLiteral("01"), ownerHex());
+  out.item(kKeys).entry(entryNo);
+  FieldWriter keys(out, kKeys);
   for (int n = 1; n <= KEYS; ++n) {
-    const StnFeatureKey& key = m_keys.at(n - 1);
+    const StnFeatureKey& key = m_assign.keyAt(n);
     QString hex = StnFeatureKeyCodec::encode(key);
     // A key without data is written with the system's own "FFFF".
     if (key.keptHex.isEmpty() && hex.endsWith(kNoData)) hex = hex.left(2) + kNoData.toUpper();
-    out.hexData(ZVKMsg::int2hex2(n), hex, QStringLiteral("3"));
+    keys.hex(ZVKMsg::int2hex2(n), hex);
   }
 }
 
@@ -472,34 +399,26 @@ void StnDSSConsolesPage::changeEntryIndex(int index) {
 }
 
 void StnDSSConsolesPage::enableProgControls(bool enable, const QString& progNumber) {
-  if (!m_grid) return;
+  if (!m_assign.grid) return;
   if (progNumber == kOwner) {
     m_owner->setEnabled(enable);
-    m_function->setEnabled(enable);
-    m_data->setEnabled(enable && !m_data->isHidden() && !m_mailbox->isChecked());
-    m_mailbox->setEnabled(enable);
+    m_assign.function->setEnabled(enable);
+    m_assign.data->setEnabled(enable && !m_assign.data->isHidden() && !m_assign.mailbox->isChecked());
+    m_assign.mailbox->setEnabled(enable);
   } else if (progNumber == kKeys) {
     // The key buttons stay active; only the colours tell.
-    m_grid->setAllActive(enable);
+    m_assign.grid->setAllActive(enable);
   }
 }
 
 void StnDSSConsolesPage::clearControls() {
-  if (m_grid) {
-    m_keys = QList<StnFeatureKey>(KEYS);
-    for (int n = 1; n <= KEYS; ++n) showKey(n);
-  }
+  if (m_assign.grid) m_assign.clearKeys(true);
   ZVKPage::clearControls();
 }
 
 void StnDSSConsolesPage::clearPage() {
-  m_keys.clear();
-  m_grid = nullptr;
-  m_owner = m_data = nullptr;
-  m_function = m_schedule = nullptr;
-  m_dataLabel = m_scheduleLabel = nullptr;
-  m_mailbox = nullptr;
-  m_functions.reset();
+  m_assign.forget();
+  m_owner = nullptr;
   m_ownerPort.reset();
   m_lines = 64;
   ZVKPage::clearPage();

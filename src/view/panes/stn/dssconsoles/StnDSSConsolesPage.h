@@ -6,14 +6,12 @@
 // an extension key keeps the logical port it was given, so a renumbering changes what it
 // shows, never whom it reaches, and a stored key the page cannot read is written back as
 // it was.
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
 #include "view/panes/ZVKPage.h"
-#include "view/panes/stn/config/StnFeatureKeyCodec.h"
+#include "view/panes/stn/config/StnKeyAssignment.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,9 +20,6 @@ class QLineEdit;
 class QWidget;
 
 namespace zvk {
-
-class StationMappingTable;
-class StnKeyGrid;
 
 class StnDSSConsolesPage : public ZVKPage {
   Q_OBJECT
@@ -45,14 +40,14 @@ class StnDSSConsolesPage : public ZVKPage {
   void enableProgControls(bool enable, const QString& progNumber) override;
   void clearPage() override;
 
-  StnKeyGrid* keyGrid() const { return m_grid; }
-  const StnFeatureKey& keyAt(int number) const { return m_keys.at(number - 1); }
+  StnKeyGrid* keyGrid() const { return m_assign.grid; }
+  const StnFeatureKey& keyAt(int number) const { return m_assign.keyAt(number); }
   QLineEdit* ownerField() const { return m_owner; }
-  QComboBox* functionBox() const { return m_function; }
-  QLabel* dataLabel() const { return m_dataLabel; }
-  QLineEdit* dataField() const { return m_data; }
-  QCheckBox* mailboxBox() const { return m_mailbox; }
-  QComboBox* scheduleBox() const { return m_schedule; }
+  QComboBox* functionBox() const { return m_assign.function; }
+  QLabel* dataLabel() const { return m_assign.dataLabel; }
+  QLineEdit* dataField() const { return m_assign.data; }
+  QCheckBox* mailboxBox() const { return m_assign.mailbox; }
+  QComboBox* scheduleBox() const { return m_assign.schedule; }
   int highestLine() const { return m_lines; }
 
  protected:
@@ -65,12 +60,9 @@ class StnDSSConsolesPage : public ZVKPage {
   void clearControls() override;
 
  private:
-  int chosenCode() const;
   void setUpDataEditor();
   void showFunctionRow(bool schedule);
-  void keyPressed(int number);
   void stepData(int code);
-  void showKey(int number);
   void refreshFromNumbering();
   QString ownerText(const QString& portHex) const;
   QString ownerHex() const;
@@ -78,17 +70,9 @@ class StnDSSConsolesPage : public ZVKPage {
 
   int m_console;
   int m_lines = 64;
-  std::unique_ptr<StnKeyFunctions> m_functions;
-  QList<StnFeatureKey> m_keys;
+  StnKeyAssignment m_assign;
   std::optional<QString> m_ownerPort;  // 2401 field 01 as last loaded
   QLineEdit* m_owner = nullptr;
-  QComboBox* m_function = nullptr;
-  QLabel* m_dataLabel = nullptr;
-  QLineEdit* m_data = nullptr;
-  QCheckBox* m_mailbox = nullptr;
-  QLabel* m_scheduleLabel = nullptr;
-  QComboBox* m_schedule = nullptr;
-  StnKeyGrid* m_grid = nullptr;
 };
 
 }  // namespace zvk

@@ -5,15 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
-#include "view/panes/voicemail/VoiceMailPageSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -47,13 +46,14 @@ void StnTextMessagesSetupPage::buildControls() {
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(14);
   m_fields.clear();
+  const int textBytes = ProgramLayouts::fieldLength(kMessages, QStringLiteral("01"));
   for (int i = 0; i < MESSAGES; ++i) {
     auto* field = new QLineEdit(box);
     field->setObjectName(QStringLiteral("Message %1").arg(i + 1));
     field->setTextMargins(5, 0, 0, 0);
     field->setFixedSize(180, 22);
     field->setFont(font);
-    installFieldRule(field, new TextFieldDocument(FieldRule(0, TEXT_BYTES, QStringLiteral("\\p{ASCII}*"),
+    installFieldRule(field, new TextFieldDocument(FieldRule(0, textBytes, QStringLiteral("\\p{ASCII}*"),
                                                             QStringLiteral(" ASCII characters")),
                                                   field));
     if (undoMediator()) undoMediator()->registerDocument(field, this);
@@ -82,21 +82,22 @@ void StnTextMessagesSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_fields.isEmpty()) return;
   if (item->getProgItemNumber().compare(kMessages, Qt::CaseInsensitive) != 0) return;
   for (int i = 0; i < MESSAGES; ++i) {
-    ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(i));
-    if (!entry) continue;
-    if (vmpage::fieldCount(entry) != 1) {
-      LOG4CXX_ERROR(logger(), "ProgItem 2501:  not enough data fields");
+    const FieldReader in(item, ZVKMsg::int2hex4(i));
+    if (!in.hasEntry()) continue;
+    if (in.count() != 1) {
+      // An entry of more than its one field is not read either; it is logged as a short one.
+      checkFieldCount(logger(), 0, kMessages, 1);
       continue;
     }
-    if (ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"))) m_fields[i]->setText(field->getDataAsString());
+    if (const auto text = in.dataString(QStringLiteral("01"))) m_fields[i]->setText(*text);
   }
 }
 
 void StnTextMessagesSetupPage::writeValues(PageFragment& out) {
-  out.item(kMessages, ZVKMsg::int2hex2(MESSAGES));
+  out.item(kMessages);
   for (int i = 0; i < MESSAGES; ++i) {
-    out.entry(ZVKMsg::int2hex4(i), QStringLiteral("1"));
-    out.hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_fields[i]->text(), TEXT_BYTES), ZVKMsg::int2hex2(TEXT_BYTES));
+    out.entry(ZVKMsg::int2hex4(i));
+    FieldWriter(out, kMessages).text(QStringLiteral("01"), m_fields[i]->text());
   }
 }
 

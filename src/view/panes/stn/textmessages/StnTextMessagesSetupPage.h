@@ -13,7 +13,6 @@ class StnTextMessagesSetupPage : public ZVKPage {
   Q_OBJECT
  public:
   static constexpr int MESSAGES = 16;
-  static constexpr int TEXT_BYTES = 18;
 
   StnTextMessagesSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);
 

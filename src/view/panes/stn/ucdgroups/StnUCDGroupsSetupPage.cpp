@@ -9,13 +9,14 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/voicemail/VoiceMailPageSupport.h"
@@ -100,8 +101,8 @@ QString StnUCDGroupsSetupPage::extensionOf(const QString& portHex) const {
 void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_nameFld) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  const int fields = vmpage::fieldCount(entry);
+  const FieldReader in = recordFields(item);
+  const bool entry = in.hasEntry();
   if (kExtensionProgs.contains(prog)) {
     // An extension changed: the stored port shows its new extension.
     if (!m_overflowPort.isEmpty() && m_overflowPort != kNone) {
@@ -109,22 +110,22 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
       unshown().note(m_overflowFld, m_overflowPort, !m_overflowFld->text().isEmpty());
     }
     if (prog != kNumbering || !entry) return;
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 1315:  not enough data fields");
-    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) {
-      m_nameFld->setText(name->getDataAsString());
+    in.expect(logger(), 2);
+    if (const auto name = in.dataString(QStringLiteral("02"))) {
+      m_nameFld->setText(*name);
       unshown().forget(m_nameFld);
     }
   } else if (prog == kIdent && entry) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 2301:  not enough data fields");
+    in.expect(logger(), 2);
     // The name shows 1315's copy; while the numbering is not read the field is blank, and a
     // save that leaves it so writes back the group's own name and leaves 1315 alone.
-    unshown().note(m_nameFld, vmpage::fieldHex(entry, QStringLiteral("01")).value_or(QString()), hasNumberingName());
+    unshown().note(m_nameFld, in.hex(QStringLiteral("01")).value_or(QString()), hasNumberingName());
     // A type past its list goes back as it was.
-    vmpage::showPosition(unshown(), m_ringTypeCoBox, entry, QStringLiteral("02"));
-    vmpage::showPosition(unshown(), m_groupTypeCoBox, entry, QStringLiteral("03"));
+    vmpage::showPosition(unshown(), m_ringTypeCoBox, in.entry(), QStringLiteral("02"));
+    vmpage::showPosition(unshown(), m_groupTypeCoBox, in.entry(), QStringLiteral("03"));
   } else if (prog == kOptions && entry) {
-    if (fields < 1) LOG4CXX_ERROR(logger(), "ProgItem 2302:  not enough data fields");
-    if (const auto hex = vmpage::fieldHex(entry, QStringLiteral("01"))) {
+    in.expect(logger(), 1);
+    if (const auto hex = in.hex(QStringLiteral("01"))) {
       QString text;
       if (*hex != kNone) {
         text = extensionOf(*hex);
@@ -147,31 +148,29 @@ void StnUCDGroupsSetupPage::writeValues(PageFragment& out) {
       LOG4CXX_ERROR(logger(), "port not found");
   }
   port = unshown().storedOr(m_overflowFld, port);
-  out.item(kIdent, QStringLiteral("1"))
-      .entry(entryNumber(), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())),
-               QStringLiteral("12"))
-      .hexData(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_ringTypeCoBox), QStringLiteral("1"))
-      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_groupTypeCoBox),
-               QStringLiteral("1"));
-  out.item(kOptions, QStringLiteral("1"))
-      .entry(entryNumber(), QStringLiteral("1"))
-      .hexData(QStringLiteral("01"), port, QStringLiteral("2"));
+  // The entry's field count stays "2" and the name goes without its padding, as the system
+  // writes them.
+  out.item(kIdent).entry(entryNumber(), QStringLiteral("2"));
+  FieldWriter(out, kIdent)
+      .hex(QStringLiteral("01"), unshown().storedOr(m_nameFld, ZVKMsg::ascii2hex(m_nameFld->text())))
+      .hex(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_ringTypeCoBox))
+      .hex(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_groupTypeCoBox));
+  writeRecord(out, kOptions).port(QStringLiteral("01"), port);
 }
 
 bool StnUCDGroupsSetupPage::saveValues() {
   if (!wantsSave()) return true;
   if (!verifyFields()) return false;
-  PageFragment groups(QStringLiteral("Department Groups"), QStringLiteral("2"));
+  PageFragment groups(QString::fromLatin1(PageCatalogue::PROG_GROUP_STNUCDGROUPS), QStringLiteral("2"));
   writeValues(groups);
   QByteArray text = groups.toBytes();
   QStringList progs{kIdent, kOptions};
   // A name never read from the numbering and left blank is not the group's name: 1315 stays.
   if (!unshown().isKept(m_nameFld)) {
-    PageFragment numbering(QStringLiteral("System Numbering"), QStringLiteral("1"));
-    numbering.item(kNumbering, QStringLiteral("1"))
-        .entry(entryNumber(), QStringLiteral("2"))
-        .hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"));
+    PageFragment numbering(QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSNUMBERING), QStringLiteral("1"));
+    // The entry's field count stays "2", as the system writes it.
+    numbering.item(kNumbering).entry(entryNumber(), QStringLiteral("2"));
+    FieldWriter(numbering, kNumbering).text(QStringLiteral("02"), m_nameFld->text());
     // One document holding both program groups.
     const QByteArray second = text;
     text = numbering.toBytes();
