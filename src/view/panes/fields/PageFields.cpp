@@ -93,6 +93,21 @@ std::optional<QString> FieldReader::extension(const QString& field, const Statio
   return table->getExtByLogicalPort(*p, numberingPrograms);
 }
 
+std::optional<QString> FieldReader::dataText(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  return f->getDataAsString();
+}
+
+std::optional<int> FieldReader::statedLength(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  bool ok = false;
+  const int length = f->getFieldLength().toInt(&ok, 16);
+  if (!ok) return std::nullopt;
+  return length;
+}
+
 FieldWriter::FieldWriter(PageFragment& out, QString program, LengthText lengthText)
     : m_out(out), m_program(std::move(program)), m_lengthText(lengthText) {}
 

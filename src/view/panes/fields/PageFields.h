@@ -59,6 +59,12 @@ class FieldReader {
   // no station has, or an absent field.
   std::optional<QString> extension(const QString& field, const StationMappingTable* table,
                                    const QStringList& numberingPrograms) const;
+  // The text as the data field itself gives it: Latin-1, with every character up to blank
+  // (control characters, zero bytes) dropped at both ends.
+  std::optional<QString> dataText(const QString& field) const;
+  // The byte count the field's own length attribute states; nothing for an absent field or
+  // an attribute that is no hexadecimal number.
+  std::optional<int> statedLength(const QString& field) const;
 
  private:
   ZVKProgEntryPtr m_entry;

@@ -125,5 +125,41 @@ TEST(PageFieldsTest, AnExtensionIsWrittenAsItsStationsPort) {
   EXPECT_EQ(in.extension("02", &table, progs), std::nullopt);
 }
 
+// The data field's own text: everything up to blank goes at both ends (a tab, a line end,
+// zero bytes), inner characters stay, where trimmedText keeps all but blanks and zeros.
+TEST(PageFieldsTest, TheDataTextDropsEveryControlCharacterAtTheEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\t Sales\0Desk \r\n\0", 16)},
+                                  {"02", QByteArray("\x01North\x1f", 7)},
+                                  {"03", QByteArray()}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.dataText("01"), QString::fromLatin1("Sales\0Desk", 10));
+  EXPECT_EQ(in.trimmedText("01"), QString::fromLatin1("\t Sales\0Desk \r\n", 15));
+  EXPECT_EQ(in.dataText("02"), QStringLiteral("North"));
+  EXPECT_EQ(in.trimmedText("02"), QStringLiteral("\x01North\x1f"));
+  EXPECT_EQ(in.dataText("03"), QString());
+  EXPECT_EQ(in.dataText("04"), std::nullopt);
+  EXPECT_EQ(FieldReader(ZVKProgEntryPtr(), QStringLiteral("1011")).dataText("01"), std::nullopt);
+}
+
+// The length a field states for itself may differ from the bytes it holds (a short field
+// read from a file); a page that trusts the attribute reads it, never past the bytes.
+TEST(PageFieldsTest, TheStatedLengthIsTheFieldsOwnAttribute) {
+  struct Case {
+    const char* stated;
+    std::optional<int> read;
+  };
+  const Case cases[] = {{"8", 8}, {"0d", 13}, {"1E", 30}, {"0", 0}, {"", std::nullopt}, {"zz", std::nullopt}};
+  for (const Case& c : cases) {
+    auto entry = ZVKProgEntry::create(QStringLiteral("0000"));
+    auto field = ZVKDataField::create(QStringLiteral("01"), QLatin1String(c.stated));
+    field->addData(QStringLiteral("0102"));
+    entry->addDataField(field);
+    const FieldReader in(entry, QStringLiteral("4231"));
+    EXPECT_EQ(in.statedLength("01"), c.read) << c.stated;
+    EXPECT_EQ(in.bytes("01")->size(), 2) << c.stated;
+    EXPECT_EQ(in.statedLength("02"), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace zvk
