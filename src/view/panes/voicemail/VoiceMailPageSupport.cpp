@@ -5,52 +5,54 @@
 #include <algorithm>
 
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
+#include "view/panes/PageFragment.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/fields/UnshownValues.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk::vmpage {
 
-std::optional<int> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field) {
-  const std::optional<QString> hex = fieldHex(entry, field);
-  if (!hex || hex->isEmpty()) return std::nullopt;
-  bool ok = false;
-  const qlonglong value = hex->toLongLong(&ok, 16);
-  if (!ok || value > 0x7fffffff) return std::nullopt;
-  return static_cast<int>(value);
-}
-
 std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& field) {
-  if (!entry) return std::nullopt;
-  ZVKDataFieldPtr f = entry->getDataField(field);
-  if (!f) return std::nullopt;
-  return ZVKMsg::bytes2hex(f->getData()).toLower();
+  return FieldReader(entry, QString()).hex(field);
 }
 
-int fieldCount(const ZVKProgEntryPtr& entry) { return entry ? static_cast<int>(entry->getDataFields().size()) : 0; }
+int fieldCount(const ZVKProgEntryPtr& entry) { return FieldReader(entry, QString()).count(); }
 
-bool selectPosition(QComboBox* box, std::optional<int> position) {
+bool selectPosition(QComboBox* box, std::optional<qint64> position) {
   if (!box || !position || *position < 0 || *position >= box->count()) return false;
-  box->setCurrentIndex(*position);
+  box->setCurrentIndex(static_cast<int>(*position));
   return true;
+}
+
+void showPosition(UnshownValues& unshown, QComboBox* box, const FieldReader& in, const QString& field,
+                  int first) {
+  const std::optional<QString> hex = in.hex(field);
+  if (!hex) return;
+  const std::optional<qint64> value = in.number(field);
+  unshown.note(box, *hex, selectPosition(box, value ? std::optional<qint64>(*value - first) : std::nullopt));
 }
 
 void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
                   int first) {
-  const std::optional<QString> hex = fieldHex(entry, field);
-  if (!hex) return;
-  const std::optional<int> value = fieldNumber(entry, field);
-  unshown.note(box, *hex, selectPosition(box, value ? std::optional<int>(*value - first) : std::nullopt));
+  showPosition(unshown, box, FieldReader(entry, QString()), field, first);
 }
 
-void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry,
-              const QString& field) {
-  const std::optional<QString> hex = fieldHex(entry, field);
+void showFlag(UnshownValues& unshown, QAbstractButton* box, const FieldReader& in, const QString& field) {
+  const std::optional<QString> hex = in.hex(field);
   if (!hex) return;
   box->setChecked(*hex == QLatin1String("01"));
   unshown.note(box, *hex, *hex == QLatin1String("01") || *hex == QLatin1String("00"));
+}
+
+namespace {
+const QString kSystemEntry = QStringLiteral("0000");
+}
+
+FieldReader systemFields(const ZVKProgItemPtr& item) { return FieldReader(item, kSystemEntry); }
+
+FieldWriter writeSystemEntry(PageFragment& out, const QString& prog) {
+  out.item(prog).entry(kSystemEntry);
+  return FieldWriter(out, prog);
 }
 
 QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first) {

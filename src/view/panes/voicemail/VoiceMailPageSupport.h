@@ -1,12 +1,13 @@
 #pragma once
-// Small helpers the voice-mail pages share: reading numbers out of entries tolerantly (a
-// missing or short field is "not present", never read past its end) and making the lists
-// and check boxes of a page with their undo registration.
+// Small helpers the voice-mail pages share: showing a stored position or flag in its control
+// (a value the control cannot show is kept for the save), and making the lists and check
+// boxes of a page with their undo registration.
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "model/tree/ZVKFwd.h"
+#include "view/panes/fields/PageFields.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -15,28 +16,32 @@ class QWidget;
 
 namespace zvk {
 
+class PageFragment;
 class UnshownValues;
 class ZVKPage;
 
 namespace vmpage {
 
-// The field's bytes as one unsigned number, most significant byte first; none when the
-// entry lacks the field or the field holds no byte.
-std::optional<int> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field);
 // The field's bytes as lower-case hex; none when the entry lacks the field.
+// (For the station pages that still read entries by hand.)
 std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& field);
 // How many data fields the entry holds (0 without an entry).
 int fieldCount(const ZVKProgEntryPtr& entry);
 // Shows the position when the list has one; true when shown.
-bool selectPosition(QComboBox* box, std::optional<int> position);
+bool selectPosition(QComboBox* box, std::optional<qint64> position);
 // Shows the field's one-byte position (its number, less `first`); a position the list lacks
 // leaves the selection and keeps the stored byte for the save, as long as the list shows
 // what it showed. Nothing without the field.
+void showPosition(UnshownValues& unshown, QComboBox* box, const FieldReader& in, const QString& field,
+                  int first = 0);
 void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
                   int first = 0);
 // Checks the box for 01; a byte other than 00 and 01 is kept for the save in the same way.
-void showFlag(UnshownValues& unshown, QAbstractButton* box, const ZVKProgEntryPtr& entry,
-              const QString& field);
+void showFlag(UnshownValues& unshown, QAbstractButton* box, const FieldReader& in, const QString& field);
+// The fields of a program kept once for the whole system (its one entry "0000").
+FieldReader systemFields(const ZVKProgItemPtr& item);
+// Opens that entry of the program in the fragment and writes its fields.
+FieldWriter writeSystemEntry(PageFragment& out, const QString& prog);
 // What the control saves: the kept byte, else the computed one.
 QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first = 0);
 QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box);

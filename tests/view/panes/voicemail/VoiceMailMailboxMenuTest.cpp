@@ -10,8 +10,8 @@
 #include "view/MainWindowFixture.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ZVKTabbedPane.h"
-#include "view/panes/voicemail/mailbox/StnConfigVellora2Page.h"
-#include "view/panes/voicemail/mailbox/StnConfigVelloraPage.h"
+#include "view/panes/stn/config/StnConfigVellora2Page.h"
+#include "view/panes/stn/config/StnConfigVelloraPage.h"
 
 namespace zvk {
 namespace {

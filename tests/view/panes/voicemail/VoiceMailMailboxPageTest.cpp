@@ -17,7 +17,7 @@
 #include "view/panes/stn/StnPageTestSupport.h"
 #include "view/panes/stn/ucdgroups/StnUCDGroupsVelloraPage.h"
 #include "view/panes/voicemail/VoiceMailMailboxTestSupport.h"
-#include "view/panes/voicemail/mailbox/StnConfigVelloraPage.h"
+#include "view/panes/stn/config/StnConfigVelloraPage.h"
 
 namespace zvk {
 namespace {

@@ -15,7 +15,7 @@
 #include "view/panes/stn/StnPageTestSupport.h"
 #include "view/panes/stn/ucdgroups/StnUCDGroupsVellora2Page.h"
 #include "view/panes/voicemail/VoiceMailMailboxTestSupport.h"
-#include "view/panes/voicemail/mailbox/StnConfigVellora2Page.h"
+#include "view/panes/stn/config/StnConfigVellora2Page.h"
 
 namespace zvk {
 namespace {

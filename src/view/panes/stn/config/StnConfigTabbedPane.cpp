@@ -22,8 +22,8 @@
 #include "view/panes/stn/config/StnConfigSoftKeysPage.h"
 #include "view/panes/stn/config/StnConfigSpeedDialsPage.h"
 #include "view/panes/stn/config/StnPageSupport.h"
-#include "view/panes/voicemail/mailbox/StnConfigVellora2Page.h"
-#include "view/panes/voicemail/mailbox/StnConfigVelloraPage.h"
+#include "view/panes/stn/config/StnConfigVellora2Page.h"
+#include "view/panes/stn/config/StnConfigVelloraPage.h"
 
 namespace zvk {
 

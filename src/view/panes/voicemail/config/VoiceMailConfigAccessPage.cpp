@@ -77,28 +77,27 @@ void VoiceMailConfigAccessPage::buildControls() {
 void VoiceMailConfigAccessPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_lineBoxes.isEmpty()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  const int fields = vmpage::fieldCount(entry);
+  const FieldReader in = vmpage::systemFields(item);
+  if (!in.hasEntry()) return;
   if (prog == kLines) {
-    if (fields < m_lineCount) LOG4CXX_ERROR(logger(), "ProgItem 4113:  not enough data fields");
+    in.expect(logger(), m_lineCount);
     // A code the list does not hold goes back as it was.
     for (int n = 1; n <= m_lineCount; ++n)
-      vmpage::showPosition(unshown(), m_lineBoxes[n - 1], entry, ZVKMsg::int2hex2(n));
+      vmpage::showPosition(unshown(), m_lineBoxes[n - 1], in, ZVKMsg::int2hex2(n));
   } else if (prog == kGroups) {
-    if (fields < 9) LOG4CXX_ERROR(logger(), "ProgItem 4114:  not enough data fields");
-    for (int g = 0; g < 9; ++g) vmpage::showFlag(unshown(), m_groupChks[g], entry, ZVKMsg::int2hex2(g + 1));
+    in.expect(logger(), static_cast<int>(m_groupChks.size()));
+    for (int g = 0; g < m_groupChks.size(); ++g)
+      vmpage::showFlag(unshown(), m_groupChks[g], in, ZVKMsg::int2hex2(g + 1));
   }
 }
 
 void VoiceMailConfigAccessPage::writeValues(PageFragment& out) {
-  out.item(kLines, QStringLiteral("1")).entry(QStringLiteral("0000"), ZVKMsg::int2hex2(m_lineCount));
+  FieldWriter lines = vmpage::writeSystemEntry(out, kLines);
   for (int n = 1; n <= m_lineCount; ++n)
-    out.hexData(ZVKMsg::int2hex2(n), vmpage::positionToSave(unshown(), m_lineBoxes[n - 1]),
-                QStringLiteral("1"));
-  out.item(kGroups, QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("9"));
-  for (int g = 0; g < 9; ++g)
-    out.hexData(ZVKMsg::int2hex2(g + 1), vmpage::flagToSave(unshown(), m_groupChks[g]), QStringLiteral("1"));
+    lines.hex(ZVKMsg::int2hex2(n), vmpage::positionToSave(unshown(), m_lineBoxes[n - 1]));
+  FieldWriter groups = vmpage::writeSystemEntry(out, kGroups);
+  for (int g = 0; g < m_groupChks.size(); ++g)
+    groups.hex(ZVKMsg::int2hex2(g + 1), vmpage::flagToSave(unshown(), m_groupChks[g]));
 }
 
 void VoiceMailConfigAccessPage::enableProgControls(bool enable, const QString& progNumber) {

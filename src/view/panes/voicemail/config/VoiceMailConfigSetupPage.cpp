@@ -10,7 +10,6 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -91,9 +90,11 @@ void VoiceMailConfigSetupPage::buildControls() {
   m_nameFld = new QLineEdit(this);
   m_nameFld->setObjectName(QStringLiteral("Name"));
   m_nameFld->setFixedSize(200, 22);
-  installFieldRule(m_nameFld, new TextFieldDocument(FieldRule(0, 18, QStringLiteral("\\p{ASCII}*"),
-                                                              QStringLiteral(" ASCII characters")),
-                                                    m_nameFld));
+  installFieldRule(
+      m_nameFld,
+      new TextFieldDocument(FieldRule(0, ProgramLayouts::fieldLength(kOptions, QStringLiteral("01")),
+                                      QStringLiteral("\\p{ASCII}*"), QStringLiteral(" ASCII characters")),
+                            m_nameFld));
   if (undoMediator()) undoMediator()->registerDocument(m_nameFld, this);
   m_cosCoBox = makeCombo(this, numberItems(1, 15), QStringLiteral("ClassOfService"));
   m_dayTollLevelCoBox = makeCombo(this, numberItems(0, 7), QStringLiteral("DayTollLevel"));
@@ -159,11 +160,9 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (prog == kCards) {
     bool mirelta = false;
     for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
-      if (fieldCount(entry) < 1) {
-        LOG4CXX_ERROR(logger(), "ProgItem 1201:  not enough data fields");
-        continue;
-      }
-      if (isMireltaCard(fieldNumber(entry, QStringLiteral("01")).value_or(0))) {
+      const FieldReader card(entry, kCards);
+      if (!card.expect(logger(), 1)) continue;
+      if (isMireltaCard(static_cast<int>(card.number(QStringLiteral("01")).value_or(0)))) {
         mirelta = true;
         break;
       }
@@ -180,16 +179,15 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     showMasterPort();
     return;
   }
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  const int fields = fieldCount(entry);
-  const auto field = [&entry](const char* n) { return fieldNumber(entry, QLatin1String(n)); };
+  const FieldReader in = systemFields(item);
+  if (!in.hasEntry()) return;
+  const auto field = [&in](const char* n) { return in.number(QLatin1String(n)); };
   if (prog == kType) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4101:  not enough data fields");
-    std::optional<int> type = field("01");
+    in.expect(logger(), 2);
+    std::optional<qint64> type = field("01");
     if (type && isZVK40() && *type == 4) type = 3;
     selectPosition(m_typeCoBox, type);
-    if (const auto port = fieldHex(entry, QStringLiteral("02"))) {
+    if (const auto port = in.hex(QStringLiteral("02"))) {
       m_masterPort = *port;
       if (m_masterPort.compare(kNone, Qt::CaseInsensitive) == 0) {
         m_masterFld->clear();
@@ -202,20 +200,20 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       }
     }
   } else if (prog == kOptions) {
-    if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 4111:  not enough data fields");
-    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("01"))) m_nameFld->setText(name->getDataAsString());
+    in.expect(logger(), 4);
+    if (const auto name = in.dataText(QStringLiteral("01"))) m_nameFld->setText(*name);
     // A level the lists do not hold goes back as it was.
     if (const auto cos = field("02"); cos && *cos < 1)
       LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);
-    showPosition(unshown(), m_cosCoBox, entry, QStringLiteral("02"), 1);
-    showPosition(unshown(), m_dayTollLevelCoBox, entry, QStringLiteral("03"));
-    showPosition(unshown(), m_nightTollLevelCoBox, entry, QStringLiteral("04"));
+    showPosition(unshown(), m_cosCoBox, in, QStringLiteral("02"), 1);
+    showPosition(unshown(), m_dayTollLevelCoBox, in, QStringLiteral("03"));
+    showPosition(unshown(), m_nightTollLevelCoBox, in, QStringLiteral("04"));
   } else if (prog == kOffHook) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4112:  not enough data fields");
+    in.expect(logger(), 2);
     if (const auto group = field("01"); group && *group < 90)
       LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *group);
-    showPosition(unshown(), m_dial9GroupCoBox, entry, QStringLiteral("01"), 90);
-    if (const auto port = fieldHex(entry, QStringLiteral("02"))) {
+    showPosition(unshown(), m_dial9GroupCoBox, in, QStringLiteral("01"), 90);
+    if (const auto port = in.hex(QStringLiteral("02"))) {
       if (port->compare(kNone, Qt::CaseInsensitive) == 0) {
         m_operatorFld->clear();
         m_operatorPort = -1;
@@ -247,23 +245,15 @@ void VoiceMailConfigSetupPage::writeValues(PageFragment& out) {
   }
   master = unshown().storedOr(m_masterFld, master);
   op = unshown().storedOr(m_operatorFld, op);
-  out.item(kType, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), ZVKMsg::int2hex2(type), QStringLiteral("1"))
-      .hexData(QStringLiteral("02"), master, QStringLiteral("2"));
-  out.item(kOptions, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("4"))
-      .hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_nameFld->text(), 18), QStringLiteral("12"))
-      .hexData(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_cosCoBox, 1), QStringLiteral("1"))
-      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_dayTollLevelCoBox),
-               QStringLiteral("1"))
-      .hexData(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_nightTollLevelCoBox),
-               QStringLiteral("1"));
-  out.item(kOffHook, QStringLiteral("1"))
-      .entry(QStringLiteral("0000"), QStringLiteral("2"))
-      .hexData(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_dial9GroupCoBox, 90),
-               QStringLiteral("1"))
-      .hexData(QStringLiteral("02"), op, QStringLiteral("2"));
+  vmpage::writeSystemEntry(out, kType).number(QStringLiteral("01"), type).port(QStringLiteral("02"), master);
+  vmpage::writeSystemEntry(out, kOptions)
+      .text(QStringLiteral("01"), m_nameFld->text())
+      .hex(QStringLiteral("02"), vmpage::positionToSave(unshown(), m_cosCoBox, 1))
+      .hex(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_dayTollLevelCoBox))
+      .hex(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_nightTollLevelCoBox));
+  vmpage::writeSystemEntry(out, kOffHook)
+      .hex(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_dial9GroupCoBox, 90))
+      .port(QStringLiteral("02"), op);
 }
 
 void VoiceMailConfigSetupPage::enableProgControls(bool enable, const QString& progNumber) {

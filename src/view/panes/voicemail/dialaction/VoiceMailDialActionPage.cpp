@@ -9,7 +9,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -37,6 +36,9 @@ const QStringList kActions{QStringLiteral("None"),
 const QStringList kTransfers{QStringLiteral("None"), QStringLiteral("Screened (STRF)"),
                              QStringLiteral("Unscreened (UTRF)")};
 constexpr int kNone = 0, kHangup = 6, kGoBack = 8;
+// A digit's field: the action byte, the routing text, the dialed-transfer byte.
+constexpr int kActionByte = 0;
+constexpr int kTransferByte = kActionByte + 1 + VoiceMailDialActionPage::ROUTING_CHARS;
 
 // Zero bytes, control characters and blanks at either end are no part of a routing text.
 QString trimmedRouting(const QString& text) {
@@ -155,33 +157,36 @@ void VoiceMailDialActionPage::enablePage(bool enable) {
 void VoiceMailDialActionPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_actionCoBox.isEmpty()) return;
   if (item->getProgItemNumber().compare(kTables, Qt::CaseInsensitive) != 0) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  if (vmpage::fieldCount(entry) < ROWS) LOG4CXX_ERROR(logger(), "ProgItem 4231:  not enough data fields");
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  in.expect(logger(), ROWS);
   for (int row = 0; row < ROWS; ++row) {
-    ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(row + 1));
-    if (!field) continue;
-    bool ok = false;
-    const int declared = field->getFieldLength().toInt(&ok, 16);
-    const QByteArray bytes = field->getData();
+    const QString field = ZVKMsg::int2hex2(row + 1);
+    const std::optional<QByteArray> bytes = in.bytes(field);
+    if (!bytes) continue;
     // A field shorter than it should be shows what it holds and nothing past its end.
-    if (!bytes.isEmpty()) vmpage::selectPosition(m_actionCoBox[row], static_cast<unsigned char>(bytes.at(0)));
-    m_routingFld[row]->setText(trimmedRouting(QString::fromLatin1(bytes.mid(1, ROUTING_CHARS))));
+    vmpage::selectPosition(m_actionCoBox[row], in.byteAt(field, kActionByte));
+    m_routingFld[row]->setText(
+        trimmedRouting(QString::fromLatin1(bytes->mid(kActionByte + 1, ROUTING_CHARS))));
     // The declared length decides, where there is one, but never past the bytes held.
-    const qsizetype length = ok && declared > 0 ? qMin<qsizetype>(declared, bytes.size()) : bytes.size();
-    if (length >= FIELD_BYTES)
-      vmpage::selectPosition(m_dialedTransferCoBox[row], static_cast<unsigned char>(bytes.at(FIELD_BYTES - 1)));
+    const std::optional<int> declared = in.statedLength(field);
+    const qsizetype length =
+        declared && *declared > 0 ? qMin<qsizetype>(*declared, bytes->size()) : bytes->size();
+    if (length > kTransferByte)
+      vmpage::selectPosition(m_dialedTransferCoBox[row], in.byteAt(field, kTransferByte));
   }
   enablePage(true);
 }
 
 void VoiceMailDialActionPage::writeValues(PageFragment& out) {
-  out.item(kTables, QStringLiteral("1")).entry(entryNumber(), ZVKMsg::int2hex2(ROWS));
+  // The entry's field count is kept in two digits.
+  out.item(kTables).entry(entryNumber(), ZVKMsg::int2hex2(ROWS));
+  FieldWriter w(out, kTables);
   for (int row = 0; row < ROWS; ++row) {
     QByteArray bytes(1, static_cast<char>(qMax(0, m_actionCoBox[row]->currentIndex())));
     bytes += m_routingFld[row]->text().toLatin1().left(ROUTING_CHARS).leftJustified(ROUTING_CHARS, '\0');
     bytes += static_cast<char>(qMax(0, m_dialedTransferCoBox[row]->currentIndex()));
-    out.data(ZVKMsg::int2hex2(row + 1), bytes, QString::number(FIELD_BYTES));
+    w.hex(ZVKMsg::int2hex2(row + 1), QString::fromLatin1(bytes.toHex()));
   }
 }
 

@@ -17,7 +17,6 @@ class VoiceMailDialActionPage : public ZVKPage {
   Q_OBJECT
  public:
   static constexpr int ROWS = 13;
-  static constexpr int FIELD_BYTES = 8;
   static constexpr int ROUTING_CHARS = 6;
 
   VoiceMailDialActionPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet);

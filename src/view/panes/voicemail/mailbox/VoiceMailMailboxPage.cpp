@@ -33,11 +33,8 @@ using mailbox::hourHex;
 
 namespace {
 const QString kRoutingNumbering = QStringLiteral("1317");
-const QString kVoiceMailType = QStringLiteral("4101");
 constexpr int kScheduleRows = 3;
 constexpr int kLastDayColumn = 9;
-
-log4cxx::LoggerPtr pageLog(const QString& name) { return log::get(name.toLatin1().constData()); }
 
 QGroupBox* section(QWidget* page, const QString& title) {
   auto* box = new QGroupBox(title, page);
@@ -50,18 +47,16 @@ QLabel* label(QWidget* page, const QString& text) { return new QLabel(text, page
 
 VoiceMailMailboxPage::VoiceMailMailboxPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet,
                                            Programs programs)
-    : StnStationPage(1, 0, area, tabSet), m_programs(std::move(programs)) {
-  for (const QString& prog : {kRoutingNumbering, kVoiceMailType, m_programs.type, m_programs.setup,
-                              m_programs.options, m_programs.attendant, m_programs.greetings})
-    addProgNum(prog);
+    : VoiceMailMailboxBasePage(area, tabSet, true), m_programs(std::move(programs)) {
+  addMailboxProgram(m_programs.type, &VoiceMailMailboxPage::loadType);
+  addMailboxProgram(m_programs.setup, &VoiceMailMailboxPage::loadSetup);
+  addMailboxProgram(m_programs.options, &VoiceMailMailboxPage::loadOptions);
+  addMailboxProgram(m_programs.attendant, &VoiceMailMailboxPage::loadAttendant);
+  addMailboxProgram(m_programs.greetings, &VoiceMailMailboxPage::loadGreetings);
 }
 
 QStringList VoiceMailMailboxPage::defaultPrograms() const {
   return {m_programs.type, m_programs.setup, m_programs.options, m_programs.attendant, m_programs.greetings};
-}
-
-bool VoiceMailMailboxPage::isRecordProgram(const QString& prog) const {
-  return prog != kRoutingNumbering && prog != kVoiceMailType;
 }
 
 // ---------------------------------------------------------------- building
@@ -285,89 +280,64 @@ void VoiceMailMailboxPage::buildGreetingsBox() {
 
 // ---------------------------------------------------------------- loading
 
-void VoiceMailMailboxPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_mailboxTypeCoBox) return;
-  const QString prog = item->getProgItemNumber();
-  if (prog == kRoutingNumbering) {
-    m_routing.refresh(loggerName());
-    m_nextCallRouting.refresh(loggerName());
-    return;
-  }
-  // The tab set has the type decide the mailbox tabs as it arrives (tabStatePrograms).
-  if (prog == kVoiceMailType) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  if (prog == m_programs.type)
-    loadType(entry);
-  else if (prog == m_programs.setup)
-    loadSetup(entry);
-  else if (prog == m_programs.options)
-    loadOptions(entry);
-  else if (prog == m_programs.attendant)
-    loadAttendant(entry);
-  else if (prog == m_programs.greetings)
-    loadGreetings(entry);
+void VoiceMailMailboxPage::numberingLoaded() {
+  m_routing.refresh(loggerName());
+  m_nextCallRouting.refresh(loggerName());
 }
 
-void VoiceMailMailboxPage::loadType(const ZVKProgEntryPtr& entry) {
-  const int fields = vmpage::fieldCount(entry);
-  if (m_programs.routing ? fields < 2 : fields != 1) {
-    LOG4CXX_ERROR(pageLog(loggerName()), "ProgItem " << m_programs.type << ":  not enough data fields");
-    // A station's type entry of another shape is not read at all.
-    if (!m_programs.routing) return;
-  }
-  vmpage::showPosition(unshown(), m_mailboxTypeCoBox, entry, QStringLiteral("01"));
+void VoiceMailMailboxPage::loadType(const FieldReader& in) {
+  // A station's type entry of another shape is not read at all.
+  if (!checkTypeFields(in, m_programs.routing ? 2 : 1, !m_programs.routing) && !m_programs.routing) return;
+  vmpage::showPosition(unshown(), m_mailboxTypeCoBox, in, QStringLiteral("01"));
   // The list may already show the loaded type: its enabling still follows it.
   applyMailboxType(m_mailboxTypeCoBox->currentIndex());
   if (m_programs.routing)
-    if (const auto number = vmpage::fieldNumber(entry, QStringLiteral("02"))) m_routing.show(*number);
+    if (const auto number = in.number(QStringLiteral("02"))) m_routing.show(static_cast<int>(*number));
 }
 
-void VoiceMailMailboxPage::loadSetup(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 4, m_programs.setup, loggerName());
-  if (const auto n = vmpage::fieldNumber(entry, QStringLiteral("01")))
-    m_numberOfMessagesFld->setText(QString::number(*n));
-  if (const auto n = vmpage::fieldNumber(entry, QStringLiteral("02")))
-    m_messageRetentionFld->setText(QString::number(*n));
-  mailbox::loadChecks(unshown(), entry, {{m_systemAdminChkBox, "03"}});
-  mailbox::selectFromOne(unshown(), m_userInterfaceCoBox, entry, "04", "ui prompt", loggerName());
-  mailbox::selectFromOne(unshown(), m_promptLangCoBox, entry, "05", "prompt lang", loggerName());
+void VoiceMailMailboxPage::loadSetup(const FieldReader& in) {
+  in.expect(pageLogger(), 4);
+  if (const auto n = in.number(QStringLiteral("01"))) m_numberOfMessagesFld->setText(QString::number(*n));
+  if (const auto n = in.number(QStringLiteral("02"))) m_messageRetentionFld->setText(QString::number(*n));
+  mailbox::loadChecks(unshown(), in, {{m_systemAdminChkBox, "03"}});
+  mailbox::selectFromOne(unshown(), m_userInterfaceCoBox, in, "04", "ui prompt", loggerName());
+  mailbox::selectFromOne(unshown(), m_promptLangCoBox, in, "05", "prompt lang", loggerName());
 }
 
-void VoiceMailMailboxPage::loadOptions(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 5, m_programs.options, loggerName());
-  mailbox::selectFromOne(unshown(), m_playbackOrderCoBox, entry, "01", "playback order", loggerName());
-  mailbox::selectFromOne(unshown(), m_autoSaveEraseCoBox, entry, "02", "autosave erase", loggerName());
-  mailbox::selectFromOne(unshown(), m_securityCodeCoBox, entry, "06", "security code", loggerName());
-  mailbox::loadChecks(unshown(), entry,
+void VoiceMailMailboxPage::loadOptions(const FieldReader& in) {
+  in.expect(pageLogger(), 5);
+  mailbox::selectFromOne(unshown(), m_playbackOrderCoBox, in, "01", "playback order", loggerName());
+  mailbox::selectFromOne(unshown(), m_autoSaveEraseCoBox, in, "02", "autosave erase", loggerName());
+  mailbox::selectFromOne(unshown(), m_securityCodeCoBox, in, "06", "security code", loggerName());
+  mailbox::loadChecks(unshown(), in,
                       {{m_autoTimeStampChkBox, "03"},
                        {m_updateMWLampChkBox, "04"},
                        {m_recordConversationBeepChkBox, "05"},
                        {m_autoPlayChkBox, "07"}});
 }
 
-void VoiceMailMailboxPage::loadAttendant(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 7, m_programs.attendant, loggerName());
-  mailbox::loadChecks(unshown(), entry,
+void VoiceMailMailboxPage::loadAttendant(const FieldReader& in) {
+  in.expect(pageLogger(), 7);
+  mailbox::loadChecks(unshown(), in,
                       {{m_directToVMChkBox, "01"},
                        {m_forceUnscreenedTransferChkBox, "02"},
                        {m_dialingOptionChkBox, "03"},
                        {m_enablePagingChkBox, "06"}});
-  vmpage::showPosition(unshown(), m_directoryListCoBox, entry, QStringLiteral("05"));
-  vmpage::showPosition(unshown(), m_pagingOptionCoBox, entry, QStringLiteral("07"));
-  if (const auto number = vmpage::fieldNumber(entry, QStringLiteral("04"))) m_nextCallRouting.show(*number);
+  vmpage::showPosition(unshown(), m_directoryListCoBox, in, QStringLiteral("05"));
+  vmpage::showPosition(unshown(), m_pagingOptionCoBox, in, QStringLiteral("07"));
+  if (const auto number = in.number(QStringLiteral("04"))) m_nextCallRouting.show(static_cast<int>(*number));
 }
 
-void VoiceMailMailboxPage::loadGreetings(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 4, m_programs.greetings, loggerName());
-  mailbox::readRows(entry, kScheduleRows, loggerName(), [this](int row, HexCursor& in) {
+void VoiceMailMailboxPage::loadGreetings(const FieldReader& in) {
+  in.expect(pageLogger(), 4);
+  mailbox::readRows(in, kScheduleRows, loggerName(), [this](int row, HexCursor& cells) {
     // An hour is taken only while a further byte follows it.
-    if (in.remaining() > 2) mailbox::setHourCell(m_scheduleModel, row, 1, in.take(2));
-    if (in.remaining() > 2) mailbox::setHourCell(m_scheduleModel, row, 2, in.take(2));
-    for (int column = 3; column <= kLastDayColumn && in.remaining() >= 2; ++column)
-      mailbox::setFlagCell(m_scheduleModel, row, column, in.take(2));
+    if (cells.remaining() > 2) mailbox::setHourCell(m_scheduleModel, row, 1, cells.take(2));
+    if (cells.remaining() > 2) mailbox::setHourCell(m_scheduleModel, row, 2, cells.take(2));
+    for (int column = 3; column <= kLastDayColumn && cells.remaining() >= 2; ++column)
+      mailbox::setFlagCell(m_scheduleModel, row, column, cells.take(2));
   });
-  vmpage::showPosition(unshown(), m_activeGreetingCoBox, entry, QStringLiteral("04"));
+  vmpage::showPosition(unshown(), m_activeGreetingCoBox, in, QStringLiteral("04"));
   activeGreetingChanged();
 }
 
@@ -400,22 +370,10 @@ void VoiceMailMailboxPage::activeGreetingChanged() {
 void VoiceMailMailboxPage::enablePage(bool enable) {
   if (!m_mailboxTypeCoBox) return;
   m_mailboxTypeCoBox->setEnabled(enable);
-  // As every page: a disabled page, or one whose record is missing, is greyed as a whole.
-  setEnabled(enable && !isEntryMissing());
-  if (enable) {
-    applyMailboxType(m_mailboxTypeCoBox->currentIndex());
-    if (decidesOwnTab()) applyTabState();
-  } else {
-    applyMailboxType(0);
-  }
-  update();
+  VoiceMailMailboxBasePage::enablePage(enable);
 }
 
-QStringList VoiceMailMailboxPage::tabStatePrograms() const { return {kVoiceMailType}; }
-
-void VoiceMailMailboxPage::applyTabState() { mailbox::applyVoiceMailTypeOf(this, loggerName(), true); }
-
-void VoiceMailMailboxPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, true); }
+int VoiceMailMailboxPage::shownMailboxType() const { return m_mailboxTypeCoBox->currentIndex(); }
 
 // ---------------------------------------------------------------- routing fields
 
@@ -428,63 +386,53 @@ bool VoiceMailMailboxPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut &&
       (watched == m_routingMailboxFld || watched == m_nextCallRoutingMboxFld))
     copyRouting(static_cast<QLineEdit*>(watched));
-  return StnStationPage::eventFilter(watched, event);
+  return VoiceMailMailboxBasePage::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- saving
 
-bool VoiceMailMailboxPage::saveValues() {
-  bool saved = stopTableEditing() && StnStationPage::saveValues();
-  if (undoMediator()) undoMediator()->discardAllEdits();
-  return saved;
-}
-
 void VoiceMailMailboxPage::writeValues(PageFragment& out) {
-  auto number = [](QLineEdit* field) {
-    return ZVKMsg::int2hex2(field->text().isEmpty() ? 0 : field->text().toInt());
-  };
+  auto number = [](QLineEdit* field) { return field->text().isEmpty() ? 0 : field->text().toInt(); };
   // A stored value a control could not show goes back as it was.
   auto check = [this](QCheckBox* box) { return vmpage::flagToSave(unshown(), box); };
   auto fromOne = [this](QComboBox* box) { return vmpage::positionToSave(unshown(), box, 1); };
   auto position = [this](QComboBox* box) { return vmpage::positionToSave(unshown(), box); };
-  const QString one = QStringLiteral("1");
-  const QString e = entryNumber();
 
-  out.item(m_programs.type).entry(e).hexData(QStringLiteral("01"), position(m_mailboxTypeCoBox), one);
-  if (m_programs.routing) out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(m_routing.store()), one);
-  out.item(m_programs.setup)
-      .entry(e)
-      .hexData(QStringLiteral("01"), number(m_numberOfMessagesFld), one)
-      .hexData(QStringLiteral("02"), number(m_messageRetentionFld), one)
-      .hexData(QStringLiteral("03"), check(m_systemAdminChkBox), one)
-      .hexData(QStringLiteral("04"), fromOne(m_userInterfaceCoBox), one)
-      .hexData(QStringLiteral("05"), fromOne(m_promptLangCoBox), one);
-  out.item(m_programs.options)
-      .entry(e)
-      .hexData(QStringLiteral("01"), fromOne(m_playbackOrderCoBox), one)
-      .hexData(QStringLiteral("02"), fromOne(m_autoSaveEraseCoBox), one)
-      .hexData(QStringLiteral("03"), check(m_autoTimeStampChkBox), one)
-      .hexData(QStringLiteral("04"), check(m_updateMWLampChkBox), one)
-      .hexData(QStringLiteral("05"), check(m_recordConversationBeepChkBox), one)
-      .hexData(QStringLiteral("06"), fromOne(m_securityCodeCoBox), one)
-      .hexData(QStringLiteral("07"), check(m_autoPlayChkBox), one);
-  out.item(m_programs.attendant)
-      .entry(e)
-      .hexData(QStringLiteral("01"), check(m_directToVMChkBox), one)
-      .hexData(QStringLiteral("02"), check(m_forceUnscreenedTransferChkBox), one)
-      .hexData(QStringLiteral("03"), check(m_dialingOptionChkBox), one)
-      .hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_nextCallRouting.store()), one)
-      .hexData(QStringLiteral("05"), position(m_directoryListCoBox), one)
-      .hexData(QStringLiteral("06"), check(m_enablePagingChkBox), one)
-      .hexData(QStringLiteral("07"), position(m_pagingOptionCoBox), one);
-  out.item(m_programs.greetings).entry(e);
+  FieldWriter type = writeRecord(out, m_programs.type);
+  type.hex(QStringLiteral("01"), position(m_mailboxTypeCoBox));
+  // A routing mailbox number goes as its hex digits, all of them, as the routing mailbox
+  // page writes it.
+  if (m_programs.routing) type.hex(QStringLiteral("02"), ZVKMsg::int2hex2(m_routing.store()));
+  writeRecord(out, m_programs.setup)
+      .number(QStringLiteral("01"), number(m_numberOfMessagesFld))
+      .number(QStringLiteral("02"), number(m_messageRetentionFld))
+      .hex(QStringLiteral("03"), check(m_systemAdminChkBox))
+      .hex(QStringLiteral("04"), fromOne(m_userInterfaceCoBox))
+      .hex(QStringLiteral("05"), fromOne(m_promptLangCoBox));
+  writeRecord(out, m_programs.options)
+      .hex(QStringLiteral("01"), fromOne(m_playbackOrderCoBox))
+      .hex(QStringLiteral("02"), fromOne(m_autoSaveEraseCoBox))
+      .hex(QStringLiteral("03"), check(m_autoTimeStampChkBox))
+      .hex(QStringLiteral("04"), check(m_updateMWLampChkBox))
+      .hex(QStringLiteral("05"), check(m_recordConversationBeepChkBox))
+      .hex(QStringLiteral("06"), fromOne(m_securityCodeCoBox))
+      .hex(QStringLiteral("07"), check(m_autoPlayChkBox));
+  writeRecord(out, m_programs.attendant)
+      .hex(QStringLiteral("01"), check(m_directToVMChkBox))
+      .hex(QStringLiteral("02"), check(m_forceUnscreenedTransferChkBox))
+      .hex(QStringLiteral("03"), check(m_dialingOptionChkBox))
+      .hex(QStringLiteral("04"), ZVKMsg::int2hex2(m_nextCallRouting.store()))
+      .hex(QStringLiteral("05"), position(m_directoryListCoBox))
+      .hex(QStringLiteral("06"), check(m_enablePagingChkBox))
+      .hex(QStringLiteral("07"), position(m_pagingOptionCoBox));
+  FieldWriter greetings = writeRecord(out, m_programs.greetings);
   for (int row = 0; row < kScheduleRows; ++row) {
     auto cell = [&](int column) { return m_scheduleModel->getValueAt(row, column).toString(); };
     QString hex = hourHex(cell(1)) + hourHex(cell(2));
     for (int column = 3; column <= kLastDayColumn; ++column) hex += flagHex(cell(column));
-    out.hexData(ZVKMsg::int2hex2(row + 1), hex, QStringLiteral("9"));
+    greetings.hex(ZVKMsg::int2hex2(row + 1), hex);
   }
-  out.hexData(QStringLiteral("04"), position(m_activeGreetingCoBox), one);
+  greetings.hex(QStringLiteral("04"), position(m_activeGreetingCoBox));
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -504,7 +452,7 @@ void VoiceMailMailboxPage::clearPage() {
   m_scheduleModel = nullptr;
   m_scheduleTable = nullptr;
   m_greetingsOn = false;
-  StnStationPage::clearPage();
+  VoiceMailMailboxBasePage::clearPage();
 }
 
 }  // namespace zvk

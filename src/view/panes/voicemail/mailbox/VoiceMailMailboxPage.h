@@ -9,8 +9,7 @@
 #include <QPair>
 #include <QString>
 
-#include "view/panes/stn/config/StnStationPage.h"
-#include "view/panes/voicemail/mailbox/VoiceMailMailboxSupport.h"
+#include "view/panes/voicemail/mailbox/VoiceMailMailboxBasePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +17,7 @@ class QLineEdit;
 
 namespace zvk {
 
-class VoiceMailMailboxPage : public StnStationPage {
+class VoiceMailMailboxPage : public VoiceMailMailboxBasePage {
   Q_OBJECT
  public:
   // Where a kind of mailbox keeps its settings.
@@ -30,30 +29,23 @@ class VoiceMailMailboxPage : public StnStationPage {
 
   VoiceMailMailboxPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet, Programs programs);
 
-  bool saveValues() override;
   bool stopTableEditing() override { return !m_scheduleTable || m_scheduleTable->stopEditing(); }
   void enablePage(bool enable) override;
   void clearPage() override;
-  // The page enables its own tab from the voice-mail type (4101), also before it is built.
-  QStringList tabStatePrograms() const override;
-  void applyTabState() override;
 
   // Turns the controls on for a Personal mailbox (and a routing mailbox's number for code 2).
-  void applyMailboxType(int type);
-  // The built-in voice mail makes the page's tab usable; any other type disables it and
-  // leaves a mailbox tab for the first tab.
-  void applyVoiceMailType(int type);
-  static int getHourIndex(const QString& label) { return mailbox::hourIndex(label); }
+  void applyMailboxType(int type) override;
 
   UndoableTableModel* scheduleModel() const { return m_scheduleModel; }
   mailbox::MailboxTable* scheduleTable() const { return m_scheduleTable; }
 
  protected:
   void buildControls() override;
-  void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
   QStringList defaultPrograms() const override;
-  bool isRecordProgram(const QString& prog) const override;
+  bool hasControls() const override { return m_mailboxTypeCoBox != nullptr; }
+  void numberingLoaded() override;
+  int shownMailboxType() const override;
 
  private:
   void buildTypeBox();
@@ -63,15 +55,14 @@ class VoiceMailMailboxPage : public StnStationPage {
   void buildGreetingsBox();
   QLineEdit* numberField(const QString& label, int columns, int minValue, bool required);
   QLineEdit* routingField(const QString& label);
-  void loadType(const ZVKProgEntryPtr& entry);
-  void loadSetup(const ZVKProgEntryPtr& entry);
-  void loadOptions(const ZVKProgEntryPtr& entry);
-  void loadAttendant(const ZVKProgEntryPtr& entry);
-  void loadGreetings(const ZVKProgEntryPtr& entry);
+  void loadType(const FieldReader& in);
+  void loadSetup(const FieldReader& in);
+  void loadOptions(const FieldReader& in);
+  void loadAttendant(const FieldReader& in);
+  void loadGreetings(const FieldReader& in);
   void activeGreetingChanged();
   void copyRouting(QLineEdit* from);
   bool eventFilter(QObject* watched, QEvent* event) override;
-  QString loggerName() const { return className(); }
 
   Programs m_programs;
   QComboBox* m_mailboxTypeCoBox = nullptr;

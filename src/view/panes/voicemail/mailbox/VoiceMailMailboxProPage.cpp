@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -31,20 +31,13 @@ using mailbox::HexCursor;
 using mailbox::hourHex;
 
 namespace {
-const QString kRoutingNumbering = QStringLiteral("1317");
-const QString kVoiceMailType = QStringLiteral("4101");
 const QString kPhonePattern = QStringLiteral("[0-9*#FWP]*");
 constexpr int kPhoneBytes = 16;
-constexpr int kNotifyRowBytes = 30;
-constexpr int kFindMeRowBytes = 26;
-constexpr int kAddressBytes = 48;
 // Notification table columns.
 constexpr int kNType = 2, kNStart = 3, kNEnd = 4, kNFirstDay = 5, kNPhone = 12, kNBusy = 13, kNRna = 14,
               kNSecurity = 15;
 // Find-me table columns.
 constexpr int kFStart = 2, kFEnd = 3, kFFirstDay = 4, kFPhone = 11;
-
-log4cxx::LoggerPtr pageLog(const QString& name) { return log::get(name.toLatin1().constData()); }
 
 QList<int> columnRange(int first, int count) {
   QList<int> columns;
@@ -55,14 +48,11 @@ QList<int> columnRange(int first, int count) {
 
 VoiceMailMailboxProPage::VoiceMailMailboxProPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet,
                                                  Programs programs)
-    : StnStationPage(1, 0, area, tabSet), m_programs(std::move(programs)) {
-  for (const QString& prog : {kRoutingNumbering, kVoiceMailType, m_programs.type, m_programs.notify,
-                              m_programs.email, m_programs.findMe})
-    addProgNum(prog);
-}
-
-bool VoiceMailMailboxProPage::isRecordProgram(const QString& prog) const {
-  return prog != kRoutingNumbering && prog != kVoiceMailType;
+    : VoiceMailMailboxBasePage(area, tabSet, false), m_programs(std::move(programs)) {
+  addMailboxProgram(m_programs.type, &VoiceMailMailboxProPage::loadType);
+  addMailboxProgram(m_programs.notify, &VoiceMailMailboxProPage::loadNotify);
+  addMailboxProgram(m_programs.email, &VoiceMailMailboxProPage::loadEmail);
+  addMailboxProgram(m_programs.findMe, &VoiceMailMailboxProPage::loadFindMe);
 }
 
 // ---------------------------------------------------------------- building
@@ -149,8 +139,9 @@ void VoiceMailMailboxProPage::buildEmailBox() {
   m_emailAddrFld->setFixedSize(460, 22);
   installFieldRule(
       m_emailAddrFld,
-      new TextFieldDocument(FieldRule(0, kAddressBytes, QStringLiteral("\\p{ASCII}*"),
-                                      QStringLiteral(" ASCII characters"), QStringLiteral("Address ")),
+      new TextFieldDocument(FieldRule(0, ProgramLayouts::fieldLength(m_programs.email, QStringLiteral("02")),
+                                      QStringLiteral("\\p{ASCII}*"), QStringLiteral(" ASCII characters"),
+                                      QStringLiteral("Address ")),
                             m_emailAddrFld));
   if (undoMediator()) undoMediator()->registerDocument(m_emailAddrFld, this);
   m_messageDispositionCoBox =
@@ -207,38 +198,18 @@ void VoiceMailMailboxProPage::buildFindMeBox() {
 
 // ---------------------------------------------------------------- loading
 
-void VoiceMailMailboxProPage::loadValues(const ZVKProgItemPtr& item) {
-  if (!item || isModified() || !m_notifyTable) return;
-  const QString prog = item->getProgItemNumber();
-  // The tab set has the type decide the mailbox tabs as it arrives (tabStatePrograms).
-  if (prog == kVoiceMailType) return;
-  if (prog == kRoutingNumbering) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  if (prog == m_programs.type)
-    loadType(entry);
-  else if (prog == m_programs.notify)
-    loadNotify(entry);
-  else if (prog == m_programs.email)
-    loadEmail(entry);
-  else if (prog == m_programs.findMe)
-    loadFindMe(entry);
-}
-
-void VoiceMailMailboxProPage::loadType(const ZVKProgEntryPtr& entry) {
-  const int fields = vmpage::fieldCount(entry);
-  if (m_programs.exactTypeCount ? fields != 1 : fields < 1)
-    LOG4CXX_ERROR(pageLog(loggerName()), "ProgItem " << m_programs.type << ":  not enough data fields");
-  if (const auto type = vmpage::fieldNumber(entry, QStringLiteral("01"))) {
-    m_mailboxType = *type;
+void VoiceMailMailboxProPage::loadType(const FieldReader& in) {
+  checkTypeFields(in, 1, m_programs.exactTypeCount);
+  if (const auto type = in.number(QStringLiteral("01"))) {
+    m_mailboxType = static_cast<int>(*type);
     enablePage(tabSet() ? tabSet()->isPagesEnabled() : true);
   }
 }
 
-void VoiceMailMailboxProPage::loadNotify(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 6, m_programs.notify, loggerName());
+void VoiceMailMailboxProPage::loadNotify(const FieldReader& in) {
+  in.expect(pageLogger(), 6);
   UndoableTableModel* m = m_notifyModel;
-  mailbox::readRows(entry, kNotifyRows, loggerName(), [m](int row, HexCursor& in) {
+  mailbox::readRows(in, kNotifyRows, loggerName(), [m](int row, HexCursor& in) {
     // A row of 22 bytes or fewer is not a notification destination.
     if (in.remaining() <= 45) return;
     mailbox::setFlagCell(m, row, 1, in.take(2));
@@ -260,24 +231,22 @@ void VoiceMailMailboxProPage::loadNotify(const ZVKProgEntryPtr& entry) {
     for (int column : columnRange(kNFirstDay, 7))
       if (in.remaining() >= 2) mailbox::setFlagCell(m, row, column, in.take(2));
   });
-  mailbox::loadChecks(unshown(), entry,
+  mailbox::loadChecks(unshown(), in,
                       {{m_enableAllNotificationChkBox, "06"}, {m_enableNotificationQueueingChkBox, "07"}});
 }
 
-void VoiceMailMailboxProPage::loadEmail(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 3, m_programs.email, loggerName());
-  mailbox::loadChecks(unshown(), entry, {{m_enableEmailChkBox, "01"}, {m_attachChkBox, "03"}});
-  if (ZVKDataFieldPtr address = entry->getDataField(QStringLiteral("02")))
-    m_emailAddrFld->setText(address->getDataAsString());
-  mailbox::selectFromOne(unshown(), m_attachFormatCoBox, entry, "04", "attachment format", loggerName());
-  mailbox::selectFromOne(unshown(), m_messageDispositionCoBox, entry, "05", "message disposition",
-                         loggerName());
+void VoiceMailMailboxProPage::loadEmail(const FieldReader& in) {
+  in.expect(pageLogger(), 3);
+  mailbox::loadChecks(unshown(), in, {{m_enableEmailChkBox, "01"}, {m_attachChkBox, "03"}});
+  if (const auto address = in.dataText(QStringLiteral("02"))) m_emailAddrFld->setText(*address);
+  mailbox::selectFromOne(unshown(), m_attachFormatCoBox, in, "04", "attachment format", loggerName());
+  mailbox::selectFromOne(unshown(), m_messageDispositionCoBox, in, "05", "message disposition", loggerName());
 }
 
-void VoiceMailMailboxProPage::loadFindMe(const ZVKProgEntryPtr& entry) {
-  mailbox::checkFieldCount(entry, 4, m_programs.findMe, loggerName());
+void VoiceMailMailboxProPage::loadFindMe(const FieldReader& in) {
+  in.expect(pageLogger(), 4);
   UndoableTableModel* m = m_findMeModel;
-  mailbox::readRows(entry, kFindMeRows, loggerName(), [m](int row, HexCursor& in) {
+  mailbox::readRows(in, kFindMeRows, loggerName(), [m](int row, HexCursor& in) {
     if (in.remaining() > 2) mailbox::setFlagCell(m, row, 1, in.take(2));
     if (in.remaining() > 2) mailbox::setHourCell(m, row, kFStart, in.take(2));
     if (in.remaining() > 2) mailbox::setHourCell(m, row, kFEnd, in.take(2));
@@ -286,7 +255,7 @@ void VoiceMailMailboxProPage::loadFindMe(const ZVKProgEntryPtr& entry) {
     for (int column : columnRange(kFFirstDay, 7))
       if (in.remaining() >= 2) mailbox::setFlagCell(m, row, column, in.take(2));
   });
-  mailbox::loadChecks(unshown(), entry, {{m_enableAllFMFMNotificationChkBox, "04"}});
+  mailbox::loadChecks(unshown(), in, {{m_enableAllFMFMNotificationChkBox, "04"}});
 }
 
 // ---------------------------------------------------------------- enabling
@@ -318,24 +287,6 @@ void VoiceMailMailboxProPage::applyMailboxType(int type) {
   m_findMeTable->setCellsEditable(findMe, oldSoftware ? columnRange(kFFirstDay, 7) : QList<int>{});
 }
 
-void VoiceMailMailboxProPage::enablePage(bool enable) {
-  // As every page: a disabled page, or one whose record is missing, is greyed as a whole.
-  setEnabled(enable && !isEntryMissing());
-  if (enable) {
-    applyMailboxType(m_mailboxType);
-    if (decidesOwnTab()) applyTabState();
-  } else {
-    applyMailboxType(0);
-  }
-  update();
-}
-
-QStringList VoiceMailMailboxProPage::tabStatePrograms() const { return {kVoiceMailType}; }
-
-void VoiceMailMailboxProPage::applyTabState() { mailbox::applyVoiceMailTypeOf(this, loggerName(), false); }
-
-void VoiceMailMailboxProPage::applyVoiceMailType(int type) { mailbox::applyVoiceMailTab(this, type, false); }
-
 // ---------------------------------------------------------------- saving
 
 bool VoiceMailMailboxProPage::stopTableEditing() {
@@ -346,27 +297,17 @@ bool VoiceMailMailboxProPage::stopTableEditing() {
   return stopped;
 }
 
-bool VoiceMailMailboxProPage::saveValues() {
-  const bool saved = stopTableEditing() && StnStationPage::saveValues();
-  if (undoMediator()) undoMediator()->discardAllEdits();
-  return saved;
-}
-
 void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
-  const QString one = QStringLiteral("1");
-  const QString e = entryNumber();
   auto number = [](const QString& text) { return ZVKMsg::int2hex2(text.toInt()); };
 
-  out.item(m_programs.email)
-      .entry(e)
-      .hexData(QStringLiteral("01"), vmpage::flagToSave(unshown(), m_enableEmailChkBox), one)
-      .hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_emailAddrFld->text(), kAddressBytes),
-               mailbox::lengthText(kAddressBytes))
-      .hexData(QStringLiteral("03"), vmpage::flagToSave(unshown(), m_attachChkBox), one)
-      .hexData(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_attachFormatCoBox, 1), one)
-      .hexData(QStringLiteral("05"), vmpage::positionToSave(unshown(), m_messageDispositionCoBox, 1), one);
+  writeRecord(out, m_programs.email)
+      .hex(QStringLiteral("01"), vmpage::flagToSave(unshown(), m_enableEmailChkBox))
+      .text(QStringLiteral("02"), m_emailAddrFld->text())
+      .hex(QStringLiteral("03"), vmpage::flagToSave(unshown(), m_attachChkBox))
+      .hex(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_attachFormatCoBox, 1))
+      .hex(QStringLiteral("05"), vmpage::positionToSave(unshown(), m_messageDispositionCoBox, 1));
 
-  out.item(m_programs.notify).entry(e);
+  FieldWriter notify = writeRecord(out, m_programs.notify);
   for (int row = 0; row < kNotifyRows; ++row) {
     auto cell = [&](int column) { return m_notifyModel->getValueAt(row, column).toString(); };
     QString hex = flagHex(cell(1)) + (cell(kNType) == QLatin1String("Voice") ? "01" : "02") +
@@ -374,20 +315,20 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
                   ZVKMsg::ascii2hex(cell(kNPhone), kPhoneBytes) + number(cell(kNBusy)) + number(cell(kNRna)) +
                   flagHex(cell(kNSecurity));
     for (int column : columnRange(kNFirstDay, 7)) hex += flagHex(cell(column));
-    out.hexData(ZVKMsg::int2hex2(row + 1), hex, mailbox::lengthText(kNotifyRowBytes));
+    notify.hex(ZVKMsg::int2hex2(row + 1), hex);
   }
-  out.hexData(QStringLiteral("06"), vmpage::flagToSave(unshown(), m_enableAllNotificationChkBox), one)
-      .hexData(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_enableNotificationQueueingChkBox), one);
+  notify.hex(QStringLiteral("06"), vmpage::flagToSave(unshown(), m_enableAllNotificationChkBox))
+      .hex(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_enableNotificationQueueingChkBox));
 
-  out.item(m_programs.findMe).entry(e);
+  FieldWriter findMe = writeRecord(out, m_programs.findMe);
   for (int row = 0; row < kFindMeRows; ++row) {
     auto cell = [&](int column) { return m_findMeModel->getValueAt(row, column).toString(); };
     QString hex = flagHex(cell(1)) + hourHex(cell(kFStart)) + hourHex(cell(kFEnd)) +
                   ZVKMsg::ascii2hex(cell(kFPhone), kPhoneBytes);
     for (int column : columnRange(kFFirstDay, 7)) hex += flagHex(cell(column));
-    out.hexData(ZVKMsg::int2hex2(row + 1), hex, mailbox::lengthText(kFindMeRowBytes));
+    findMe.hex(ZVKMsg::int2hex2(row + 1), hex);
   }
-  out.hexData(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_enableAllFMFMNotificationChkBox), one);
+  findMe.hex(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_enableAllFMFMNotificationChkBox));
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -400,7 +341,7 @@ void VoiceMailMailboxProPage::clearPage() {
   m_attachFormatCoBox = m_messageDispositionCoBox = nullptr;
   m_notifyModel = m_findMeModel = nullptr;
   m_notifyTable = m_findMeTable = nullptr;
-  StnStationPage::clearPage();
+  VoiceMailMailboxBasePage::clearPage();
 }
 
 }  // namespace zvk

@@ -6,8 +6,7 @@
 // mail (4101).
 #include <QString>
 
-#include "view/panes/stn/config/StnStationPage.h"
-#include "view/panes/voicemail/mailbox/VoiceMailMailboxSupport.h"
+#include "view/panes/voicemail/mailbox/VoiceMailMailboxBasePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +14,7 @@ class QLineEdit;
 
 namespace zvk {
 
-class VoiceMailMailboxProPage : public StnStationPage {
+class VoiceMailMailboxProPage : public VoiceMailMailboxBasePage {
   Q_OBJECT
  public:
   struct Programs {
@@ -29,18 +28,11 @@ class VoiceMailMailboxProPage : public StnStationPage {
 
   VoiceMailMailboxProPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet, Programs programs);
 
-  bool saveValues() override;
   // Stops both tables' editors; false when either refused (its edit stays open).
   bool stopTableEditing() override;
-  void enablePage(bool enable) override;
   void clearPage() override;
-  // The page enables its own tab from the voice-mail type (4101), also before it is built.
-  QStringList tabStatePrograms() const override;
-  void applyTabState() override;
 
-  void applyMailboxType(int type);
-  void applyVoiceMailType(int type);
-  static int getHourIndex(const QString& label) { return mailbox::hourIndex(label); }
+  void applyMailboxType(int type) override;
   int mailboxType() const { return m_mailboxType; }
 
   UndoableTableModel* notifyModel() const { return m_notifyModel; }
@@ -50,22 +42,21 @@ class VoiceMailMailboxProPage : public StnStationPage {
 
  protected:
   void buildControls() override;
-  void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
   QStringList defaultPrograms() const override {
     return {m_programs.notify, m_programs.email, m_programs.findMe};
   }
-  bool isRecordProgram(const QString& prog) const override;
+  bool hasControls() const override { return m_notifyTable != nullptr; }
+  int shownMailboxType() const override { return m_mailboxType; }
 
  private:
   void buildNotifyBox();
   void buildEmailBox();
   void buildFindMeBox();
-  void loadType(const ZVKProgEntryPtr& entry);
-  void loadNotify(const ZVKProgEntryPtr& entry);
-  void loadEmail(const ZVKProgEntryPtr& entry);
-  void loadFindMe(const ZVKProgEntryPtr& entry);
-  QString loggerName() const { return className(); }
+  void loadType(const FieldReader& in);
+  void loadNotify(const FieldReader& in);
+  void loadEmail(const FieldReader& in);
+  void loadFindMe(const FieldReader& in);
 
   Programs m_programs;
   int m_mailboxType = 0;  // the type field as last loaded for the record

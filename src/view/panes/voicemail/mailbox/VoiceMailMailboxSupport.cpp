@@ -45,8 +45,6 @@ QString flagHex(bool on) { return on ? QStringLiteral("01") : QStringLiteral("00
 
 QString flagHex(const QString& cell) { return flagHex(cell == QLatin1String("true")); }
 
-QString lengthText(int bytes) { return QString::number(bytes, 16); }
-
 QString HexCursor::take(int digits) {
   const QString part = m_hex.mid(m_pos, digits);
   m_pos += static_cast<int>(part.size());
@@ -58,35 +56,28 @@ void fitCheckBoxes(QWidget* page) {
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void checkFieldCount(const ZVKProgEntryPtr& entry, int needed, const QString& prog,
-                     const QString& loggerName) {
-  if (vmpage::fieldCount(entry) < needed)
-    LOG4CXX_ERROR(log::get(loggerName.toLatin1().constData()),
-                  "ProgItem " << prog << ":  not enough data fields");
-}
-
-void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry,
+void loadChecks(UnshownValues& unshown, const FieldReader& in,
                 const QList<QPair<QCheckBox*, const char*>>& boxes) {
-  for (const auto& [box, field] : boxes) vmpage::showFlag(unshown, box, entry, QLatin1String(field));
+  for (const auto& [box, field] : boxes) vmpage::showFlag(unshown, box, in, QLatin1String(field));
 }
 
-void selectFromOne(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const char* field,
+void selectFromOne(UnshownValues& unshown, QComboBox* box, const FieldReader& in, const char* field,
                    const char* what, const QString& loggerName) {
-  const auto code = vmpage::fieldNumber(entry, QLatin1String(field));
+  const auto code = in.number(QLatin1String(field));
   if (code && *code < 1)
     LOG4CXX_ERROR(log::get(loggerName.toLatin1().constData()), "Invalid " << what << " choice: " << *code);
-  vmpage::showPosition(unshown, box, entry, QLatin1String(field), 1);
+  vmpage::showPosition(unshown, box, in, QLatin1String(field), 1);
 }
 
-void readRows(const ZVKProgEntryPtr& entry, int rows, const QString& loggerName,
+void readRows(const FieldReader& in, int rows, const QString& loggerName,
               const std::function<void(int row, HexCursor& in)>& read) {
   for (int row = 0; row < rows; ++row) {
     const QString field = ZVKMsg::int2hex2(row + 1);
-    const auto hex = vmpage::fieldHex(entry, field);
+    const auto hex = in.hex(field);
     if (!hex) continue;
     LOG4CXX_DEBUG(log::get(loggerName.toLatin1().constData()), "Field: " << field << " data: " << *hex);
-    HexCursor in(*hex);
-    read(row, in);
+    HexCursor cursor(*hex);
+    read(row, cursor);
   }
 }
 
@@ -187,11 +178,13 @@ ScheduleTable makeScheduleTable(ZVKPage* page, const QString& name, const QStrin
 
 std::optional<int> voiceMailType(ZVKAdminApp* app, const QString& loggerName) {
   ZVKProgItemPtr item = app ? app->getProgItem(QStringLiteral("4101")) : nullptr;
-  ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
-  if (!entry) return std::nullopt;
-  if (vmpage::fieldCount(entry) < 2)
-    LOG4CXX_ERROR(log::get(loggerName.toLatin1().constData()), "ProgItem 4101:  not enough data fields");
-  return vmpage::fieldNumber(entry, QStringLiteral("01"));
+  if (!item) return std::nullopt;
+  const FieldReader in(item, QStringLiteral("0000"));
+  if (!in.hasEntry()) return std::nullopt;
+  in.expect(log::get(loggerName.toLatin1().constData()), 2);
+  const auto type = in.number(QStringLiteral("01"));
+  if (!type || *type > 0x7fffffff) return std::nullopt;
+  return static_cast<int>(*type);
 }
 
 void applyVoiceMailTab(ZVKPage* page, int type, bool anyMailboxTab) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "model/tree/ZVKFwd.h"
+#include "view/panes/fields/PageFields.h"
 #include "view/panes/lines/LinesTablePage.h"
 
 class QCheckBox;
@@ -41,8 +42,6 @@ QString hourHex(const QString& label);
 // "01" for a ticked cell ("true"), "00" otherwise.
 QString flagHex(const QString& cell);
 QString flagHex(bool on);
-// A stored length as the fragment writes it (lower-case hexadecimal).
-QString lengthText(int bytes);
 
 // Takes a row's hex text apart from the front; a short row simply runs out.
 class HexCursor {
@@ -59,21 +58,17 @@ class HexCursor {
 
 // Check boxes as wide as their text, so a click beside the text does not tick them.
 void fitCheckBoxes(QWidget* page);
-// Logs "ProgItem nnnn:  not enough data fields" (at error level, under the page's logger)
-// when the entry holds fewer fields than needed.
-void checkFieldCount(const ZVKProgEntryPtr& entry, int needed, const QString& prog,
-                     const QString& loggerName);
 // Each check box whose field the entry holds is ticked exactly for "01"; a byte other than
 // 00 and 01 is kept for the save (UnshownValues).
-void loadChecks(UnshownValues& unshown, const ZVKProgEntryPtr& entry,
+void loadChecks(UnshownValues& unshown, const FieldReader& in,
                 const QList<QPair<QCheckBox*, const char*>>& boxes);
 // A list stored as its position + 1: a code below 1 logs "Invalid <what> choice: <code>"
 // and leaves the list; a code beyond it leaves it too; either is kept for the save.
-void selectFromOne(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const char* field,
+void selectFromOne(UnshownValues& unshown, QComboBox* box, const FieldReader& in, const char* field,
                    const char* what, const QString& loggerName);
 // For rows 0..rows-1 whose field (row + 1) the entry holds: logs "Field: nn data: <hex>" at
 // debug level and hands the row's digits to `read`.
-void readRows(const ZVKProgEntryPtr& entry, int rows, const QString& loggerName,
+void readRows(const FieldReader& in, int rows, const QString& loggerName,
               const std::function<void(int row, HexCursor& in)>& read);
 
 // Sets a "true"/"false" cell from a stored flag pair; any other pair leaves the cell.
@@ -116,7 +111,7 @@ const QStringList& dayHeaders();
 QVector<QVariant> noDays();
 
 // The voice-mail type (4101 entry "0000" field 01); none without the item, entry or field.
-// Fewer than 2 fields log "ProgItem 4101:  not enough data fields" under the page's logger.
+// Fewer than 2 fields are logged by the field-count check under the page's logger.
 std::optional<int> voiceMailType(ZVKAdminApp* app, const QString& loggerName);
 constexpr int kVelloraType = 2;
 // The page's tab is usable only with the built-in voice mail. Otherwise it is disabled and,

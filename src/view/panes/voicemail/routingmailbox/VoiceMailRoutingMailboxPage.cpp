@@ -10,8 +10,9 @@
 #include <functional>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -44,8 +45,6 @@ const QString kDist = QStringLiteral("4225");
 const QStringList kPorts{k1311, k1315};
 const QString kDigits = QStringLiteral("[0-9]*");
 const QString kNone = QStringLiteral("FFFF");
-const QString kOne = QStringLiteral("1");
-constexpr int kNameBytes = 18;
 
 bool isNoPort(const QString& hex) { return hex.compare(QLatin1String("ffff"), Qt::CaseInsensitive) == 0; }
 
@@ -55,9 +54,6 @@ int numberOr(const QLineEdit* field, int empty) {
   const int value = field->text().toInt(&ok);
   return ok ? value : empty;
 }
-
-QString hex2(const QLineEdit* field, int empty) { return ZVKMsg::int2hex2(numberOr(field, empty)); }
-QString flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); }
 
 QGroupBox* titledBox(const QString& title, QWidget* parent) {
   auto* box = new QGroupBox(title, parent);
@@ -161,9 +157,11 @@ void VoiceMailRoutingMailboxPage::addSetupGroup() {
   m_name = new QLineEdit(box);
   m_name->setObjectName(QStringLiteral("Name"));
   m_name->setFixedSize(200, 22);
-  installFieldRule(m_name, new TextFieldDocument(FieldRule(0, kNameBytes, QStringLiteral("\\p{ASCII}*"),
-                                                           QStringLiteral(" ASCII characters"), QStringLiteral("Name ")),
-                                                 m_name));
+  installFieldRule(
+      m_name, new TextFieldDocument(FieldRule(0, ProgramLayouts::fieldLength(k1317, QStringLiteral("02")),
+                                              QStringLiteral("\\p{ASCII}*"),
+                                              QStringLiteral(" ASCII characters"), QStringLiteral("Name ")),
+                                    m_name));
   if (undoMediator()) undoMediator()->registerDocument(m_name, this);
   m_ui = vmpage::makeCombo(this, {QStringLiteral("Mnemonic Prompts"), QStringLiteral("Numeric Prompts")},
                            QStringLiteral("UserInterface"));
@@ -386,9 +384,9 @@ void VoiceMailRoutingMailboxPage::refreshFromNumbering() {
 
 void VoiceMailRoutingMailboxPage::load1317(const ZVKProgItemPtr& item) {
   LOG4CXX_DEBUG(logger(), "Load 1317 on station config");
-  if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber())) {
-    if (vmpage::fieldCount(entry) < 2) LOG4CXX_ERROR(logger(), "ProgItem 1317:  not enough data fields");
-    if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) m_name->setText(name->getDataAsString());
+  if (const FieldReader names = recordFields(item); names.hasEntry()) {
+    names.expect(logger(), 2);
+    if (const auto name = names.dataText(QStringLiteral("02"))) m_name->setText(*name);
   } else {
     LOG4CXX_ERROR(logger(), "1317 entry is null for entrynum: " << getEntryIndex());
   }
@@ -397,18 +395,18 @@ void VoiceMailRoutingMailboxPage::load1317(const ZVKProgItemPtr& item) {
   showMailboxNumber(m_r.postDial, m_postDialAnnouncementMboxPort, true);
 }
 
-void VoiceMailRoutingMailboxPage::loadMembers(const ZVKProgEntryPtr& entry) {
-  if (!entry) {
+void VoiceMailRoutingMailboxPage::loadMembers(const FieldReader& in) {
+  if (!in.hasEntry()) {
     for (int k = 0; k < MEMBERS; ++k) {
       m_distMboxFld[k]->clear();
       m_distMboxPorts[k].clear();
     }
     return;
   }
-  if (vmpage::fieldCount(entry) < MEMBERS) LOG4CXX_ERROR(logger(), "ProgItem 4225:  not enough data fields");
+  in.expect(logger(), MEMBERS);
   StationMappingTable* table = stationMappingTable();
   for (int k = 0; k < MEMBERS; ++k) {
-    const auto port = vmpage::fieldHex(entry, ZVKMsg::int2hex2(k + 1));
+    const auto port = in.hex(ZVKMsg::int2hex2(k + 1));
     m_distMboxFld[k]->clear();
     m_distMboxPorts[k].clear();
     if (!port || port->isEmpty() || isNoPort(*port)) continue;
@@ -434,26 +432,25 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
     if (prog == k1317) load1317(item);
     return;
   }
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  const FieldReader in = recordFields(item);
   if (prog == kDist) {
-    loadMembers(entry);
+    loadMembers(in);
     return;
   }
-  if (!entry) return;
-  const int fields = vmpage::fieldCount(entry);
-  auto number = [&entry](const char* field) { return vmpage::fieldNumber(entry, QLatin1String(field)); };
+  if (!in.hasEntry()) return;
+  auto number = [&in](const char* field) { return in.number(QLatin1String(field)); };
   auto showNumber = [&](QLineEdit* field, const char* f) {
     if (const auto v = number(f)) field->setText(QString::number(*v));
   };
   // A stored value a control cannot show is kept for the save as long as the control shows
   // what it showed (a flag beyond 00 and 01, a code past the list).
   auto keep = [&](QWidget* control, const char* f, bool shown) {
-    if (const auto hex = vmpage::fieldHex(entry, QLatin1String(f))) unshown().note(control, *hex, shown);
+    if (const auto hex = in.hex(QLatin1String(f))) unshown().note(control, *hex, shown);
   };
   auto showFlag = [&](QCheckBox* box, const char* f) {
-    vmpage::showFlag(unshown(), box, entry, QLatin1String(f));
+    vmpage::showFlag(unshown(), box, in, QLatin1String(f));
   };
-  auto showPosition = [&](QComboBox* box, const char* f, std::optional<int> position) {
+  auto showPosition = [&](QComboBox* box, const char* f, std::optional<qint64> position) {
     const bool shown = vmpage::selectPosition(box, position);
     keep(box, f, shown);
     return shown;
@@ -465,8 +462,9 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
       showPosition(box, f, *v - 1);
     }
   };
-  auto rememberPort = [&](QLineEdit* field, const char* f, std::optional<QString>& kept, const char* missing) {
-    const auto port = vmpage::fieldHex(entry, QLatin1String(f));
+  auto rememberPort = [&](QLineEdit* field, const char* f, std::optional<QString>& kept,
+                          const char* missing) {
+    const auto port = in.hex(QLatin1String(f));
     if (!port) return;
     kept = *port;
     showPort(field, port);
@@ -480,12 +478,12 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
     showMailboxNumber(field, kept, false);
   };
   if (prog == kSetup) {
-    if (fields < 2) LOG4CXX_ERROR(logger(), "ProgItem 4221:  not enough data fields");
+    in.expect(logger(), 2);
     if (const auto type = number("01"); type && showPosition(m_type, "01", *type)) typeChanged();
     showChoice(m_ui, "02", "Invalid ui prompt choice: ");
     showChoice(m_lang, "03", "Invalid prompt lang choice: ");
   } else if (prog == kRouting) {
-    if (fields < 5) LOG4CXX_ERROR(logger(), "ProgItem 4222:  not enough data fields");
+    in.expect(logger(), 5);
     showNumber(m_r.table, "01");
     showNumber(m_r.timeout, "02");
     showNumber(m_r.strf, "03");
@@ -493,12 +491,12 @@ void VoiceMailRoutingMailboxPage::loadValues(const ZVKProgItemPtr& item) {
     rememberPort(m_r.faxExt, "05", m_faxTransferExtensionPort, " fax transfer port not found ");
     rememberMailbox(m_r.postDial, "06", m_postDialAnnouncementMboxPort);
   } else if (prog == kAnnc) {
-    if (fields < 3) LOG4CXX_ERROR(logger(), "ProgItem 4223:  not enough data fields");
+    in.expect(logger(), 3);
     showNumber(m_a.repeats, "01");
     showPosition(m_a.hangUp, "02", number("02"));
     rememberMailbox(m_a.next, "03", m_nextCallRoutingMboxPort);
   } else if (prog == kDir) {
-    if (fields < 9) LOG4CXX_ERROR(logger(), "ProgItem 4224:  not enough data fields");
+    in.expect(logger(), 9);
     showNumber(m_d.list, "01");
     showNumber(m_d.timeout, "02");
     showNumber(m_d.strf, "03");
@@ -566,46 +564,48 @@ QString VoiceMailRoutingMailboxPage::mailboxToSave(const QLineEdit* field) const
 
 void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
   const QString entry = entryNumber();
-  out.item(kSetup, kOne).entry(entry, QStringLiteral("2"));
   const auto kept = [this](const QWidget* control, const QString& computed) {
     return unshown().storedOr(control, computed);
   };
-  out.hexData(QStringLiteral("01"), kept(m_type, ZVKMsg::int2hex2(m_type->currentIndex())), kOne);
-  out.hexData(QStringLiteral("02"), kept(m_ui, ZVKMsg::int2hex2(m_ui->currentIndex() + 1)), kOne);
-  out.hexData(QStringLiteral("03"), kept(m_lang, ZVKMsg::int2hex2(m_lang->currentIndex() + 1)), kOne);
+  // The setup, routing and distribution entries keep the field counts they have always been
+  // written with.
+  out.item(kSetup).entry(entry, QStringLiteral("2"));
+  FieldWriter(out, kSetup)
+      .hex(QStringLiteral("01"), kept(m_type, ZVKMsg::int2hex2(m_type->currentIndex())))
+      .hex(QStringLiteral("02"), kept(m_ui, ZVKMsg::int2hex2(m_ui->currentIndex() + 1)))
+      .hex(QStringLiteral("03"), kept(m_lang, ZVKMsg::int2hex2(m_lang->currentIndex() + 1)));
   switch (m_type->currentIndex()) {
     case ROUTING:
-      out.item(kRouting, kOne).entry(entry, QStringLiteral("5"));
-      out.hexData(QStringLiteral("01"), hex2(m_r.table, 1), kOne);
-      out.hexData(QStringLiteral("02"), hex2(m_r.timeout, 0), kOne);
-      out.hexData(QStringLiteral("03"), hex2(m_r.strf, 1), kOne);
-      out.hexData(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_r.fax), kOne);
-      out.hexData(QStringLiteral("05"), portToSave(m_r.faxExt), QStringLiteral("2"));
-      out.hexData(QStringLiteral("06"), mailboxToSave(m_r.postDial), kOne);
+      out.item(kRouting).entry(entry, QStringLiteral("5"));
+      FieldWriter(out, kRouting)
+          .number(QStringLiteral("01"), numberOr(m_r.table, 1))
+          .number(QStringLiteral("02"), numberOr(m_r.timeout, 0))
+          .number(QStringLiteral("03"), numberOr(m_r.strf, 1))
+          .hex(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_r.fax))
+          .port(QStringLiteral("05"), portToSave(m_r.faxExt))
+          .hex(QStringLiteral("06"), mailboxToSave(m_r.postDial));
       break;
     case ANNOUNCEMENT:
-      out.item(kAnnc, kOne).entry(entry, QStringLiteral("3"));
-      out.hexData(QStringLiteral("01"), hex2(m_a.repeats, 0), kOne);
-      out.hexData(QStringLiteral("02"),
-                  kept(m_a.hangUp, ZVKMsg::int2hex2(qMax(0, m_a.hangUp->currentIndex()))), kOne);
-      out.hexData(QStringLiteral("03"), mailboxToSave(m_a.next), kOne);
+      writeRecord(out, kAnnc)
+          .number(QStringLiteral("01"), numberOr(m_a.repeats, 0))
+          .hex(QStringLiteral("02"), kept(m_a.hangUp, ZVKMsg::int2hex2(qMax(0, m_a.hangUp->currentIndex()))))
+          .hex(QStringLiteral("03"), mailboxToSave(m_a.next));
       break;
     case DIRECTORY:
-      out.item(kDir, kOne).entry(entry, QStringLiteral("9"));
-      out.hexData(QStringLiteral("01"), hex2(m_d.list, 1), kOne);
-      out.hexData(QStringLiteral("02"), hex2(m_d.timeout, 0), kOne);
-      out.hexData(QStringLiteral("03"), hex2(m_d.strf, 0), kOne);
-      out.hexData(QStringLiteral("04"), kept(m_d.match, ZVKMsg::int2hex2(m_d.match->currentIndex() + 1)),
-                  kOne);
-      out.hexData(QStringLiteral("05"), hex2(m_d.letters, 0), kOne);
-      out.hexData(QStringLiteral("06"),
-                  kept(m_d.transfer, ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1)), kOne);
-      out.hexData(QStringLiteral("07"), mailboxToSave(m_d.next), kOne);
-      out.hexData(QStringLiteral("08"), vmpage::flagToSave(unshown(), m_d.fax), kOne);
-      out.hexData(QStringLiteral("09"), portToSave(m_d.faxExt), QStringLiteral("2"));
+      writeRecord(out, kDir)
+          .number(QStringLiteral("01"), numberOr(m_d.list, 1))
+          .number(QStringLiteral("02"), numberOr(m_d.timeout, 0))
+          .number(QStringLiteral("03"), numberOr(m_d.strf, 0))
+          .hex(QStringLiteral("04"), kept(m_d.match, ZVKMsg::int2hex2(m_d.match->currentIndex() + 1)))
+          .number(QStringLiteral("05"), numberOr(m_d.letters, 0))
+          .hex(QStringLiteral("06"), kept(m_d.transfer, ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1)))
+          .hex(QStringLiteral("07"), mailboxToSave(m_d.next))
+          .hex(QStringLiteral("08"), vmpage::flagToSave(unshown(), m_d.fax))
+          .port(QStringLiteral("09"), portToSave(m_d.faxExt));
       break;
-    case DISTRIBUTION:
-      out.item(kDist, kOne).entry(entry, ZVKMsg::int2hex4(MEMBERS));
+    case DISTRIBUTION: {
+      out.item(kDist).entry(entry, ZVKMsg::int2hex4(MEMBERS));
+      FieldWriter members(out, kDist);
       for (int k = 1; k <= MEMBERS; ++k) {
         const QLineEdit* field = m_distMboxFld[k - 1];
         QString port = unshown().storedOr(field, kNone);
@@ -613,9 +613,10 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
           port = portToSave(field);
           if (port == kNone) LOG4CXX_ERROR(logger(), "extension port not found: " << field->text());
         }
-        out.hexData(ZVKMsg::int2hex2(k), port, QStringLiteral("2"));
+        members.port(ZVKMsg::int2hex2(k), port);
       }
       break;
+    }
     default:
       break;
   }
@@ -630,10 +631,10 @@ bool VoiceMailRoutingMailboxPage::saveValues() {
       LOG4CXX_DEBUG(logger(), "Duplicate found; values did not get saved from VoiceMailRoutingMailboxPage");
       saved = false;
     } else {
-      PageFragment numbering(QStringLiteral("System Numbering"), kOne);
-      numbering.item(k1317, kOne).entry(entryNumber(), kOne);
-      numbering.hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_name->text(), kNameBytes), QStringLiteral("12"));
-      PageFragment mailbox(QStringLiteral("Routing Mailboxes"), QStringLiteral("4"));
+      PageFragment numbering(QLatin1String(PageCatalogue::PROG_GROUP_SYSNUMBERING));
+      writeRecord(numbering, k1317).text(QStringLiteral("02"), m_name->text());
+      // The group's length is kept as it has always been written.
+      PageFragment mailbox(QLatin1String(PageCatalogue::PROG_GROUP_VMROUTING), QStringLiteral("4"));
       writeValues(mailbox);
       QStringList programs{k1317, kSetup};
       if (m_type->currentIndex() >= ROUTING && m_type->currentIndex() <= DISTRIBUTION)

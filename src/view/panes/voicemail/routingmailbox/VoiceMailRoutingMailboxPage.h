@@ -92,7 +92,7 @@ class VoiceMailRoutingMailboxPage : public StnStationPage {
                             const QStringList& programs = {QStringLiteral("1311"), QStringLiteral("1315")});
 
   void load1317(const ZVKProgItemPtr& item);
-  void loadMembers(const ZVKProgEntryPtr& entry);
+  void loadMembers(const FieldReader& in);
   void refreshFromNumbering();
   void showPort(QLineEdit* field, const std::optional<QString>& port);
   void showMailboxNumber(QLineEdit* field, const std::optional<QString>& number, bool logMissing);

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ModProgInfo.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -38,7 +38,6 @@ struct NumberDesc {
   const char* docName;
   const char* prog;
   const char* field;
-  int bytes;
   int digits;
   int min;
   int max;
@@ -46,20 +45,21 @@ struct NumberDesc {
 };
 // In focus order: down the left half of each box, then the right half.
 const NumberDesc kNumbers[] = {
-    {0, 0, 0, "OGM Message Length ", "sec (1 - 4095)", "OGM  Message Length ", "4201", "01", 2, 4, 1, 4095, 1},
-    {0, 1, 0, "Backup/Advance Time Interval ", "sec (0 - 60)", "Backup/Advance Time Interval ", "4201", "03", 1, 2, 0,
-     60, 0},
-    {0, 0, 1, "ICM Message Length ", "sec (1 - 4095)", "ICM Message Length ", "4201", "02", 2, 4, 1, 4095, 1},
-    {1, 0, 0, "Notification Interval ", "min (1 - 255)", "Notification Interval ", "4202", "01", 1, 3, 1, 255, 1},
-    {1, 1, 0, "Busy Notification Interval ", "min (1 - 255)", "Busy Notification Interval ", "4202", "03", 1, 3, 1,
-     255, 1},
-    {1, 2, 0, "# of RNA Rings ", "rings (1 - 99)", "RNA # of Rings ", "4202", "05", 1, 2, 1, 99, 1},
-    {1, 3, 0, "Pager Dial Delay ", "sec (0 - 99)", "Pager Dial Delay ", "4202", "09", 1, 2, 0, 99, 0},
-    {1, 0, 1, "Pager Notification Interval ", "min (1 - 255)", "Pager Notification Interval ", "4202", "02", 1, 3, 1,
-     255, 1},
-    {1, 1, 1, "RNA Notification Interval ", "min (1 - 255)", "RNA Notification Interval ", "4202", "04", 1, 3, 1, 255,
+    {0, 0, 0, "OGM Message Length ", "sec (1 - 4095)", "OGM  Message Length ", "4201", "01", 4, 1, 4095, 1},
+    {0, 1, 0, "Backup/Advance Time Interval ", "sec (0 - 60)", "Backup/Advance Time Interval ", "4201", "03",
+     2, 0, 60, 0},
+    {0, 0, 1, "ICM Message Length ", "sec (1 - 4095)", "ICM Message Length ", "4201", "02", 4, 1, 4095, 1},
+    {1, 0, 0, "Notification Interval ", "min (1 - 255)", "Notification Interval ", "4202", "01", 3, 1, 255,
      1},
-    {1, 2, 1, "Maximum Attempts ", "attempts (1 - 64)", "Maximum Attempts ", "4202", "06", 1, 2, 1, 64, 1},
+    {1, 1, 0, "Busy Notification Interval ", "min (1 - 255)", "Busy Notification Interval ", "4202", "03", 3,
+     1, 255, 1},
+    {1, 2, 0, "# of RNA Rings ", "rings (1 - 99)", "RNA # of Rings ", "4202", "05", 2, 1, 99, 1},
+    {1, 3, 0, "Pager Dial Delay ", "sec (0 - 99)", "Pager Dial Delay ", "4202", "09", 2, 0, 99, 0},
+    {1, 0, 1, "Pager Notification Interval ", "min (1 - 255)", "Pager Notification Interval ", "4202", "02",
+     3, 1, 255, 1},
+    {1, 1, 1, "RNA Notification Interval ", "min (1 - 255)", "RNA Notification Interval ", "4202", "04", 3, 1,
+     255, 1},
+    {1, 2, 1, "Maximum Attempts ", "attempts (1 - 64)", "Maximum Attempts ", "4202", "06", 2, 1, 64, 1},
 };
 }  // namespace
 
@@ -109,15 +109,17 @@ void VoiceMailVelloraSetupPage::buildControls() {
     grids[s.box]->addWidget(label(s.label), s.row, col);
     grids[s.box]->addWidget(edit, s.row, col + 1);
     grids[s.box]->addWidget(label(s.unit), s.row, col + 2);
-    m_numbers.append(Number{s.prog, s.field, s.bytes, s.emptyValue, edit});
+    m_numbers.append(Number{s.prog, s.field, s.emptyValue, edit});
   }
   m_pagerCallbackNumberFld = new QLineEdit(this);
   m_pagerCallbackNumberFld->setObjectName(QStringLiteral("Pager Callback Number"));
   m_pagerCallbackNumberFld->setFixedSize(120, 22);
-  installFieldRule(m_pagerCallbackNumberFld,
-                   new TextFieldDocument(FieldRule(0, 12, QStringLiteral("[0-9*#MX]*"), QStringLiteral(" Phone characters"),
-                                                   QStringLiteral("Pager Callback Number ")),
-                                         m_pagerCallbackNumberFld));
+  installFieldRule(
+      m_pagerCallbackNumberFld,
+      new TextFieldDocument(FieldRule(0, ProgramLayouts::fieldLength(kNotify, QStringLiteral("08")),
+                                      QStringLiteral("[0-9*#MX]*"), QStringLiteral(" Phone characters"),
+                                      QStringLiteral("Pager Callback Number ")),
+                            m_pagerCallbackNumberFld));
   if (undoMediator()) undoMediator()->registerDocument(m_pagerCallbackNumberFld, this);
   grids[1]->addWidget(label("Pager Callback Number "), 3, 4);
   grids[1]->addWidget(m_pagerCallbackNumberFld, 3, 5, 1, 2);
@@ -154,59 +156,55 @@ void VoiceMailVelloraSetupPage::buildControls() {
 void VoiceMailVelloraSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || m_numbers.isEmpty()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  const int fields = vmpage::fieldCount(entry);
-  if ((prog == kMessages && fields < 3) || (prog == kNotify && fields < 9) || (prog == kOptions && fields < 1))
-    LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
+  const FieldReader in = vmpage::systemFields(item);
+  if (!in.hasEntry()) return;
+  if (prog == kMessages)
+    in.expect(logger(), 3);
+  else if (prog == kNotify)
+    in.expect(logger(), 9);
+  else if (prog == kOptions)
+    in.expect(logger(), 1);
   for (const Number& n : m_numbers)
     if (prog == QLatin1String(n.prog))
-      if (const auto value = vmpage::fieldNumber(entry, QLatin1String(n.field))) n.edit->setText(QString::number(*value));
+      if (const auto value = in.number(QLatin1String(n.field))) n.edit->setText(QString::number(*value));
   // A value the controls cannot show goes back as it was.
-  const auto flag = [this, &entry](const char* field, QCheckBox* box) {
-    vmpage::showFlag(unshown(), box, entry, QLatin1String(field));
+  const auto flag = [this, &in](const char* field, QCheckBox* box) {
+    vmpage::showFlag(unshown(), box, in, QLatin1String(field));
   };
   if (prog == kNotify) {
     flag("07", m_pagerRetryUntilAckChkBox);
-    if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("08"))) m_pagerCallbackNumberFld->setText(f->getDataAsString());
+    if (const auto number = in.dataText(QStringLiteral("08"))) m_pagerCallbackNumberFld->setText(*number);
   } else if (prog == kOptions) {
-    if (const auto lang = vmpage::fieldNumber(entry, QStringLiteral("01")); lang && *lang < 1)
+    if (const auto lang = in.number(QStringLiteral("01")); lang && *lang < 1)
       LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *lang);
-    vmpage::showPosition(unshown(), m_languageCoBox, entry, QStringLiteral("01"), 1);
+    vmpage::showPosition(unshown(), m_languageCoBox, in, QStringLiteral("01"), 1);
     flag("02", m_firstTimeSetupChkBox);
-    if (const auto ui = vmpage::fieldNumber(entry, QStringLiteral("03")); ui && *ui < 1)
+    if (const auto ui = in.number(QStringLiteral("03")); ui && *ui < 1)
       LOG4CXX_ERROR(logger(), "Invalid user interface choice: " << *ui);
-    vmpage::showPosition(unshown(), m_interfaceCoBox, entry, QStringLiteral("03"), 1);
+    vmpage::showPosition(unshown(), m_interfaceCoBox, in, QStringLiteral("03"), 1);
   }
 }
 
 void VoiceMailVelloraSetupPage::writeValues(PageFragment& out) {
-  const auto number = [this](const char* prog, const char* field) {
-    for (const Number& n : m_numbers) {
-      if (qstrcmp(n.prog, prog) != 0 || qstrcmp(n.field, field) != 0) continue;
-      const int value = n.edit->text().isEmpty() ? n.emptyValue : n.edit->text().toInt();
-      return n.bytes == 2 ? ZVKMsg::int2hex4(value) : ZVKMsg::int2hex2(value);
-    }
-    return QString();
+  // Each number in its field's width; an empty text stands for the field's lowest value.
+  const auto number = [this](FieldWriter& w, const char* field) {
+    for (const Number& n : m_numbers)
+      if (w.program() == QLatin1String(n.prog) && qstrcmp(n.field, field) == 0)
+        w.number(QLatin1String(field), n.edit->text().isEmpty() ? n.emptyValue : n.edit->text().toInt());
   };
-  const auto flag = [](const QCheckBox* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); };
-  const QString one = QStringLiteral("1");
-  out.item(kMessages, one)
-      .entry(QStringLiteral("0000"), QStringLiteral("3"))
-      .hexData(QStringLiteral("01"), number("4201", "01"), QStringLiteral("2"))
-      .hexData(QStringLiteral("02"), number("4201", "02"), QStringLiteral("2"))
-      .hexData(QStringLiteral("03"), number("4201", "03"), one);
-  out.item(kNotify, one).entry(QStringLiteral("0000"), QStringLiteral("9"));
-  for (const char* f : {"01", "02", "03", "04", "05", "06"}) out.hexData(QLatin1String(f), number("4202", f), one);
-  out.hexData(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_pagerRetryUntilAckChkBox), one)
-      .hexData(QStringLiteral("08"), ZVKMsg::ascii2hex(m_pagerCallbackNumberFld->text(), 12),
-               QStringLiteral("0c"))
-      .hexData(QStringLiteral("09"), number("4202", "09"), one);
-  out.item(kOptions, one)
-      .entry(QStringLiteral("0000"), QStringLiteral("3"))
-      .hexData(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_languageCoBox, 1), one)
-      .hexData(QStringLiteral("02"), vmpage::flagToSave(unshown(), m_firstTimeSetupChkBox), one)
-      .hexData(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_interfaceCoBox, 1), one);
+  FieldWriter messages = vmpage::writeSystemEntry(out, kMessages);
+  for (const char* f : {"01", "02", "03"}) number(messages, f);
+  FieldWriter notify = vmpage::writeSystemEntry(out, kNotify);
+  for (const char* f : {"01", "02", "03", "04", "05", "06"}) number(notify, f);
+  notify.hex(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_pagerRetryUntilAckChkBox));
+  // The callback number's length is kept in two digits.
+  FieldWriter(out, kNotify, LengthText::TwoDigitsLower)
+      .text(QStringLiteral("08"), m_pagerCallbackNumberFld->text());
+  number(notify, "09");
+  vmpage::writeSystemEntry(out, kOptions)
+      .hex(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_languageCoBox, 1))
+      .hex(QStringLiteral("02"), vmpage::flagToSave(unshown(), m_firstTimeSetupChkBox))
+      .hex(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_interfaceCoBox, 1));
 }
 
 void VoiceMailVelloraSetupPage::enableProgControls(bool enable, const QString& progNumber) {

@@ -29,7 +29,6 @@ class VoiceMailVelloraSetupPage : public ZVKPage {
   struct Number {
     const char* prog;
     const char* field;
-    int bytes;
     int emptyValue;
     QLineEdit* edit = nullptr;
   };

@@ -1,4 +1,4 @@
-#include "view/panes/voicemail/mailbox/StnConfigVelloraPage.h"
+#include "view/panes/stn/config/StnConfigVelloraPage.h"
 
 namespace zvk {
 

@@ -1,4 +1,4 @@
-#include "view/panes/voicemail/mailbox/StnConfigVellora2Page.h"
+#include "view/panes/stn/config/StnConfigVellora2Page.h"
 
 namespace zvk {
 
