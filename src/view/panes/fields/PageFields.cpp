@@ -93,6 +93,12 @@ std::optional<QString> FieldReader::extension(const QString& field, const Statio
   return table->getExtByLogicalPort(*p, numberingPrograms);
 }
 
+std::optional<QString> FieldReader::shownText(const QString& field) const {
+  ZVKDataFieldPtr f = m_entry ? m_entry->getDataField(field) : nullptr;
+  if (!f) return std::nullopt;
+  return f->getDataAsString();
+}
+
 FieldWriter::FieldWriter(PageFragment& out, QString program, LengthText lengthText)
     : m_out(out), m_program(std::move(program)), m_lengthText(lengthText) {}
 

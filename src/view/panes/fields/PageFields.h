@@ -59,6 +59,9 @@ class FieldReader {
   // no station has, or an absent field.
   std::optional<QString> extension(const QString& field, const StationMappingTable* table,
                                    const QStringList& numberingPrograms) const;
+  // The field as the model hands it out for display: the bytes up to the first zero byte as
+  // Latin-1 text, with blanks and control characters (codes up to 32) dropped at both ends.
+  std::optional<QString> shownText(const QString& field) const;
 
  private:
   ZVKProgEntryPtr m_entry;

@@ -125,5 +125,19 @@ TEST(PageFieldsTest, AnExtensionIsWrittenAsItsStationsPort) {
   EXPECT_EQ(in.extension("02", &table, progs), std::nullopt);
 }
 
+TEST(PageFieldsTest, ShownTextEndsAtAZeroByteAndDropsControlCharactersAtBothEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\t Sales\x01", 8)},
+                                  {"02", QByteArray("A\x00B\x00", 4)},
+                                  {"03", QByteArray()},
+                                  {"04", QByteArray("\x00\x00", 2)}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.shownText("01"), QStringLiteral("Sales"));
+  EXPECT_EQ(in.trimmedText("01"), QStringLiteral("\t Sales\x01")) << "the other reader keeps control characters";
+  EXPECT_EQ(in.shownText("02"), QStringLiteral("A")) << "the text ends at the first zero byte";
+  EXPECT_EQ(in.shownText("03"), QString());
+  EXPECT_EQ(in.shownText("04"), QString());
+  EXPECT_EQ(in.shownText("05"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zvk
