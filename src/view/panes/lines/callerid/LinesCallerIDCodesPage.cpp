@@ -2,6 +2,7 @@
 
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -14,7 +15,6 @@ LinesCodeListShape homeNPAShape() {
   s.program = QStringLiteral("3713");
   s.title = QStringLiteral(" Codes (3713) ");
   s.count = 16;
-  s.width = 3;
   s.rows = 2;
   s.pattern = QStringLiteral("[0-9*]*");
   s.columns = 3;
@@ -30,7 +30,6 @@ LinesCodeListShape exceptionsShape(const QString& title) {
   s.program = title == QLatin1String(" Codes (3714) ") ? QStringLiteral("3714") : QStringLiteral("3715");
   s.title = title;
   s.count = 96;
-  s.width = 6;
   s.rows = 12;
   s.pattern = QStringLiteral("[0-9*#]*");
   s.columns = 6;
@@ -63,13 +62,13 @@ void LinesCallerIDCodesPage::buildControls() {
 void LinesCallerIDCodesPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   if (item->getProgItemNumber().compare(shape().program, Qt::CaseInsensitive) != 0) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (entry && entry->getNumDataFields() > shape().count) {
+  const FieldReader in(item, QStringLiteral("0000"));
+  if (in.count() > shape().count) {
     // Not this list's layout: the codes shown stay.
     LOG4CXX_DEBUG(logger(), "ProgItem " << shape().program.toStdString() << " invalid number of data fields");
     return;
   }
-  loadCodes(entry);
+  loadCodes(in);
 }
 
 void LinesCallerIDCodesPage::enablePage(bool enable) {
@@ -78,7 +77,7 @@ void LinesCallerIDCodesPage::enablePage(bool enable) {
 }
 
 bool LinesCallerIDCodesPage::saveValues() {
-  return saveCodeList(QStringLiteral("Caller ID"), QStringLiteral("1"), QString(), false);
+  return saveCodeList(QLatin1String(PageCatalogue::PROG_GROUP_LINESCALLERID), QStringLiteral("1"), QString(), false);
 }
 
 }  // namespace zvk
