@@ -23,7 +23,7 @@ struct LinesCodeListShape {
   int rows = 0;     // grid rows; the grid has 8 column pairs
   QString pattern;  // the characters a code may hold
   int columns = 0;  // the width of a code field, in characters
-  QSize fieldMax;   // the largest size of a code field (empty: no limit)
+  QSize fieldMax = QSize();  // the largest size of a code field (empty: no limit)
   QSize blockMax;   // the largest size of the titled block
   QSize gridMax;    // ... and of the grid in it
   int pairInset = 0;  // the left inset of the number labels of pairs 2 to 8

@@ -11,32 +11,15 @@ ZVK_DEFINE_LOGGER(logger, "LinesCallerIDCodesPage")
 
 namespace {
 LinesCodeListShape homeNPAShape() {
-  LinesCodeListShape s;
-  s.program = QStringLiteral("3713");
-  s.title = QStringLiteral(" Codes (3713) ");
-  s.count = 16;
-  s.rows = 2;
-  s.pattern = QStringLiteral("[0-9*]*");
-  s.columns = 3;
-  s.fieldMax = QSize(80, 22);
-  s.blockMax = QSize(800, 110);
-  s.gridMax = QSize(700, 90);
-  s.pairInset = 15;
-  return s;
+  return {.program = QStringLiteral("3713"), .title = QStringLiteral(" Codes (3713) "), .count = 16, .rows = 2,
+          .pattern = QStringLiteral("[0-9*]*"), .columns = 3, .fieldMax = QSize(80, 22), .blockMax = QSize(800, 110),
+          .gridMax = QSize(700, 90), .pairInset = 15};
 }
 
 LinesCodeListShape exceptionsShape(const QString& title) {
-  LinesCodeListShape s;
-  s.program = title == QLatin1String(" Codes (3714) ") ? QStringLiteral("3714") : QStringLiteral("3715");
-  s.title = title;
-  s.count = 96;
-  s.rows = 12;
-  s.pattern = QStringLiteral("[0-9*#]*");
-  s.columns = 6;
-  s.blockMax = QSize(800, 340);
-  s.gridMax = QSize(800, 320);
-  s.pairInset = 12;
-  return s;
+  const QString program = title == QLatin1String(" Codes (3714) ") ? QStringLiteral("3714") : QStringLiteral("3715");
+  return {.program = program, .title = title, .count = 96, .rows = 12, .pattern = QStringLiteral("[0-9*#]*"), .columns = 6,
+          .blockMax = QSize(800, 340), .gridMax = QSize(800, 320), .pairInset = 12};
 }
 }  // namespace
 

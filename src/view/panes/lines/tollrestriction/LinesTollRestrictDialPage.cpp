@@ -22,18 +22,10 @@ namespace {
 constexpr int kCodes = 96;
 
 LinesCodeListShape shapeOf(int kind) {
-  LinesCodeListShape s;
-  const QString table = QStringLiteral("35%1").arg(kind);
-  s.program = table + QLatin1Char('2');
-  s.title = QStringLiteral(" Dial Codes (%1) ").arg(s.program);
-  s.count = kCodes;
-  s.rows = 12;
-  s.pattern = QStringLiteral("[0-9*#]*");
-  s.columns = 5;
-  s.blockMax = QSize(800, 350);
-  s.gridMax = QSize(800, 330);
-  s.pairInset = 15;
-  return s;
+  const QString program = QStringLiteral("35%1").arg(kind) + QLatin1Char('2');
+  return {.program = program, .title = QStringLiteral(" Dial Codes (%1) ").arg(program), .count = kCodes, .rows = 12,
+          .pattern = QStringLiteral("[0-9*#]*"), .columns = 5, .blockMax = QSize(800, 350), .gridMax = QSize(800, 330),
+          .pairInset = 15};
 }
 
 const QString kLogName = QStringLiteral("LinesTollRestrictDialPage");
