@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "utils/Log.h"
@@ -33,15 +34,13 @@ void LinesCodeListPage::clearPage() {
   m_codes.clear();
 }
 
+int LinesCodeListPage::codeWidth() const { return ProgramLayouts::fieldLength(m_shape.program, QStringLiteral("01")); }
+
 QLineEdit* LinesCodeListPage::codeField(int n) const {
   return n >= 1 && n <= m_codes.size() ? m_codes.at(n - 1) : nullptr;
 }
 
-QStringList LinesCodeListPage::codes() const {
-  QStringList texts;
-  for (QLineEdit* field : m_codes) texts << field->text();
-  return texts;
-}
+QStringList LinesCodeListPage::codes() const { return lines::fieldTexts(m_codes); }
 
 void LinesCodeListPage::buildCodeBlock(PageTraversalPolicy* policy) {
   m_codes.clear();
@@ -64,7 +63,7 @@ void LinesCodeListPage::buildCodeBlock(PageTraversalPolicy* policy) {
     auto* field = new QLineEdit(gridPanel);
     field->setObjectName(QStringLiteral("Code%1").arg(n));
     field->setFixedWidth(m_shape.fieldMax.isEmpty() ? fieldWidth : qMin(fieldWidth, m_shape.fieldMax.width()));
-    installFieldRule(field, new TextFieldDocument(FieldRule(0, m_shape.width, m_shape.pattern, QStringLiteral(" AlphaNumeric Characters"),
+    installFieldRule(field, new TextFieldDocument(FieldRule(0, codeWidth(), m_shape.pattern, QStringLiteral(" AlphaNumeric Characters"),
                                                             QStringLiteral("Code %1: ").arg(n), false, true),
                                                   field));
     if (UndoMediator* undo = undoMediator()) undo->registerDocument(field, this);
@@ -78,42 +77,22 @@ void LinesCodeListPage::buildCodeBlock(PageTraversalPolicy* policy) {
   boxLayout()->addWidget(block);
 }
 
-void LinesCodeListPage::loadCodes(const ZVKProgEntryPtr& entry) {
-  for (int n = 1; n <= m_codes.size(); ++n)
-    m_codes[n - 1]->setText(lines::fieldText(entry, ZVKMsg::int2hex2(n)).value_or(QString()));
+void LinesCodeListPage::loadCodes(const FieldReader& in) {
+  for (int n = 1; n <= m_codes.size(); ++n) m_codes[n - 1]->setText(in.shownText(ZVKMsg::int2hex2(n)).value_or(QString()));
 }
 
 void LinesCodeListPage::writeCodes(PageFragment& out) {
-  out.item(m_shape.program, QStringLiteral("1")).entry(entryNumber(), ZVKMsg::int2hex2(m_shape.count));
-  const QString length = QString::number(m_shape.width);
-  for (int n = 1; n <= m_codes.size(); ++n)
-    out.hexData(ZVKMsg::int2hex2(n), ZVKMsg::ascii2hex(m_codes[n - 1]->text().left(m_shape.width), m_shape.width), length);
+  FieldWriter w = writeLineRecord(out, m_shape.program, ZVKMsg::int2hex2(m_shape.count));
+  for (int n = 1; n <= m_codes.size(); ++n) w.text(ZVKMsg::int2hex2(n), m_codes[n - 1]->text());
 }
 
 void LinesCodeListPage::enableCodes(bool enable) {
   for (QLineEdit* field : m_codes) field->setEnabled(enable);
 }
 
-void LinesCodeListPage::setCodes(const QStringList& texts) {
-  bool changed = false;
-  for (int i = 0; i < m_codes.size(); ++i) {
-    const QString text = texts.value(i);
-    if (m_codes[i]->text() == text) continue;
-    m_codes[i]->setText(text);
-    changed = true;
-  }
-  // The list differs from the stored one until it is saved.
-  if (changed) setModified(true);
-  if (undoMediator()) undoMediator()->discardAllEdits();
-}
+void LinesCodeListPage::setCodes(const QStringList& texts) { setListTexts(m_codes, texts); }
 
-void LinesCodeListPage::packTable() {
-  QStringList texts = codes();
-  lines::packRows(
-      texts.size(), [&texts](int row) { return lines::isEmptyPlace(texts.at(row)); },
-      [&texts](int from, int to) { texts[to] = texts.at(from); }, [&texts](int row) { texts[row].clear(); });
-  setCodes(texts);
-}
+void LinesCodeListPage::packTable() { setCodes(lines::packedTexts(codes())); }
 
 void LinesCodeListPage::sortTable() {
   QStringList texts = codes();

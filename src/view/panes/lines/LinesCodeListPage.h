@@ -20,11 +20,10 @@ struct LinesCodeListShape {
   QString program;  // the codes program
   QString title;    // the titled block around the grid
   int count = 0;    // codes, one data field each ("01" ...)
-  int width = 0;    // characters (and bytes) of a code
   int rows = 0;     // grid rows; the grid has 8 column pairs
   QString pattern;  // the characters a code may hold
   int columns = 0;  // the width of a code field, in characters
-  QSize fieldMax;   // the largest size of a code field (empty: no limit)
+  QSize fieldMax = QSize();  // the largest size of a code field (empty: no limit)
   QSize blockMax;   // the largest size of the titled block
   QSize gridMax;    // ... and of the grid in it
   int pairInset = 0;  // the left inset of the number labels of pairs 2 to 8
@@ -41,16 +40,19 @@ class LinesCodeListPage : public LinesRecordPage {
   void clearValues() override;
 
   const LinesCodeListShape& shape() const { return m_shape; }
+  // The characters (and bytes) of a code: the width of the program's fields.
+  int codeWidth() const;
   // Code n, 1 to count; null outside.
   QLineEdit* codeField(int n) const;
   QStringList codes() const;
+  const QList<QLineEdit*>& codeFields() const { return m_codes; }
 
  protected:
   // Adds the titled block with the code grid to the page, and the codes to the focus order.
   void buildCodeBlock(PageTraversalPolicy* policy);
   // Fills the code fields from the entry: field n gives code n, a missing field or entry an
   // empty code.
-  void loadCodes(const ZVKProgEntryPtr& entry);
+  void loadCodes(const FieldReader& in);
   // The codes program's entry of the shown record, every code written at the full width.
   void writeCodes(PageFragment& out);
   void enableCodes(bool enable);

@@ -1,7 +1,9 @@
 #include "view/panes/lines/LinesListSupport.h"
 
 #include <QHash>
+#include <QLineEdit>
 
+#include "utils/widgets/DisplayMessage.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
 
@@ -33,6 +35,39 @@ std::optional<std::pair<int, int>> firstDuplicate(const QStringList& keys, const
 }
 
 bool isEmptyPlace(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }
+
+QStringList packedTexts(QStringList texts) {
+  packRows(
+      static_cast<int>(texts.size()), [&texts](int row) { return isEmptyPlace(texts.at(row)); },
+      [&texts](int from, int to) { texts[to] = texts.at(from); }, [&texts](int row) { texts[row].clear(); });
+  return texts;
+}
+
+QStringList fieldTexts(const QList<QLineEdit*>& fields) {
+  QStringList texts;
+  for (QLineEdit* field : fields) texts << field->text();
+  return texts;
+}
+
+bool setFieldTexts(const QList<QLineEdit*>& fields, const QStringList& texts) {
+  bool changed = false;
+  for (int i = 0; i < fields.size(); ++i) {
+    const QString text = texts.value(i);
+    if (fields[i]->text() == text) continue;
+    fields[i]->setText(text);
+    changed = true;
+  }
+  return changed;
+}
+
+bool refuseDuplicate(QWidget* parent, const QList<QLineEdit*>& fields, const QString& origin) {
+  const auto duplicate = firstDuplicate(fieldTexts(fields), &isEmptyPlace);
+  if (!duplicate) return true;
+  DisplayMessage::showError(parent, QStringLiteral("Error"),
+                            QStringLiteral("Duplicate Entry: original in ") + origin + QString::number(duplicate->second + 1));
+  fields[duplicate->first]->setFocus();
+  return false;
+}
 
 bool runListCommand(ZVKTabbedPane* tabSet, const QString& command, ZVKPage* page, bool checkDuplicates) {
   const bool pack = command == QLatin1String("PackBtn");

@@ -8,6 +8,9 @@
 #include <optional>
 #include <utility>
 
+class QLineEdit;
+class QWidget;
+
 namespace zvk {
 class ZVKPage;
 class ZVKTabbedPane;
@@ -27,6 +30,18 @@ std::optional<std::pair<int, int>> firstDuplicate(const QStringList& keys, const
 
 // "" and "0": what the line pages count as an empty place.
 bool isEmptyPlace(const QString& text);
+
+// The texts packed as packRows packs rows: gaps closed, order kept.
+QStringList packedTexts(QStringList texts);
+// The texts of the fields, in order.
+QStringList fieldTexts(const QList<QLineEdit*>& fields);
+// Gives each field its text (an absent one empties the field), touching only the fields whose
+// text differs; true when one did.
+bool setFieldTexts(const QList<QLineEdit*>& fields, const QStringList& texts);
+// The duplicate check of a list of fields: the first field that repeats an earlier one (empty
+// places not compared) shows the "Error" box "Duplicate Entry: original in <origin><n>" (n the
+// earlier field's place, from 1) and takes the focus. True when nothing repeats.
+bool refuseDuplicate(QWidget* parent, const QList<QLineEdit*>& fields, const QString& origin);
 
 // Pack, Sort and Clear of a list page that keeps no undo step for them: each asks the "not
 // undoable" question first; Pack and Sort then check the list for repeats when

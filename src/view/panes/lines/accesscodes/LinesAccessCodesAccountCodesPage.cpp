@@ -2,9 +2,11 @@
 
 #include <QGroupBox>
 
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/lines/config/LinePageSupport.h"
@@ -36,7 +38,7 @@ void LinesAccessCodesAccountCodesPage::buildControls() {
   t->setParent(codes);
   t->setObjectName(QStringLiteral("AccountCodes"));
   t->setFixedSize(170, 501);
-  t->setColumnEditor(1, new TextFieldCellEditor(2, 10, QStringLiteral("[0-9*#]*"), QStringLiteral("Code "), this, this, t));
+  t->setColumnEditor(1, new TextFieldCellEditor(2, ProgramLayouts::fieldLength(kProg, QStringLiteral("01")), QStringLiteral("[0-9*#]*"), QStringLiteral("Code "), this, this, t));
   t->fixColumns({65, 85});
   codes->layout()->addWidget(t);
   box->addWidget(codes);
@@ -48,10 +50,10 @@ void LinesAccessCodesAccountCodesPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   if (item->getProgItemNumber().compare(kProg, Qt::CaseInsensitive) == 0) {
     for (int r = 0; r < kRows; ++r) {
-      ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
-      if (!entry) continue;
-      checkFieldCount(logger(), entry, kProg, 1);
-      if (auto text = lines::fieldText(entry, QStringLiteral("01"))) tableModel()->setValueAt(*text, r, 1, false);
+      const FieldReader in(item, ZVKMsg::int2hex4(r));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 1);
+      if (auto text = in.shownText(QStringLiteral("01"))) tableModel()->setValueAt(*text, r, 1, false);
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -92,14 +94,15 @@ bool LinesAccessCodesAccountCodesPage::saveValues() {
     return false;
   }
   if (isModified()) packTable();
-  return savePrograms(QStringLiteral("Access Codes"), QStringLiteral("1"), {kProg});
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESACCESSCODES), QStringLiteral("1"), {kProg});
 }
 
 void LinesAccessCodesAccountCodesPage::writeValues(PageFragment& out) {
   out.item(kProg, QStringLiteral("3e8"));
+  FieldWriter w(out, kProg, LengthText::TwoDigitsLower);
   for (int r = 0; r < kRows; ++r) {
     out.entry(ZVKMsg::int2hex4(r), QStringLiteral("1"));
-    out.hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(cell(r, 1).left(10), 10), QStringLiteral("0a"));
+    w.text(QStringLiteral("01"), cell(r, 1));
   }
 }
 

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/TextFieldDocument.h"
@@ -46,7 +48,7 @@ void LinesAccessCodesPBXCodesPage::buildControls() {
     auto* field = new QLineEdit(panel);
     field->setObjectName(QStringLiteral("Code%1").arg(n));
     field->setFixedSize(32, 22);
-    installFieldRule(field, new TextFieldDocument(FieldRule(0, 2, QStringLiteral("[0-9*]*"), QStringLiteral(" Numeric Characters"),
+    installFieldRule(field, new TextFieldDocument(FieldRule(0, ProgramLayouts::fieldLength(kProg, QStringLiteral("01")), QStringLiteral("[0-9*]*"), QStringLiteral(" Numeric Characters"),
                                                             QString(), false),
                                                   field));
     if (UndoMediator* undo = undoMediator()) undo->registerDocument(field, this);
@@ -66,13 +68,9 @@ void LinesAccessCodesPBXCodesPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   if (item->getProgItemNumber().compare(kProg, Qt::CaseInsensitive) == 0) {
     for (int j = 0; j < m_codes.size(); ++j) {
-      ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(j));
-      if (!entry) continue;
-      if (entry->getNumDataFields() != 1) {
-        LOG4CXX_ERROR(logger(), "ProgItem 3401:  not enough data fields");
-        continue;
-      }
-      if (auto text = lines::fieldText(entry, QStringLiteral("01"))) m_codes[j]->setText(*text);
+      const FieldReader in(item, ZVKMsg::int2hex4(j));
+      if (!in.hasEntry() || !lines::expectOneField(in, logger())) continue;
+      if (auto text = in.shownText(QStringLiteral("01"))) m_codes[j]->setText(*text);
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -85,14 +83,15 @@ void LinesAccessCodesPBXCodesPage::enableProgControls(bool enable, const QString
 }
 
 bool LinesAccessCodesPBXCodesPage::saveValues() {
-  return savePrograms(QStringLiteral("Access Codes"), QStringLiteral("1"), {kProg});
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESACCESSCODES), QStringLiteral("1"), {kProg});
 }
 
 void LinesAccessCodesPBXCodesPage::writeValues(PageFragment& out) {
   out.item(kProg, QStringLiteral("0a"));
+  FieldWriter w(out, kProg);
   for (int j = 0; j < m_codes.size(); ++j) {
     out.entry(ZVKMsg::int2hex4(j), QStringLiteral("1"));
-    out.hexData(QStringLiteral("01"), ZVKMsg::ascii2hex(m_codes[j]->text().left(2), 2), QStringLiteral("2"));
+    w.text(QStringLiteral("01"), m_codes[j]->text());
   }
 }
 

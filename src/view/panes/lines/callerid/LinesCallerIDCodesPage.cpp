@@ -2,6 +2,7 @@
 
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -10,34 +11,15 @@ ZVK_DEFINE_LOGGER(logger, "LinesCallerIDCodesPage")
 
 namespace {
 LinesCodeListShape homeNPAShape() {
-  LinesCodeListShape s;
-  s.program = QStringLiteral("3713");
-  s.title = QStringLiteral(" Codes (3713) ");
-  s.count = 16;
-  s.width = 3;
-  s.rows = 2;
-  s.pattern = QStringLiteral("[0-9*]*");
-  s.columns = 3;
-  s.fieldMax = QSize(80, 22);
-  s.blockMax = QSize(800, 110);
-  s.gridMax = QSize(700, 90);
-  s.pairInset = 15;
-  return s;
+  return {.program = QStringLiteral("3713"), .title = QStringLiteral(" Codes (3713) "), .count = 16, .rows = 2,
+          .pattern = QStringLiteral("[0-9*]*"), .columns = 3, .fieldMax = QSize(80, 22), .blockMax = QSize(800, 110),
+          .gridMax = QSize(700, 90), .pairInset = 15};
 }
 
 LinesCodeListShape exceptionsShape(const QString& title) {
-  LinesCodeListShape s;
-  s.program = title == QLatin1String(" Codes (3714) ") ? QStringLiteral("3714") : QStringLiteral("3715");
-  s.title = title;
-  s.count = 96;
-  s.width = 6;
-  s.rows = 12;
-  s.pattern = QStringLiteral("[0-9*#]*");
-  s.columns = 6;
-  s.blockMax = QSize(800, 340);
-  s.gridMax = QSize(800, 320);
-  s.pairInset = 12;
-  return s;
+  const QString program = title == QLatin1String(" Codes (3714) ") ? QStringLiteral("3714") : QStringLiteral("3715");
+  return {.program = program, .title = title, .count = 96, .rows = 12, .pattern = QStringLiteral("[0-9*#]*"), .columns = 6,
+          .blockMax = QSize(800, 340), .gridMax = QSize(800, 320), .pairInset = 12};
 }
 }  // namespace
 
@@ -63,13 +45,13 @@ void LinesCallerIDCodesPage::buildControls() {
 void LinesCallerIDCodesPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   if (item->getProgItemNumber().compare(shape().program, Qt::CaseInsensitive) != 0) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (entry && entry->getNumDataFields() > shape().count) {
+  const FieldReader in(item, QStringLiteral("0000"));
+  if (in.count() > shape().count) {
     // Not this list's layout: the codes shown stay.
     LOG4CXX_DEBUG(logger(), "ProgItem " << shape().program.toStdString() << " invalid number of data fields");
     return;
   }
-  loadCodes(entry);
+  loadCodes(in);
 }
 
 void LinesCallerIDCodesPage::enablePage(bool enable) {
@@ -78,7 +60,7 @@ void LinesCallerIDCodesPage::enablePage(bool enable) {
 }
 
 bool LinesCallerIDCodesPage::saveValues() {
-  return saveCodeList(QStringLiteral("Caller ID"), QStringLiteral("1"), QString(), false);
+  return saveCodeList(QLatin1String(PageCatalogue::PROG_GROUP_LINESCALLERID), QStringLiteral("1"), QString(), false);
 }
 
 }  // namespace zvk

@@ -10,9 +10,9 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/TextFieldDocument.h"
@@ -34,6 +34,8 @@ constexpr int kRouteGroup = 2;
 const QString kLogSizes = QStringLiteral("3701");
 const QString kRoute = QStringLiteral("3711");
 const QString kOptions = QStringLiteral("3712");
+// The programs hold one entry.
+const QString kEntry = QStringLiteral("0000");
 
 int fieldWidth(const QWidget* w, int columns) {
   return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('m')) * columns + 8;
@@ -190,23 +192,18 @@ void LinesCallerIDSetupPage::enableProgControls(bool enable, const QString& prog
 void LinesCallerIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
+  const FieldReader in(item, kEntry);
+  if (!in.hasEntry()) return;
   if (prog == kLogSizes) {
-    checkFieldCount(logger(), entry, prog, kGroups);
+    in.expect(logger(), kGroups);
     for (int n = 1; n <= kGroups; ++n)
-      if (auto v = fieldNumber(entry, ZVKMsg::int2hex2(n))) m_cidLogSizeGroupFld[n - 1]->setText(QString::number(*v));
+      if (auto v = in.number(ZVKMsg::int2hex2(n))) m_cidLogSizeGroupFld[n - 1]->setText(QString::number(*v));
   } else if (prog == kRoute) {
-    if (entry->getNumDataFields() == 0) {
-      LOG4CXX_ERROR(logger(), "ProgItem 3711:  not enough data fields");
-      return;
-    }
-    auto type = fieldNumber(entry, QStringLiteral("01"));
-    if (!type) return;
+    if (!in.expect(logger(), 1)) return;
     // The first byte is the type, the rest the callback number.
-    const QByteArray bytes = entry->getDataField(QStringLiteral("01"))->getData();
-    const int t = static_cast<unsigned char>(bytes.at(0));
-    const std::optional<long long> number = fieldTailNumber(entry, QStringLiteral("01"));
+    if (!in.number(QStringLiteral("01"))) return;
+    const int t = *in.byteAt(QStringLiteral("01"), 0);
+    const std::optional<long long> number = fieldTailNumber(in, QStringLiteral("01"));
     const QString text = number ? QString::number(*number) : QString();
     if (t > kRouteGroup) LOG4CXX_ERROR(logger(), "Invalid callback route type from ZVK: " << t);
     m_routeTypeCoBox->setCurrentIndex(t <= kRouteGroup ? t : kRouteNone);
@@ -214,36 +211,37 @@ void LinesCallerIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
     m_callbackGroupFld->setText(t == kRouteGroup ? text : QString());
     followRouteType();
   } else if (prog == kOptions) {
-    checkFieldCount(logger(), entry, prog, 2);
-    loadFlag(entry, QStringLiteral("02"), m_10DigitLocalCallsChkBox);
-    if (auto v = fieldNumber(entry, QStringLiteral("03"))) selectIndex(m_exceptionTypeCobox, *v);
-    loadFlag(entry, QStringLiteral("04"), m_useCIDChkBox);
+    in.expect(logger(), 2);
+    loadFlag(in, QStringLiteral("02"), m_10DigitLocalCallsChkBox);
+    if (auto v = in.number(QStringLiteral("03"))) selectIndex(m_exceptionTypeCobox, *v);
+    loadFlag(in, QStringLiteral("04"), m_useCIDChkBox);
   }
 }
 
 // ---------------------------------------------------------------- saving
 
 bool LinesCallerIDSetupPage::saveValues() {
-  return savePrograms(QStringLiteral("Caller ID"), QStringLiteral("3"), getProgNums());
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESCALLERID), QStringLiteral("3"), getProgNums());
 }
 
 void LinesCallerIDSetupPage::writeValues(PageFragment& out) {
-  const QString one = QStringLiteral("1");
-  const QString entry = QStringLiteral("0000");
-  auto decimalHex = [](const QLineEdit* field) { return ZVKMsg::int2hex2(field->text().trimmed().toInt()); };
-  out.item(kLogSizes, one).entry(entry, QStringLiteral("8"));
-  for (int n = 1; n <= kGroups; ++n) out.hexData(ZVKMsg::int2hex2(n), decimalHex(m_cidLogSizeGroupFld[n - 1]), one);
+  const auto open = [&out](const QString& prog, const QString& fields) {
+    out.item(prog, QStringLiteral("1")).entry(kEntry, fields);
+    return FieldWriter(out, prog);
+  };
+  auto decimal = [](const QLineEdit* field) { return field->text().trimmed().toInt(); };
+  FieldWriter sizes = open(kLogSizes, QStringLiteral("8"));
+  for (int n = 1; n <= kGroups; ++n) sizes.number(ZVKMsg::int2hex2(n), decimal(m_cidLogSizeGroupFld[n - 1]));
 
+  // The type byte, then the callback line or group.
   const int type = qMax(0, m_routeTypeCoBox->currentIndex());
-  const QString number = type == kRouteLine    ? decimalHex(m_callbackLineFld)
-                         : type == kRouteGroup ? decimalHex(m_callbackGroupFld)
-                                               : QStringLiteral("00");
-  out.item(kRoute, one).entry(entry, one).hexData(QStringLiteral("01"), ZVKMsg::int2hex2(type) + number, QStringLiteral("2"));
+  const int number = type == kRouteLine ? decimal(m_callbackLineFld) : type == kRouteGroup ? decimal(m_callbackGroupFld) : 0;
+  open(kRoute, QStringLiteral("1")).hex(QStringLiteral("01"), ZVKMsg::int2hex2(type) + ZVKMsg::int2hex2(number));
 
-  out.item(kOptions, one).entry(entry, QStringLiteral("3"));
-  out.hexData(QStringLiteral("02"), flagHex(m_10DigitLocalCallsChkBox), one);
-  out.hexData(QStringLiteral("03"), ZVKMsg::int2hex2(qMax(0, m_exceptionTypeCobox->currentIndex())), one);
-  out.hexData(QStringLiteral("04"), flagHex(m_useCIDChkBox), one);
+  open(kOptions, QStringLiteral("3"))
+      .flag(QStringLiteral("02"), m_10DigitLocalCallsChkBox->isChecked())
+      .number(QStringLiteral("03"), qMax(0, m_exceptionTypeCobox->currentIndex()))
+      .flag(QStringLiteral("04"), m_useCIDChkBox->isChecked());
 }
 
 }  // namespace zvk

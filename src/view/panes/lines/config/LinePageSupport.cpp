@@ -7,8 +7,6 @@
 #include "utils/Log.h"
 #include "view/panes/fields/UnshownValues.h"
 
-#include "model/tree/ZVKDataField.h"
-#include "model/tree/ZVKProgEntry.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -26,30 +24,21 @@ std::optional<long long> bytesNumber(const QByteArray& bytes) {
 }
 }  // namespace
 
-std::optional<long long> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field) {
-  if (!entry) return std::nullopt;
-  ZVKDataFieldPtr f = entry->getDataField(field);
-  return f ? bytesNumber(f->getData()) : std::nullopt;
+std::optional<long long> fieldTailNumber(const FieldReader& in, const QString& field) {
+  const auto bytes = in.bytes(field);
+  return bytes ? bytesNumber(bytes->mid(1)) : std::nullopt;
 }
 
-std::optional<long long> fieldTailNumber(const ZVKProgEntryPtr& entry, const QString& field) {
-  if (!entry) return std::nullopt;
-  ZVKDataFieldPtr f = entry->getDataField(field);
-  return f ? bytesNumber(f->getData().mid(1)) : std::nullopt;
+bool expectOneField(const FieldReader& in, const log4cxx::LoggerPtr& log) {
+  if (in.count() == 1) return true;
+  // Too many fields are logged as too few: the count is read as wrong either way.
+  checkFieldCount(log, 0, in.program(), 1);
+  return false;
 }
 
-std::optional<QString> fieldText(const ZVKProgEntryPtr& entry, const QString& field) {
-  if (!entry) return std::nullopt;
-  ZVKDataFieldPtr f = entry->getDataField(field);
-  return f ? std::optional<QString>(f->getDataAsString()) : std::nullopt;
+void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box) {
+  if (const auto bytes = in.bytes(field)) box->setChecked(*bytes == QByteArray(1, '\x01'));
 }
-
-void loadFlag(const ZVKProgEntryPtr& entry, const QString& field, QAbstractButton* box) {
-  if (!entry) return;
-  if (ZVKDataFieldPtr f = entry->getDataField(field)) box->setChecked(f->getData() == QByteArray(1, '\x01'));
-}
-
-QString flagHex(const QAbstractButton* box) { return box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"); }
 
 bool selectIndex(QComboBox* box, long long index) {
   if (index < 0 || index >= box->count()) {
@@ -128,6 +117,16 @@ QString PortField::portHex(StationMappingTable* table, const log4cxx::LoggerPtr&
   port = found->toLower();
   shown = true;
   return port;
+}
+
+void PortField::load(StationMappingTable* table, const FieldReader& in, const QString& fieldNumber,
+                     const log4cxx::LoggerPtr& log) {
+  if (const auto hex = in.hex(fieldNumber)) load(table, *hex, log);
+}
+
+void PortField::write(FieldWriter& out, const QString& fieldNumber, StationMappingTable* table,
+                      const log4cxx::LoggerPtr& log) {
+  out.port(fieldNumber, portHex(table, log));
 }
 
 }  // namespace zvk::lines

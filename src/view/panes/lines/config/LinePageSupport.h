@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the line pages share: reading numbers, flags and texts out of an entry,
+// Small pieces the line pages share: reading a flag or the tail of a field into a control,
 // choosing list entries by code without falling off the list, and the titled blocks and
 // labelled rows the pages are laid out with.
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -14,6 +14,7 @@
 
 #include "model/tree/FieldCount.h"
 #include "model/tree/ZVKFwd.h"
+#include "view/panes/fields/PageFields.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -29,17 +30,13 @@ class TextFieldDocument;
 
 namespace zvk::lines {
 
-// The field's bytes read as one unsigned number (high byte first); nothing when the entry
-// lacks the field or the field holds no bytes.
-std::optional<long long> fieldNumber(const ZVKProgEntryPtr& entry, const QString& field);
 // The field's bytes after the first, read as one number; nothing when there are none.
-std::optional<long long> fieldTailNumber(const ZVKProgEntryPtr& entry, const QString& field);
-// The field as text (blanks and zero bytes dropped at both ends); nothing when absent.
-std::optional<QString> fieldText(const ZVKProgEntryPtr& entry, const QString& field);
+std::optional<long long> fieldTailNumber(const FieldReader& in, const QString& field);
+// True when the entry holds exactly its one field; any other count is logged with the common
+// field-count text, as the system's pages of one-field entries do.
+bool expectOneField(const FieldReader& in, const log4cxx::LoggerPtr& log);
 // Sets the check box from a flag field ("01" checks it); an absent field leaves it.
-void loadFlag(const ZVKProgEntryPtr& entry, const QString& field, QAbstractButton* box);
-// "01" or "00".
-QString flagHex(const QAbstractButton* box);
+void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box);
 // Selects the list entry at the index when the list has one; otherwise keeps the selection
 // and answers false so the caller can log the code.
 bool selectIndex(QComboBox* box, long long index);
@@ -72,6 +69,10 @@ struct PortField {
   // The port of the extension typed, remembered: "FFFF" for an empty field, and for an
   // extension no station has ("port not found" logged).
   QString portHex(StationMappingTable* table, const log4cxx::LoggerPtr& log);
+  // load() from a port field of an entry; an absent field leaves the field as it is.
+  void load(StationMappingTable* table, const FieldReader& in, const QString& field, const log4cxx::LoggerPtr& log);
+  // Writes portHex() into the field.
+  void write(FieldWriter& out, const QString& field, StationMappingTable* table, const log4cxx::LoggerPtr& log);
 };
 
 }  // namespace zvk::lines

@@ -9,7 +9,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -58,6 +57,9 @@ const QStringList& mappingProgs() {
 const QString kExtension = QStringLiteral("Extension");
 const QString kVellora = QStringLiteral("Vellora");
 const QString kNone = QStringLiteral("FFFF");
+
+// The feature flags of 3111, in the order of the check boxes (field 04 is not shown).
+const char* const kFeatureFields[] = {"01", "02", "03", "05", "06"};
 
 }  // namespace
 
@@ -315,8 +317,6 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
   }
 }
 
-void LinesConfigOptionsPage::loadMailbox(const QString& hex) { m_mailbox.load(stationMappingTable(), hex, logger()); }
-
 void LinesConfigOptionsPage::refreshFromMapping() {
   StationMappingTable* table = stationMappingTable();
   for (Destination& d : m_routes) {
@@ -349,36 +349,35 @@ void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   if (mappingProgs().contains(prog)) {
     refreshFromMapping();
-  } else if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber())) {
+  } else if (const FieldReader in = recordFields(item); in.hasEntry()) {
     if (prog == QLatin1String("3111")) {
-      checkFieldCount(logger(), entry, prog, 6);
-      const char* fields[] = {"01", "02", "03", "05", "06"};
-      for (int i = 0; i < 5; ++i) loadFlag(entry, QString::fromLatin1(fields[i]), m_featureChks[i]);
+      in.expect(logger(), 6);
+      for (int i = 0; i < 5; ++i) loadFlag(in, QLatin1String(kFeatureFields[i]), m_featureChks[i]);
     } else if (prog == QLatin1String("3112")) {
-      checkFieldCount(logger(), entry, prog, 5);
-      if (auto v = fieldNumber(entry, QStringLiteral("07"))) selectIndex(m_schedBox, *v);
+      in.expect(logger(), 5);
+      if (auto v = in.number(QStringLiteral("07"))) selectIndex(m_schedBox, *v);
       for (Destination& d : m_routes)
-        if (ZVKDataFieldPtr f = entry->getDataField(d.field)) loadDestination(d, QString::fromLatin1(f->getData().toHex()));
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("08"))) loadMailbox(QString::fromLatin1(f->getData().toHex()));
+        if (auto hex = in.hex(d.field)) loadDestination(d, *hex);
+      m_mailbox.load(stationMappingTable(), in, QStringLiteral("08"), logger());
     } else if (prog == QLatin1String("3113")) {
-      checkFieldCount(logger(), entry, prog, 4);
-      if (auto v = fieldNumber(entry, QStringLiteral("01"))) selectIndex(m_pickupBox, *v);
+      in.expect(logger(), 4);
+      if (auto v = in.number(QStringLiteral("01"))) selectIndex(m_pickupBox, *v);
       for (int i = 0; i < 3; ++i)
-        if (auto v = fieldNumber(entry, ZVKMsg::int2hex2(i + 2))) {
+        if (auto v = in.number(ZVKMsg::int2hex2(i + 2))) {
           if (*v < 1)
             LOG4CXX_ERROR(logger(), "Invalid ring type choice: " << *v);
           else
             selectIndex(m_ringBoxes[i], *v - 1);
         }
     } else if (prog == QLatin1String("3131")) {
-      checkFieldCount(logger(), entry, prog, 3);
-      if (auto v = fieldNumber(entry, QStringLiteral("03"))) {
+      in.expect(logger(), 3);
+      if (auto v = in.number(QStringLiteral("03"))) {
         if (*v < 1)
           LOG4CXX_ERROR(logger(), "Invalid ui prompt choice: " << *v);
         else
           selectIndex(m_uiBox, *v - 1);
       }
-      if (auto v = fieldNumber(entry, QStringLiteral("04"))) {
+      if (auto v = in.number(QStringLiteral("04"))) {
         if (*v < 1)
           LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *v);
         else
@@ -451,29 +450,24 @@ bool LinesConfigOptionsPage::saveValues() {
 }
 
 void LinesConfigOptionsPage::writeValues(PageFragment& out) {
-  const QString entry = entryNumber();
-  const QString one = QStringLiteral("1");
-  out.item(QStringLiteral("3111"), one).entry(entry, QStringLiteral("6"));
-  const char* featureFields[] = {"01", "02", "03", "05", "06"};
-  for (int i = 0; i < 5; ++i) out.hexData(QString::fromLatin1(featureFields[i]), flagHex(m_featureChks[i]), one);
+  FieldWriter features = writeLineRecord(out, QStringLiteral("3111"), QStringLiteral("6"));
+  for (int i = 0; i < 5; ++i) features.flag(QLatin1String(kFeatureFields[i]), m_featureChks[i]->isChecked());
 
-  out.item(QStringLiteral("3112"), one).entry(entry, QStringLiteral("5"));
+  FieldWriter routes = writeLineRecord(out, QStringLiteral("3112"), QStringLiteral("5"));
   QString values[4];
   for (int i = 0; i < 4; ++i) values[i] = destinationHex(m_routes[i]);
-  out.hexData(QStringLiteral("01"), values[0], QStringLiteral("4"));
-  out.hexData(QStringLiteral("03"), values[1], QStringLiteral("4"));
-  out.hexData(QStringLiteral("04"), values[2], QStringLiteral("4"));
-  out.hexData(QStringLiteral("06"), values[3], QStringLiteral("4"));
+  for (int i = 0; i < 4; ++i) routes.hex(m_routes[i].field, values[i]);
+  // The schedule choice is one byte, but the system's files give it the length text "2".
   out.hexData(QStringLiteral("07"), ZVKMsg::int2hex2(qMax(0, m_schedBox->currentIndex())), QStringLiteral("2"));
-  out.hexData(QStringLiteral("08"), m_mailbox.portHex(stationMappingTable(), logger()), QStringLiteral("2"));
+  m_mailbox.write(routes, QStringLiteral("08"), stationMappingTable(), logger());
 
-  out.item(QStringLiteral("3113"), one).entry(entry, QStringLiteral("4"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_pickupBox->currentIndex()), one);
-  for (int i = 0; i < 3; ++i) out.hexData(ZVKMsg::int2hex2(i + 2), ZVKMsg::int2hex2(m_ringBoxes[i]->currentIndex() + 1), one);
+  FieldWriter ringing = writeLineRecord(out, QStringLiteral("3113"), QStringLiteral("4"));
+  ringing.number(QStringLiteral("01"), m_pickupBox->currentIndex());
+  for (int i = 0; i < 3; ++i) ringing.number(ZVKMsg::int2hex2(i + 2), m_ringBoxes[i]->currentIndex() + 1);
 
-  out.item(QStringLiteral("3131"), one).entry(entry, QStringLiteral("2"));
-  out.hexData(QStringLiteral("03"), ZVKMsg::int2hex2(m_uiBox->currentIndex() + 1), one);
-  out.hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_langBox->currentIndex() + 1), one);
+  writeLineRecord(out, QStringLiteral("3131"), QStringLiteral("2"))
+      .number(QStringLiteral("03"), m_uiBox->currentIndex() + 1)
+      .number(QStringLiteral("04"), m_langBox->currentIndex() + 1);
 }
 
 }  // namespace zvk

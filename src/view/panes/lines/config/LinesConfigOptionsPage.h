@@ -63,7 +63,6 @@ class LinesConfigOptionsPage : public LinesRecordPage {
   void applyNumberChoice(Destination& d, const QString& choice);
   void loadDestination(Destination& d, const QString& hex);
   QString destinationHex(Destination& d);
-  void loadMailbox(const QString& hex);
   void refreshFromMapping();
   void refreshNumbers() override { refreshFromMapping(); }
   QString defaultExtension() const;

@@ -10,7 +10,6 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -77,10 +76,7 @@ constexpr int kFirstTollLevel = 0;
 constexpr int kLastTollLevel = 7;
 
 // A field's stored bytes as lower-case hex, for values a list cannot show.
-QString storedHex(const ZVKProgEntryPtr& entry, const char* field) {
-  const ZVKDataFieldPtr f = entry ? entry->getDataField(QLatin1String(field)) : nullptr;
-  return f ? QString::fromLatin1(f->getData().toHex()) : QString();
-}
+QString storedHex(const FieldReader& in, const char* field) { return in.hex(QLatin1String(field)).value_or(QString()); }
 
 QLineEdit* makeField(QWidget* parent, const QString& name, int width) {
   auto* f = new QLineEdit(parent);
@@ -257,9 +253,9 @@ void LinesConfigSetupPage::decideNumberPlace() {
       LOG4CXX_ERROR(logger(), "ProgItem 1313/3101:  entry " << i << "does not exist");
       continue;
     }
-    ZVKDataFieldPtr inNames = nameEntry->getDataField(QStringLiteral("03"));
-    ZVKDataFieldPtr inTypes = typeEntry->getDataField(QStringLiteral("07"));
-    if ((!inNames || inNames->getData().isEmpty()) && inTypes && !inTypes->getData().isEmpty()) {
+    const auto inNames = FieldReader(nameEntry, names->getProgItemNumber()).bytes(QStringLiteral("03"));
+    const auto inTypes = FieldReader(typeEntry, types->getProgItemNumber()).bytes(QStringLiteral("07"));
+    if ((!inNames || inNames->isEmpty()) && inTypes && !inTypes->isEmpty()) {
       m_numberIn1313 = false;
       return;
     }
@@ -283,84 +279,83 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   // Unsaved edits outlive a reload.
   if (!item || !isBuilt() || isModified()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   setLoading(true);
   if (prog == QLatin1String("1313")) {
-    checkFieldCount(logger(), entry, prog, 2);
-    if (auto t = fieldText(entry, QStringLiteral("02"))) m_nameFld->setText(*t);
+    in.expect(logger(), 2);
+    if (auto t = in.shownText(QStringLiteral("02"))) m_nameFld->setText(*t);
     if (m_numberIn1313)
-      if (auto t = fieldText(entry, QStringLiteral("03"))) m_phoneFld->setText(*t);
+      if (auto t = in.shownText(QStringLiteral("03"))) m_phoneFld->setText(*t);
   } else if (prog == QLatin1String("3101")) {
-    checkFieldCount(logger(), entry, prog, 7);
-    if (auto code = fieldNumber(entry, QStringLiteral("01"))) {
+    in.expect(logger(), 7);
+    if (auto code = in.number(QStringLiteral("01"))) {
       if (isZVK80())
-        selectIndex(m_typeBox, *code > 0 ? *code - 1 : 0, unshown(), storedHex(entry, "01"));
+        selectIndex(m_typeBox, *code > 0 ? *code - 1 : 0, unshown(), storedHex(in, "01"));
       else
         m_typeBox->setCurrentIndex(*code == 4 ? 1 : 0);
       // A code shown as another type (0, or one the ZVK-40 does not offer) goes back as it was.
-      unshown().noteWritten(m_typeBox, storedHex(entry, "01"), ZVKMsg::int2hex2(typeCode()));
+      unshown().noteWritten(m_typeBox, storedHex(in, "01"), ZVKMsg::int2hex2(typeCode()));
     }
-    loadFlag(entry, QStringLiteral("03"), m_dtmfChk);
-    loadFlag(entry, QStringLiteral("04"), m_pbxChk);
+    loadFlag(in, QStringLiteral("03"), m_dtmfChk);
+    loadFlag(in, QStringLiteral("04"), m_pbxChk);
     if (!m_numberIn1313)
-      if (auto t = fieldText(entry, QStringLiteral("07"))) m_phoneFld->setText(*t);
+      if (auto t = in.shownText(QStringLiteral("07"))) m_phoneFld->setText(*t);
   } else if (prog == QLatin1String("3102")) {
-    checkFieldCount(logger(), entry, prog, 2);
-    if (auto code = fieldNumber(entry, QStringLiteral("01"))) {
+    in.expect(logger(), 2);
+    if (auto code = in.number(QStringLiteral("01"))) {
       if (*code < 1) {
         LOG4CXX_ERROR(logger(), "COS from ZVK is invalid = index:  " << *code);
-        unshown().note(m_cosBox, storedHex(entry, "01"), false);
+        unshown().note(m_cosBox, storedHex(in, "01"), false);
       } else {
-        selectIndex(m_cosBox, *code - 1, unshown(), storedHex(entry, "01"));
+        selectIndex(m_cosBox, *code - 1, unshown(), storedHex(in, "01"));
       }
     }
-    if (auto level = fieldNumber(entry, QStringLiteral("02")))
-      selectIndex(m_tollBox, *level - kFirstTollLevel, unshown(), storedHex(entry, "02"));
+    if (auto level = in.number(QStringLiteral("02")))
+      selectIndex(m_tollBox, *level - kFirstTollLevel, unshown(), storedHex(in, "02"));
   } else if (prog == QLatin1String("3103")) {
-    checkFieldCount(logger(), entry, prog, 5, FieldCountLevel::Debug);
-    if (auto v = fieldNumber(entry, QStringLiteral("01"))) selectIndex(m_txGainBox, *v, unshown(), storedHex(entry, "01"));
-    if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_rxGainBox, *v, unshown(), storedHex(entry, "02"));
-    if (ZVKDataFieldPtr loop = entry->getDataField(QStringLiteral("03"))) {
-      const QByteArray bytes = loop->getData();
-      if (bytes.isEmpty())
-        m_loopLengthBox->setCurrentIndex(0);
+    in.expect(logger(), 5, FieldCountLevel::Debug);
+    if (auto v = in.number(QStringLiteral("01"))) selectIndex(m_txGainBox, *v, unshown(), storedHex(in, "01"));
+    if (auto v = in.number(QStringLiteral("02"))) selectIndex(m_rxGainBox, *v, unshown(), storedHex(in, "02"));
+    if (in.has(QStringLiteral("03"))) {
+      if (auto length = in.byteAt(QStringLiteral("03"), 0))
+        selectIndex(m_loopLengthBox, *length);
       else
-        selectIndex(m_loopLengthBox, static_cast<unsigned char>(bytes.at(0)));
-      if (auto current = fieldTailNumber(entry, QStringLiteral("03"))) m_loopCurrValue = QString::number(*current);
+        m_loopLengthBox->setCurrentIndex(0);
+      if (auto current = fieldTailNumber(in, QStringLiteral("03"))) m_loopCurrValue = QString::number(*current);
       showCurrentValue();
     }
-    loadFlag(entry, QStringLiteral("04"), m_tandemChk);
-    if (auto v = fieldNumber(entry, QStringLiteral("05"))) selectIndex(m_mohBox, *v, unshown(), storedHex(entry, "05"));
+    loadFlag(in, QStringLiteral("04"), m_tandemChk);
+    if (auto v = in.number(QStringLiteral("05"))) selectIndex(m_mohBox, *v, unshown(), storedHex(in, "05"));
   } else if (prog == QLatin1String("3121")) {
-    checkFieldCount(logger(), entry, prog, 4);
-    if (auto code = fieldNumber(entry, QStringLiteral("01"))) {
+    in.expect(logger(), 4);
+    if (auto code = in.number(QStringLiteral("01"))) {
       if (isZVK80()) {
-        selectIndex(m_cidTypeBox, *code, unshown(), storedHex(entry, "01"));
+        selectIndex(m_cidTypeBox, *code, unshown(), storedHex(in, "01"));
       } else if (*code == 4) {
         m_cidTypeBox->setCurrentIndex(2);
         unshown().forget(m_cidTypeBox);
       } else if (*code <= 2) {
-        selectIndex(m_cidTypeBox, *code, unshown(), storedHex(entry, "01"));
+        selectIndex(m_cidTypeBox, *code, unshown(), storedHex(in, "01"));
       } else {
         LOG4CXX_ERROR(logger(), "No caller ID choice for code " << *code);
-        unshown().note(m_cidTypeBox, storedHex(entry, "01"), false);
+        unshown().note(m_cidTypeBox, storedHex(in, "01"), false);
       }
     }
     if (isZVK80()) {
       const bool t1 = m_cidTypeBox->currentIndex() == kT1Pri;
       m_formatBox->setEnabled(t1);
       if (!t1) disableAniControls(false);
-      if (auto v = fieldNumber(entry, QStringLiteral("02"))) selectIndex(m_formatBox, *v, unshown(), storedHex(entry, "02"));
+      if (auto v = in.number(QStringLiteral("02"))) selectIndex(m_formatBox, *v, unshown(), storedHex(in, "02"));
       const int format = m_formatBox->currentIndex();
       m_delimiterFld->setEnabled(t1 && format > 1);
       m_aniDigitsFld->setEnabled(t1 && format == 1);
-      if (ZVKDataFieldPtr d = entry->getDataField(QStringLiteral("03"))) m_delimiterFld->setText(d->getDataAsString());
-      if (auto v = fieldNumber(entry, QStringLiteral("04"))) m_aniDigitsFld->setText(QString::number(*v));
+      if (auto d = in.shownText(QStringLiteral("03"))) m_delimiterFld->setText(*d);
+      if (auto v = in.number(QStringLiteral("04"))) m_aniDigitsFld->setText(QString::number(*v));
     }
   } else if (prog == QLatin1String("3122")) {
-    checkFieldCount(logger(), entry, prog, 8);
-    for (int g = 0; g < m_groupChks.size(); ++g) loadFlag(entry, ZVKMsg::int2hex2(g + 1), m_groupChks[g]);
+    in.expect(logger(), 8);
+    for (int g = 0; g < m_groupChks.size(); ++g) loadFlag(in, ZVKMsg::int2hex2(g + 1), m_groupChks[g]);
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   setLoading(false);
@@ -446,47 +441,40 @@ int LinesConfigSetupPage::callerIdCode() const {
 bool LinesConfigSetupPage::saveValues() { return saveLinePrograms(QStringLiteral("5"), getProgNums()); }
 
 void LinesConfigSetupPage::writeValues(PageFragment& out) {
-  const QString entry = entryNumber();
-  const QString one = QStringLiteral("1");
-  const int nameLen = ProgramLayouts::fieldLength(QStringLiteral("1313"), QStringLiteral("02"));
-  const int phoneLen = ProgramLayouts::fieldLength(QStringLiteral("1313"), QStringLiteral("03"));
-  const QString textLen = ZVKMsg::int2hex2(nameLen);
+  FieldWriter names = writeLineRecord(out, QStringLiteral("1313"), QStringLiteral("2"));
+  names.text(QStringLiteral("02"), m_nameFld->text());
+  if (m_numberIn1313) names.text(QStringLiteral("03"), m_phoneFld->text());
 
-  out.item(QStringLiteral("1313"), one).entry(entry, QStringLiteral("2"));
-  out.hexData(QStringLiteral("02"), ZVKMsg::ascii2hex(m_nameFld->text(), nameLen), textLen);
-  if (m_numberIn1313) out.hexData(QStringLiteral("03"), ZVKMsg::ascii2hex(m_phoneFld->text(), phoneLen), textLen);
+  FieldWriter types = writeLineRecord(out, QStringLiteral("3101"), QStringLiteral("7"));
+  types.hex(QStringLiteral("01"), unshown().storedOr(m_typeBox, ZVKMsg::int2hex2(typeCode())))
+      .flag(QStringLiteral("03"), m_dtmfChk->isChecked())
+      .flag(QStringLiteral("04"), m_pbxChk->isChecked());
+  if (!m_numberIn1313) types.text(QStringLiteral("07"), m_phoneFld->text());
 
-  out.item(QStringLiteral("3101"), one).entry(entry, QStringLiteral("7"));
-  out.hexData(QStringLiteral("01"), unshown().storedOr(m_typeBox, ZVKMsg::int2hex2(typeCode())), one);
-  out.hexData(QStringLiteral("03"), flagHex(m_dtmfChk), one);
-  out.hexData(QStringLiteral("04"), flagHex(m_pbxChk), one);
-  if (!m_numberIn1313) out.hexData(QStringLiteral("07"), ZVKMsg::ascii2hex(m_phoneFld->text(), phoneLen), textLen);
+  writeLineRecord(out, QStringLiteral("3102"), QStringLiteral("2"))
+      .hex(QStringLiteral("01"), unshown().storedOr(m_cosBox, ZVKMsg::int2hex2(m_cosBox->currentIndex() + 1)))
+      .hex(QStringLiteral("02"),
+           unshown().storedOr(m_tollBox, ZVKMsg::int2hex2(m_tollBox->currentIndex() + kFirstTollLevel)));
 
-  out.item(QStringLiteral("3102"), one).entry(entry, QStringLiteral("2"));
-  out.hexData(QStringLiteral("01"), unshown().storedOr(m_cosBox, ZVKMsg::int2hex2(m_cosBox->currentIndex() + 1)), one);
-  out.hexData(QStringLiteral("02"),
-              unshown().storedOr(m_tollBox, ZVKMsg::int2hex2(m_tollBox->currentIndex() + kFirstTollLevel)), one);
-
-  out.item(QStringLiteral("3103"), one).entry(entry, QStringLiteral("5"));
-  out.hexData(QStringLiteral("01"), unshown().storedOr(m_txGainBox, ZVKMsg::int2hex2(m_txGainBox->currentIndex())), one);
-  out.hexData(QStringLiteral("02"), unshown().storedOr(m_rxGainBox, ZVKMsg::int2hex2(m_rxGainBox->currentIndex())), one);
+  FieldWriter settings = writeLineRecord(out, QStringLiteral("3103"), QStringLiteral("5"));
+  settings.hex(QStringLiteral("01"), unshown().storedOr(m_txGainBox, ZVKMsg::int2hex2(m_txGainBox->currentIndex())))
+      .hex(QStringLiteral("02"), unshown().storedOr(m_rxGainBox, ZVKMsg::int2hex2(m_rxGainBox->currentIndex())));
+  // The loop field holds the length choice and the measured current, but the system's files
+  // give it the length text "1": written as they do, not with the field's two bytes.
   out.hexData(QStringLiteral("03"),
-              ZVKMsg::int2hex2(m_loopLengthBox->currentIndex()) + ZVKMsg::int2hex2(m_loopCurrValue.toInt() & 0xff), one);
-  out.hexData(QStringLiteral("04"), flagHex(m_tandemChk), one);
-  out.hexData(QStringLiteral("05"), unshown().storedOr(m_mohBox, ZVKMsg::int2hex2(m_mohBox->currentIndex())), one);
+              ZVKMsg::int2hex2(m_loopLengthBox->currentIndex()) + ZVKMsg::int2hex2(m_loopCurrValue.toInt() & 0xff), QStringLiteral("1"));
+  settings.flag(QStringLiteral("04"), m_tandemChk->isChecked())
+      .hex(QStringLiteral("05"), unshown().storedOr(m_mohBox, ZVKMsg::int2hex2(m_mohBox->currentIndex())));
 
-  out.item(QStringLiteral("3121"), one).entry(entry, QStringLiteral("4"));
-  out.hexData(QStringLiteral("01"), unshown().storedOr(m_cidTypeBox, ZVKMsg::int2hex2(callerIdCode())), one);
-  if (isZVK80()) {
-    out.hexData(QStringLiteral("02"), unshown().storedOr(m_formatBox, ZVKMsg::int2hex2(m_formatBox->currentIndex())), one);
-    const QString delimiter = m_delimiterFld->text();
-    out.hexData(QStringLiteral("03"), delimiter.isEmpty() ? QStringLiteral("00") : ZVKMsg::ascii2hex(delimiter.left(1)),
-                one);
-    out.hexData(QStringLiteral("04"), ZVKMsg::int2hex2(m_aniDigitsFld->text().toInt() & 0xff), one);
-  }
+  FieldWriter callerId = writeLineRecord(out, QStringLiteral("3121"), QStringLiteral("4"));
+  callerId.hex(QStringLiteral("01"), unshown().storedOr(m_cidTypeBox, ZVKMsg::int2hex2(callerIdCode())));
+  if (isZVK80())
+    callerId.hex(QStringLiteral("02"), unshown().storedOr(m_formatBox, ZVKMsg::int2hex2(m_formatBox->currentIndex())))
+        .text(QStringLiteral("03"), m_delimiterFld->text())
+        .number(QStringLiteral("04"), m_aniDigitsFld->text().toInt() & 0xff);
 
-  out.item(QStringLiteral("3122"), one).entry(entry, QStringLiteral("8"));
-  for (int g = 0; g < m_groupChks.size(); ++g) out.hexData(ZVKMsg::int2hex2(g + 1), flagHex(m_groupChks[g]), one);
+  FieldWriter groups = writeLineRecord(out, QStringLiteral("3122"), QStringLiteral("8"));
+  for (int g = 0; g < m_groupChks.size(); ++g) groups.flag(ZVKMsg::int2hex2(g + 1), m_groupChks[g]->isChecked());
 }
 
 void LinesConfigSetupPage::loadDefaults() {

@@ -9,7 +9,6 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -156,24 +155,23 @@ void LinesConfigTieLinePage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   if (prog == kNumbering) {
     refreshNumbers();
-  } else if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber())) {
+  } else if (const FieldReader in = recordFields(item); in.hasEntry()) {
     if (prog == QLatin1String("3141")) {
-      checkFieldCount(logger(), entry, prog, 2);
-      if (auto v = fieldNumber(entry, QStringLiteral("01"))) {
+      in.expect(logger(), 2);
+      if (auto v = in.number(QStringLiteral("01"))) {
         if (*v >= kFirstGroup)
           selectIndex(m_dial9Box, *v - kFirstGroup);
         else
           LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *v);
       }
-      if (ZVKDataFieldPtr f = entry->getDataField(QStringLiteral("02")))
-        m_operator.load(stationMappingTable(), QString::fromLatin1(f->getData().toHex()), logger());
+      m_operator.load(stationMappingTable(), in, QStringLiteral("02"), logger());
     } else if (prog == QLatin1String("3143")) {
-      checkFieldCount(logger(), entry, prog, kGroups);
-      for (int k = 1; k <= kGroups; ++k) loadFlag(entry, ZVKMsg::int2hex2(k), m_groupChks[k - 1]);
+      in.expect(logger(), kGroups);
+      for (int k = 1; k <= kGroups; ++k) loadFlag(in, ZVKMsg::int2hex2(k), m_groupChks[k - 1]);
     } else if (prog == QLatin1String("3142")) {
-      checkFieldCount(logger(), entry, prog, kLines);
+      in.expect(logger(), kLines);
       for (int p = 1; p <= kLines; ++p)
-        if (auto v = fieldNumber(entry, ZVKMsg::int2hex2(p))) selectIndex(m_accessBoxes[p - 1], *v);
+        if (auto v = in.number(ZVKMsg::int2hex2(p))) selectIndex(m_accessBoxes[p - 1], *v);
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -199,18 +197,15 @@ void LinesConfigTieLinePage::enableProgControls(bool enable, const QString& prog
 bool LinesConfigTieLinePage::saveValues() { return saveLinePrograms(QStringLiteral("3"), tiePrograms()); }
 
 void LinesConfigTieLinePage::writeValues(PageFragment& out) {
-  const QString entry = entryNumber();
-  const QString one = QStringLiteral("1");
-  out.item(QStringLiteral("3141"), one).entry(entry, QStringLiteral("2"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(qMax(0, m_dial9Box->currentIndex()) + kFirstGroup), one);
-  out.hexData(QStringLiteral("02"), m_operator.portHex(stationMappingTable(), logger()), QStringLiteral("2"));
+  FieldWriter tie = writeLineRecord(out, QStringLiteral("3141"), QStringLiteral("2"));
+  tie.number(QStringLiteral("01"), qMax(0, m_dial9Box->currentIndex()) + kFirstGroup);
+  m_operator.write(tie, QStringLiteral("02"), stationMappingTable(), logger());
 
-  out.item(QStringLiteral("3143"), one).entry(entry, QStringLiteral("9"));
-  for (int k = 1; k <= kGroups; ++k) out.hexData(ZVKMsg::int2hex2(k), flagHex(m_groupChks[k - 1]), one);
+  FieldWriter groups = writeLineRecord(out, QStringLiteral("3143"), QStringLiteral("9"));
+  for (int k = 1; k <= kGroups; ++k) groups.flag(ZVKMsg::int2hex2(k), m_groupChks[k - 1]->isChecked());
 
-  out.item(QStringLiteral("3142"), one).entry(entry, QStringLiteral("64"));
-  for (int p = 1; p <= kLines; ++p)
-    out.hexData(ZVKMsg::int2hex2(p), ZVKMsg::int2hex2(qMax(0, m_accessBoxes[p - 1]->currentIndex())), one);
+  FieldWriter access = writeLineRecord(out, QStringLiteral("3142"), QStringLiteral("64"));
+  for (int p = 1; p <= kLines; ++p) access.number(ZVKMsg::int2hex2(p), qMax(0, m_accessBoxes[p - 1]->currentIndex()));
 }
 
 void LinesConfigTieLinePage::loadDefaults() {

@@ -5,12 +5,14 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
+#include "view/panes/lines/LinesListSupport.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -18,7 +20,7 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "LinesRecordPage")
 
 bool LinesRecordPage::saveLinePrograms(const QString& groupLength, const QStringList& programs) {
-  return savePrograms(QStringLiteral("Line Config"), groupLength, programs);
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG), groupLength, programs);
 }
 
 bool LinesRecordPage::verifyFocusedField() {
@@ -49,6 +51,16 @@ bool LinesRecordPage::savePrograms(const QString& group, const QString& groupLen
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   return taken;
+}
+
+void LinesRecordPage::setListTexts(const QList<QLineEdit*>& fields, const QStringList& texts) {
+  if (lines::setFieldTexts(fields, texts)) setModified(true);
+  if (undoMediator()) undoMediator()->discardAllEdits();
+}
+
+FieldWriter LinesRecordPage::writeLineRecord(PageFragment& out, const QString& prog, const QString& entryLength) const {
+  out.item(prog, QStringLiteral("1")).entry(entryNumber(), entryLength);
+  return FieldWriter(out, prog);
 }
 
 bool LinesRecordPage::numberingChanged(const ChangeEvent& event, const QStringList& numberingProgs) {

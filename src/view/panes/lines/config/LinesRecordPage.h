@@ -2,9 +2,12 @@
 // What the line pages share around the frame's page: their save, which writes the group
 // with the page's own length text, names only the programs the fragment holds and logs under
 // the name the page is known by.
+#include <QList>
 #include <QStringList>
 
 #include "view/panes/ZVKPage.h"
+
+class QLineEdit;
 
 namespace zvk {
 
@@ -26,6 +29,16 @@ class LinesRecordPage : public ZVKPage {
   // empty). verify: whether the focused field is checked first.
   bool savePrograms(const QString& group, const QString& groupLength, const QStringList& programs,
                     const QString& logName = QString(), bool verify = true);
+
+  // Opens the program and the page's record in the fragment, the entry with the length text
+  // the program keeps in the system's files (its whole field count, even where the page
+  // writes fewer fields), and answers the writer of its fields.
+  FieldWriter writeLineRecord(PageFragment& out, const QString& prog, const QString& entryLength) const;
+
+  // Gives a list's fields their texts (Pack, Sort, Clear): a change marks the page modified,
+  // since the list then differs from the stored one until it is saved. Undo reaches no
+  // further back.
+  void setListTexts(const QList<QLineEdit*>& fields, const QStringList& texts);
 
   // Pages that show extension numbers also listen to numbering programs, whose entries are
   // stations, not lines: such an item never decides whether the line's entry is there, it

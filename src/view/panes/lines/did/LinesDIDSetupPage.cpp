@@ -7,10 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "model/ProgramLayout.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/TextFieldDocument.h"
@@ -28,14 +29,15 @@ ZVK_DEFINE_LOGGER(logger, "LinesDIDSetupPage")
 namespace {
 constexpr int kRows = 100;
 const QString kDigitsPattern = QStringLiteral("[0-9*#]*");
-// Field, width in bytes and table column of the texts of a translation.
+const QString kTranslations = QStringLiteral("3302");
+// Field and table column of the texts of a translation.
 struct TextField {
   const char* field;
-  int bytes;
   int column;
-  const char* length;
 };
-const TextField kTexts[] = {{"01", 8, 1, "8"}, {"02", 8, 2, "8"}, {"03", 8, 3, "8"}, {"05", 18, 4, "12"}};
+const TextField kTexts[] = {{"01", 1}, {"02", 2}, {"03", 3}, {"05", 4}};
+// The characters a text of a translation holds: its field's width.
+int textWidth(const char* field) { return ProgramLayouts::fieldLength(kTranslations, QLatin1String(field)); }
 }  // namespace
 
 const QStringList& LinesDIDSetupPage::scheduleChoices() {
@@ -79,11 +81,11 @@ void LinesDIDSetupPage::buildControls() {
   t->setParent(translations);
   t->setObjectName(QStringLiteral("Translations"));
   t->setFixedSize(645, 416);
-  m_incomingEditor = new TextFieldCellEditor(0, 8, kDigitsPattern, QStringLiteral("Digits "), this, this, t);
+  m_incomingEditor = new TextFieldCellEditor(0, textWidth("01"), kDigitsPattern, QStringLiteral("Digits "), this, this, t);
   t->setColumnEditor(1, m_incomingEditor);
-  t->setColumnEditor(2, new TextFieldCellEditor(0, 8, kDigitsPattern, QStringLiteral("Day Translation "), this, this, t));
-  t->setColumnEditor(3, new TextFieldCellEditor(0, 8, kDigitsPattern, QStringLiteral("Night Translation "), this, this, t));
-  t->setColumnEditor(4, new TextFieldCellEditor(0, 18, QStringLiteral("\\p{ASCII}*"), QStringLiteral("DID Name "), this, this, t));
+  t->setColumnEditor(2, new TextFieldCellEditor(0, textWidth("02"), kDigitsPattern, QStringLiteral("Day Translation "), this, this, t));
+  t->setColumnEditor(3, new TextFieldCellEditor(0, textWidth("03"), kDigitsPattern, QStringLiteral("Night Translation "), this, this, t));
+  t->setColumnEditor(4, new TextFieldCellEditor(0, textWidth("05"), QStringLiteral("\\p{ASCII}*"), QStringLiteral("DID Name "), this, this, t));
   t->setColumnEditor(5, new LinesChoiceCellEditor(scheduleChoices(), t));
   t->fixColumns({65, 95, 95, 100, 200, 70});
   translations->layout()->addWidget(t);
@@ -119,23 +121,23 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   const QString prog = item->getProgItemNumber();
   if (prog.compare(QLatin1String("3301"), Qt::CaseInsensitive) == 0) {
-    if (ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"))) {
-      checkFieldCount(logger(), entry, QStringLiteral("3301"), 2);
-      if (entry->getDataField(QStringLiteral("01"))) {
-        const long long v = lines::fieldNumber(entry, QStringLiteral("01")).value_or(0);
+    if (const FieldReader in(item, QStringLiteral("0000")); in.hasEntry()) {
+      in.expect(logger(), 2);
+      if (in.has(QStringLiteral("01"))) {
+        const long long v = in.number(QStringLiteral("01")).value_or(0);
         m_digitsFld->setText(v == 0 ? QString() : QString::number(v));
       }
-      if (auto v = lines::fieldNumber(entry, QStringLiteral("02"))) lines::selectIndex(m_nameDisplayBox, *v);
+      if (auto v = in.number(QStringLiteral("02"))) lines::selectIndex(m_nameDisplayBox, *v);
     }
   } else if (prog.compare(QLatin1String("3302"), Qt::CaseInsensitive) == 0) {
     UndoableTableModel* model = tableModel();
     for (int r = 0; r < kRows; ++r) {
-      ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
-      if (!entry) continue;
-      checkFieldCount(logger(), entry, QStringLiteral("3302"), 6);
+      const FieldReader in(item, ZVKMsg::int2hex4(r));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 6);
       for (const TextField& t : kTexts)
-        if (auto text = lines::fieldText(entry, QString::fromLatin1(t.field))) model->setValueAt(*text, r, t.column, false);
-      if (auto v = lines::fieldNumber(entry, QStringLiteral("06"))) {
+        if (auto text = in.shownText(QString::fromLatin1(t.field))) model->setValueAt(*text, r, t.column, false);
+      if (auto v = in.number(QStringLiteral("06"))) {
         if (*v >= 0 && *v < scheduleChoices().size())
           model->setValueAt(scheduleChoices().at(int(*v)), r, 5, false);
         else
@@ -175,24 +177,24 @@ bool LinesDIDSetupPage::saveValues() {
   }
   if (isModified()) packTable();
   // No field check here: an empty digits field is written as 8.
-  return savePrograms(QStringLiteral("Direct Inward Dialing"), QStringLiteral("2"),
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESDIDTRANS), QStringLiteral("2"),
                       {QStringLiteral("3301"), QStringLiteral("3302")}, QString(), false);
 }
 
 void LinesDIDSetupPage::writeValues(PageFragment& out) {
   const QString digits = m_digitsFld->text().trimmed();
   out.item(QStringLiteral("3301"), QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("2"));
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(digits.isEmpty() ? 8 : digits.toInt()), QStringLiteral("1"));
-  out.hexData(QStringLiteral("02"), ZVKMsg::int2hex2(qMax(0, m_nameDisplayBox->currentIndex())), QStringLiteral("1"));
-  out.item(QStringLiteral("3302"), QStringLiteral("64"));
+  FieldWriter(out, QStringLiteral("3301"))
+      .number(QStringLiteral("01"), digits.isEmpty() ? 8 : digits.toInt())
+      .number(QStringLiteral("02"), qMax(0, m_nameDisplayBox->currentIndex()));
+  out.item(kTranslations, QStringLiteral("64"));
+  FieldWriter w(out, kTranslations);
   for (int r = 0; r < kRows; ++r) {
     out.entry(ZVKMsg::int2hex4(r), QStringLiteral("3"));
-    for (const TextField& t : kTexts)
-      out.hexData(QString::fromLatin1(t.field), ZVKMsg::ascii2hex(cell(r, t.column).left(t.bytes), t.bytes), QString::fromLatin1(t.length));
+    for (const TextField& t : kTexts) w.text(QString::fromLatin1(t.field), cell(r, t.column));
     // A schedule cell that holds none of the choices follows the line ("Use Line", 00)
     // instead of writing an empty field.
-    const int schedule = qMax(0, int(scheduleChoices().indexOf(cell(r, 5))));
-    out.hexData(QStringLiteral("06"), ZVKMsg::int2hex2(schedule), QStringLiteral("1"));
+    w.number(QStringLiteral("06"), qMax(0, int(scheduleChoices().indexOf(cell(r, 5)))));
   }
 }
 

@@ -10,8 +10,8 @@
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
-#include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -92,12 +92,12 @@ void LinesGroupsGroupPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   setLoading(true);
   if (item->getProgItemNumber().compare(kProg, Qt::CaseInsensitive) == 0) {
-    if (ZVKProgEntryPtr entry = item->getProgEntry(groupEntry())) {
-      checkFieldCount(logger(), entry, kProg, m_lineCount);
+    if (const FieldReader in(item, groupEntry()); in.hasEntry()) {
+      in.expect(logger(), m_lineCount);
       for (int p = 1; p <= m_positions.size(); ++p) {
+        if (!in.has(ZVKMsg::int2hex2(p))) continue;
         // A field without bytes has no number: the position shows empty.
-        const std::optional<long long> value = lines::fieldNumber(entry, ZVKMsg::int2hex2(p));
-        if (!entry->getDataField(ZVKMsg::int2hex2(p))) continue;
+        const auto value = in.number(ZVKMsg::int2hex2(p));
         m_positions[p - 1]->setText(value && *value != 0 ? QString::number(*value) : QString());
       }
     }
@@ -111,34 +111,11 @@ void LinesGroupsGroupPage::enableProgControls(bool enable, const QString& progNu
   for (QLineEdit* field : m_positions) field->setEnabled(enable);
 }
 
-void LinesGroupsGroupPage::packTable() {
-  bool changed = false;
-  lines::packRows(
-      m_positions.size(), [this](int row) { return lines::isEmptyPlace(m_positions[row]->text()); },
-      [this, &changed](int from, int to) {
-        changed = changed || m_positions[to]->text() != m_positions[from]->text();
-        m_positions[to]->setText(m_positions[from]->text());
-      },
-      [this, &changed](int row) {
-        changed = changed || !m_positions[row]->text().isEmpty();
-        m_positions[row]->clear();
-      });
-  // The packed list differs from the stored one until it is saved.
-  if (changed) setModified(true);
-  // Pack is not undoable: the tab set asked before.
-  if (undoMediator()) undoMediator()->discardAllEdits();
-}
+// Pack is not undoable: the tab set asked before.
+void LinesGroupsGroupPage::packTable() { setListTexts(m_positions, lines::packedTexts(lines::fieldTexts(m_positions))); }
 
 bool LinesGroupsGroupPage::checkDuplicates() {
-  QStringList texts;
-  for (QLineEdit* field : m_positions) texts << field->text();
-  const auto duplicate = lines::firstDuplicate(texts, &lines::isEmptyPlace);
-  if (!duplicate) return true;
-  QLineEdit* field = m_positions[duplicate->first];
-  DisplayMessage::showError(frame(), QStringLiteral("Error"),
-                            QStringLiteral("Duplicate Entry: original in line order ") + QString::number(duplicate->second + 1));
-  field->setFocus();
-  return false;
+  return lines::refuseDuplicate(frame(), m_positions, QStringLiteral("line order "));
 }
 
 bool LinesGroupsGroupPage::saveValues() {
@@ -153,15 +130,13 @@ bool LinesGroupsGroupPage::saveValues() {
       return false;
     }
   }
-  return savePrograms(QStringLiteral("Line Groups"), QStringLiteral("1"), {kProg}, kLogName + m_title, false);
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESGROUPS), QStringLiteral("1"), {kProg}, kLogName + m_title, false);
 }
 
 void LinesGroupsGroupPage::writeValues(PageFragment& out) {
   out.item(kProg, QStringLiteral("1")).entry(groupEntry(), QStringLiteral("64"));
-  for (int p = 1; p <= m_positions.size(); ++p) {
-    const int line = m_positions[p - 1]->text().trimmed().toInt();
-    out.hexData(ZVKMsg::int2hex2(p), ZVKMsg::int2hex2(line), QStringLiteral("1"));
-  }
+  FieldWriter w(out, kProg);
+  for (int p = 1; p <= m_positions.size(); ++p) w.number(ZVKMsg::int2hex2(p), m_positions[p - 1]->text().trimmed().toInt());
 }
 
 void LinesGroupsGroupPage::loadDefaults() {

@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -170,14 +170,14 @@ void LinesSchedulesOverridePage::loadValues(const ZVKProgItemPtr& item) {
     for (int r = 0; r < kRows; ++r) showPort(r);
   } else if (prog == QLatin1String("4211")) {
     for (int r = 0; r < kRows; ++r) {
-      ZVKProgEntryPtr entry = item->getProgEntry(ZVKMsg::int2hex4(r));
-      if (!entry) continue;
-      checkFieldCount(logger(), entry, QStringLiteral("4211"), 2);
-      if (ZVKDataFieldPtr flag = entry->getDataField(QStringLiteral("02")))
-        m_model->setValueAt(flag->getData() == QByteArray(1, '\x01') ? QStringLiteral("true") : QStringLiteral("false"), r,
-                            kOverride, false);
-      if (ZVKDataFieldPtr port = entry->getDataField(QStringLiteral("03"))) {
-        const QString hex = QString::fromLatin1(port->getData().toHex());
+      const FieldReader in(item, ZVKMsg::int2hex4(r));
+      if (!in.hasEntry()) continue;
+      in.expect(logger(), 2);
+      if (auto flag = in.bytes(QStringLiteral("02")))
+        m_model->setValueAt(*flag == QByteArray(1, '\x01') ? QStringLiteral("true") : QStringLiteral("false"), r, kOverride,
+                            false);
+      if (auto stored = in.hex(QStringLiteral("03"))) {
+        const QString& hex = *stored;
         if (hex.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0 || hex.isEmpty()) {
           m_portList[size_t(r)].reset();
           m_model->setValueAt(QString(), r, kMailbox, false);
@@ -199,15 +199,16 @@ bool LinesSchedulesOverridePage::saveValues() {
     if (undoMediator()) undoMediator()->discardAllEdits();
     return false;
   }
-  return savePrograms(QStringLiteral("Schedules"), QStringLiteral("1"), {QStringLiteral("4211")}, QString(), false);
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESSCHEDULE), QStringLiteral("1"), {QStringLiteral("4211")}, QString(), false);
 }
 
 void LinesSchedulesOverridePage::writeValues(PageFragment& out) {
   out.item(QStringLiteral("4211"), QStringLiteral("8"));
+  FieldWriter w(out, QStringLiteral("4211"));
   for (int r = 0; r < kRows; ++r) {
     out.entry(ZVKMsg::int2hex4(r), QStringLiteral("2"));
-    const bool on = m_model->getValueAt(r, kOverride).toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    out.hexData(QStringLiteral("02"), on ? QStringLiteral("01") : QStringLiteral("00"), QStringLiteral("1"));
+    w.flag(QStringLiteral("02"),
+           m_model->getValueAt(r, kOverride).toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     const QString mailbox = m_model->getValueAt(r, kMailbox).toString();
     QString port = QStringLiteral("FFFF");
     if (!mailbox.isEmpty()) {
@@ -216,7 +217,7 @@ void LinesSchedulesOverridePage::writeValues(PageFragment& out) {
       else
         LOG4CXX_ERROR(logger(), "mailbox " << mailbox << ":  port not found");
     }
-    out.hexData(QStringLiteral("03"), port, QStringLiteral("2"));
+    w.port(QStringLiteral("03"), port);
   }
 }
 

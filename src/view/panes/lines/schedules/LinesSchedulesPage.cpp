@@ -10,9 +10,9 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
@@ -405,69 +405,66 @@ void LinesSchedulesPage::refreshNumbers() {
 }
 
 void LinesSchedulesPage::loadEntries(const ZVKProgItemPtr& item) {
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) {
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) {
     m_data.initEntries();
     updateTableDisplay();
     return;
   }
-  checkFieldCount(logger(), entry, QStringLiteral("3801"), kEntries);
+  in.expect(logger(), kEntries);
   for (int row = 0; row < kEntries; ++row) {
-    ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(row + 1));
+    const auto hex = in.hex(ZVKMsg::int2hex2(row + 1));
     const ScheduleEntryPtr old = entryOfRow(row);
-    if (!field || !old) continue;
-    const ScheduleEntryPtr fresh = decodeEntry(QString::fromLatin1(field->getData().toHex()), old->getNumber());
+    if (!hex || !old) continue;
+    const ScheduleEntryPtr fresh = decodeEntry(*hex, old->getNumber());
     replaceEntry(fresh, old);
   }
 }
 
 void LinesSchedulesPage::loadStatus(const ZVKProgItemPtr& item) {
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  checkFieldCount(logger(), entry, QStringLiteral("3800"), 3);
-  if (auto v = lines::fieldNumber(entry, QStringLiteral("01"))) {
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  in.expect(logger(), 3);
+  if (auto v = in.number(QStringLiteral("01"))) {
     if (*v >= 0 && *v <= kEntries)
       m_data.setActiveEntry(int(*v));
     else
       LOG4CXX_ERROR(logger(), "Active Schedule Entry invalid value: " << *v);
   }
-  if (auto v = lines::fieldNumber(entry, QStringLiteral("02"))) {
+  if (auto v = in.number(QStringLiteral("02"))) {
     if (*v >= 0 && *v <= 4)
       m_data.setActiveManualMode(int(*v));
     else
       LOG4CXX_ERROR(logger(), "Active Manual Mode invalid value: " << *v);
   }
-  if (ZVKDataFieldPtr flag = entry->getDataField(QStringLiteral("03")))
-    m_data.setPageFlag(QString::fromLatin1(flag->getData().toHex()) == QLatin1String("01"));
+  if (auto flag = in.hex(QStringLiteral("03"))) m_data.setPageFlag(*flag == QLatin1String("01"));
   updateTableDisplay();
 }
 
 void LinesSchedulesPage::loadManNames(const ZVKProgItemPtr& item) {
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
-  checkFieldCount(logger(), entry, QStringLiteral("3802"), ScheduleData::MAN_MODE_COUNT);
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
+  in.expect(logger(), ScheduleData::MAN_MODE_COUNT);
   for (int k = 0; k < ScheduleData::MAN_MODE_COUNT; ++k)
-    if (ZVKDataFieldPtr field = entry->getDataField(ZVKMsg::int2hex2(k + 1))) setManName(field->getDataAsString(), k);
+    if (auto name = in.shownText(ZVKMsg::int2hex2(k + 1))) setManName(*name, k);
   updateTableDisplay();
 }
 
 // ---------------------------------------------------------------- saving and defaults
 
 bool LinesSchedulesPage::saveValues() {
-  return savePrograms(QStringLiteral("Schedules"), QStringLiteral("2"), {QStringLiteral("3801"), QStringLiteral("3802")},
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESSCHEDULE), QStringLiteral("2"), {QStringLiteral("3801"), QStringLiteral("3802")},
                       QString(), false);
 }
 
 void LinesSchedulesPage::writeValues(PageFragment& out) {
-  out.item(QStringLiteral("3801"), QStringLiteral("1")).entry(entryNumber(), QStringLiteral("14"));
+  FieldWriter entries = writeLineRecord(out, QStringLiteral("3801"), QStringLiteral("14"));
   for (int row = 0; row < kEntries; ++row) {
     const ScheduleEntryPtr e = entryOfRow(row);
-    const QString hex = e ? encodeEntry(*e) : QString(48, u'0') + LinesScheduleRecord::emptyRecordTail();
-    out.hexData(ZVKMsg::int2hex2(row + 1), hex, QStringLiteral("2b"));
+    entries.hex(ZVKMsg::int2hex2(row + 1), e ? encodeEntry(*e) : QString(48, u'0') + LinesScheduleRecord::emptyRecordTail());
   }
-  out.item(QStringLiteral("3802"), QStringLiteral("1")).entry(entryNumber(), QStringLiteral("4"));
-  for (int k = 0; k < ScheduleData::MAN_MODE_COUNT; ++k)
-    out.hexData(ZVKMsg::int2hex2(k + 1), ZVKMsg::ascii2hex(getManName(k).left(24), 24), QStringLiteral("18"));
+  FieldWriter names = writeLineRecord(out, QStringLiteral("3802"), QStringLiteral("4"));
+  for (int k = 0; k < ScheduleData::MAN_MODE_COUNT; ++k) names.text(ZVKMsg::int2hex2(k + 1), getManName(k));
 }
 
 void LinesSchedulesPage::loadDefaults() {

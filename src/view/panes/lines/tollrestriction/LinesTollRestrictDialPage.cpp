@@ -7,8 +7,8 @@
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
-#include "utils/widgets/DisplayMessage.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/lines/LinesListSupport.h"
 #include "view/panes/lines/config/LinePageSupport.h"
@@ -22,19 +22,10 @@ namespace {
 constexpr int kCodes = 96;
 
 LinesCodeListShape shapeOf(int kind) {
-  LinesCodeListShape s;
-  const QString table = QStringLiteral("35%1").arg(kind);
-  s.program = table + QLatin1Char('2');
-  s.title = QStringLiteral(" Dial Codes (%1) ").arg(s.program);
-  s.count = kCodes;
-  s.width = kind == 4 || kind == 6 ? 6 : 3;
-  s.rows = 12;
-  s.pattern = QStringLiteral("[0-9*#]*");
-  s.columns = 5;
-  s.blockMax = QSize(800, 350);
-  s.gridMax = QSize(800, 330);
-  s.pairInset = 15;
-  return s;
+  const QString program = QStringLiteral("35%1").arg(kind) + QLatin1Char('2');
+  return {.program = program, .title = QStringLiteral(" Dial Codes (%1) ").arg(program), .count = kCodes, .rows = 12,
+          .pattern = QStringLiteral("[0-9*#]*"), .columns = 5, .blockMax = QSize(800, 350), .gridMax = QSize(800, 330),
+          .pairInset = 15};
 }
 
 const QString kLogName = QStringLiteral("LinesTollRestrictDialPage");
@@ -72,17 +63,18 @@ void LinesTollRestrictDialPage::buildControls() {
 void LinesTollRestrictDialPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified()) return;
   const QString prog = item->getProgItemNumber();
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
+  const FieldReader in = recordFields(item);
   if (prog.compare(allowDenyProgram(), Qt::CaseInsensitive) == 0) {
-    if (!entry) return;
-    if (entry->getNumDataFields() == 0)
+    if (!in.hasEntry()) return;
+    // The system's own wording for this table, without the blanks of the common check.
+    if (in.count() == 0)
       LOG4CXX_ERROR(logger(), "ProgItem" << prog.toStdString() << "not enough data fields");
-    else if (auto v = lines::fieldNumber(entry, QStringLiteral("01")))
+    else if (auto v = in.number(QStringLiteral("01")))
       lines::selectIndex(m_allowDenyCobox, *v);
   } else if (prog.compare(shape().program, Qt::CaseInsensitive) == 0) {
-    if (entry && entry->getNumDataFields() > kCodes)
+    if (in.count() > kCodes)
       LOG4CXX_DEBUG(logger(), "ProgItem" << prog.toStdString() << "invalid number of data fields");
-    loadCodes(entry);
+    loadCodes(in);
   }
 }
 
@@ -93,23 +85,15 @@ void LinesTollRestrictDialPage::enableProgControls(bool enable, const QString& p
     enableCodes(enable);
 }
 
-bool LinesTollRestrictDialPage::checkDuplicates() {
-  const auto duplicate = lines::firstDuplicate(codes(), &lines::isEmptyPlace);
-  if (!duplicate) return true;
-  DisplayMessage::showError(frame(), QStringLiteral("Error"),
-                            QStringLiteral("Duplicate Entry: original in ") + QString::number(duplicate->second + 1));
-  codeField(duplicate->first + 1)->setFocus();
-  return false;
-}
+bool LinesTollRestrictDialPage::checkDuplicates() { return lines::refuseDuplicate(frame(), codeFields(), QString()); }
 
 bool LinesTollRestrictDialPage::saveValues() {
-  return saveCodeList(QStringLiteral("Toll Restriction"), QStringLiteral("2"), kLogName, true);
+  return saveCodeList(QLatin1String(PageCatalogue::PROG_GROUP_LINESTOLLREST), QStringLiteral("2"), kLogName, true);
 }
 
 void LinesTollRestrictDialPage::writeValues(PageFragment& out) {
-  const QString one = QStringLiteral("1");
-  out.item(allowDenyProgram(), one).entry(entryNumber(), one);
-  out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(qMax(0, m_allowDenyCobox->currentIndex())), one);
+  writeLineRecord(out, allowDenyProgram(), QStringLiteral("1"))
+      .number(QStringLiteral("01"), qMax(0, m_allowDenyCobox->currentIndex()));
   writeCodes(out);
 }
 

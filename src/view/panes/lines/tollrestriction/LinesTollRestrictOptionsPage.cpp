@@ -12,9 +12,9 @@
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/messages/ZVKMsg.h"
-#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/PageFragment.h"
 #include "view/panes/fields/TextFieldDocument.h"
@@ -177,27 +177,24 @@ void LinesTollRestrictOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   if (isModified() && !(m_forceLoad && prog == panelProgram())) return;
   // Only the program of the panel shown has controls.
   if (prog == (showsDomestic() ? kInternational : kDomestic)) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(entryNumber());
-  if (!entry) return;
+  const FieldReader in = recordFields(item);
+  if (!in.hasEntry()) return;
   if (prog == kDialPad) {
-    if (entry->getNumDataFields() == 1)
-      loadFlag(entry, QStringLiteral("01"), m_activeDialPadChkBox);
-    else
-      LOG4CXX_ERROR(logger(), "ProgItem 3511:  not enough data fields");
+    if (expectOneField(in, logger())) loadFlag(in, QStringLiteral("01"), m_activeDialPadChkBox);
   } else if (prog == kDomestic) {
-    checkFieldCount(logger(), entry, prog, 4);
-    for (int i = 0; i < m_domesticChks.size(); ++i) loadFlag(entry, ZVKMsg::int2hex2(i + 1), m_domesticChks[i]);
+    in.expect(logger(), 4);
+    for (int i = 0; i < m_domesticChks.size(); ++i) loadFlag(in, ZVKMsg::int2hex2(i + 1), m_domesticChks[i]);
   } else if (prog == kInternational) {
-    checkFieldCount(logger(), entry, prog, kDigits);
-    loadInternational(entry);
+    in.expect(logger(), kDigits);
+    loadInternational(in);
   }
 }
 
-void LinesTollRestrictOptionsPage::loadInternational(const ZVKProgEntryPtr& entry) {
+void LinesTollRestrictOptionsPage::loadInternational(const FieldReader& in) {
   for (int row = 1; row <= kDigits; ++row) {
-    ZVKDataFieldPtr f = entry->getDataField(ZVKMsg::int2hex2(row));
-    if (!f) continue;
-    const QByteArray bytes = f->getData();
+    const auto field = in.bytes(ZVKMsg::int2hex2(row));
+    if (!field) continue;
+    const QByteArray& bytes = *field;
     const int action = bytes.isEmpty() ? -1 : static_cast<unsigned char>(bytes.at(0));
     if (action < 0 || action >= actionChoices().size()) {
       // No choice shows such a row: it reads as "Deny" without an offset.
@@ -241,24 +238,21 @@ void LinesTollRestrictOptionsPage::enableProgControls(bool enable, const QString
 // ---------------------------------------------------------------- saving and defaults
 
 bool LinesTollRestrictOptionsPage::saveValues() {
-  return savePrograms(QStringLiteral("Toll Restriction"), QStringLiteral("2"), {kDialPad, panelProgram()});
+  return savePrograms(QLatin1String(PageCatalogue::PROG_GROUP_LINESTOLLREST), QStringLiteral("2"), {kDialPad, panelProgram()});
 }
 
 void LinesTollRestrictOptionsPage::writeValues(PageFragment& out) {
-  const QString entry = entryNumber();
-  const QString one = QStringLiteral("1");
-  out.item(kDialPad, one).entry(entry, one).hexData(QStringLiteral("01"), flagHex(m_activeDialPadChkBox), one);
+  writeLineRecord(out, kDialPad, QStringLiteral("1")).flag(QStringLiteral("01"), m_activeDialPadChkBox->isChecked());
   if (showsDomestic()) {
-    out.item(kDomestic, one).entry(entry, QStringLiteral("4"));
-    for (int i = 0; i < m_domesticChks.size(); ++i) out.hexData(ZVKMsg::int2hex2(i + 1), flagHex(m_domesticChks[i]), one);
+    FieldWriter domestic = writeLineRecord(out, kDomestic, QStringLiteral("4"));
+    for (int i = 0; i < m_domesticChks.size(); ++i) domestic.flag(ZVKMsg::int2hex2(i + 1), m_domesticChks[i]->isChecked());
   } else {
-    out.item(kInternational, one).entry(entry, QStringLiteral("0a"));
+    FieldWriter international = writeLineRecord(out, kInternational, QStringLiteral("0a"));
     for (int row = 1; row <= kDigits; ++row) {
+      // The action byte, then the dialling offset.
       const QString offset = m_dialingOffsetFld[row - 1]->text().trimmed();
-      out.hexData(ZVKMsg::int2hex2(row),
-                  ZVKMsg::int2hex2(qMax(0, m_actionBoxes[row - 1]->currentIndex())) +
-                      (offset.isEmpty() ? QStringLiteral("00") : ZVKMsg::int2hex2(offset.toInt())),
-                  QStringLiteral("2"));
+      international.hex(ZVKMsg::int2hex2(row), ZVKMsg::int2hex2(qMax(0, m_actionBoxes[row - 1]->currentIndex())) +
+                                                   (offset.isEmpty() ? QStringLiteral("00") : ZVKMsg::int2hex2(offset.toInt())));
     }
   }
 }

@@ -45,7 +45,7 @@ class LinesTollRestrictOptionsPage : public LinesRecordPage {
   QString panelProgram() const;
   QString tabSetType() const;
   void buildPanel();
-  void loadInternational(const ZVKProgEntryPtr& entry);
+  void loadInternational(const FieldReader& in);
 
   QString m_panelType = QStringLiteral("US");
   bool m_enabled = true;
