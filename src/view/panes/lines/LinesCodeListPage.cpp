@@ -78,7 +78,7 @@ void LinesCodeListPage::buildCodeBlock(PageTraversalPolicy* policy) {
 }
 
 void LinesCodeListPage::loadCodes(const FieldReader& in) {
-  for (int n = 1; n <= m_codes.size(); ++n) m_codes[n - 1]->setText(in.shownText(ZVKMsg::int2hex2(n)).value_or(QString()));
+  for (int n = 1; n <= m_codes.size(); ++n) m_codes[n - 1]->setText(in.dataString(ZVKMsg::int2hex2(n)).value_or(QString()));
 }
 
 void LinesCodeListPage::writeCodes(PageFragment& out) {

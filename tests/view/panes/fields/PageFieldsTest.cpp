@@ -153,5 +153,110 @@ TEST(PageFieldsTest, AKeptValueGoesBackAsItCameAndAShownOneTakesTheLayoutWidth) 
       << "an edit forgets the kept bytes";
 }
 
+TEST(PageFieldsTest, TheDataStringDropsEveryControlCodeAtBothEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\x01 Sales\t\0", 9)}, {"02", QByteArray("A\x02" "B", 3)}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.dataString("01"), QStringLiteral("Sales"));
+  EXPECT_EQ(in.trimmedText("01"), QStringLiteral("\x01 Sales\t")) << "blanks and zero bytes only";
+  EXPECT_EQ(in.dataString("02"), QStringLiteral("A\x02" "B")) << "kept inside the text";
+  EXPECT_EQ(in.dataString("03"), std::nullopt);
+}
+
+TEST(PageFieldsTest, AReaderGivesTheLayoutsWidthWhateverTheEntryHolds) {
+  const FieldReader in(entryWith({{"02", QByteArray(3, 'A')}}), QStringLiteral("1011"));
+  EXPECT_EQ(in.width("02"), 18);
+  EXPECT_EQ(in.width("7f"), -1);
+}
+
+TEST(PageFieldsTest, TheDeclaredLengthIsReadApartFromTheBytes) {
+  auto entry = entryWith({{"01", QByteArray(3, '\x01')}});
+  auto declared = ZVKDataField::create(QStringLiteral("02"), QStringLiteral("1a"));
+  declared->addData(QStringLiteral("0102"));
+  entry->addDataField(declared);
+  auto unreadable = ZVKDataField::create(QStringLiteral("03"), QStringLiteral("zz"));
+  entry->addDataField(unreadable);
+  const FieldReader in(entry, QStringLiteral("2151"));
+  EXPECT_EQ(in.declaredLength("01"), 3);
+  EXPECT_EQ(in.declaredLength("02"), 0x1a) << "more than the two bytes held";
+  EXPECT_EQ(in.declaredLength("03"), std::nullopt);
+  EXPECT_EQ(in.declaredLength("04"), std::nullopt);
+}
+
+TEST(PageFieldsTest, TheModelsTextDropsControlCharactersAtBothEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\t Hi there\r\n\0\0", 15)}, {"02", QByteArray()}}),
+                       QStringLiteral("2501"));
+  EXPECT_EQ(in.dataString("01"), QStringLiteral("Hi there"));
+  EXPECT_EQ(in.trimmedText("01"), QStringLiteral("\t Hi there\r\n")) << "blanks and zero bytes only";
+  EXPECT_EQ(in.dataString("02"), QString());
+  EXPECT_EQ(in.dataString("03"), std::nullopt);
+}
+
+TEST(PageFieldsTest, StoredDigitsGoBackWithTheirOwnLength) {
+  // 1021 field 01 is three bytes wide; digits kept from a stored field of another size keep theirs.
+  struct Case {
+    QString hex;
+    LengthText style;
+    QString length;
+  };
+  for (const Case& c : {Case{QStringLiteral("0a0b"), LengthText::Computed, QStringLiteral("2")},
+                        Case{QStringLiteral("0a0b0c0d"), LengthText::Computed, QStringLiteral("4")},
+                        Case{QStringLiteral("0a0b0c0d"), LengthText::TwoDigitsLower, QStringLiteral("04")},
+                        Case{QString(24, u'0'), LengthText::TwoDigitsUpper, QStringLiteral("0C")}}) {
+    EXPECT_EQ(written([&](FieldWriter& w) { w.ownLength("01", c.hex); }, c.style, QStringLiteral("1021")),
+              QStringLiteral("<Prog-data name=\"01\" length=\"%1\">%2</Prog-data>").arg(c.length, c.hex))
+        << c.hex.toStdString();
+  }
+}
+
+// The data field's own text: everything up to blank goes at both ends (a tab, a line end,
+// zero bytes), inner characters stay, where trimmedText keeps all but blanks and zeros.
+TEST(PageFieldsTest, TheDataTextDropsEveryControlCharacterAtTheEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\t Sales\0Desk \r\n\0", 16)},
+                                  {"02", QByteArray("\x01North\x1f", 7)},
+                                  {"03", QByteArray()}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.dataString("01"), QString::fromLatin1("Sales\0Desk", 10));
+  EXPECT_EQ(in.trimmedText("01"), QString::fromLatin1("\t Sales\0Desk \r\n", 15));
+  EXPECT_EQ(in.dataString("02"), QStringLiteral("North"));
+  EXPECT_EQ(in.trimmedText("02"), QStringLiteral("\x01North\x1f"));
+  EXPECT_EQ(in.dataString("03"), QString());
+  EXPECT_EQ(in.dataString("04"), std::nullopt);
+  EXPECT_EQ(FieldReader(ZVKProgEntryPtr(), QStringLiteral("1011")).dataString("01"), std::nullopt);
+}
+
+// The length a field states for itself may differ from the bytes it holds (a short field
+// read from a file); a page that trusts the attribute reads it, never past the bytes.
+TEST(PageFieldsTest, TheStatedLengthIsTheFieldsOwnAttribute) {
+  struct Case {
+    const char* stated;
+    std::optional<int> read;
+  };
+  const Case cases[] = {{"8", 8}, {"0d", 13}, {"1E", 30}, {"0", 0}, {"", std::nullopt}, {"zz", std::nullopt}};
+  for (const Case& c : cases) {
+    auto entry = ZVKProgEntry::create(QStringLiteral("0000"));
+    auto field = ZVKDataField::create(QStringLiteral("01"), QLatin1String(c.stated));
+    field->addData(QStringLiteral("0102"));
+    entry->addDataField(field);
+    const FieldReader in(entry, QStringLiteral("4231"));
+    EXPECT_EQ(in.declaredLength("01"), c.read) << c.stated;
+    EXPECT_EQ(in.bytes("01")->size(), 2) << c.stated;
+    EXPECT_EQ(in.declaredLength("02"), std::nullopt);
+  }
+}
+
+TEST(PageFieldsTest, TheShownTextDropsZeroBytesAndControlCharactersAtBothEnds) {
+  const FieldReader in(entryWith({{"01", QByteArray("\t Sales\x01", 8)},
+                                  {"02", QByteArray("A\0\x0b\0", 4)},
+                                  {"03", QByteArray()},
+                                  {"04", QByteArray("\x00\x00", 2)}}),
+                       QStringLiteral("1011"));
+  EXPECT_EQ(in.dataString("01"), QStringLiteral("Sales"));
+  EXPECT_EQ(in.trimmedText("01"), QStringLiteral("\t Sales\x01")) << "the other reader keeps control characters";
+  EXPECT_EQ(in.dataString("02"), QStringLiteral("A")) << "zero bytes and control characters at the end";
+  EXPECT_EQ(in.dataString("03"), QString());
+  EXPECT_EQ(in.dataString("04"), QString());
+  EXPECT_EQ(in.dataString("05"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zvk

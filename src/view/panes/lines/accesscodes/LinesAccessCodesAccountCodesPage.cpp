@@ -53,7 +53,7 @@ void LinesAccessCodesAccountCodesPage::loadValues(const ZVKProgItemPtr& item) {
       const FieldReader in(item, ZVKMsg::int2hex4(r));
       if (!in.hasEntry()) continue;
       in.expect(logger(), 1);
-      if (auto text = in.shownText(QStringLiteral("01"))) tableModel()->setValueAt(*text, r, 1, false);
+      if (auto text = in.dataString(QStringLiteral("01"))) tableModel()->setValueAt(*text, r, 1, false);
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();

@@ -70,7 +70,7 @@ void LinesAccessCodesPBXCodesPage::loadValues(const ZVKProgItemPtr& item) {
     for (int j = 0; j < m_codes.size(); ++j) {
       const FieldReader in(item, ZVKMsg::int2hex4(j));
       if (!in.hasEntry() || !lines::expectOneField(in, logger())) continue;
-      if (auto text = in.shownText(QStringLiteral("01"))) m_codes[j]->setText(*text);
+      if (auto text = in.dataString(QStringLiteral("01"))) m_codes[j]->setText(*text);
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();

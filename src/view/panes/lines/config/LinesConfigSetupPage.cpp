@@ -284,9 +284,9 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   setLoading(true);
   if (prog == QLatin1String("1313")) {
     in.expect(logger(), 2);
-    if (auto t = in.shownText(QStringLiteral("02"))) m_nameFld->setText(*t);
+    if (auto t = in.dataString(QStringLiteral("02"))) m_nameFld->setText(*t);
     if (m_numberIn1313)
-      if (auto t = in.shownText(QStringLiteral("03"))) m_phoneFld->setText(*t);
+      if (auto t = in.dataString(QStringLiteral("03"))) m_phoneFld->setText(*t);
   } else if (prog == QLatin1String("3101")) {
     in.expect(logger(), 7);
     if (auto code = in.number(QStringLiteral("01"))) {
@@ -300,7 +300,7 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     loadFlag(in, QStringLiteral("03"), m_dtmfChk);
     loadFlag(in, QStringLiteral("04"), m_pbxChk);
     if (!m_numberIn1313)
-      if (auto t = in.shownText(QStringLiteral("07"))) m_phoneFld->setText(*t);
+      if (auto t = in.dataString(QStringLiteral("07"))) m_phoneFld->setText(*t);
   } else if (prog == QLatin1String("3102")) {
     in.expect(logger(), 2);
     if (auto code = in.number(QStringLiteral("01"))) {
@@ -350,7 +350,7 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       const int format = m_formatBox->currentIndex();
       m_delimiterFld->setEnabled(t1 && format > 1);
       m_aniDigitsFld->setEnabled(t1 && format == 1);
-      if (auto d = in.shownText(QStringLiteral("03"))) m_delimiterFld->setText(*d);
+      if (auto d = in.dataString(QStringLiteral("03"))) m_delimiterFld->setText(*d);
       if (auto v = in.number(QStringLiteral("04"))) m_aniDigitsFld->setText(QString::number(*v));
     }
   } else if (prog == QLatin1String("3122")) {

@@ -136,7 +136,7 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
       if (!in.hasEntry()) continue;
       in.expect(logger(), 6);
       for (const TextField& t : kTexts)
-        if (auto text = in.shownText(QString::fromLatin1(t.field))) model->setValueAt(*text, r, t.column, false);
+        if (auto text = in.dataString(QString::fromLatin1(t.field))) model->setValueAt(*text, r, t.column, false);
       if (auto v = in.number(QStringLiteral("06"))) {
         if (*v >= 0 && *v < scheduleChoices().size())
           model->setValueAt(scheduleChoices().at(int(*v)), r, 5, false);

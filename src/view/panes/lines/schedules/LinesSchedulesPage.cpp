@@ -446,7 +446,7 @@ void LinesSchedulesPage::loadManNames(const ZVKProgItemPtr& item) {
   if (!in.hasEntry()) return;
   in.expect(logger(), ScheduleData::MAN_MODE_COUNT);
   for (int k = 0; k < ScheduleData::MAN_MODE_COUNT; ++k)
-    if (auto name = in.shownText(ZVKMsg::int2hex2(k + 1))) setManName(*name, k);
+    if (auto name = in.dataString(ZVKMsg::int2hex2(k + 1))) setManName(*name, k);
   updateTableDisplay();
 }
 

@@ -201,7 +201,7 @@ void VoiceMailConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     }
   } else if (prog == kOptions) {
     in.expect(logger(), 4);
-    if (const auto name = in.dataText(QStringLiteral("01"))) m_nameFld->setText(*name);
+    if (const auto name = in.dataString(QStringLiteral("01"))) m_nameFld->setText(*name);
     // A level the lists do not hold goes back as it was.
     if (const auto cos = field("02"); cos && *cos < 1)
       LOG4CXX_ERROR(logger(), "COS Level from ZVK: " << *cos);

@@ -169,7 +169,7 @@ void VoiceMailDialActionPage::loadValues(const ZVKProgItemPtr& item) {
     m_routingFld[row]->setText(
         trimmedRouting(QString::fromLatin1(bytes->mid(kActionByte + 1, ROUTING_CHARS))));
     // The declared length decides, where there is one, but never past the bytes held.
-    const std::optional<int> declared = in.statedLength(field);
+    const std::optional<int> declared = in.declaredLength(field);
     const qsizetype length =
         declared && *declared > 0 ? qMin<qsizetype>(*declared, bytes->size()) : bytes->size();
     if (length > kTransferByte)

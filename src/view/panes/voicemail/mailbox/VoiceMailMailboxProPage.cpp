@@ -238,7 +238,7 @@ void VoiceMailMailboxProPage::loadNotify(const FieldReader& in) {
 void VoiceMailMailboxProPage::loadEmail(const FieldReader& in) {
   in.expect(pageLogger(), 3);
   mailbox::loadChecks(unshown(), in, {{m_enableEmailChkBox, "01"}, {m_attachChkBox, "03"}});
-  if (const auto address = in.dataText(QStringLiteral("02"))) m_emailAddrFld->setText(*address);
+  if (const auto address = in.dataString(QStringLiteral("02"))) m_emailAddrFld->setText(*address);
   mailbox::selectFromOne(unshown(), m_attachFormatCoBox, in, "04", "attachment format", loggerName());
   mailbox::selectFromOne(unshown(), m_messageDispositionCoBox, in, "05", "message disposition", loggerName());
 }

@@ -386,7 +386,7 @@ void VoiceMailRoutingMailboxPage::load1317(const ZVKProgItemPtr& item) {
   LOG4CXX_DEBUG(logger(), "Load 1317 on station config");
   if (const FieldReader names = recordFields(item); names.hasEntry()) {
     names.expect(logger(), 2);
-    if (const auto name = names.dataText(QStringLiteral("02"))) m_name->setText(*name);
+    if (const auto name = names.dataString(QStringLiteral("02"))) m_name->setText(*name);
   } else {
     LOG4CXX_ERROR(logger(), "1317 entry is null for entrynum: " << getEntryIndex());
   }

@@ -173,7 +173,7 @@ void VoiceMailVelloraSetupPage::loadValues(const ZVKProgItemPtr& item) {
   };
   if (prog == kNotify) {
     flag("07", m_pagerRetryUntilAckChkBox);
-    if (const auto number = in.dataText(QStringLiteral("08"))) m_pagerCallbackNumberFld->setText(*number);
+    if (const auto number = in.dataString(QStringLiteral("08"))) m_pagerCallbackNumberFld->setText(*number);
   } else if (prog == kOptions) {
     if (const auto lang = in.number(QStringLiteral("01")); lang && *lang < 1)
       LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *lang);
