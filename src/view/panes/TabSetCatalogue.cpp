@@ -49,8 +49,8 @@ QStringList numbered(const QString& prefix, int first, int last) {
 
 const QString kDefault = QStringLiteral("DefaultBtn");
 
-TabSetRow row(const char* group, ZVKTabbedPane* (*factory)(ZVKConfigurationArea*), Area area, const char* label,
-              QStringList pages) {
+TabSetRow row(const char* group, ZVKTabbedPane* (*factory)(ZVKConfigurationArea*), Area area,
+              const char* label, QStringList pages) {
   TabSetRow r;
   r.group = group;
   r.make = factory;
@@ -70,12 +70,14 @@ std::vector<TabSetRow> makeRows() {
   add(row(PC::PROG_GROUP_SYSCONFIG, &make<SysConfigTabbedPane>, Area::System, "Config",
           {"Setup", "Communication", "Password", "Tones"}))
       .prerequisites = {g(PC::PROG_GROUP_SYSSLOTS), g(PC::PROG_GROUP_SYSVOIP), g(PC::PROG_GROUP_SYSHOMEAUTO)};
-  add(row(PC::PROG_GROUP_SYSOPTIONS, &make<SysOptionsTabbedPane>, Area::System, "Options", {"Setup", "Ring Over Page"}))
+  add(row(PC::PROG_GROUP_SYSOPTIONS, &make<SysOptionsTabbedPane>, Area::System, "Options",
+          {"Setup", "Ring Over Page"}))
       .prerequisites = numberingPrereq;
   {
     TabSetRow& r = add(row(PC::PROG_GROUP_SYSSLOTS, &make<SysSlotsTabbedPane>, Area::System, "Ports",
                            {"Stations", "Lines", "SIP Stations", "SIP Lines"}));
-    r.menuPages80 = numbered(QStringLiteral("Slot "), 1, 8) << QStringLiteral("SIP Stations") << QStringLiteral("SIP Lines");
+    r.menuPages80 = numbered(QStringLiteral("Slot "), 1, 8)
+                    << QStringLiteral("SIP Stations") << QStringLiteral("SIP Lines");
     r.barTitle = QStringLiteral("System Ports");
     r.commands = {QStringLiteral("InitBtn"), QStringLiteral("AutoIdBtn"), kDefault};
     r.widths = {220, 370, 200};
@@ -85,7 +87,8 @@ std::vector<TabSetRow> makeRows() {
     r.builtTogether = true;
   }
   add(row(PC::PROG_GROUP_SYSNUMBERING, &make<SysNumberingTabbedPane>, Area::System, "Numbering",
-          {"Dialing Plan", "Stations", "Voice Mail", "Lines", "Department Groups", "Modem", "Routing Mailboxes"}))
+          {"Dialing Plan", "Stations", "Voice Mail", "Lines", "Department Groups", "Modem",
+           "Routing Mailboxes"}))
       .builtTogether = true;
   add(row(PC::PROG_GROUP_SYSCOS, &make<SysCOSTabbedPane>, Area::System, "Class of Service",
           {"Features", "Stations", "SLTs", "Caller ID", "Distinctive Ring", "Call Forward", "Paging", "Lines",
@@ -94,19 +97,21 @@ std::vector<TabSetRow> makeRows() {
           {"Features", "CO Interface Card", "Single Line Interface Card"}))
       .menuPages80 = {"Features", "CO Interface Card", "Single Line Interface Card", "T1 Card"};
   {
-    TabSetRow& r = add(row(PC::PROG_GROUP_SYSSPEEDDIAL, &make<SysSpeedDialTabbedPane>, Area::System, "Speed Dial", {"Setup"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_SYSSPEEDDIAL, &make<SysSpeedDialTabbedPane>, Area::System,
+                           "Speed Dial", {"Setup"}));
     r.commands = {QStringLiteral("FileImportBtn"), QStringLiteral("ClearBtn")};
     r.widths = {280, 370, 140};
   }
   add(row(PC::PROG_GROUP_SYSVOIP, &make<SysVoIPTabbedPane>, Area::System, "VoIP",
           {"Setup", "Profile 1", "Profile 2", "Profile 3", "Profile 4", "Providers"}))
       .statusGroup = g(PC::PROG_GROUP_VOIP1800);
-  add(row(PC::PROG_GROUP_SYSVOICEMAIL, &make<VoiceMailConfigTabbedPane>, Area::System, "Voice Mail", {"Setup", "Access"}))
+  add(row(PC::PROG_GROUP_SYSVOICEMAIL, &make<VoiceMailConfigTabbedPane>, Area::System, "Voice Mail",
+          {"Setup", "Access"}))
       .prerequisites = {g(PC::PROG_GROUP_SYSNUMBERING), g(PC::PROG_GROUP_SYSSLOTS)};
   {
     // Reached from the tool panel, not from the Program menu.
-    TabSetRow& r =
-        add(row(PC::PROG_GROUP_SYSHOMEAUTO, &make<SysHomeAutoTabbedPane>, Area::None, "", {"Setup", "Key Definitions"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_SYSHOMEAUTO, &make<SysHomeAutoTabbedPane>, Area::None, "",
+                           {"Setup", "Key Definitions"}));
     r.commands = {QStringLiteral("DataRefreshBtn"), kDefault};
     r.widths = {280, 370, 140};
   }
@@ -114,68 +119,73 @@ std::vector<TabSetRow> makeRows() {
   // ---- Stations
   {
     TabSetRow& r = add(row(PC::PROG_GROUP_STNCONFIG, &make<StnConfigTabbedPane>, Area::Stations, "Config",
-                           {"Setup", "Options", "Feature Keys", "Key Ring", "DSS Keys", "Soft Keys", "Ring Assign",
-                            "Line Access", "Speed Dials", "Vellora", "Vellora Pro"}));
+                           {"Setup", "Options", "Feature Keys", "Key Ring", "DSS Keys", "Soft Keys",
+                            "Ring Assign", "Line Access", "Speed Dials", "Vellora", "Vellora Pro"}));
     r.selector = {Kind::Station, "1311", 1, 128};
     r.commands = {QStringLiteral("CopyBtn"), kDefault};
     r.widths = {220, 430, 140};
-    r.prerequisites = {g(PC::PROG_GROUP_SYSNUMBERING), g(PC::PROG_GROUP_SYSVOICEMAIL), g(PC::PROG_GROUP_VMCONFIG),
-                       g(PC::PROG_GROUP_SYSVOIP), g(PC::PROG_GROUP_SYSHOMEAUTO)};
+    r.prerequisites = {g(PC::PROG_GROUP_SYSNUMBERING), g(PC::PROG_GROUP_SYSVOICEMAIL),
+                       g(PC::PROG_GROUP_VMCONFIG), g(PC::PROG_GROUP_SYSVOIP), g(PC::PROG_GROUP_SYSHOMEAUTO)};
   }
   {
     TabSetRow& r = add(row(PC::PROG_GROUP_STNUCDGROUPS, &make<StnUCDGroupsTabbedPane>, Area::Stations,
                            "Department Groups", {"Setup", "Vellora", "Vellora Pro"}));
     r.selector = {Kind::DepartmentGroup, "1315", 1, 30};
-    r.prerequisites = {g(PC::PROG_GROUP_SYSNUMBERING), g(PC::PROG_GROUP_SYSVOICEMAIL), g(PC::PROG_GROUP_VMCONFIG)};
+    r.prerequisites = {g(PC::PROG_GROUP_SYSNUMBERING), g(PC::PROG_GROUP_SYSVOICEMAIL),
+                       g(PC::PROG_GROUP_VMCONFIG)};
   }
   add(row(PC::PROG_GROUP_STNDSSCONSOLES, &make<StnDSSConsolesTabbedPane>, Area::Stations, "DSS Consoles",
           numbered(QStringLiteral("DSS "), 1, 4)))
       .prerequisites = numberingPrereq;
-  add(row(PC::PROG_GROUP_STNTEXTMSGS, &make<StnTextMessagesTabbedPane>, Area::Stations, "Text Messages", {"Setup"}));
+  add(row(PC::PROG_GROUP_STNTEXTMSGS, &make<StnTextMessagesTabbedPane>, Area::Stations, "Text Messages",
+          {"Setup"}));
 
   // ---- Lines
   {
-    TabSetRow& r =
-        add(row(PC::PROG_GROUP_LINESCONFIG, &make<LinesConfigTabbedPane>, Area::Lines, "Config", {"Setup", "Options"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_LINESCONFIG, &make<LinesConfigTabbedPane>, Area::Lines, "Config",
+                           {"Setup", "Options"}));
     r.menuPages80 = {"Setup", "Options", "TIE Lines"};
     r.selector = {Kind::Line, "1313", 1, 64};
     r.commands = {QStringLiteral("CopyBtn"), kDefault};
     r.widths = {220, 430, 140};
     r.prerequisites = numberingPrereq;
   }
-  const QStringList listCommands{QStringLiteral("PackBtn"), QStringLiteral("ClearBtn"), QStringLiteral("SortBtn"), kDefault};
-  for (TabSetRow r : {row(PC::PROG_GROUP_LINESGROUPS, &make<LinesGroupsTabbedPane>, Area::Lines, "Groups",
-                          numbered(QStringLiteral("Group "), 90, 98)),
-                      row(PC::PROG_GROUP_LINESDIDTRANS, &make<LinesDIDTabbedPane>, Area::Lines, "DID", {"Setup"})}) {
+  const QStringList listCommands{QStringLiteral("PackBtn"), QStringLiteral("ClearBtn"),
+                                 QStringLiteral("SortBtn"), kDefault};
+  for (TabSetRow r :
+       {row(PC::PROG_GROUP_LINESGROUPS, &make<LinesGroupsTabbedPane>, Area::Lines, "Groups",
+            numbered(QStringLiteral("Group "), 90, 98)),
+        row(PC::PROG_GROUP_LINESDIDTRANS, &make<LinesDIDTabbedPane>, Area::Lines, "DID", {"Setup"})}) {
     r.commands = {QStringLiteral("PackBtn"), kDefault};
     r.widths = {280, 370, 140};
     r.paddedSelector = true;
     add(std::move(r));
   }
   {
-    TabSetRow& r =
-        add(row(PC::PROG_GROUP_LINESACCESSCODES, &make<LinesAccessCodesTabbedPane>, Area::Lines, "Access Codes", {"PBX Codes"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_LINESACCESSCODES, &make<LinesAccessCodesTabbedPane>, Area::Lines,
+                           "Access Codes", {"PBX Codes"}));
     r.commands = listCommands;
     r.widths = {220, 310, 260};
     r.paddedSelector = true;
   }
   {
-    TabSetRow& r = add(row(PC::PROG_GROUP_LINESTOLLREST, &make<LinesTollRestrictionTabbedPane>, Area::Lines,
-                           "Toll Restriction", {"Options", "1010+XXX", "1+XXX", "1+XXXXXX", "XXX", "XXXXXX"}));
+    TabSetRow& r =
+        add(row(PC::PROG_GROUP_LINESTOLLREST, &make<LinesTollRestrictionTabbedPane>, Area::Lines,
+                "Toll Restriction", {"Options", "1010+XXX", "1+XXX", "1+XXXXXX", "XXX", "XXXXXX"}));
     r.selector = {Kind::TollLevel, nullptr, 1, 7};
     r.commands = listCommands;
     r.widths = {226, 304, 260};
   }
   {
-    TabSetRow& r = add(row(PC::PROG_GROUP_LINESCALLERID, &make<LinesCallerIDTabbedPane>, Area::Lines, "Caller ID",
-                           {"Setup", "Home NPA", "HNPA Exceptions", "Foreign NPA Locals"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_LINESCALLERID, &make<LinesCallerIDTabbedPane>, Area::Lines,
+                           "Caller ID", {"Setup", "Home NPA", "HNPA Exceptions", "Foreign NPA Locals"}));
     r.commands = listCommands;
     r.widths = {220, 310, 260};
     r.paddedSelector = true;
   }
   {
-    TabSetRow& r = add(row(PC::PROG_GROUP_LINESSCHEDULE, &make<LinesSchedulesTabbedPane>, Area::Lines, "Schedules",
-                           numbered(QStringLiteral("Schedule "), 1, 8)));
+    TabSetRow& r = add(row(PC::PROG_GROUP_LINESSCHEDULE, &make<LinesSchedulesTabbedPane>, Area::Lines,
+                           "Schedules", numbered(QStringLiteral("Schedule "), 1, 8)));
     r.commands = {QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"), QStringLiteral("MoveUpBtn"),
                   QStringLiteral("MoveDownBtn")};
     r.widths = {220, 310, 260};
@@ -189,8 +199,8 @@ std::vector<TabSetRow> makeRows() {
           {"Setup", "Mailbox Override"}))
       .statusGroup = g(PC::PROG_GROUP_VM4200);
   {
-    TabSetRow& r = add(row(PC::PROG_GROUP_VMROUTING, &make<VoiceMailRoutingMailboxTabbedPane>, Area::VoiceMail,
-                           "Routing Mailboxes", {"Routing Mailbox"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_VMROUTING, &make<VoiceMailRoutingMailboxTabbedPane>,
+                           Area::VoiceMail, "Routing Mailboxes", {"Routing Mailbox"}));
     r.selector = {Kind::RoutingMailbox, "1317", 1, 32};
     // The distribution list is packed from here; the page enables Pack only for that type.
     r.commands = {QStringLiteral("PackBtn"), kDefault};
@@ -198,8 +208,8 @@ std::vector<TabSetRow> makeRows() {
     r.prerequisites = numberingPrereq;
   }
   {
-    TabSetRow& r = add(row(PC::PROG_GROUP_VMDIALACTIONS, &make<VoiceMailDialActionTabbedPane>, Area::VoiceMail,
-                           "Dial Actions", {"Dial Action Table"}));
+    TabSetRow& r = add(row(PC::PROG_GROUP_VMDIALACTIONS, &make<VoiceMailDialActionTabbedPane>,
+                           Area::VoiceMail, "Dial Actions", {"Dial Action Table"}));
     r.selector = {Kind::DialActionTable, nullptr, 1, 32};
     r.widths = {220, 490, 80};
   }

@@ -62,7 +62,9 @@ struct TabSetRow {
   QStringList menuPages;
   QStringList menuPages80;
 
-  const QStringList& pagesFor(bool zvk80) const { return zvk80 && !menuPages80.isEmpty() ? menuPages80 : menuPages; }
+  const QStringList& pagesFor(bool zvk80) const {
+    return zvk80 && !menuPages80.isEmpty() ? menuPages80 : menuPages;
+  }
 };
 
 namespace tabsets {

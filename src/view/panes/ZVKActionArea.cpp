@@ -48,6 +48,34 @@ using PC = PageCatalogue;
 
 const QString kToll = QString::fromLatin1(PC::PROG_GROUP_LINESTOLLREST);
 
+// How the bar shows a record that has an extension and a name.
+struct RecordLook {
+  const char* documentLabel;  // what the number's errors call it
+  const char* label;          // the label before the number
+  int digits;
+  const char* previous;
+  const char* next;
+  const char* copy;  // the Copy button's tip, where the set copies
+  int (ZVKActionArea::*index)() const;
+};
+
+const RecordLook& recordLook(Selector kind) {
+  static const RecordLook station{"Sta ", "Sta ", 3, "Previous Station", "Next Station", "Copy this Station",
+                                  &ZVKActionArea::getStnIndex};
+  static const RecordLook department{"Department Group ", "Group ", 2, "Previous Department Group",
+                                     "Next Department Group", nullptr, &ZVKActionArea::getUCDGrpIndex};
+  static const RecordLook line{"Line ", "Line ", 2, "Previous Line", "Next Line", "Copy this Line",
+                               &ZVKActionArea::getLineIndex};
+  static const RecordLook routing{"Routing Mailbox ", "Routing MailBox ", 2, "Previous Routing MailBox",
+                                  "Next Routing MailBox", nullptr, &ZVKActionArea::getRoutingMBoxIndex};
+  switch (kind) {
+    case Selector::Station: return station;
+    case Selector::DepartmentGroup: return department;
+    case Selector::Line: return line;
+    default: return routing;
+  }
+}
+
 // The data bytes of a field as text: Latin-1, up to the first NUL.
 QString fieldText(const ZVKDataFieldPtr& field) {
   if (!field) return {};
@@ -345,47 +373,44 @@ void ZVKActionArea::layoutGroup() {
   const QString program = QString::fromLatin1(selector.numberingProgram);
   switch (selector.kind) {
     case Selector::Station:
-      setExtensionDocument(program);
-      readExtRange(program);
-      setNumberDocument(QStringLiteral("Sta "), selector.first, selector.last, 3, QStringLiteral("[0-9]*"));
-      m_numberField->setText(QString::number(m_stnIndex));
-      extBox();
-      strut(5);
-      number(QStringLiteral("Sta "));
-      strut(5);
-      navigation();
-      nameBox();
-      tips(QStringLiteral("Previous Station"), QStringLiteral("Next Station"));
-      m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QStringLiteral("Copy this Station"));
-      break;
     case Selector::DepartmentGroup:
-      setExtensionDocument(program);
-      setNumberDocument(QStringLiteral("Department Group "), selector.first, selector.last, 2,
-                        QStringLiteral("[0-9]*"));
-      m_numberField->setText(QString::number(m_ucdIndex));
-      number(QStringLiteral("Group "));
-      strut(5);
-      extBox();
-      strut(5);
-      navigation();
-      nameBox();
-      tips(QStringLiteral("Previous Department Group"), QStringLiteral("Next Department Group"));
-      break;
     case Selector::Line:
-      m_lineCount = std::min(selector.last, m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64);
-      setExtensionDocument(program);
-      setNumberDocument(QStringLiteral("Line "), selector.first, m_lineCount, 2, QStringLiteral("[0-9]*"));
-      if (m_lineIndex < 1 || m_lineIndex > m_lineCount) m_lineIndex = 1;
-      m_numberField->setText(QString::number(m_lineIndex));
-      number(QStringLiteral("Line "));
-      strut(5);
-      extBox();
+    case Selector::RoutingMailbox: {
+      // A record with an extension and a name: its number, its extension (the station's
+      // first), the steps and the name.
+      const RecordLook& look = recordLook(selector.kind);
+      int last = selector.last;
+      if (selector.kind == Selector::Line) {
+        m_lineCount = std::min(last, m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64);
+        last = m_lineCount;
+        if (m_lineIndex < 1 || m_lineIndex > m_lineCount) m_lineIndex = 1;
+      }
+      if (selector.kind == Selector::RoutingMailbox) last = std::min(last, m_routingCount);
+      if (selector.kind == Selector::RoutingMailbox && m_app && m_app->isProgNotSupported(program)) {
+        m_extField->setEnabled(false);
+      } else {
+        setExtensionDocument(program);
+        if (selector.kind == Selector::Station || selector.kind == Selector::RoutingMailbox) readExtRange(program);
+        if (selector.kind == Selector::RoutingMailbox) m_extField->setEnabled(true);
+      }
+      setNumberDocument(QLatin1String(look.documentLabel), selector.first, last, look.digits, QStringLiteral("[0-9]*"));
+      m_numberField->setText(QString::number((this->*look.index)()));
+      if (selector.kind == Selector::Station) {
+        extBox();
+        strut(5);
+        number(QLatin1String(look.label));
+      } else {
+        number(QLatin1String(look.label));
+        strut(5);
+        extBox();
+      }
       strut(5);
       navigation();
       nameBox();
-      tips(QStringLiteral("Previous Line"), QStringLiteral("Next Line"));
-      m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QStringLiteral("Copy this Line"));
+      tips(QLatin1String(look.previous), QLatin1String(look.next));
+      if (look.copy) m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QLatin1String(look.copy));
       break;
+    }
     case Selector::TollLevel:
       setNumberDocument(QStringLiteral("Level "), selector.first, selector.last, 1, QStringLiteral("[1-7]*"));
       m_numberField->setText(QString::number(m_tollLevelIndex));
@@ -401,29 +426,10 @@ void ZVKActionArea::layoutGroup() {
       m_selectorLayout->addStretch();
       tips(QStringLiteral("Previous Toll Level"), QStringLiteral("Next Toll Level"));
       break;
-    case Selector::RoutingMailbox:
-      if (m_app && m_app->isProgNotSupported(program)) {
-        m_extField->setEnabled(false);
-      } else {
-        setExtensionDocument(program);
-        readExtRange(program);
-        m_extField->setEnabled(true);
-      }
-      setNumberDocument(QStringLiteral("Routing Mailbox "), selector.first, std::min(selector.last, m_routingCount), 2,
-                        QStringLiteral("[0-9]*"));
-      m_numberField->setText(QString::number(m_routingIndex));
-      number(QStringLiteral("Routing MailBox "));
-      strut(5);
-      extBox();
-      strut(5);
-      navigation();
-      nameBox();
-      tips(QStringLiteral("Previous Routing MailBox"), QStringLiteral("Next Routing MailBox"));
-      break;
     case Selector::DialActionTable:
       if (m_daTableCount == 16) m_extField->setEnabled(false);
-      setNumberDocument(QStringLiteral("Dial Actions Table "), selector.first, std::min(selector.last, m_daTableCount), 2,
-                        QStringLiteral("[0-9]*"));
+      setNumberDocument(QStringLiteral("Dial Actions Table "), selector.first,
+                        std::min(selector.last, m_daTableCount), 2, QStringLiteral("[0-9]*"));
       m_numberField->setText(QString::number(m_daTableIndex));
       number(QStringLiteral("Dial Action Table "));
       strut(5);

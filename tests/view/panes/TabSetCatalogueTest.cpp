@@ -25,11 +25,16 @@ namespace {
 
 QString areaLabel(TabSetRow::MenuArea area) {
   switch (area) {
-    case TabSetRow::MenuArea::System: return QStringLiteral("System");
-    case TabSetRow::MenuArea::Stations: return QStringLiteral("Stations");
-    case TabSetRow::MenuArea::Lines: return QStringLiteral("Lines");
-    case TabSetRow::MenuArea::VoiceMail: return QStringLiteral("Voice Mail");
-    case TabSetRow::MenuArea::None: break;
+    case TabSetRow::MenuArea::System:
+      return QStringLiteral("System");
+    case TabSetRow::MenuArea::Stations:
+      return QStringLiteral("Stations");
+    case TabSetRow::MenuArea::Lines:
+      return QStringLiteral("Lines");
+    case TabSetRow::MenuArea::VoiceMail:
+      return QStringLiteral("Voice Mail");
+    case TabSetRow::MenuArea::None:
+      break;
   }
   return {};
 }
@@ -57,7 +62,8 @@ class TabSetCatalogueTest : public EndToEndFixture, public ::testing::WithParamI
   std::pair<int, int> barRange() const {
     if (!bar()->selectorWidgets().contains(bar()->numberField())) return {0, 0};
     const auto docs = bar()->numberField()->findChildren<NumericFieldDocument*>();
-    return docs.isEmpty() ? std::pair{-1, -1} : std::pair{docs.last()->getMinValue(), docs.last()->getMaxValue()};
+    return docs.isEmpty() ? std::pair{-1, -1}
+                          : std::pair{docs.last()->getMinValue(), docs.last()->getMaxValue()};
   }
 
   void checkShownSet(const TabSetRow& row, bool zvk80) {
@@ -74,10 +80,12 @@ class TabSetCatalogueTest : public EndToEndFixture, public ::testing::WithParamI
     // The records as the system type has them: the ZVK-40 has 16 lines.
     int last = row.selector.last;
     if (row.selector.kind == ZVKTabbedPane::RecordSelector::Line) last = zvk80 ? 64 : 16;
-    if (row.selector.kind == ZVKTabbedPane::RecordSelector::RoutingMailbox) last = bar()->getRoutingMBoxCount();
+    if (row.selector.kind == ZVKTabbedPane::RecordSelector::RoutingMailbox)
+      last = bar()->getRoutingMBoxCount();
     if (row.selector.kind == ZVKTabbedPane::RecordSelector::DialActionTable) last = bar()->getDATableCount();
     EXPECT_EQ(barRange(), (std::pair{row.selector.first, last}));
-    EXPECT_EQ(bar()->selectorWidgets().contains(bar()->extensionField()), row.selector.numberingProgram != nullptr);
+    EXPECT_EQ(bar()->selectorWidgets().contains(bar()->extensionField()),
+              row.selector.numberingProgram != nullptr);
     EXPECT_EQ(bar()->getCurrentRecord() >= 1, row.selector.kind != ZVKTabbedPane::RecordSelector::None);
   }
 
@@ -88,7 +96,8 @@ class TabSetCatalogueTest : public EndToEndFixture, public ::testing::WithParamI
       SCOPED_TRACE(row.group);
       // The names it reads are the page catalogue's.
       EXPECT_TRUE(PageCatalogue::getGroupNames().contains(QLatin1String(row.group)));
-      for (const QString& group : row.prerequisites) EXPECT_TRUE(names.contains(group)) << group.toStdString();
+      for (const QString& group : row.prerequisites)
+        EXPECT_TRUE(names.contains(group)) << group.toStdString();
       if (!row.statusGroup.isEmpty()) {
         EXPECT_TRUE(PageCatalogue::isStatusGroup(row.statusGroup));
       }
@@ -105,7 +114,8 @@ class TabSetCatalogueTest : public EndToEndFixture, public ::testing::WithParamI
       }
       for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());
-        QAction* item = row.menuArea == TabSetRow::MenuArea::None ? nullptr : menuItem(path + QStringList{page});
+        QAction* item =
+            row.menuArea == TabSetRow::MenuArea::None ? nullptr : menuItem(path + QStringList{page});
         if (item && item->isEnabled()) {
           item->trigger();
         } else {
@@ -117,7 +127,9 @@ class TabSetCatalogueTest : public EndToEndFixture, public ::testing::WithParamI
         ZVKTabbedPane* pane = area()->getCurrentPane();
         ASSERT_NE(pane, nullptr);
         if (!item || item->isEnabled()) {
-          EXPECT_EQ(pane->tabText(pane->currentIndex()).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(),
+          EXPECT_EQ(pane->tabText(pane->currentIndex())
+                        .replace(QStringLiteral("&&"), QStringLiteral("&"))
+                        .toStdString(),
                     page.toStdString());
         }
         checkShownSet(row, zvk80);
