@@ -8,6 +8,7 @@
 #include "model/session/SyncQueue.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/messages/ZVKL3Msg.h"
 #include "model/messages/ZVKL3Parser.h"
@@ -35,14 +36,6 @@ std::shared_ptr<ReceiveQData> makeReceiveItem(const QString& groupName, const QS
   return item;
 }
 
-// Groups whose programs are only ever read, never written back.
-bool isReadOnlyGroup(const QString& name) {
-  static const char* const kNames[] = {"Slots1200only", "VOIP1800only", "Schedules3800only", "VM4200only",
-                                       "Update9001"};
-  for (const char* n : kNames)
-    if (equalsIgnoreCase(name, QLatin1String(n))) return true;
-  return false;
-}
 
 // What one write request carries, marked queued: of each program it writes, the program
 // itself (entryIndex -1) or its entry at that index. Only what is changed now moves, each in
@@ -371,7 +364,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
       systemConfig = group;
       continue;
     }
-    if (isReadOnlyGroup(name)) continue;
+    if (PageCatalogue::isReadOnlyGroup(name)) continue;
     sendOne(group);
   }
   if (!stop && systemConfig) sendOne(systemConfig);

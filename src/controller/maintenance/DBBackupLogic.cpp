@@ -17,14 +17,6 @@ namespace {
 bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
 qsizetype lastSeparator(const QString& s) { return std::max(s.lastIndexOf(u'/'), s.lastIndexOf(u'\\')); }
 
-// The groups of the system's status programs (1200, 1800, 4200): read for the status
-// screens, never written to a file, so a backup does not need them.
-bool isStatusGroup(const QString& name) {
-  for (const char* g : {PageCatalogue::PROG_GROUP_SLOTS1200, PageCatalogue::PROG_GROUP_VOIP1800,
-                        PageCatalogue::PROG_GROUP_VM4200})
-    if (name.compare(QLatin1String(g), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
 }  // namespace
 
 DBBackupLogic::DBBackupLogic(IMaintenanceRequests& app, bool restore, Ports ports)
@@ -245,7 +237,8 @@ void DBBackupLogic::retrievalFailed() {
   // Only the failures of this backup's retrieval, unless the list was cleared meanwhile.
   if (failed.size() >= m_failedBefore) failed = failed.mid(m_failedBefore);
   failed.removeDuplicates();
-  if (!failed.isEmpty() && std::all_of(failed.cbegin(), failed.cend(), isStatusGroup)) {
+  if (!failed.isEmpty() && std::all_of(failed.cbegin(), failed.cend(),
+                                           [](const QString& g) { return PageCatalogue::isStatusGroup(g); })) {
     // Everything the file holds was read: the backup goes on without the status programs.
     LOG4CXX_ERROR(logger(), "Database Backup:  status programs not retrieved, not needed in the file: "
                                 << failed.join(u','));

@@ -55,6 +55,15 @@ class PageCatalogue {
   static QString getGroupTitle(const QString& groupName);
   // The 30 group names in catalogue order.
   static QStringList getGroupNames();
+
+  // What a group is, beyond its programs. A status group holds one status program of the
+  // system (1200, 1800, 3800, 4200, 9001): it is read afresh for the screens that show it
+  // and never written back, to the system or to a file.
+  enum GroupFlag { NoFlags = 0, Status = 1, ReadOnly = 2 };
+  // The group's flags (compared ignoring case); none for an unknown name.
+  static int getGroupFlags(const QString& groupName);
+  static bool isStatusGroup(const QString& groupName) { return (getGroupFlags(groupName) & Status) != 0; }
+  static bool isReadOnlyGroup(const QString& groupName) { return (getGroupFlags(groupName) & ReadOnly) != 0; }
 };
 
 }  // namespace zvk

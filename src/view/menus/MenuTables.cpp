@@ -3,16 +3,11 @@
 #include <array>
 
 #include "controller/ZVKAppState.h"
+#include "view/panes/TabSetCatalogue.h"
 
 namespace zvk::menus {
 
 namespace {
-
-QStringList numbered(const QString& prefix, int first, int last) {
-  QStringList out;
-  for (int i = first; i <= last; ++i) out << prefix + QString::number(i);
-  return out;
-}
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -22,101 +17,32 @@ bool isZvk80(const QString& systemType) {
   return systemType.compare(QStringLiteral("ZVK-80/160"), Qt::CaseInsensitive) == 0;
 }
 
-std::vector<PageSubMenu> systemPageMenus(bool zvk80) {
-  QStringList ports = zvk80 ? numbered(s("Slot "), 1, 8) : QStringList{s("Stations"), s("Lines")};
-  ports << s("SIP Stations") << s("SIP Lines");
-  QStringList timers{s("Features"), s("CO Interface Card"), s("Single Line Interface Card")};
-  if (zvk80) timers << s("T1 Card");
-  return {
-      {s("Config"), s("System Config"), {s("Setup"), s("Communication"), s("Password"), s("Tones")}},
-      {s("Options"), s("System Options"), {s("Setup"), s("Ring Over Page")}},
-      {s("Ports"), s("System Slots"), ports},
-      {s("Numbering"), s("System Numbering"),
-       {s("Dialing Plan"), s("Stations"), s("Voice Mail"), s("Lines"), s("Department Groups"), s("Modem"),
-        s("Routing Mailboxes")}},
-      {s("Class of Service"), s("Class of Service"),
-       {s("Features"), s("Stations"), s("SLTs"), s("Caller ID"), s("Distinctive Ring"), s("Call Forward"),
-        s("Paging"), s("Lines"), s("Toll Restriction")}},
-      {s("Timers"), s("System Timers"), timers},
-      {s("Speed Dial"), s("System Speed Dial"), {s("Setup")}},
-      {s("VoIP"), s("System VoIP"),
-       {s("Setup"), s("Profile 1"), s("Profile 2"), s("Profile 3"), s("Profile 4"), s("Providers")}},
-      {s("Voice Mail"), s("Voice Mail"), {s("Setup"), s("Access")}},
-  };
+namespace {
+
+std::vector<PageSubMenu> pageMenus(TabSetRow::MenuArea area, bool zvk80) {
+  std::vector<PageSubMenu> out;
+  for (const TabSetRow& row : tabsets::rows())
+    if (row.menuArea == area) out.push_back({row.menuLabel, QString::fromLatin1(row.group), row.pagesFor(zvk80)});
+  return out;
 }
 
-std::vector<PageSubMenu> stationPageMenus() {
-  return {
-      {s("Config"), s("Station Config"),
-       {s("Setup"), s("Options"), s("Feature Keys"), s("Key Ring"), s("DSS Keys"), s("Soft Keys"),
-        s("Ring Assign"), s("Line Access"), s("Speed Dials"), s("Vellora"), s("Vellora Pro")}},
-      {s("Department Groups"), s("Department Groups"), {s("Setup"), s("Vellora"), s("Vellora Pro")}},
-      {s("DSS Consoles"), s("DSS Consoles"), numbered(s("DSS "), 1, 4)},
-      {s("Text Messages"), s("Text Messages"), {s("Setup")}},
-  };
-}
+}  // namespace
 
-std::vector<PageSubMenu> linePageMenus(bool zvk80) {
-  QStringList config{s("Setup"), s("Options")};
-  if (zvk80) config << s("TIE Lines");
-  return {
-      {s("Config"), s("Line Config"), config},
-      {s("Groups"), s("Line Groups"), numbered(s("Group "), 90, 98)},
-      {s("DID"), s("Direct Inward Dialing"), {s("Setup")}},
-      {s("Access Codes"), s("Access Codes"), {s("PBX Codes")}},
-      {s("Toll Restriction"), s("Toll Restriction"),
-       {s("Options"), s("1010+XXX"), s("1+XXX"), s("1+XXXXXX"), s("XXX"), s("XXXXXX")}},
-      {s("Caller ID"), s("Caller ID"), {s("Setup"), s("Home NPA"), s("HNPA Exceptions"), s("Foreign NPA Locals")}},
-      {s("Schedules"), s("Schedules"), numbered(s("Schedule "), 1, 8)},
-  };
-}
-
-std::vector<PageSubMenu> voiceMailPageMenus() {
-  return {
-      {s("Config"), s("Vellora Config"), {s("Setup"), s("Mailbox Override")}},
-      {s("Routing Mailboxes"), s("Routing Mailboxes"), {s("Routing Mailbox")}},
-      {s("Dial Actions"), s("Dial Actions"), {s("Dial Action Table")}},
-  };
-}
+std::vector<PageSubMenu> systemPageMenus(bool zvk80) { return pageMenus(TabSetRow::MenuArea::System, zvk80); }
+std::vector<PageSubMenu> stationPageMenus() { return pageMenus(TabSetRow::MenuArea::Stations, false); }
+std::vector<PageSubMenu> linePageMenus(bool zvk80) { return pageMenus(TabSetRow::MenuArea::Lines, zvk80); }
+std::vector<PageSubMenu> voiceMailPageMenus() { return pageMenus(TabSetRow::MenuArea::VoiceMail, false); }
 
 const std::vector<std::pair<QString, QString>>& pageCommands() {
+  // Every title of either system type, each once per set.
   static const std::vector<std::pair<QString, QString>> table = [] {
-    const std::vector<std::pair<QString, QStringList>> groups{
-        {s("System Config"), {s("Setup"), s("Communication"), s("Password"), s("Tones")}},
-        {s("System Options"), {s("Setup"), s("Ring Over Page")}},
-        {s("System Slots"), numbered(s("Slot "), 1, 8)},
-        {s("System Numbering"),
-         {s("Dialing Plan"), s("Stations"), s("Voice Mail"), s("Lines"), s("Department Groups"), s("Modem"),
-          s("Routing Mailboxes")}},
-        {s("System Timers"), {s("Features"), s("CO Interface Card"), s("Single Line Interface Card"), s("T1 Card")}},
-        {s("Class of Service"),
-         {s("Features"), s("Stations"), s("SLTs"), s("Caller ID"), s("Distinctive Ring"), s("Call Forward"),
-          s("Paging"), s("Lines"), s("Toll Restriction")}},
-        {s("System Speed Dial"), {s("Setup")}},
-        {s("System VoIP"), {s("Setup"), s("Profile 1"), s("Profile 2"), s("Profile 3"), s("Profile 4"), s("Providers")}},
-        {s("Voice Mail"), {s("Setup"), s("Access")}},
-        {s("Automation"), {s("Setup"), s("Key Definitions")}},
-        {s("Station Config"),
-         {s("Setup"), s("Options"), s("Feature Keys"), s("Key Ring"), s("DSS Keys"), s("Soft Keys"),
-          s("Ring Assign"), s("Line Access"), s("Vellora"), s("Vellora Pro"), s("Speed Dials")}},
-        {s("Department Groups"), {s("Setup"), s("Vellora"), s("Vellora Pro")}},
-        {s("DSS Consoles"), numbered(s("DSS "), 1, 4)},
-        {s("Text Messages"), {s("Setup")}},
-        {s("Line Config"), {s("Setup"), s("Options"), s("TIE Lines")}},
-        {s("Line Groups"), numbered(s("Group "), 90, 98)},
-        {s("Direct Inward Dialing"), {s("Setup")}},
-        {s("Access Codes"), {s("PBX Codes")}},
-        {s("Toll Restriction"), {s("Options"), s("1010+XXX"), s("1+XXX"), s("1+XXXXXX"), s("XXX"), s("XXXXXX")}},
-        {s("Caller ID"), {s("Setup"), s("Home NPA"), s("HNPA Exceptions"), s("Foreign NPA Locals")}},
-        {s("Schedules"), numbered(s("Schedule "), 1, 8)},
-        {s("Vellora Config"), {s("Mailbox Override"), s("Setup")}},
-        {s("Routing Mailboxes"), {s("Routing Mailbox")}},
-        {s("Dial Actions"), {s("Dial Action Table")}},
-        {s("System Slots"), {s("Stations"), s("Lines"), s("SIP Stations"), s("SIP Lines")}},
-    };
     std::vector<std::pair<QString, QString>> out;
-    for (const auto& [group, pages] : groups)
+    for (const TabSetRow& row : tabsets::rows()) {
+      const QString group = QString::fromLatin1(row.group);
+      QStringList pages = row.menuPages + row.menuPages80;
+      pages.removeDuplicates();
       for (const QString& page : pages) out.emplace_back(group, page);
+    }
     return out;
   }();
   return table;

@@ -15,6 +15,8 @@
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
+#include "model/tree/FieldCount.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/messages/ZVKMsg.h"
@@ -227,10 +229,10 @@ void ZVKMenu::createProgramMenu() {
   for (const auto& sub : menus::stationPageMenus()) {
     QMenu* menu = createPageSubMenu(m_stationsSubMenu, sub, -1);
     const QList<QAction*> items = menu->actions();
-    if (sub.group == QStringLiteral("Station Config")) {
+    if (sub.group == QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG)) {
       m_velloraItems[0] = items.at(9);
       m_velloraItems[1] = items.at(10);
-    } else if (sub.group == QStringLiteral("Department Groups")) {
+    } else if (sub.group == QLatin1String(PageCatalogue::PROG_GROUP_STNUCDGROUPS)) {
       m_velloraItems[2] = items.at(1);
       m_velloraItems[3] = items.at(2);
     }
@@ -239,9 +241,10 @@ void ZVKMenu::createProgramMenu() {
   m_programMenu->addMenu(m_linesSubMenu);
   for (const auto& sub : menus::linePageMenus(zvk80)) {
     QMenu* menu = createPageSubMenu(m_linesSubMenu, sub, -1);
-    if (sub.group == QStringLiteral("Line Config")) m_linesConfigSubMenu = menu;
-    if (sub.group == QStringLiteral("Direct Inward Dialing")) m_items[Item::DIDSetup] = menu->actions().at(0);
-    if (sub.group == QStringLiteral("Toll Restriction")) m_tollRestSubMenu = menu;
+    if (sub.group == QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG)) m_linesConfigSubMenu = menu;
+    if (sub.group == QLatin1String(PageCatalogue::PROG_GROUP_LINESDIDTRANS))
+      m_items[Item::DIDSetup] = menu->actions().at(0);
+    if (sub.group == QLatin1String(PageCatalogue::PROG_GROUP_LINESTOLLREST)) m_tollRestSubMenu = menu;
   }
   auto* voiceMail = new QMenu(QStringLiteral("Voice Mail"), m_programMenu);
   m_programMenu->addMenu(voiceMail);
@@ -391,7 +394,7 @@ void ZVKMenu::updateVelloraItems() {
   if (!item) return;
   const ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 4101:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("4101"), 2);
   const ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"));
   if (!field) return;
   bool ok = false;
@@ -725,11 +728,12 @@ void ZVKMenu::handlerStartEdit() {
   m_appState = m_app->getZVKAppState()->getAppState();
   if (m_app->isConnected() && m_splashArea) m_splashArea->navigate2Dialog(QString());
   if (!m_configArea) {
-    if (IAppUi* ui = m_app->getGUI()) ui->navigateTo(QStringLiteral("System Config"), QStringLiteral("Setup"));
+    if (IAppUi* ui = m_app->getGUI())
+      ui->navigateTo(QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSCONFIG), QStringLiteral("Setup"));
     return;
   }
   const QString group = m_configArea->currentGroup();
-  if (group.isEmpty() || group == QLatin1String("Address Book")) {
+  if (group.isEmpty() || group == QLatin1String(PageCatalogue::ADDRESS_BOOK)) {
     m_configArea->showStartPage();
     return;
   }

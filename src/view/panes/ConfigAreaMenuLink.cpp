@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -16,10 +17,10 @@ void ConfigAreaMenuLink::navigate(const QString& group, const QString& page) {
 
 void ConfigAreaMenuLink::showStartPage() {
   if (!m_area) return;
-  m_area->buildGroup(QStringLiteral("System Slots"));
+  m_area->buildGroup(QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSSLOTS));
   QPointer<ZVKConfigurationArea> area = m_area;
   QTimer::singleShot(kStartPageDelayMs, area, [area]() {
-    if (area) area->navigate(QStringLiteral("System Config"), QStringLiteral("Setup"));
+    if (area) area->navigate(QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSCONFIG), QStringLiteral("Setup"));
   });
 }
 

@@ -1,90 +1,23 @@
 #include "view/panes/ConfigTabbedPanel.h"
 
 #include <QStackedLayout>
-#include <functional>
-#include <utility>
-#include <vector>
 
 #include "controller/ZVKAppState.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/ViewStyle.h"
+#include "view/panes/TabSetCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
-#include "view/panes/lines/accesscodes/LinesAccessCodesTabbedPane.h"
-#include "view/panes/lines/callerid/LinesCallerIDTabbedPane.h"
-#include "view/panes/lines/config/LinesConfigTabbedPane.h"
-#include "view/panes/lines/did/LinesDIDTabbedPane.h"
-#include "view/panes/lines/groups/LinesGroupsTabbedPane.h"
-#include "view/panes/lines/schedules/LinesSchedulesTabbedPane.h"
-#include "view/panes/lines/tollrestriction/LinesTollRestrictionTabbedPane.h"
-#include "view/panes/stn/config/StnConfigTabbedPane.h"
-#include "view/panes/stn/dssconsoles/StnDSSConsolesTabbedPane.h"
-#include "view/panes/stn/textmessages/StnTextMessagesTabbedPane.h"
-#include "view/panes/stn/ucdgroups/StnUCDGroupsTabbedPane.h"
-#include "view/panes/sys/config/SysConfigTabbedPane.h"
-#include "view/panes/sys/cos/SysCOSTabbedPane.h"
-#include "view/panes/sys/homeauto/SysHomeAutoTabbedPane.h"
-#include "view/panes/sys/numbering/SysNumberingTabbedPane.h"
-#include "view/panes/sys/options/SysOptionsTabbedPane.h"
-#include "view/panes/sys/slots/SysSlotsTabbedPane.h"
-#include "view/panes/sys/speeddial/SysSpeedDialTabbedPane.h"
-#include "view/panes/sys/timers/SysTimersTabbedPane.h"
-#include "view/panes/sys/voip/SysVoIPTabbedPane.h"
-#include "view/panes/voicemail/config/VoiceMailConfigTabbedPane.h"
-#include "view/panes/voicemail/dialaction/VoiceMailDialActionTabbedPane.h"
-#include "view/panes/voicemail/routingmailbox/VoiceMailRoutingMailboxTabbedPane.h"
-#include "view/panes/voicemail/vellora/VoiceMailVelloraTabbedPane.h"
 
 namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "ConfigTabbedPanel")
 
-namespace {
-
-using Factory = ZVKTabbedPane* (*)(ZVKConfigurationArea*);
-
-template <class T>
-ZVKTabbedPane* make(ZVKConfigurationArea* area) {
-  return new T(area);
-}
-
-// The tab sets in the order they are made.
-const std::vector<std::pair<QString, Factory>>& factories() {
-  static const std::vector<std::pair<QString, Factory>> table{
-      {QStringLiteral("System Config"), &make<SysConfigTabbedPane>},
-      {QStringLiteral("System Options"), &make<SysOptionsTabbedPane>},
-      {QStringLiteral("System Slots"), &make<SysSlotsTabbedPane>},
-      {QStringLiteral("System Numbering"), &make<SysNumberingTabbedPane>},
-      {QStringLiteral("Class of Service"), &make<SysCOSTabbedPane>},
-      {QStringLiteral("System Timers"), &make<SysTimersTabbedPane>},
-      {QStringLiteral("System Speed Dial"), &make<SysSpeedDialTabbedPane>},
-      {QStringLiteral("System VoIP"), &make<SysVoIPTabbedPane>},
-      {QStringLiteral("Voice Mail"), &make<VoiceMailConfigTabbedPane>},
-      {QStringLiteral("Automation"), &make<SysHomeAutoTabbedPane>},
-      {QStringLiteral("Station Config"), &make<StnConfigTabbedPane>},
-      {QStringLiteral("Department Groups"), &make<StnUCDGroupsTabbedPane>},
-      {QStringLiteral("DSS Consoles"), &make<StnDSSConsolesTabbedPane>},
-      {QStringLiteral("Text Messages"), &make<StnTextMessagesTabbedPane>},
-      {QStringLiteral("Line Config"), &make<LinesConfigTabbedPane>},
-      {QStringLiteral("Line Groups"), &make<LinesGroupsTabbedPane>},
-      {QStringLiteral("Direct Inward Dialing"), &make<LinesDIDTabbedPane>},
-      {QStringLiteral("Access Codes"), &make<LinesAccessCodesTabbedPane>},
-      {QStringLiteral("Toll Restriction"), &make<LinesTollRestrictionTabbedPane>},
-      {QStringLiteral("Caller ID"), &make<LinesCallerIDTabbedPane>},
-      {QStringLiteral("Schedules"), &make<LinesSchedulesTabbedPane>},
-      {QStringLiteral("Vellora Config"), &make<VoiceMailVelloraTabbedPane>},
-      {QStringLiteral("Routing Mailboxes"), &make<VoiceMailRoutingMailboxTabbedPane>},
-      {QStringLiteral("Dial Actions"), &make<VoiceMailDialActionTabbedPane>},
-  };
-  return table;
-}
-
-}  // namespace
-
 const QStringList& ConfigTabbedPanel::cardNames() {
   static const QStringList names = [] {
     QStringList list;
-    for (const auto& row : factories()) list << row.first;
+    for (const TabSetRow& row : tabsets::rows()) list << QString::fromLatin1(row.group);
     return list;
   }();
   return names;
@@ -92,11 +25,11 @@ const QStringList& ConfigTabbedPanel::cardNames() {
 
 ConfigTabbedPanel::ConfigTabbedPanel(ZVKConfigurationArea* area) : QWidget(area), m_area(area) {
   m_cards = new QStackedLayout(this);
-  for (const auto& [name, factory] : factories()) {
-    ZVKTabbedPane* tabSet = factory(area);
+  for (const TabSetRow& row : tabsets::rows()) {
+    ZVKTabbedPane* tabSet = row.make(area);
     tabSet->setParent(this);
     m_cards->addWidget(tabSet);
-    m_tabSets.insert(name, tabSet);
+    m_tabSets.insert(QString::fromLatin1(row.group), tabSet);
   }
   m_currentGroup.clear();
   m_cards->setContentsMargins(style::EMPTY_BORDER_5);
@@ -141,7 +74,7 @@ void ConfigTabbedPanel::stateChanged(const ChangeEvent& event) {
   if (state != ZVKAppState::APP_NOACTIVE) return;
   m_ui.post([this]() {
     // The address book keeps its place: it is not a configuration group.
-    if (m_currentGroup != QLatin1String("Address Book")) m_currentGroup.clear();
+    if (m_currentGroup != QLatin1String(PageCatalogue::ADDRESS_BOOK)) m_currentGroup.clear();
   });
 }
 

@@ -15,6 +15,8 @@
 #include "controller/ZVKAppState.h"
 #include "controller/ZVKEventRegistration.h"
 #include "model/messages/ZVKMsg.h"
+#include "model/tree/FieldCount.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
@@ -27,6 +29,7 @@
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/panes/OwnerThread.h"
 #include "view/panes/PageFragment.h"
+#include "view/panes/TabSetCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -40,13 +43,38 @@ ZVK_DEFINE_LOGGER(logger, "ZVKActionArea")
 
 namespace {
 
-const QString kStation = QStringLiteral("Station Config");
-const QString kDepartment = QStringLiteral("Department Groups");
-const QString kLine = QStringLiteral("Line Config");
-const QString kToll = QStringLiteral("Toll Restriction");
-const QString kRouting = QStringLiteral("Routing Mailboxes");
-const QString kDialActions = QStringLiteral("Dial Actions");
-const QString kSlots = QStringLiteral("System Slots");
+using Selector = ZVKTabbedPane::RecordSelector;
+using PC = PageCatalogue;
+
+const QString kToll = QString::fromLatin1(PC::PROG_GROUP_LINESTOLLREST);
+
+// How the bar shows a record that has an extension and a name.
+struct RecordLook {
+  const char* documentLabel;  // what the number's errors call it
+  const char* label;          // the label before the number
+  int digits;
+  const char* previous;
+  const char* next;
+  const char* copy;  // the Copy button's tip, where the set copies
+  int (ZVKActionArea::*index)() const;
+};
+
+const RecordLook& recordLook(Selector kind) {
+  static const RecordLook station{"Sta ", "Sta ", 3, "Previous Station", "Next Station", "Copy this Station",
+                                  &ZVKActionArea::getStnIndex};
+  static const RecordLook department{"Department Group ", "Group ", 2, "Previous Department Group",
+                                     "Next Department Group", nullptr, &ZVKActionArea::getUCDGrpIndex};
+  static const RecordLook line{"Line ", "Line ", 2, "Previous Line", "Next Line", "Copy this Line",
+                               &ZVKActionArea::getLineIndex};
+  static const RecordLook routing{"Routing Mailbox ", "Routing MailBox ", 2, "Previous Routing MailBox",
+                                  "Next Routing MailBox", nullptr, &ZVKActionArea::getRoutingMBoxIndex};
+  switch (kind) {
+    case Selector::Station: return station;
+    case Selector::DepartmentGroup: return department;
+    case Selector::Line: return line;
+    default: return routing;
+  }
+}
 
 // The data bytes of a field as text: Latin-1, up to the first NUL.
 QString fieldText(const ZVKDataFieldPtr& field) {
@@ -289,7 +317,8 @@ void ZVKActionArea::refreshLimits() {
 void ZVKActionArea::setGroup(const QString& groupName) {
   if (groupName == m_group) return;
   m_group = groupName;
-  m_title->setText(groupName == kSlots ? QStringLiteral("System Ports") : groupName);
+  const TabSetRow* row = tabsets::find(groupName);
+  m_title->setText(row && !row->barTitle.isEmpty() ? row->barTitle : groupName);
   layoutGroup();
 }
 
@@ -300,7 +329,6 @@ void ZVKActionArea::layoutGroup() {
   m_blanks.clear();
 
   const QString& g = m_group;
-  int titleW = 280, selectorW = 430, commandW = 80;
   auto add = [this](QWidget* w) {
     m_selectorLayout->addWidget(w);
     w->show();
@@ -331,145 +359,92 @@ void ZVKActionArea::layoutGroup() {
     add(m_extLabel);
     add(m_extField);
   };
-  QStringList commands{QStringLiteral("DefaultBtn")};
   auto tips = [this](const QString& prev, const QString& next) {
     m_buttons[QStringLiteral("PrevBtn")]->setToolTip(prev);
     m_buttons[QStringLiteral("NextBtn")]->setToolTip(next);
   };
   refreshLimits();
 
-  if (g == kSlots) {
-    titleW = 220, selectorW = 370, commandW = 200;
-    blank();
-    strut(5);
-    commands = {QStringLiteral("InitBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("DefaultBtn")};
-  } else if (g == kStation) {
-    titleW = 220, selectorW = 430, commandW = 140;
-    setExtensionDocument(QStringLiteral("1311"));
-    readExtRange(QStringLiteral("1311"));
-    setNumberDocument(QStringLiteral("Sta "), 1, 128, 3, QStringLiteral("[0-9]*"));
-    m_numberField->setText(QString::number(m_stnIndex));
-    extBox();
-    strut(5);
-    number(QStringLiteral("Sta "));
-    strut(5);
-    navigation();
-    nameBox();
-    tips(QStringLiteral("Previous Station"), QStringLiteral("Next Station"));
-    m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QStringLiteral("Copy this Station"));
-    commands = {QStringLiteral("CopyBtn"), QStringLiteral("DefaultBtn")};
-  } else if (g == kDepartment) {
-    titleW = 280, selectorW = 430, commandW = 80;
-    setExtensionDocument(QStringLiteral("1315"));
-    setNumberDocument(QStringLiteral("Department Group "), 1, 30, 2, QStringLiteral("[0-9]*"));
-    m_numberField->setText(QString::number(m_ucdIndex));
-    number(QStringLiteral("Group "));
-    strut(5);
-    extBox();
-    strut(5);
-    navigation();
-    nameBox();
-    tips(QStringLiteral("Previous Department Group"), QStringLiteral("Next Department Group"));
-  } else if (g == kLine) {
-    titleW = 220, selectorW = 430, commandW = 140;
-    m_lineCount = m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64;
-    setExtensionDocument(QStringLiteral("1313"));
-    setNumberDocument(QStringLiteral("Line "), 1, m_lineCount, 2, QStringLiteral("[0-9]*"));
-    if (m_lineIndex < 1 || m_lineIndex > m_lineCount) m_lineIndex = 1;
-    m_numberField->setText(QString::number(m_lineIndex));
-    number(QStringLiteral("Line "));
-    strut(5);
-    extBox();
-    strut(5);
-    navigation();
-    nameBox();
-    tips(QStringLiteral("Previous Line"), QStringLiteral("Next Line"));
-    m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QStringLiteral("Copy this Line"));
-    commands = {QStringLiteral("CopyBtn"), QStringLiteral("DefaultBtn")};
-  } else if (g == kToll) {
-    titleW = 226, selectorW = 304, commandW = 260;
-    setNumberDocument(QStringLiteral("Level "), 1, 7, 1, QStringLiteral("[1-7]*"));
-    m_numberField->setText(QString::number(m_tollLevelIndex));
-    number(QStringLiteral("Level "));
-    strut(5);
-    navigation();
-    strut(5);
-    add(m_typeLabel);
-    add(m_tollType);
-    strut(5);
-    add(m_emrgLabel);
-    add(m_emergencyField);
-    m_selectorLayout->addStretch();
-    tips(QStringLiteral("Previous Toll Level"), QStringLiteral("Next Toll Level"));
-    commands = {QStringLiteral("PackBtn"), QStringLiteral("ClearBtn"), QStringLiteral("SortBtn"),
-                QStringLiteral("DefaultBtn")};
-  } else if (g == QLatin1String("Caller ID") || g == QLatin1String("Access Codes")) {
-    titleW = 220, selectorW = 310, commandW = 260;
-    blank();
-    strut(5);
-    commands = {QStringLiteral("PackBtn"), QStringLiteral("ClearBtn"), QStringLiteral("SortBtn"),
-                QStringLiteral("DefaultBtn")};
-  } else if (g == QLatin1String("Line Groups") || g == QLatin1String("Direct Inward Dialing")) {
-    titleW = 280, selectorW = 370, commandW = 140;
-    blank();
-    strut(5);
-    commands = {QStringLiteral("PackBtn"), QStringLiteral("DefaultBtn")};
-  } else if (g == QLatin1String("Schedules")) {
-    titleW = 220, selectorW = 310, commandW = 260;
-    blank();
-    strut(5);
-    commands = {QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"), QStringLiteral("MoveUpBtn"),
-                QStringLiteral("MoveDownBtn")};
-  } else if (g == kRouting) {
-    titleW = 240, selectorW = 470, commandW = 80;
-    if (m_app && m_app->isProgNotSupported(QStringLiteral("1317"))) {
-      m_extField->setEnabled(false);
-    } else {
-      setExtensionDocument(QStringLiteral("1317"));
-      readExtRange(QStringLiteral("1317"));
-      m_extField->setEnabled(true);
+  const TabSetRow* row = tabsets::find(g);
+  const TabSetRow::BarWidths widths = row ? row->widths : TabSetRow::BarWidths{};
+  const int titleW = widths.title, selectorW = widths.selector, commandW = widths.command;
+  const QStringList commands = row ? row->commands : QStringList{QStringLiteral("DefaultBtn")};
+  const TabSetRow::Selector selector = row ? row->selector : TabSetRow::Selector{};
+  const QString program = QString::fromLatin1(selector.numberingProgram);
+  switch (selector.kind) {
+    case Selector::Station:
+    case Selector::DepartmentGroup:
+    case Selector::Line:
+    case Selector::RoutingMailbox: {
+      // A record with an extension and a name: its number, its extension (the station's
+      // first), the steps and the name.
+      const RecordLook& look = recordLook(selector.kind);
+      int last = selector.last;
+      if (selector.kind == Selector::Line) {
+        m_lineCount = std::min(last, m_app && m_app->getSystemType() == QLatin1String("ZVK-40") ? 16 : 64);
+        last = m_lineCount;
+        if (m_lineIndex < 1 || m_lineIndex > m_lineCount) m_lineIndex = 1;
+      }
+      if (selector.kind == Selector::RoutingMailbox) last = std::min(last, m_routingCount);
+      if (selector.kind == Selector::RoutingMailbox && m_app && m_app->isProgNotSupported(program)) {
+        m_extField->setEnabled(false);
+      } else {
+        setExtensionDocument(program);
+        if (selector.kind == Selector::Station || selector.kind == Selector::RoutingMailbox) readExtRange(program);
+        if (selector.kind == Selector::RoutingMailbox) m_extField->setEnabled(true);
+      }
+      setNumberDocument(QLatin1String(look.documentLabel), selector.first, last, look.digits, QStringLiteral("[0-9]*"));
+      m_numberField->setText(QString::number((this->*look.index)()));
+      if (selector.kind == Selector::Station) {
+        extBox();
+        strut(5);
+        number(QLatin1String(look.label));
+      } else {
+        number(QLatin1String(look.label));
+        strut(5);
+        extBox();
+      }
+      strut(5);
+      navigation();
+      nameBox();
+      tips(QLatin1String(look.previous), QLatin1String(look.next));
+      if (look.copy) m_buttons[QStringLiteral("CopyBtn")]->setToolTip(QLatin1String(look.copy));
+      break;
     }
-    setNumberDocument(QStringLiteral("Routing Mailbox "), 1, m_routingCount, 2, QStringLiteral("[0-9]*"));
-    m_numberField->setText(QString::number(m_routingIndex));
-    number(QStringLiteral("Routing MailBox "));
-    strut(5);
-    extBox();
-    strut(5);
-    navigation();
-    nameBox();
-    tips(QStringLiteral("Previous Routing MailBox"), QStringLiteral("Next Routing MailBox"));
-    // The distribution list is packed from here; the page enables Pack only for that type.
-    commandW = 140;
-    commands = {QStringLiteral("PackBtn"), QStringLiteral("DefaultBtn")};
-  } else if (g == kDialActions) {
-    titleW = 220, selectorW = 490, commandW = 80;
-    if (m_daTableCount == 16) m_extField->setEnabled(false);
-    setNumberDocument(QStringLiteral("Dial Actions Table "), 1, m_daTableCount, 2, QStringLiteral("[0-9]*"));
-    m_numberField->setText(QString::number(m_daTableIndex));
-    number(QStringLiteral("Dial Action Table "));
-    strut(5);
-    navigation();
-    m_selectorLayout->addStretch();
-    tips(QStringLiteral("Previous Dial Action Table"), QStringLiteral("Next Dial Action Table"));
-  } else if (g == QLatin1String("System Speed Dial")) {
-    titleW = 280, selectorW = 370, commandW = 140;
-    blank();
-    m_selectorLayout->addStretch();
-    commands = {QStringLiteral("FileImportBtn"), QStringLiteral("ClearBtn")};
-  } else if (g == QLatin1String("System Directory")) {
-    titleW = 220, selectorW = 250, commandW = 320;
-    blank();
-    m_selectorLayout->addStretch();
-    commands = {QStringLiteral("NewBtn"), QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"),
-                QStringLiteral("FileExportBtn"), QStringLiteral("FileImportBtn")};
-  } else if (g == QLatin1String("Automation")) {
-    titleW = 280, selectorW = 370, commandW = 140;
-    blank();
-    m_selectorLayout->addStretch();
-    commands = {QStringLiteral("DataRefreshBtn"), QStringLiteral("DefaultBtn")};
-  } else {
-    blank();
-    m_selectorLayout->addStretch();
+    case Selector::TollLevel:
+      setNumberDocument(QStringLiteral("Level "), selector.first, selector.last, 1, QStringLiteral("[1-7]*"));
+      m_numberField->setText(QString::number(m_tollLevelIndex));
+      number(QStringLiteral("Level "));
+      strut(5);
+      navigation();
+      strut(5);
+      add(m_typeLabel);
+      add(m_tollType);
+      strut(5);
+      add(m_emrgLabel);
+      add(m_emergencyField);
+      m_selectorLayout->addStretch();
+      tips(QStringLiteral("Previous Toll Level"), QStringLiteral("Next Toll Level"));
+      break;
+    case Selector::DialActionTable:
+      if (m_daTableCount == 16) m_extField->setEnabled(false);
+      setNumberDocument(QStringLiteral("Dial Actions Table "), selector.first,
+                        std::min(selector.last, m_daTableCount), 2, QStringLiteral("[0-9]*"));
+      m_numberField->setText(QString::number(m_daTableIndex));
+      number(QStringLiteral("Dial Action Table "));
+      strut(5);
+      navigation();
+      m_selectorLayout->addStretch();
+      tips(QStringLiteral("Previous Dial Action Table"), QStringLiteral("Next Dial Action Table"));
+      break;
+    case Selector::None:
+      // A blank where the selector would be, then a gap or the rest of the box.
+      blank();
+      if (row && row->paddedSelector)
+        strut(5);
+      else
+        m_selectorLayout->addStretch();
+      break;
   }
   if (m_selectorLayout->count() > 0 && !m_selectorLayout->itemAt(m_selectorLayout->count() - 1)->spacerItem())
     m_selectorLayout->addStretch();
@@ -494,16 +469,21 @@ void ZVKActionArea::layoutGroup() {
     box->setFixedHeight(std::max(30, need.height()));
   }
   // The numbers show what the pages of the group show.
-  if (g == kStation) showRecord(m_extension, QStringLiteral("1311"), m_extMin, m_extMax);
-  if (g == kDepartment) setUCDGrpIndex(m_ucdIndex);
-  if (g == kLine) setLineIndex(m_lineIndex);
-  if (g == kToll) setTollLevelIndex(m_tollLevelIndex);
-  if (g == kRouting) setRoutingMBoxIndex(m_routingIndex);
-  if (g == kDialActions) setDATableIndex(m_daTableIndex);
+  switch (selector.kind) {
+    case Selector::Station: showRecord(m_extension, program, m_extMin, m_extMax); break;
+    case Selector::DepartmentGroup: setUCDGrpIndex(m_ucdIndex); break;
+    case Selector::Line: setLineIndex(m_lineIndex); break;
+    case Selector::TollLevel: setTollLevelIndex(m_tollLevelIndex); break;
+    case Selector::RoutingMailbox: setRoutingMBoxIndex(m_routingIndex); break;
+    case Selector::DialActionTable: setDATableIndex(m_daTableIndex); break;
+    case Selector::None: break;
+  }
   m_selectorLayout->invalidate();
   m_commandLayout->invalidate();
   update();
 }
+
+ZVKTabbedPane::RecordSelector ZVKActionArea::shownKind() const { return tabsets::selectorOf(m_group); }
 
 // ---------------------------------------------------------------- events
 
@@ -524,9 +504,9 @@ void ZVKActionArea::stateChanged(const ChangeEvent& event) {
 }
 
 void ZVKActionArea::applyState(int state) {
-  if (m_group == kRouting || m_group == kDialActions) {
+  if (shownKind() == Selector::RoutingMailbox || shownKind() == Selector::DialActionTable) {
     refreshLimits();
-    if (m_group == kRouting) {
+    if (shownKind() == Selector::RoutingMailbox) {
       if (m_routingIndex > m_routingCount) m_routingIndex = m_routingCount;
       updateNavButtons(m_routingIndex, 1, m_routingCount, m_routingIndex);
     } else {
@@ -563,13 +543,11 @@ void ZVKActionArea::loadItem(const ZVKProgItemPtr& item) {
   if (!item) return;
   const QString prog = item->getProgItemNumber();
   if (prog == QLatin1String("3501")) {
-    if (m_group != kToll) return;
+    if (shownKind() != Selector::TollLevel) return;
     ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
     if (!entry) return;
-    if (entry->getNumDataFields() != 2) {
-      LOG4CXX_DEBUG(logger(), "ProgItem 3501:  not enough data fields");
-      return;
-    }
+    // Exactly the type and the emergency number: a longer entry is not one the bar reads.
+    if (!checkFieldCount(logger(), entry->getNumDataFields() == 2 ? 2 : 0, prog, 2, FieldCountLevel::Debug)) return;
     bool ok = false;
     const int index = fieldHex(entry->getDataField(QStringLiteral("01"))).toInt(&ok, 16);
     if (!ok || index < 1) {
@@ -585,16 +563,16 @@ void ZVKActionArea::loadItem(const ZVKProgItemPtr& item) {
   int record = 0, first = 1, last = 1;
   if (prog == QLatin1String("1311")) {
     LOG4CXX_DEBUG(logger(), "Load 1311 on station config");
-    if (m_group != kStation) return;
+    if (shownKind() != Selector::Station) return;
     record = m_stnIndex;
   } else if (prog == QLatin1String("1313")) {
-    if (m_group != kLine) return;
+    if (shownKind() != Selector::Line) return;
     record = m_lineIndex, last = m_lineCount;
   } else if (prog == QLatin1String("1315")) {
-    if (m_group != kDepartment) return;
+    if (shownKind() != Selector::DepartmentGroup) return;
     record = m_ucdIndex, last = 30;
   } else if (prog == QLatin1String("1317")) {
-    if (m_group != kRouting) return;
+    if (shownKind() != Selector::RoutingMailbox) return;
     record = m_routingIndex, last = m_routingCount;
   } else {
     return;
@@ -606,12 +584,8 @@ void ZVKActionArea::loadItem(const ZVKProgItemPtr& item) {
     first = m_extMin;
     last = m_extMax;
   }
-  if (entry->getNumDataFields() < 2) {
-    if (prog == QLatin1String("1311"))
-      LOG4CXX_ERROR(logger(), "ProgItem 1311:  not enough data fields");
-    else
-      LOG4CXX_DEBUG(logger(), "ProgItem " << prog << ":  not enough data fields");
-  }
+  checkFieldCount(logger(), entry, prog, 2,
+                  prog == QLatin1String("1311") ? FieldCountLevel::Error : FieldCountLevel::Debug);
   if (ZVKDataFieldPtr name = entry->getDataField(QStringLiteral("02"))) {
     m_name = fieldText(name);
     m_nameField->setText(m_name);
@@ -744,27 +718,27 @@ void ZVKActionArea::setDATableIndex(int n) {
 }
 
 int ZVKActionArea::getCurrentRecord() const {
-  if (m_group == kStation) return m_stnIndex;
-  if (m_group == kDepartment) return m_ucdIndex;
-  if (m_group == kLine) return m_lineIndex;
-  if (m_group == kToll) return m_tollLevelIndex;
-  if (m_group == kRouting) return m_routingIndex;
-  if (m_group == kDialActions) return m_daTableIndex;
+  if (shownKind() == Selector::Station) return m_stnIndex;
+  if (shownKind() == Selector::DepartmentGroup) return m_ucdIndex;
+  if (shownKind() == Selector::Line) return m_lineIndex;
+  if (shownKind() == Selector::TollLevel) return m_tollLevelIndex;
+  if (shownKind() == Selector::RoutingMailbox) return m_routingIndex;
+  if (shownKind() == Selector::DialActionTable) return m_daTableIndex;
   return -1;
 }
 
 bool ZVKActionArea::setCurrentRecord(int number) {
-  if (m_group == kStation)
+  if (shownKind() == Selector::Station)
     setStnIndex(number);
-  else if (m_group == kDepartment)
+  else if (shownKind() == Selector::DepartmentGroup)
     setUCDGrpIndex(number);
-  else if (m_group == kLine)
+  else if (shownKind() == Selector::Line)
     setLineIndex(number);
-  else if (m_group == kToll)
+  else if (shownKind() == Selector::TollLevel)
     setTollLevelIndex(number);
-  else if (m_group == kRouting)
+  else if (shownKind() == Selector::RoutingMailbox)
     setRoutingMBoxIndex(number);
-  else if (m_group == kDialActions)
+  else if (shownKind() == Selector::DialActionTable)
     setDATableIndex(number);
   else
     return false;
@@ -780,13 +754,13 @@ int ZVKActionArea::getExtIndex() {
 bool ZVKActionArea::setNewExtField(int extension) {
   if (extension == -1) return false;
   QString prog;
-  if (m_group == kStation)
+  if (shownKind() == Selector::Station)
     prog = QStringLiteral("1311");
-  else if (m_group == kLine)
+  else if (shownKind() == Selector::Line)
     prog = QStringLiteral("1313");
-  else if (m_group == kDepartment)
+  else if (shownKind() == Selector::DepartmentGroup)
     prog = QStringLiteral("1315");
-  else if (m_group == kRouting)
+  else if (shownKind() == Selector::RoutingMailbox)
     prog = QStringLiteral("1317");
   else
     return false;
@@ -799,21 +773,21 @@ bool ZVKActionArea::setNewExtField(int extension) {
   m_extension = extension;
   m_extField->setText(QString::number(extension));
   const int number = mapping->getNumber();
-  if (m_group == kStation)
+  if (shownKind() == Selector::Station)
     m_stnIndex = number;
-  else if (m_group == kLine)
+  else if (shownKind() == Selector::Line)
     m_lineIndex = number;
-  else if (m_group == kDepartment)
+  else if (shownKind() == Selector::DepartmentGroup)
     m_ucdIndex = number;
   else
     m_routingIndex = number;
   m_numberField->setText(QString::number(number));
   m_name = mapping->getStationName();
   m_nameField->setText(m_name);
-  if (m_group == kStation)
+  if (shownKind() == Selector::Station)
     updateNavButtons(extension, m_extMin, m_extMax, number);
   else
-    updateNavButtons(number, 1, m_group == kLine ? m_lineCount : m_group == kDepartment ? 30 : m_routingCount, number);
+    updateNavButtons(number, 1, shownKind() == Selector::Line ? m_lineCount : shownKind() == Selector::DepartmentGroup ? 30 : m_routingCount, number);
   return true;
 }
 
@@ -847,7 +821,7 @@ void ZVKActionArea::stepStation(bool next) {
 }
 
 void ZVKActionArea::moveRecord(bool next) {
-  if (m_group == kStation) {
+  if (shownKind() == Selector::Station) {
     stepStation(next);
     return;
   }
@@ -975,23 +949,23 @@ void ZVKActionArea::updateButtonDisplay(ZVKTabbedPane* tabSet, ZVKPage* page) {
   // Each set's buttons start from what its own rows give: a button another set turned off
   // (Default on a Caller ID list page) comes back on in a set that leaves it alone.
   enable({"DefaultBtn", "ClearBtn", "SortBtn"}, true);
-  if (group != kRouting) enable({"PackBtn"}, true);
-  if (group == QLatin1String("Caller ID")) {
+  if (group != QLatin1String(PC::PROG_GROUP_VMROUTING)) enable({"PackBtn"}, true);
+  if (group == QLatin1String(PC::PROG_GROUP_LINESCALLERID)) {
     const bool setup = pageName == QLatin1String("LinesCallerIDSetupPage");
     enable({"ClearBtn", "SortBtn", "PackBtn"}, !setup);
     enable({"DefaultBtn"}, setup);
-  } else if (group == QLatin1String("Access Codes")) {
+  } else if (group == QLatin1String(PC::PROG_GROUP_LINESACCESSCODES)) {
     const bool account = pageName == QLatin1String("LinesAccessCodesAccountCodesPage");
     enable({"ClearBtn", "SortBtn", "PackBtn"}, account);
     enable({"DefaultBtn"}, !account);
   } else if (group == kToll) {
     enable({"PackBtn", "ClearBtn", "SortBtn"}, pageName != QLatin1String("LinesTollRestrictOptionsPage"));
-  } else if (group == kSlots) {
+  } else if (group == QLatin1String(PC::PROG_GROUP_SYSSLOTS)) {
     if (pageName == QLatin1String("SysSlotsVoIPPage"))
       enable({"InitBtn", "AutoIdBtn"}, false);
     else if (m_appState)
       applyState(m_appState->getAppState());
-  } else if (group == QLatin1String("Schedules")) {
+  } else if (group == QLatin1String(PC::PROG_GROUP_LINESSCHEDULE)) {
     enable({"EditBtn", "DeleteBtn", "MoveUpBtn", "MoveDownBtn"}, false);
   }
 }

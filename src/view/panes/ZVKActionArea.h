@@ -14,6 +14,7 @@
 #include "model/tree/ChangeListener.h"
 #include "model/tree/ZVKFwd.h"
 #include "view/UiQueue.h"
+#include "view/panes/ZVKTabbedPane.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -130,6 +131,8 @@ class ZVKActionArea : public QWidget, public ChangeListener, public ChangeNotifi
   void fieldError(QLineEdit* field, const QString& label, const QString& message);
   void clearBox(QHBoxLayout* box);
   void layoutGroup();
+  // The record selector of the group shown (None for a group without records).
+  ZVKTabbedPane::RecordSelector shownKind() const;
 
   ZVKConfigurationArea* m_area;
   ZVKAdminApp* m_app = nullptr;

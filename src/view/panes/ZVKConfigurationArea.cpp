@@ -15,8 +15,9 @@
 #include "view/mapping/StationMappingTable.h"
 #include "view/menus/ZVKMenu.h"
 #include "view/panes/ConfigTabbedPanel.h"
-#include "view/panes/ShownPageScrollArea.h"
 #include "view/panes/PageStationMapping.h"
+#include "view/panes/ShownPageScrollArea.h"
+#include "view/panes/TabSetCatalogue.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -72,40 +73,6 @@ constexpr KeyType kKeyTypes[] = {
     {37, "Automation", "Automation"},
 };
 
-bool isStatusGroup(const QString& name) {
-  return name == QLatin1String("Slots1200only") || name == QLatin1String("VM4200only") ||
-         name == QLatin1String("VOIP1800only") || name == QLatin1String("Schedules3800only");
-}
-
-// The status group read with a group, if any.
-QString statusGroupOf(const QString& groupName) {
-  if (groupName == QLatin1String("System Slots")) return QStringLiteral("Slots1200only");
-  if (groupName == QLatin1String("System VoIP")) return QStringLiteral("VOIP1800only");
-  if (groupName == QLatin1String("Schedules")) return QStringLiteral("Schedules3800only");
-  if (groupName == QLatin1String("Vellora Config")) return QStringLiteral("VM4200only");
-  return {};
-}
-
-// The groups each tab set's pages read besides their own, in the order they are built: the
-// numbering for extensions and names, the slots for the voice-mail card, the voice mail for
-// its type and master, VoIP and automation for the station pages.
-struct Prerequisites {
-  const char* tabSet;
-  const char* groups[5];  // unused places stay null
-};
-const Prerequisites kPrerequisites[] = {
-    {"Station Config", {"System Numbering", "Voice Mail", "Vellora Config", "System VoIP", "Automation"}},
-    {"System Options", {"System Numbering"}},
-    {"System Config", {"System Slots", "System VoIP", "Automation"}},
-    {"Line Config", {"System Numbering"}},
-    {"Schedules", {"System Numbering"}},
-    {"System Slots", {"System Numbering"}},
-    {"Voice Mail", {"System Numbering", "System Slots"}},
-    {"Department Groups", {"System Numbering", "Voice Mail", "Vellora Config"}},
-    {"DSS Consoles", {"System Numbering"}},
-    {"Routing Mailboxes", {"System Numbering"}},
-};
-
 }  // namespace
 
 // Opens a batch of reads for the scope; the outermost one sends them.
@@ -121,14 +88,13 @@ class RetrieveBatch {
 };
 
 QStringList ZVKConfigurationArea::prerequisiteGroups(const QString& groupName) {
-  for (const Prerequisites& p : kPrerequisites) {
-    if (groupName != QLatin1String(p.tabSet)) continue;
-    QStringList groups;
-    for (const char* g : p.groups)
-      if (g) groups << QLatin1String(g);
-    return groups;
-  }
-  return {};
+  const TabSetRow* row = tabsets::find(groupName);
+  return row ? row->prerequisites : QStringList();
+}
+
+QString ZVKConfigurationArea::statusGroupOf(const QString& groupName) {
+  const TabSetRow* row = tabsets::find(groupName);
+  return row ? row->statusGroup : QString();
 }
 
 ZVKConfigurationArea::ZVKConfigurationArea(QWidget* frame, ZVKAdminApp* app, QWidget* parent)
@@ -187,12 +153,17 @@ bool ZVKConfigurationArea::initReceiveList(QStringList* list) {
     LOG4CXX_ERROR(logger(), "ReceiveList vector must exist before loading.");
     return false;
   }
-  for (const char* name : {"System Numbering", "System Slots", "System Config", "Slots1200only", "VM4200only",
-                           "VOIP1800only", "System Options", "Class of Service", "System Timers", "System Speed Dial",
-                           "System VoIP", "Voice Mail", "Automation", "Station Config", "Department Groups",
-                           "DSS Consoles", "Text Messages", "Line Config", "Line Groups", "Direct Inward Dialing",
-                           "Access Codes", "Toll Restriction", "Caller ID", "Schedules", "Vellora Config",
-                           "Routing Mailboxes", "Dial Actions"})
+  // The order a whole retrieve reads the groups in: the numbering and the slots first, as
+  // every other group's pages look them up.
+  using PC = PageCatalogue;
+  for (const char* name :
+       {PC::PROG_GROUP_SYSNUMBERING, PC::PROG_GROUP_SYSSLOTS, PC::PROG_GROUP_SYSCONFIG, PC::PROG_GROUP_SLOTS1200,
+        PC::PROG_GROUP_VM4200, PC::PROG_GROUP_VOIP1800, PC::PROG_GROUP_SYSOPTIONS, PC::PROG_GROUP_SYSCOS,
+        PC::PROG_GROUP_SYSTIMERS, PC::PROG_GROUP_SYSSPEEDDIAL, PC::PROG_GROUP_SYSVOIP, PC::PROG_GROUP_SYSVOICEMAIL,
+        PC::PROG_GROUP_SYSHOMEAUTO, PC::PROG_GROUP_STNCONFIG, PC::PROG_GROUP_STNUCDGROUPS, PC::PROG_GROUP_STNDSSCONSOLES,
+        PC::PROG_GROUP_STNTEXTMSGS, PC::PROG_GROUP_LINESCONFIG, PC::PROG_GROUP_LINESGROUPS, PC::PROG_GROUP_LINESDIDTRANS,
+        PC::PROG_GROUP_LINESACCESSCODES, PC::PROG_GROUP_LINESTOLLREST, PC::PROG_GROUP_LINESCALLERID,
+        PC::PROG_GROUP_LINESSCHEDULE, PC::PROG_GROUP_VMCONFIG, PC::PROG_GROUP_VMROUTING, PC::PROG_GROUP_VMDIALACTIONS})
     list->append(QString::fromLatin1(name));
   return true;
 }
@@ -272,9 +243,9 @@ void ZVKConfigurationArea::requestGroupData(const QString& groupName) {
     // The status is read afresh on every navigation to its group.
     retrieveGroup(status, -1, true);
     retrieveGroup(groupName, -1, false);
-  } else if (groupName == QLatin1String("Station Config")) {
+  } else if (groupName == QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG)) {
     retrieveGroup(groupName, m_actionArea->getStnIndex() - 1, false);
-  } else if (groupName == QLatin1String("Line Config")) {
+  } else if (groupName == QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG)) {
     retrieveGroup(groupName, m_actionArea->getLineIndex() - 1, false);
   } else {
     retrieveGroup(groupName, -1, false);
@@ -419,7 +390,7 @@ void ZVKConfigurationArea::enableAllPages(bool enable) {
 int ZVKConfigurationArea::getGroupItemLoadWeight(const QString& groupName) {
   QStringList progs;
   QStringList titles;
-  if (!isStatusGroup(groupName)) PageCatalogue::getGroupPrograms(&progs, &titles, groupName);
+  if (!PageCatalogue::isStatusGroup(groupName)) PageCatalogue::getGroupPrograms(&progs, &titles, groupName);
   return PageCatalogue::getGroupWeight(groupName) * (static_cast<int>(progs.size()) + 20);
 }
 
@@ -436,15 +407,18 @@ bool ZVKConfigurationArea::allGroupsRetrieved() const {
     LOG4CXX_DEBUG(logger(), "Groupname " << name);
     bool retrieved = false;
     if (group) {
-      if (name == QLatin1String("Station Config") || name == QLatin1String("Line Config")) {
+      const bool stations = name == QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG);
+      if (stations || name == QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG)) {
         const auto items = group->getProgItems();
-        const int needed = name == QLatin1String("Station Config") ? 128 : 64;
+        const int needed = stations ? 128 : 64;
         retrieved = !items.empty() && items.front()->getNumProgEntries() >= needed;
       } else {
         retrieved = group->isEntryMarked();
       }
     } else {
-      retrieved = name == QLatin1String("VM4200only") || name == QLatin1String("VOIP1800only");
+      // A system without the voice-mail or VoIP status sends none.
+      retrieved = name == QLatin1String(PageCatalogue::PROG_GROUP_VM4200) ||
+                  name == QLatin1String(PageCatalogue::PROG_GROUP_VOIP1800);
     }
     LOG4CXX_DEBUG(logger(), "retrieved = " << (retrieved ? "true" : "false"));
     if (!retrieved) return false;
@@ -507,7 +481,7 @@ void ZVKConfigurationArea::registerPageEvents() {
 }
 
 void ZVKConfigurationArea::unregisterAllPageEvents() {
-  m_actionArea->setGroup(QStringLiteral("System Config"));
+  m_actionArea->setGroup(QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSCONFIG));
   m_tabbedPanel->unregisterPageListeners();
 }
 

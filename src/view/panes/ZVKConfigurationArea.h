@@ -45,6 +45,8 @@ class ZVKConfigurationArea : public QWidget {
   // The other groups whose programs a tab set's pages read, in the order they are built
   // (empty for a tab set that needs none).
   static QStringList prerequisiteGroups(const QString& groupName);
+  // The status group read afresh whenever a group is shown (empty for most).
+  static QString statusGroupOf(const QString& groupName);
   void enablePagesInPane(const QString& groupName, bool enable);
   void enableAllPages(bool enable);
 

@@ -17,6 +17,7 @@
 #include "utils/Log.h"
 #include "view/LayOutNow.h"
 #include "view/panes/OwnerThread.h"
+#include "view/panes/TabSetCatalogue.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
@@ -43,6 +44,18 @@ ZVKTabbedPane::ZVKTabbedPane(ZVKConfigurationArea* area) : QTabWidget(area), m_a
     fireStateChanged();
   });
   tabBar()->installEventFilter(this);
+}
+
+ZVKTabbedPane::ZVKTabbedPane(ZVKConfigurationArea* area, const char* group) : ZVKTabbedPane(area) {
+  setPrevTabIndex(-1);
+  setGroupName(QString::fromLatin1(group));
+  if (const TabSetRow* row = tabsets::find(m_groupName)) {
+    m_commands = row->commands;
+    m_recordSelector = row->selector.kind;
+    m_buildTogether = row->builtTogether;
+  } else {
+    LOG4CXX_ERROR(logger(), "No tab-set row for " << m_groupName);
+  }
 }
 
 ZVKTabbedPane::~ZVKTabbedPane() {

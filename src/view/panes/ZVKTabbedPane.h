@@ -2,8 +2,9 @@
 // The base of the group tab sets: one tab per configuration page of a program group.
 // Leaving a tab saves its page (a page that refuses keeps its tab); the action bar's
 // commands run on the selected page; tab sets with a record selector reload every page when
-// the selector moves. A subclass names its group and commands in its constructor and makes
-// its pages in createPages with addPage.
+// the selector moves. A subclass names its group in its constructor, and the set takes its
+// commands, record selector and way of building from the group's row of the tab-set
+// catalogue (TabSetCatalogue.h); it makes its pages in createPages with addPage.
 //
 // A page's controls are made when its tab is first shown (or the page is first asked for
 // as the selected page), not with the set: a page that was never shown holds no edits, so
@@ -15,11 +16,8 @@
 // instead (setPagesBuiltTogether); of those, a page that keeps its share from the data alone
 // (ZVKPage::loadsUnbuilt) only hears its programs with the others and is built when shown.
 //
-//   StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-//     setGroupName("Station Config");
-//     setCommands({"DefaultBtn", "CopyBtn"});
-//     setRecordSelector(RecordSelector::Station);
-//   }
+//   StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area)
+//       : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_STNCONFIG) {}
 //   void StnConfigTabbedPane::createPages() { addPage(new StnConfigSetupPage(area(), this), "Setup"); }
 #include <QSet>
 #include <QString>
@@ -43,6 +41,8 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   enum class RecordSelector { None, Station, Line, DepartmentGroup, TollLevel, RoutingMailbox, DialActionTable };
 
   explicit ZVKTabbedPane(ZVKConfigurationArea* area);
+  // A set of the catalogue: the group's row gives its commands, selector and building.
+  ZVKTabbedPane(ZVKConfigurationArea* area, const char* group);
   ~ZVKTabbedPane() override;
 
   // Builds the groups the pages read besides their own (prepareGroups), then makes the pages

@@ -1,17 +1,14 @@
 #include "view/panes/lines/accesscodes/LinesAccessCodesTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/lines/accesscodes/LinesAccessCodesAccountCodesPage.h"
 #include "view/panes/lines/accesscodes/LinesAccessCodesPBXCodesPage.h"
 
 namespace zvk {
 
-LinesAccessCodesTabbedPane::LinesAccessCodesTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Access Codes"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("PackBtn"), QStringLiteral("SortBtn"), QStringLiteral("ClearBtn")});
-  setBuilt(false);
-}
+LinesAccessCodesTabbedPane::LinesAccessCodesTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_LINESACCESSCODES) {}
 
 void LinesAccessCodesTabbedPane::createPages() {
   addPage(new LinesAccessCodesPBXCodesPage(area(), this), QStringLiteral("PBX Codes"));

@@ -1,17 +1,14 @@
 #include "view/panes/lines/callerid/LinesCallerIDTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/lines/LinesListSupport.h"
 #include "view/panes/lines/callerid/LinesCallerIDCodesPage.h"
 #include "view/panes/lines/callerid/LinesCallerIDSetupPage.h"
 
 namespace zvk {
 
-LinesCallerIDTabbedPane::LinesCallerIDTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Caller ID"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("PackBtn"), QStringLiteral("SortBtn"), QStringLiteral("ClearBtn")});
-  setBuilt(false);
-}
+LinesCallerIDTabbedPane::LinesCallerIDTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_LINESCALLERID) {}
 
 void LinesCallerIDTabbedPane::createPages() {
   addPage(new LinesCallerIDSetupPage(this, area()), QStringLiteral("Setup"));

@@ -1,5 +1,6 @@
 #include "view/panes/lines/config/LinesConfigTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/dialogs/CopyDlg.h"
 #include "view/menus/MenuTables.h"
@@ -15,13 +16,8 @@ namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "LinesConfigTabbedPane")
 
-LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Line Config"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("CopyBtn")});
-  setRecordSelector(RecordSelector::Line);
-  setBuilt(false);
-}
+LinesConfigTabbedPane::LinesConfigTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_LINESCONFIG) {}
 
 void LinesConfigTabbedPane::createPages() {
   addPage(new LinesConfigSetupPage(area(), this), QStringLiteral("Setup"));

@@ -1,16 +1,13 @@
 #include "view/panes/lines/groups/LinesGroupsTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/lines/LinesListSupport.h"
 #include "view/panes/lines/groups/LinesGroupsGroupPage.h"
 
 namespace zvk {
 
-LinesGroupsTabbedPane::LinesGroupsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Line Groups"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("PackBtn")});
-  setBuilt(false);
-}
+LinesGroupsTabbedPane::LinesGroupsTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_LINESGROUPS) {}
 
 // One page for each line group, 90 to 98, in both system types.
 void LinesGroupsTabbedPane::createPages() {

@@ -1,15 +1,12 @@
 #include "view/panes/lines/schedules/LinesSchedulesTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/lines/schedules/LinesSchedulesPage.h"
 
 namespace zvk {
 
-LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Schedules"));
-  setCommands({QStringLiteral("EditBtn"), QStringLiteral("DeleteBtn"), QStringLiteral("MoveUpBtn"), QStringLiteral("MoveDownBtn")});
-  setBuilt(false);
-}
+LinesSchedulesTabbedPane::LinesSchedulesTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_LINESSCHEDULE) {}
 
 void LinesSchedulesTabbedPane::createPages() {
   for (int n = 0; n < kSchedules; ++n)

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -17,13 +18,8 @@ namespace {
 constexpr int kLevels = 7;
 }  // namespace
 
-LinesTollRestrictionTabbedPane::LinesTollRestrictionTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Toll Restriction"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("PackBtn"), QStringLiteral("SortBtn"), QStringLiteral("ClearBtn")});
-  setRecordSelector(RecordSelector::TollLevel);
-  setBuilt(false);
-}
+LinesTollRestrictionTabbedPane::LinesTollRestrictionTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_LINESTOLLREST) {}
 
 QString LinesTollRestrictionTabbedPane::dialTableTitle(int tab, const QString& type) {
   static const char* const us[] = {"1010+XXX", "1+XXX", "1+XXXXXX", "XXX", "XXXXXX"};

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
@@ -60,13 +61,8 @@ const std::vector<StnConfigTabbedPane::Tab>& StnConfigTabbedPane::tabList() {
   return tabs;
 }
 
-StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Station Config"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("CopyBtn")});
-  setRecordSelector(RecordSelector::Station);
-  setBuilt(false);
-}
+StnConfigTabbedPane::StnConfigTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_STNCONFIG) {}
 
 void StnConfigTabbedPane::createPages() {
   for (const Tab& t : tabList()) addPage(t.make(area(), this), t.title);

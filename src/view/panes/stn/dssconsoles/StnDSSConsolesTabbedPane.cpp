@@ -1,15 +1,12 @@
 #include "view/panes/stn/dssconsoles/StnDSSConsolesTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/stn/dssconsoles/StnDSSConsolesPage.h"
 
 namespace zvk {
 
-StnDSSConsolesTabbedPane::StnDSSConsolesTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("DSS Consoles"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-}
+StnDSSConsolesTabbedPane::StnDSSConsolesTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_STNDSSCONSOLES) {}
 
 // One tab per console; the tab is the console, so there is no record selector.
 void StnDSSConsolesTabbedPane::createPages() {

@@ -1,5 +1,6 @@
 #include "view/panes/stn/ucdgroups/StnUCDGroupsTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/stn/ucdgroups/StnUCDGroupsSetupPage.h"
 #include "view/panes/stn/ucdgroups/StnUCDGroupsVellora2Page.h"
@@ -8,13 +9,8 @@
 
 namespace zvk {
 
-StnUCDGroupsTabbedPane::StnUCDGroupsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Department Groups"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setRecordSelector(RecordSelector::DepartmentGroup);
-  setBuilt(false);
-}
+StnUCDGroupsTabbedPane::StnUCDGroupsTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_STNUCDGROUPS) {}
 
 void StnUCDGroupsTabbedPane::createPages() {
   addPage(new StnUCDGroupsSetupPage(area(), this), QStringLiteral("Setup"));

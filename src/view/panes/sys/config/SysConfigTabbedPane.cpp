@@ -1,5 +1,6 @@
 #include "view/panes/sys/config/SysConfigTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/sys/config/SysConfigCommPage.h"
 #include "view/panes/sys/config/SysConfigEmailPage.h"
 #include "view/panes/sys/config/SysConfigPasswordPage.h"
@@ -8,12 +9,8 @@
 
 namespace zvk {
 
-SysConfigTabbedPane::SysConfigTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("System Config"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-}
+SysConfigTabbedPane::SysConfigTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSCONFIG) {}
 
 QString SysConfigTabbedPane::literalTitle(const QString& title) {
   // A tab bar reads "&" as the mark of a keyboard mnemonic; "&&" shows the ampersand.

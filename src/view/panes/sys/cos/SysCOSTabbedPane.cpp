@@ -1,17 +1,14 @@
 #include "view/panes/sys/cos/SysCOSTabbedPane.h"
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/cos/SysCOSGridPage.h"
 
 namespace zvk {
 
-SysCOSTabbedPane::SysCOSTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Class of Service"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-}
+SysCOSTabbedPane::SysCOSTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSCOS) {}
 
 void SysCOSTabbedPane::createPages() {
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;

@@ -2,18 +2,15 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/homeauto/SysHomeAutoKeyDefPage.h"
 #include "view/panes/sys/homeauto/SysHomeAutoSetupPage.h"
 
 namespace zvk {
 
-SysHomeAutoTabbedPane::SysHomeAutoTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Automation"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("DataRefreshBtn")});
-  setBuilt(false);
-}
+SysHomeAutoTabbedPane::SysHomeAutoTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSHOMEAUTO) {}
 
 void SysHomeAutoTabbedPane::createPages() {
   addPage(new SysHomeAutoSetupPage(area(), this), QStringLiteral("Setup"));

@@ -5,7 +5,9 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/mapping/StationMappingTable.h"
+#include "view/panes/TabSetCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/numbering/SysNumberingDialPlanPage.h"
 #include "view/panes/sys/numbering/SysNumberingLinesPage.h"
@@ -38,23 +40,21 @@ constexpr OwnerText kOwners[] = {
 
 }  // namespace
 
-SysNumberingTabbedPane::SysNumberingTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("System Numbering"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-  // An extension taken over clears it on the page that held it, and Default reloads every page.
-  setPagesBuiltTogether(true);
-}
+// Its pages are built together: an extension taken over clears it on the page that held it,
+// and Default reloads every page.
+SysNumberingTabbedPane::SysNumberingTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSNUMBERING) {}
 
 void SysNumberingTabbedPane::createPages() {
-  addPage(new SysNumberingDialPlanPage(area(), this), QStringLiteral("Dialing Plan"));
-  addPage(new SysNumberingStationsPage(area(), this), QStringLiteral("Stations"));
-  addPage(new SysNumberingVoiceMailPage(area(), this), QStringLiteral("Voice Mail"));
-  addPage(new SysNumberingLinesPage(area(), this), QStringLiteral("Lines"));
-  addPage(new SysNumberingRingUCDGroupsPage(area(), this), QStringLiteral("Department Groups"));
-  addPage(new SysNumberingModemPage(area(), this), QStringLiteral("Modem"));
-  addPage(new SysNumberingRoutingMailboxesPage(area(), this), QStringLiteral("Routing Mailboxes"));
+  // The tabs bear the menu's titles, in the menu's order.
+  const QStringList& titles = tabsets::find(getGroupName())->menuPages;
+  addPage(new SysNumberingDialPlanPage(area(), this), titles.at(0));
+  addPage(new SysNumberingStationsPage(area(), this), titles.at(1));
+  addPage(new SysNumberingVoiceMailPage(area(), this), titles.at(2));
+  addPage(new SysNumberingLinesPage(area(), this), titles.at(3));
+  addPage(new SysNumberingRingUCDGroupsPage(area(), this), titles.at(4));
+  addPage(new SysNumberingModemPage(area(), this), titles.at(5));
+  addPage(new SysNumberingRoutingMailboxesPage(area(), this), titles.at(6));
 }
 
 void SysNumberingTabbedPane::setOverridePresenter(OverridePresenter presenter) {

@@ -6,6 +6,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "controller/ZVKEventRegistration.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/HandOver.h"
 #include "utils/Log.h"
@@ -24,12 +25,12 @@ namespace zvk {
 ZVK_DEFINE_LOGGER(logger, "SysSlotsTabbedPane")
 
 const QString& SysSlotsTabbedPane::groupName() {
-  static const QString name = QStringLiteral("System Slots");
+  static const QString name = QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSSLOTS);
   return name;
 }
 
 const QString& SysSlotsTabbedPane::autoIdGroupName() {
-  static const QString name = QStringLiteral("Slots1200only");
+  static const QString name = QString::fromLatin1(PageCatalogue::PROG_GROUP_SLOTS1200);
   return name;
 }
 
@@ -44,19 +45,15 @@ const QString& SysSlotsTabbedPane::swapRefusedText() {
   return text;
 }
 
-SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
+SysSlotsTabbedPane::SysSlotsTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSSLOTS) {
   m_app = area ? area->getZVKAdminApp() : nullptr;
-  setPrevTabIndex(-1);
-  setGroupName(groupName());
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("AutoIdBtn"), QStringLiteral("InitBtn")});
-  setBuilt(false);
   // The port registry learns each slot's ports from its page, and the pages reach into it
   // for each other: every page is built with the set when it is shown, but for the
   // ZVK-80/160 slot pages, which read their ports into the registry unbuilt and are built
   // when first shown. A set only prepared for another group leaves them until then, or
   // until the Swap dialog consults the registry (slotsPortOwnerOf). What changes cards or
   // ports on every page at once (the automatic identification, Init) builds them all.
-  setPagesBuiltTogether(true);
 }
 
 SysSlotsTabbedPane::~SysSlotsTabbedPane() { watchAutoIdAnswers(false); }

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/speeddial/SysSpeedDialSetupPage.h"
 
@@ -15,12 +16,8 @@ SysSpeedDialTabbedPane::FileChooser& fileChooser() {
 }
 }  // namespace
 
-SysSpeedDialTabbedPane::SysSpeedDialTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("System Speed Dial"));
-  setCommands({QStringLiteral("ClearBtn"), QStringLiteral("FileImportBtn")});
-  setBuilt(false);
-}
+SysSpeedDialTabbedPane::SysSpeedDialTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSSPEEDDIAL) {}
 
 void SysSpeedDialTabbedPane::createPages() {
   addPage(new SysSpeedDialSetupPage(area(), this), QStringLiteral("Setup"));

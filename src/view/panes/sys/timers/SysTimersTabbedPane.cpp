@@ -1,17 +1,14 @@
 #include "view/panes/sys/timers/SysTimersTabbedPane.h"
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/timers/SysTimersPage.h"
 
 namespace zvk {
 
-SysTimersTabbedPane::SysTimersTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("System Timers"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-}
+SysTimersTabbedPane::SysTimersTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSTIMERS) {}
 
 void SysTimersTabbedPane::createPages() {
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;

@@ -1,6 +1,7 @@
 #include "view/panes/sys/voip/SysVoIPTabbedPane.h"
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/sys/voip/SysVoIPProfilePage.h"
@@ -9,12 +10,8 @@
 
 namespace zvk {
 
-SysVoIPTabbedPane::SysVoIPTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("System VoIP"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-}
+SysVoIPTabbedPane::SysVoIPTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_SYSVOIP) {}
 
 void SysVoIPTabbedPane::createPages() {
   addPage(new SysVoIPSetupPage(area(), this), QStringLiteral("Setup"));

@@ -1,16 +1,12 @@
 #include "view/panes/voicemail/dialaction/VoiceMailDialActionTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/voicemail/dialaction/VoiceMailDialActionPage.h"
 
 namespace zvk {
 
-VoiceMailDialActionTabbedPane::VoiceMailDialActionTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Dial Actions"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setRecordSelector(RecordSelector::DialActionTable);
-  setBuilt(false);
-}
+VoiceMailDialActionTabbedPane::VoiceMailDialActionTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_VMDIALACTIONS) {}
 
 void VoiceMailDialActionTabbedPane::createPages() {
   addPage(new VoiceMailDialActionPage(area(), this), QStringLiteral("Dial Action Table"));

@@ -1,16 +1,12 @@
 #include "view/panes/voicemail/routingmailbox/VoiceMailRoutingMailboxTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/voicemail/routingmailbox/VoiceMailRoutingMailboxPage.h"
 
 namespace zvk {
 
-VoiceMailRoutingMailboxTabbedPane::VoiceMailRoutingMailboxTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Routing Mailboxes"));
-  setCommands({QStringLiteral("DefaultBtn"), QStringLiteral("PackBtn")});
-  setRecordSelector(RecordSelector::RoutingMailbox);
-  setBuilt(false);
-}
+VoiceMailRoutingMailboxTabbedPane::VoiceMailRoutingMailboxTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_VMROUTING) {}
 
 void VoiceMailRoutingMailboxTabbedPane::createPages() {
   addPage(new VoiceMailRoutingMailboxPage(area(), this), QStringLiteral("Routing Mailbox"));

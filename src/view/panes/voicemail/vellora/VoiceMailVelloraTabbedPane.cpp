@@ -1,16 +1,13 @@
 #include "view/panes/voicemail/vellora/VoiceMailVelloraTabbedPane.h"
 
+#include "model/tree/PageCatalogue.h"
 #include "view/panes/ZVKPage.h"
 #include "view/panes/voicemail/vellora/VoiceMailVelloraSetupPage.h"
 
 namespace zvk {
 
-VoiceMailVelloraTabbedPane::VoiceMailVelloraTabbedPane(ZVKConfigurationArea* area) : ZVKTabbedPane(area) {
-  setPrevTabIndex(-1);
-  setGroupName(QStringLiteral("Vellora Config"));
-  setCommands({QStringLiteral("DefaultBtn")});
-  setBuilt(false);
-}
+VoiceMailVelloraTabbedPane::VoiceMailVelloraTabbedPane(ZVKConfigurationArea* area)
+    : ZVKTabbedPane(area, PageCatalogue::PROG_GROUP_VMCONFIG) {}
 
 void VoiceMailVelloraTabbedPane::createPages() {
   addPage(new VoiceMailVelloraSetupPage(area(), this), QStringLiteral("Setup"));
