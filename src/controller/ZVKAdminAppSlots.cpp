@@ -16,6 +16,7 @@
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/HandOver.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
@@ -74,7 +75,8 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
   for (int slot = 0; slot < kSlots; ++slot) {
     int type = 0, number = 0, station = 0, line = 0;
     const ZVKProgEntryPtr e1200 = entryOf(reported, slot);
-    if (e1200 && e1200->getNumDataFields() > 4) {
+    if (checkFieldCount(logger(), e1200 ? e1200->getNumDataFields() : 0, QStringLiteral("1200"), 5,
+                        FieldCountLevel::Debug)) {
       type = fieldValue(e1200, "01").value_or(0);
       if (type == 0) {
         number = -1;
@@ -88,11 +90,10 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
           number = -1;
         }
       }
-    } else {
-      LOG4CXX_DEBUG(logger(), "ProgItem 1200:  not enough data fields");
     }
     const ZVKProgEntryPtr e1201 = entryOf(stations, slot);
-    if (e1201 && e1201->getNumDataFields() > 0) {
+    if (checkFieldCount(logger(), e1201 ? e1201->getNumDataFields() : 0, QStringLiteral("1201"), 1,
+                        FieldCountLevel::Debug)) {
       const int value = fieldValue(e1201, "01").value_or(-1);
       if (value >= 0 && value <= kMaxStationCard) {
         station = value;
@@ -100,11 +101,10 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
         LOG4CXX_DEBUG(logger(), "Station Card index out of bounds");
         station = -1;
       }
-    } else {
-      LOG4CXX_DEBUG(logger(), "ProgItem 1201:  not enough data fields");
     }
     const ZVKProgEntryPtr e1211 = entryOf(lines, slot);
-    if (e1211 && e1211->getNumDataFields() > 0) {
+    if (checkFieldCount(logger(), e1211 ? e1211->getNumDataFields() : 0, QStringLiteral("1211"), 1,
+                        FieldCountLevel::Debug)) {
       const int value = fieldValue(e1211, "01").value_or(-1);
       if (value >= 0 && value <= kMaxLineCard) {
         line = value == kMaxLineCard ? kMaxLineCard - 1 : value;
@@ -112,8 +112,6 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
         LOG4CXX_DEBUG(logger(), "Line card index out of bounds");
         line = -1;
       }
-    } else {
-      LOG4CXX_DEBUG(logger(), "ProgItem 1211:  not enough data fields");
     }
     if (number != -1 && number != (type == 1 ? station : line)) compatible = false;
     r.cardTypes[slot] = type;

@@ -21,6 +21,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 #include "view/Startup.h"
 #include "view/ZVK_GUI.h"
@@ -647,7 +648,7 @@ QString ZVKSystemStatusCanvas::installationDate(const QByteArray& bytes) const {
 void ZVKSystemStatusCanvas::load1011(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 3) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("1011"), 3);
   m_swVersion = getOwner() ? getOwner()->getSystemVersion() : QString();
   setValue(QStringLiteral("Software Version: "), m_swVersion);
   if (ZVKDataFieldPtr f = entry->getDataField(QLatin1String("01"))) {
@@ -669,7 +670,7 @@ void ZVKSystemStatusCanvas::load1011(const ZVKProgItemPtr& item) {
 void ZVKSystemStatusCanvas::load4200(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 13) LOG4CXX_ERROR(logger(), "ProgItem 4200:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("4200"), 13);
   if (ZVKDataFieldPtr f = entry->getDataField(QLatin1String("01"))) m_vmInstalled = fieldHex(f) == QLatin1String("01");
   auto version = [&](const char* number) -> QString {
     ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
@@ -706,7 +707,7 @@ QString ZVKSystemStatusCanvas::buildVM() const {
 void ZVKSystemStatusCanvas::load1800(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 4) LOG4CXX_ERROR(logger(), "ProgItem 1800:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("1800"), 4);
   if (ZVKDataFieldPtr f = entry->getDataField(QLatin1String("01"))) m_voipInstalled = fieldHex(f) == QLatin1String("01");
   if (!m_voipInstalled) {
     setValue(QStringLiteral("VoIP Gateway: "), QStringLiteral("Not Installed"));
