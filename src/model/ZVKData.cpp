@@ -16,6 +16,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -65,9 +66,9 @@ ZVKData::~ZVKData() {
   // a disconnect's bounded wait has let it go: none may outlive it.
   joinEngines();
   if (IZVKAppState* state = m_appState.load()) state->removeChangeListener(this);
-  for (const GroupSlot& g : m_groups) {
-    g.second->removeChangeListener(this);
-    if (g.second->getZVKData() == this) g.second->setZVKData(nullptr);
+  for (const auto& [name, group] : m_groups.keyedNodes()) {
+    group->removeChangeListener(this);
+    if (group->getZVKData() == this) group->setZVKData(nullptr);
   }
 }
 
@@ -87,22 +88,15 @@ void ZVKData::notifyDataListeners() { fireStateChanged(); }
 ZVKProgGroupPtr ZVKData::getProgGroup(const QString& name) const {
   if (name.isNull()) return nullptr;
   std::lock_guard lock(m_groupsMutex);
-  return m_groupsByFolded.value(name.toCaseFolded());
-}
-
-void ZVKData::clearGroupMapLocked() {
-  m_groups.clear();
-  m_groupSlots.clear();
-  m_groupsByFolded.clear();
+  return m_groups.findIgnoringCase(name);
 }
 
 bool ZVKData::hasGroup(const ZVKProgGroup* group) const {
   if (!group) return false;
   std::lock_guard lock(m_groupsMutex);
   // Found by its name, unless it was renamed since it was added.
-  const auto slot = m_groupSlots.constFind(group->getGroupName());
-  if (slot != m_groupSlots.constEnd() && m_groups[*slot].second.get() == group) return true;
-  return std::any_of(m_groups.begin(), m_groups.end(), [&](const GroupSlot& g) { return g.second.get() == group; });
+  if (m_groups.find(group->getGroupName()).get() == group) return true;
+  return m_groups.holds(group);
 }
 
 bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
@@ -118,18 +112,8 @@ bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
   ZVKProgGroupPtr replaced;
   {
     std::lock_guard lock(m_groupsMutex);
-    const auto slot = m_groupSlots.constFind(name);
-    if (slot != m_groupSlots.constEnd()) {
-      GroupSlot& g = m_groups[*slot];
-      if (g.second != group) replaced = g.second;
-      g.second = group;
-    } else {
-      m_groupSlots.insert(name, m_groups.size());
-      m_groups.emplace_back(name, group);
-    }
     // The first group of a name ignoring case is the one lookups find, as long as it stays.
-    ZVKProgGroupPtr& byFolded = m_groupsByFolded[name.toCaseFolded()];
-    if (!byFolded || byFolded == replaced) byFolded = group;
+    replaced = m_groups.put(name, group);
   }
   LOG4CXX_DEBUG(logger(), "Group added: " << name);
   if (replaced) replaced->removeChangeListener(this);
@@ -182,11 +166,8 @@ void ZVKData::removeProgItem(const QString& progNumber) {
 }
 
 std::vector<ZVKProgGroupPtr> ZVKData::getProgGroups() const {
-  std::vector<ZVKProgGroupPtr> out;
   std::lock_guard lock(m_groupsMutex);
-  out.reserve(m_groups.size());
-  for (const GroupSlot& g : m_groups) out.push_back(g.second);
-  return out;
+  return m_groups.nodes();
 }
 
 std::vector<ZVKProgItemPtr> ZVKData::getProgItems() const {
@@ -215,7 +196,7 @@ QString ZVKData::getSystemName() {
   ZVKProgItemPtr item = getProgItem(QStringLiteral("1011"));
   ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
   if (entry) {
-    if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+    checkFieldCount(logger(), entry, QStringLiteral("1011"), 2);
     if (ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"))) {
       const QString name = field->getDataAsString();
       std::lock_guard lock(m_valuesMutex);
@@ -230,7 +211,7 @@ QString ZVKData::getSystemPhone() const {
   ZVKProgItemPtr item = getProgItem(QStringLiteral("1011"));
   ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
   if (!entry) return QString();
-  if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("1011"), 2);
   ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("02"));
   return field ? field->getDataAsString() : QString();
 }
@@ -532,8 +513,8 @@ void ZVKData::closeData() {
   releaseMemory();
   {
     std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
-    for (const GroupSlot& g : m_groups) g.second->removeChangeListener(this);
-    clearGroupMapLocked();
+    for (const auto& [name, group] : m_groups.keyedNodes()) group->removeChangeListener(this);
+    m_groups.clear();
     m_items.clear();
   }
   closeXMLData();
@@ -555,8 +536,7 @@ void ZVKData::releaseMemory() {
   std::vector<GroupSlot> groups;
   {
     std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
-    groups.swap(m_groups);
-    clearGroupMapLocked();
+    groups = m_groups.takeAll();
     m_items.clear();
   }
   if (groups.empty()) {

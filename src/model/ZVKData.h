@@ -23,6 +23,7 @@
 #include "model/GroupRead.h"
 #include "model/CommTiming.h"
 #include "model/tree/ChangeListener.h"
+#include "model/tree/KeyedChildren.h"
 #include "model/ISysUpdateThread.h"
 #include "model/IZVKData.h"
 #include "model/tree/SoftwareSupport.h"
@@ -393,7 +394,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void stateChanged(const ChangeEvent& event) override;
 
  private:
-  using GroupSlot = std::pair<QString, ZVKProgGroupPtr>;
+  using GroupSlot = detail::KeyedChildren<ZVKProgGroup>::Slot;
   void addFailure(QStringList ZVKData::*list, const QString& text);
   void clearFailures(QStringList ZVKData::*list);
   bool hasGroup(const ZVKProgGroup* group) const;
@@ -422,12 +423,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::atomic<IZVKAppState*> m_appState{nullptr};
 
   mutable std::recursive_mutex m_groupsMutex;
-  std::vector<GroupSlot> m_groups;  // guarded by m_groupsMutex; in the order first added
-  // Lookups without a walk of the groups (a file may name thousands): the slot of each
-  // exact name, and the first group added under each case-folded name.
-  QHash<QString, size_t> m_groupSlots;               // guarded by m_groupsMutex
-  QHash<QString, ZVKProgGroupPtr> m_groupsByFolded;  // guarded by m_groupsMutex
-  void clearGroupMapLocked();
+  // In the order first added; lookups without a walk of the groups (a file may name thousands).
+  detail::KeyedChildren<ZVKProgGroup> m_groups;  // guarded by m_groupsMutex
   bool parseTemplateData(const QString& fileName);
   // The template trees built so far, by template path; see loadTemplateData.
   struct TemplateTree;
