@@ -11,6 +11,7 @@
 #include "model/CommTiming.h"
 #include "model/PollWait.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
@@ -46,7 +47,7 @@ ZVKProgEntryPtr entryOf(const ZVKProgItemPtr& item, int slot) {
 
 ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* report,
                                                           const std::atomic<bool>* stop) {
-  const QString group = QStringLiteral("Slots1200only");
+  const QString group = QLatin1String(PageCatalogue::PROG_GROUP_SLOTS1200);
   // The item stays when its entries are emptied; only entries that arrive after this
   // request count, so an earlier reading is never compared.
   m_zvkData->clearEntriesInGroup(group);
@@ -156,7 +157,7 @@ int ZVKAdminApp::validateCopyPorts(const QString& program, const QString& source
   const bool stations = program == QLatin1String("1311");
   if (!stations && program != QLatin1String("1313")) return -2;
   const ZVKProgGroupPtr group =
-      m_zvkData->getProgGroup(stations ? QStringLiteral("Station Config") : QStringLiteral("Line Config"));
+      m_zvkData->getProgGroup(QLatin1String(stations ? PageCatalogue::PROG_GROUP_STNCONFIG : PageCatalogue::PROG_GROUP_LINESCONFIG));
   if (!group) return -2;
   auto indexOf = [&](int number) {
     return stations ? (m_ui ? m_ui->getStationMappingByExtProgItem(number, program) : -1) : number - 1;

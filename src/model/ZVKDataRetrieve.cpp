@@ -8,6 +8,7 @@
 #include "model/session/SyncQueue.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/messages/ZVKL3Msg.h"
 #include "model/messages/ZVKL3Parser.h"
@@ -319,7 +320,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
   };
   // The groups in the map's order, "System Config" set aside to go last. A snapshot, so
   // that the state listeners the marking triggers run without the map locks held.
-  const QString systemConfigName = QStringLiteral("System Config");
+  const QString systemConfigName = QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG);
   auto sendOne = [&](const ZVKProgGroupPtr& group) {
     const QString name = group->getGroupName();
     LOG4CXX_DEBUG(logger(), "Build WriteMsg for Group: " << name);
@@ -327,7 +328,7 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
     // Messages per group: one per entry index of the per-port groups (the catalogue
     // weight), one for every other group.
     int parts = group->getWeight();
-    const bool routing = equalsIgnoreCase(name, QStringLiteral("Routing Mailboxes"));
+    const bool routing = equalsIgnoreCase(name, QLatin1String(PageCatalogue::PROG_GROUP_VMROUTING));
     if (routing && getSystemVersionInt() < 0x10010) parts = 16;
 
     if (parts <= 1) {

@@ -412,9 +412,11 @@ void ZVKSystemStatusCanvas::retrieveData() {
   m_toRetrieve = 0;
   if (!app) return;
   static const std::pair<const char*, const char*> groups[] = {
-      {"System Config", "Retrieve of 1011 data failed."}, {"Slots1200only", "Retrieve of 1200 data failed."},
-      {"VM4200only", "Retrieve of 4200 data failed."},    {"VOIP1800only", "Retrieve of 1800 data failed."},
-      {"System Numbering", "Retrieve of 1300 data failed."}};
+      {PageCatalogue::PROG_GROUP_SYSCONFIG, "Retrieve of 1011 data failed."},
+      {PageCatalogue::PROG_GROUP_SLOTS1200, "Retrieve of 1200 data failed."},
+      {PageCatalogue::PROG_GROUP_VM4200, "Retrieve of 4200 data failed."},
+      {PageCatalogue::PROG_GROUP_VOIP1800, "Retrieve of 1800 data failed."},
+      {PageCatalogue::PROG_GROUP_SYSNUMBERING, "Retrieve of 1300 data failed."}};
   int total = 0;
   for (const auto& [group, failure] : groups) {
     const QString name = QString::fromLatin1(group);
@@ -515,7 +517,7 @@ void ZVKSystemStatusCanvas::showPercent() {
 }
 
 void ZVKSystemStatusCanvas::startGroup(const QString& name) {
-  const QString shown = name == QLatin1String("System Slots") ? QStringLiteral("System Ports") : name;
+  const QString shown = name == QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS) ? QStringLiteral("System Ports") : name;
   setStatusString(QStringLiteral("Retrieving ") + shown);
 }
 
