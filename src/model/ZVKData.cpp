@@ -12,6 +12,7 @@
 #include "model/NotificationBatch.h"
 #include "model/session/QueueItems.h"
 #include "model/session/SyncQueue.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
@@ -33,14 +34,30 @@ std::unique_ptr<SyncQueue> makeQueue() {
 
 const QStringList& ZVKData::getGroupCatalogue() {
   static const QStringList groups{
-      QStringLiteral("System Config"),     QStringLiteral("System Options"),     QStringLiteral("System Slots"),
-      QStringLiteral("System Numbering"),  QStringLiteral("Class of Service"),   QStringLiteral("System Timers"),
-      QStringLiteral("System Speed Dial"), QStringLiteral("System VoIP"),        QStringLiteral("Voice Mail"),
-      QStringLiteral("Automation"),        QStringLiteral("Station Config"),     QStringLiteral("Department Groups"),
-      QStringLiteral("DSS Consoles"),      QStringLiteral("Text Messages"),      QStringLiteral("Line Config"),
-      QStringLiteral("Line Groups"),       QStringLiteral("Direct Inward Dialing"), QStringLiteral("Access Codes"),
-      QStringLiteral("Toll Restriction"),  QStringLiteral("Caller ID"),          QStringLiteral("Schedules"),
-      QStringLiteral("Vellora Config"),    QStringLiteral("Routing Mailboxes"),  QStringLiteral("Dial Actions")};
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSOPTIONS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSNUMBERING),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSCOS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSTIMERS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSSPEEDDIAL),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSVOIP),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSVOICEMAIL),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSHOMEAUTO),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNUCDGROUPS),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNDSSCONSOLES),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNTEXTMSGS),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESGROUPS),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESDIDTRANS),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESACCESSCODES),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESTOLLREST),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESCALLERID),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESSCHEDULE),
+      QLatin1String(PageCatalogue::PROG_GROUP_VMCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_VMROUTING),
+      QLatin1String(PageCatalogue::PROG_GROUP_VMDIALACTIONS)};
   return groups;
 }
 
@@ -130,15 +147,9 @@ ZVKProgItemPtr ZVKData::getProgItem(const QString& progNumber) const {
 }
 
 bool ZVKData::addProgItem(const ZVKProgItemPtr& item) {
-  if (!item) {
-    LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
-    return false;
-  }
-  const QString number = item->getProgItemNumber();
-  if (number.isNull()) {
-    LOG4CXX_ERROR(logger(), "New Item must have a Program Number.");
-    return false;
-  }
+  const std::optional<QString> added = ZVKProgItem::numberToAdd(logger(), item);
+  if (!added) return false;
+  const QString& number = *added;
   std::lock_guard lock(m_itemsMutex);
   m_items.insert(number.toCaseFolded(), item);
   return true;

@@ -48,15 +48,9 @@ QString ZVKProgGroup::entryNumberText(int entryNumber) {
 }
 
 bool ZVKProgGroup::addProgItem(const ZVKProgItemPtr& item) {
-  if (!item) {
-    LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
-    return false;
-  }
-  const QString number = item->getProgItemNumber();
-  if (number.isNull()) {
-    LOG4CXX_ERROR(logger(), "New Item must have a Program Number.");
-    return false;
-  }
+  const std::optional<QString> added = ZVKProgItem::numberToAdd(logger(), item);
+  if (!added) return false;
+  const QString& number = *added;
   ZVKProgItemPtr replaced;
   {
     std::lock_guard lock(m_mapMutex);
@@ -285,8 +279,9 @@ bool ZVKProgGroup::saveData(IXMLDataWriter* writer) const {
     return false;
   }
   const QString name = getGroupName();
-  static const char* const kNotWritten[] = {"Slots1200only", "VOIP1800only", "Schedules3800only", "VM4200only",
-                                            "Update9001"};
+  static const char* const kNotWritten[] = {PageCatalogue::PROG_GROUP_SLOTS1200, PageCatalogue::PROG_GROUP_VOIP1800,
+                                            PageCatalogue::PROG_GROUP_LINESSCHEDULE3800, PageCatalogue::PROG_GROUP_VM4200,
+                                            PageCatalogue::PROG_GROUP_UPDATE9001};
   for (const char* n : kNotWritten)
     if (equalsIgnoreCase(name, QLatin1String(n))) return true;
 
