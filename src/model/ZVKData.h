@@ -38,6 +38,7 @@ class ISendBatchControl;
 class ILinkDevice;
 class IVelloraProcessing;
 class IZVKCommEngine;
+class ZVKMsg;
 class ModemConnectionThread;
 class QueueItem;
 class SerialConnection;
@@ -402,6 +403,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // The maintenance request pattern (ZVKDataRequests.cpp).
   struct OperationDesc;
   bool runOperation(const OperationDesc& op);
+  // Builds a request's message and finds the programming session to send it on: none
+  // (logged) when the message cannot be built or no session is up.
+  std::shared_ptr<IZVKCommEngine> engineForRequest(ZVKMsg& msg, const std::function<bool(ZVKMsg&)>& build);
   bool pushSendItem(const std::shared_ptr<QueueItem>& item);
   // Queues an operation's request and waits for its result code (see ZVKDataRequests.cpp).
   std::optional<QString> sendAndAwaitResult(const std::shared_ptr<QueueItem>& request);

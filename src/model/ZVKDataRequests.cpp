@@ -119,25 +119,30 @@ std::optional<QString> ZVKData::sendAndAwaitResult(const std::shared_ptr<QueueIt
   return code;
 }
 
+std::shared_ptr<IZVKCommEngine> ZVKData::engineForRequest(ZVKMsg& msg, const std::function<bool(ZVKMsg&)>& build) {
+  try {
+    if (!build(msg) || msg.isEmpty()) return nullptr;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
+    return nullptr;
+  }
+  // Without a programming session nothing can be asked of the system.
+  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
+  if (!engine || !engine->isConnected()) {
+    LOG4CXX_ERROR(logger(), "NotConnected");
+    return nullptr;
+  }
+  return engine;
+}
+
 bool ZVKData::runOperation(const OperationDesc& op) {
   std::lock_guard requestLock(m_requestMutex);
   m_requestWithdrawn.store(false);
   FlagScope flag(*this, op.flagged);
 
   ZVKMsg msg(this);
-  try {
-    if (!op.build(msg) || msg.isEmpty()) return false;
-  } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
-    return false;
-  }
-
-  // Without a programming session nothing can be asked of the system.
-  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
-  if (!engine || !engine->isConnected()) {
-    LOG4CXX_ERROR(logger(), "NotConnected");
-    return false;
-  }
+  const std::shared_ptr<IZVKCommEngine> engine = engineForRequest(msg, op.build);
+  if (!engine) return false;
 
   bool result = false;
   try {
@@ -357,17 +362,9 @@ bool ZVKData::subscribeMsgs(const QString& subscription) {
   m_requestWithdrawn.store(false);
   LOG4CXX_ERROR(logger(), "Build subscribe operation msg:  " << subscription);
   ZVKMsg msg(this);
-  try {
-    if (!msg.buildSubscribeMsg(subscription) || msg.isEmpty()) return false;
-  } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
-    return false;
-  }
-  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
-  if (!engine || !engine->isConnected()) {
-    LOG4CXX_ERROR(logger(), "NotConnected");
-    return false;
-  }
+  const std::shared_ptr<IZVKCommEngine> engine =
+      engineForRequest(msg, [&](ZVKMsg& m) { return m.buildSubscribeMsg(subscription); });
+  if (!engine) return false;
   try {
     resetResultCodes(*engine);
     return isCode(
