@@ -17,6 +17,7 @@
 #include "controller/TemplateReadAhead.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
 #include "utils/LoggingSetup.h"
@@ -28,7 +29,7 @@ namespace zvk {
 
 namespace {
 const QString kZvk40 = QStringLiteral("ZVK-40");
-const QString kSysConfig = QStringLiteral("System Config");
+const QString kSysConfig = QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG);
 const QString kSetup = QStringLiteral("Setup");
 
 bool isZvk40(const QString& type) { return type.compare(kZvk40, Qt::CaseInsensitive) == 0; }

@@ -14,6 +14,7 @@
 #include "model/ISysUpdateThread.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -251,12 +252,12 @@ bool anyUnsent(const ZVKData& db, const QString& groupName, const QStringList& p
 }  // namespace
 
 bool ZVKAdminApp::isCommSettingsChanged() const {
-  return anyUnsent(*m_zvkData, QStringLiteral("System Config"), {QStringLiteral("1102"), QStringLiteral("1103"),
-                                                                  QStringLiteral("1104")});
+  return anyUnsent(*m_zvkData, QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG),
+                   {QStringLiteral("1102"), QStringLiteral("1103"), QStringLiteral("1104")});
 }
 
 bool ZVKAdminApp::isVoipProfileChanged() const {
-  return anyUnsent(*m_zvkData, QStringLiteral("System VoIP"),
+  return anyUnsent(*m_zvkData, QLatin1String(PageCatalogue::PROG_GROUP_SYSVOIP),
                    {QStringLiteral("1812"), QStringLiteral("1813"), QStringLiteral("1814"), QStringLiteral("1815")});
 }
 
@@ -322,7 +323,7 @@ bool groupLoaded(const ZVKProgGroupPtr& group) {
 
 bool ZVKAdminApp::getNumberingPlan() {
   if (!m_zvkData) return false;
-  const QString name = QStringLiteral("System Numbering");
+  const QString name = QLatin1String(PageCatalogue::PROG_GROUP_SYSNUMBERING);
   if (!groupLoaded(m_zvkData->getProgGroup(name)) && !retrieveGroupNext(name)) {
     LOG4CXX_ERROR(logger(), "Retrieve of 1300 data failed.");
     return false;
@@ -336,7 +337,7 @@ bool ZVKAdminApp::getNumberingPlan() {
 
 std::optional<std::array<QString, 4>> ZVKAdminApp::getLangPromptInstallVersions(const std::atomic<bool>* stop) {
   if (!m_zvkData) return std::nullopt;
-  const QString group = QStringLiteral("VM4200only");
+  const QString group = QLatin1String(PageCatalogue::PROG_GROUP_VM4200);
   m_zvkData->clearEntriesInGroup(group);
   if (!retrieveGroupNext(group)) {
     LOG4CXX_ERROR(logger(), "Retrieve of 4200 data failed.");

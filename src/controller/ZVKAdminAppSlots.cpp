@@ -11,11 +11,13 @@
 #include "model/CommTiming.h"
 #include "model/PollWait.h"
 #include "model/ZVKData.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/HandOver.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 
 ZVK_DEFINE_LOGGER(logger, "ZVKAdminApp")
@@ -45,7 +47,7 @@ ZVKProgEntryPtr entryOf(const ZVKProgItemPtr& item, int slot) {
 
 ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* report,
                                                           const std::atomic<bool>* stop) {
-  const QString group = QStringLiteral("Slots1200only");
+  const QString group = QLatin1String(PageCatalogue::PROG_GROUP_SLOTS1200);
   // The item stays when its entries are emptied; only entries that arrive after this
   // request count, so an earlier reading is never compared.
   m_zvkData->clearEntriesInGroup(group);
@@ -74,7 +76,8 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
   for (int slot = 0; slot < kSlots; ++slot) {
     int type = 0, number = 0, station = 0, line = 0;
     const ZVKProgEntryPtr e1200 = entryOf(reported, slot);
-    if (e1200 && e1200->getNumDataFields() > 4) {
+    if (checkFieldCount(logger(), e1200 ? e1200->getNumDataFields() : 0, QStringLiteral("1200"), 5,
+                        FieldCountLevel::Debug)) {
       type = fieldValue(e1200, "01").value_or(0);
       if (type == 0) {
         number = -1;
@@ -88,11 +91,10 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
           number = -1;
         }
       }
-    } else {
-      LOG4CXX_DEBUG(logger(), "ProgItem 1200:  not enough data fields");
     }
     const ZVKProgEntryPtr e1201 = entryOf(stations, slot);
-    if (e1201 && e1201->getNumDataFields() > 0) {
+    if (checkFieldCount(logger(), e1201 ? e1201->getNumDataFields() : 0, QStringLiteral("1201"), 1,
+                        FieldCountLevel::Debug)) {
       const int value = fieldValue(e1201, "01").value_or(-1);
       if (value >= 0 && value <= kMaxStationCard) {
         station = value;
@@ -100,11 +102,10 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
         LOG4CXX_DEBUG(logger(), "Station Card index out of bounds");
         station = -1;
       }
-    } else {
-      LOG4CXX_DEBUG(logger(), "ProgItem 1201:  not enough data fields");
     }
     const ZVKProgEntryPtr e1211 = entryOf(lines, slot);
-    if (e1211 && e1211->getNumDataFields() > 0) {
+    if (checkFieldCount(logger(), e1211 ? e1211->getNumDataFields() : 0, QStringLiteral("1211"), 1,
+                        FieldCountLevel::Debug)) {
       const int value = fieldValue(e1211, "01").value_or(-1);
       if (value >= 0 && value <= kMaxLineCard) {
         line = value == kMaxLineCard ? kMaxLineCard - 1 : value;
@@ -112,8 +113,6 @@ ZVKAdminApp::HardwareCheck ZVKAdminApp::checkSlotsHardware(IAppUi::SlotReport* r
         LOG4CXX_DEBUG(logger(), "Line card index out of bounds");
         line = -1;
       }
-    } else {
-      LOG4CXX_DEBUG(logger(), "ProgItem 1211:  not enough data fields");
     }
     if (number != -1 && number != (type == 1 ? station : line)) compatible = false;
     r.cardTypes[slot] = type;
@@ -158,7 +157,7 @@ int ZVKAdminApp::validateCopyPorts(const QString& program, const QString& source
   const bool stations = program == QLatin1String("1311");
   if (!stations && program != QLatin1String("1313")) return -2;
   const ZVKProgGroupPtr group =
-      m_zvkData->getProgGroup(stations ? QStringLiteral("Station Config") : QStringLiteral("Line Config"));
+      m_zvkData->getProgGroup(QLatin1String(stations ? PageCatalogue::PROG_GROUP_STNCONFIG : PageCatalogue::PROG_GROUP_LINESCONFIG));
   if (!group) return -2;
   auto indexOf = [&](int number) {
     return stations ? (m_ui ? m_ui->getStationMappingByExtProgItem(number, program) : -1) : number - 1;

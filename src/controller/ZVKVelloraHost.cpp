@@ -7,6 +7,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "utils/Log.h"
@@ -94,7 +95,7 @@ QStringList ZVKVelloraHost::getLangVersions() const { return m_app.getLangVersio
 std::optional<std::array<QString, 4>> ZVKVelloraHost::getLangPromptInstallVersions() {
   ZVKData* data = m_app.getZVKData();
   if (!data) return std::nullopt;
-  const QString group = QStringLiteral("VM4200only");
+  const QString group = QLatin1String(PageCatalogue::PROG_GROUP_VM4200);
   data->clearEntriesInGroup(group);
   if (!m_app.retrieveGroupNext(group)) {
     LOG4CXX_ERROR(logger(), "Retrieve of 4200 data failed.");

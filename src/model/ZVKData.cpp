@@ -12,10 +12,12 @@
 #include "model/NotificationBatch.h"
 #include "model/session/QueueItems.h"
 #include "model/session/SyncQueue.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -32,14 +34,30 @@ std::unique_ptr<SyncQueue> makeQueue() {
 
 const QStringList& ZVKData::getGroupCatalogue() {
   static const QStringList groups{
-      QStringLiteral("System Config"),     QStringLiteral("System Options"),     QStringLiteral("System Slots"),
-      QStringLiteral("System Numbering"),  QStringLiteral("Class of Service"),   QStringLiteral("System Timers"),
-      QStringLiteral("System Speed Dial"), QStringLiteral("System VoIP"),        QStringLiteral("Voice Mail"),
-      QStringLiteral("Automation"),        QStringLiteral("Station Config"),     QStringLiteral("Department Groups"),
-      QStringLiteral("DSS Consoles"),      QStringLiteral("Text Messages"),      QStringLiteral("Line Config"),
-      QStringLiteral("Line Groups"),       QStringLiteral("Direct Inward Dialing"), QStringLiteral("Access Codes"),
-      QStringLiteral("Toll Restriction"),  QStringLiteral("Caller ID"),          QStringLiteral("Schedules"),
-      QStringLiteral("Vellora Config"),    QStringLiteral("Routing Mailboxes"),  QStringLiteral("Dial Actions")};
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSOPTIONS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSNUMBERING),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSCOS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSTIMERS),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSSPEEDDIAL),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSVOIP),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSVOICEMAIL),
+      QLatin1String(PageCatalogue::PROG_GROUP_SYSHOMEAUTO),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNUCDGROUPS),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNDSSCONSOLES),
+      QLatin1String(PageCatalogue::PROG_GROUP_STNTEXTMSGS),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESGROUPS),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESDIDTRANS),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESACCESSCODES),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESTOLLREST),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESCALLERID),
+      QLatin1String(PageCatalogue::PROG_GROUP_LINESSCHEDULE),
+      QLatin1String(PageCatalogue::PROG_GROUP_VMCONFIG),
+      QLatin1String(PageCatalogue::PROG_GROUP_VMROUTING),
+      QLatin1String(PageCatalogue::PROG_GROUP_VMDIALACTIONS)};
   return groups;
 }
 
@@ -65,9 +83,9 @@ ZVKData::~ZVKData() {
   // a disconnect's bounded wait has let it go: none may outlive it.
   joinEngines();
   if (IZVKAppState* state = m_appState.load()) state->removeChangeListener(this);
-  for (const GroupSlot& g : m_groups) {
-    g.second->removeChangeListener(this);
-    if (g.second->getZVKData() == this) g.second->setZVKData(nullptr);
+  for (const auto& [name, group] : m_groups.keyedNodes()) {
+    group->removeChangeListener(this);
+    if (group->getZVKData() == this) group->setZVKData(nullptr);
   }
 }
 
@@ -87,22 +105,15 @@ void ZVKData::notifyDataListeners() { fireStateChanged(); }
 ZVKProgGroupPtr ZVKData::getProgGroup(const QString& name) const {
   if (name.isNull()) return nullptr;
   std::lock_guard lock(m_groupsMutex);
-  return m_groupsByFolded.value(name.toCaseFolded());
-}
-
-void ZVKData::clearGroupMapLocked() {
-  m_groups.clear();
-  m_groupSlots.clear();
-  m_groupsByFolded.clear();
+  return m_groups.findIgnoringCase(name);
 }
 
 bool ZVKData::hasGroup(const ZVKProgGroup* group) const {
   if (!group) return false;
   std::lock_guard lock(m_groupsMutex);
   // Found by its name, unless it was renamed since it was added.
-  const auto slot = m_groupSlots.constFind(group->getGroupName());
-  if (slot != m_groupSlots.constEnd() && m_groups[*slot].second.get() == group) return true;
-  return std::any_of(m_groups.begin(), m_groups.end(), [&](const GroupSlot& g) { return g.second.get() == group; });
+  if (m_groups.find(group->getGroupName()).get() == group) return true;
+  return m_groups.holds(group);
 }
 
 bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
@@ -118,18 +129,8 @@ bool ZVKData::addProgGroup(const ZVKProgGroupPtr& group) {
   ZVKProgGroupPtr replaced;
   {
     std::lock_guard lock(m_groupsMutex);
-    const auto slot = m_groupSlots.constFind(name);
-    if (slot != m_groupSlots.constEnd()) {
-      GroupSlot& g = m_groups[*slot];
-      if (g.second != group) replaced = g.second;
-      g.second = group;
-    } else {
-      m_groupSlots.insert(name, m_groups.size());
-      m_groups.emplace_back(name, group);
-    }
     // The first group of a name ignoring case is the one lookups find, as long as it stays.
-    ZVKProgGroupPtr& byFolded = m_groupsByFolded[name.toCaseFolded()];
-    if (!byFolded || byFolded == replaced) byFolded = group;
+    replaced = m_groups.put(name, group);
   }
   LOG4CXX_DEBUG(logger(), "Group added: " << name);
   if (replaced) replaced->removeChangeListener(this);
@@ -146,15 +147,9 @@ ZVKProgItemPtr ZVKData::getProgItem(const QString& progNumber) const {
 }
 
 bool ZVKData::addProgItem(const ZVKProgItemPtr& item) {
-  if (!item) {
-    LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
-    return false;
-  }
-  const QString number = item->getProgItemNumber();
-  if (number.isNull()) {
-    LOG4CXX_ERROR(logger(), "New Item must have a Program Number.");
-    return false;
-  }
+  const std::optional<QString> added = ZVKProgItem::numberToAdd(logger(), item);
+  if (!added) return false;
+  const QString& number = *added;
   std::lock_guard lock(m_itemsMutex);
   m_items.insert(number.toCaseFolded(), item);
   return true;
@@ -182,11 +177,8 @@ void ZVKData::removeProgItem(const QString& progNumber) {
 }
 
 std::vector<ZVKProgGroupPtr> ZVKData::getProgGroups() const {
-  std::vector<ZVKProgGroupPtr> out;
   std::lock_guard lock(m_groupsMutex);
-  out.reserve(m_groups.size());
-  for (const GroupSlot& g : m_groups) out.push_back(g.second);
-  return out;
+  return m_groups.nodes();
 }
 
 std::vector<ZVKProgItemPtr> ZVKData::getProgItems() const {
@@ -215,7 +207,7 @@ QString ZVKData::getSystemName() {
   ZVKProgItemPtr item = getProgItem(QStringLiteral("1011"));
   ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
   if (entry) {
-    if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+    checkFieldCount(logger(), entry, QStringLiteral("1011"), 2);
     if (ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("01"))) {
       const QString name = field->getDataAsString();
       std::lock_guard lock(m_valuesMutex);
@@ -230,7 +222,7 @@ QString ZVKData::getSystemPhone() const {
   ZVKProgItemPtr item = getProgItem(QStringLiteral("1011"));
   ZVKProgEntryPtr entry = item ? item->getProgEntry(QStringLiteral("0000")) : nullptr;
   if (!entry) return QString();
-  if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("1011"), 2);
   ZVKDataFieldPtr field = entry->getDataField(QStringLiteral("02"));
   return field ? field->getDataAsString() : QString();
 }
@@ -532,8 +524,8 @@ void ZVKData::closeData() {
   releaseMemory();
   {
     std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
-    for (const GroupSlot& g : m_groups) g.second->removeChangeListener(this);
-    clearGroupMapLocked();
+    for (const auto& [name, group] : m_groups.keyedNodes()) group->removeChangeListener(this);
+    m_groups.clear();
     m_items.clear();
   }
   closeXMLData();
@@ -555,8 +547,7 @@ void ZVKData::releaseMemory() {
   std::vector<GroupSlot> groups;
   {
     std::scoped_lock lock(m_groupsMutex, m_itemsMutex);
-    groups.swap(m_groups);
-    clearGroupMapLocked();
+    groups = m_groups.takeAll();
     m_items.clear();
   }
   if (groups.empty()) {

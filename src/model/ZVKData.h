@@ -23,6 +23,7 @@
 #include "model/GroupRead.h"
 #include "model/CommTiming.h"
 #include "model/tree/ChangeListener.h"
+#include "model/tree/KeyedChildren.h"
 #include "model/ISysUpdateThread.h"
 #include "model/IZVKData.h"
 #include "model/tree/SoftwareSupport.h"
@@ -37,6 +38,7 @@ class ISendBatchControl;
 class ILinkDevice;
 class IVelloraProcessing;
 class IZVKCommEngine;
+class ZVKMsg;
 class ModemConnectionThread;
 class QueueItem;
 class SerialConnection;
@@ -399,7 +401,7 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   void stateChanged(const ChangeEvent& event) override;
 
  private:
-  using GroupSlot = std::pair<QString, ZVKProgGroupPtr>;
+  using GroupSlot = detail::KeyedChildren<ZVKProgGroup>::Slot;
   void addFailure(QStringList ZVKData::*list, const QString& text);
   void clearFailures(QStringList ZVKData::*list);
   bool hasGroup(const ZVKProgGroup* group) const;
@@ -407,6 +409,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // The maintenance request pattern (ZVKDataRequests.cpp).
   struct OperationDesc;
   bool runOperation(const OperationDesc& op);
+  // Builds a request's message and finds the programming session to send it on: none
+  // (logged) when the message cannot be built or no session is up.
+  std::shared_ptr<IZVKCommEngine> engineForRequest(ZVKMsg& msg, const std::function<bool(ZVKMsg&)>& build);
   bool pushSendItem(const std::shared_ptr<QueueItem>& item);
   // Queues an operation's request and waits for its result code (see ZVKDataRequests.cpp).
   std::optional<QString> sendAndAwaitResult(const std::shared_ptr<QueueItem>& request);
@@ -428,12 +433,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   std::atomic<IZVKAppState*> m_appState{nullptr};
 
   mutable std::recursive_mutex m_groupsMutex;
-  std::vector<GroupSlot> m_groups;  // guarded by m_groupsMutex; in the order first added
-  // Lookups without a walk of the groups (a file may name thousands): the slot of each
-  // exact name, and the first group added under each case-folded name.
-  QHash<QString, size_t> m_groupSlots;               // guarded by m_groupsMutex
-  QHash<QString, ZVKProgGroupPtr> m_groupsByFolded;  // guarded by m_groupsMutex
-  void clearGroupMapLocked();
+  // In the order first added; lookups without a walk of the groups (a file may name thousands).
+  detail::KeyedChildren<ZVKProgGroup> m_groups;  // guarded by m_groupsMutex
   bool parseTemplateData(const QString& fileName);
   // The template trees built so far, by template path; see loadTemplateData.
   struct TemplateTree;

@@ -493,8 +493,7 @@ bool LoadedAhead::adopt(ZVKData& into, ZVKData& source, const Completions* told)
     {
       const auto sourceGroupsLock = source.lockGroupMap();
       const auto sourceItemsLock = source.lockItemMap();
-      groups.swap(source.m_groups);
-      source.clearGroupMapLocked();
+      groups = source.m_groups.takeAll();
       items.swap(source.m_items);
     }
     into.m_items = std::move(items);

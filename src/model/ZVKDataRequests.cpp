@@ -119,25 +119,30 @@ std::optional<QString> ZVKData::sendAndAwaitResult(const std::shared_ptr<QueueIt
   return code;
 }
 
+std::shared_ptr<IZVKCommEngine> ZVKData::engineForRequest(ZVKMsg& msg, const std::function<bool(ZVKMsg&)>& build) {
+  try {
+    if (!build(msg) || msg.isEmpty()) return nullptr;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
+    return nullptr;
+  }
+  // Without a programming session nothing can be asked of the system.
+  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
+  if (!engine || !engine->isConnected()) {
+    LOG4CXX_ERROR(logger(), "NotConnected");
+    return nullptr;
+  }
+  return engine;
+}
+
 bool ZVKData::runOperation(const OperationDesc& op) {
   std::lock_guard requestLock(m_requestMutex);
   m_requestWithdrawn.store(false);
   FlagScope flag(*this, op.flagged);
 
   ZVKMsg msg(this);
-  try {
-    if (!op.build(msg) || msg.isEmpty()) return false;
-  } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
-    return false;
-  }
-
-  // Without a programming session nothing can be asked of the system.
-  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
-  if (!engine || !engine->isConnected()) {
-    LOG4CXX_ERROR(logger(), "NotConnected");
-    return false;
-  }
+  const std::shared_ptr<IZVKCommEngine> engine = engineForRequest(msg, op.build);
+  if (!engine) return false;
 
   bool result = false;
   try {
@@ -218,17 +223,14 @@ void ZVKData::waitWhileSending(const std::shared_ptr<IZVKCommEngine>& engine, co
 // ---------------------------------------------------------------- the operations
 
 bool ZVKData::initSystem(int resetMode) {
-  OperationDesc op;
-  op.failureText = "Error in InitSystem";
-  op.build = [=](ZVKMsg& m) { return m.buildInitSystemMsg(resetMode); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in InitSystem",
+                       .build = [=](ZVKMsg& m) { return m.buildInitSystemMsg(resetMode); }});
 }
 
 bool ZVKData::resetSystemWithDate(const QString& dateTime, int resetMode) {
-  OperationDesc op;
-  op.failureText = "Error in InitSystem with Date";
-  op.build = [&](ZVKMsg& m) { return !dateTime.isNull() && m.buildInitSystemFutureMsg(dateTime, resetMode); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in InitSystem with Date", .build = [&](ZVKMsg& m) {
+                         return !dateTime.isNull() && m.buildInitSystemFutureMsg(dateTime, resetMode);
+                       }});
 }
 
 bool ZVKData::resetSystemWithoutDate(const QString&) {
@@ -239,154 +241,118 @@ bool ZVKData::resetSystemWithoutDate(const QString&) {
 }
 
 bool ZVKData::resetStationPort(const QString& port) {
-  OperationDesc op;
-  op.failureText = "Error in ResetStnPort";
-  op.flagged = false;
-  op.logStationPortFailure = true;
-  op.build = [&](ZVKMsg& m) { return m.buildResetStnPortMsg(port); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in ResetStnPort",
+                       .flagged = false,
+                       .build = [&](ZVKMsg& m) { return m.buildResetStnPortMsg(port); },
+                       .logStationPortFailure = true});
 }
 
 bool ZVKData::initTollRest() {
-  OperationDesc op;
-  op.failureText = "Error in InitTollRest";
-  op.flagged = false;
-  op.pauseAfter = true;
-  op.build = [](ZVKMsg& m) { return m.buildInitTollRestMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in InitTollRest",
+                       .flagged = false,
+                       .build = [](ZVKMsg& m) { return m.buildInitTollRestMsg(); },
+                       .pauseAfter = true});
 }
 
 bool ZVKData::initCIDLog() {
-  OperationDesc op;
-  op.failureText = "Error in InitCIDLog";
-  op.flagged = false;
-  op.build = [](ZVKMsg& m) { return m.buildInitCIDLogMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in InitCIDLog", .flagged = false, .build = [](ZVKMsg& m) {
+                         return m.buildInitCIDLogMsg();
+                       }});
 }
 
 bool ZVKData::backupSystem() {
-  OperationDesc op;
-  op.failureText = "Error in BackupSystem";
-  op.rule = OperationDesc::Rule::Pending;
-  op.build = [](ZVKMsg& m) { return m.buildBackupSystemMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in BackupSystem",
+                       .rule = OperationDesc::Rule::Pending,
+                       .build = [](ZVKMsg& m) { return m.buildBackupSystemMsg(); }});
 }
 
 bool ZVKData::restoreSystem() {
-  OperationDesc op;
-  op.failureText = "Error in Restore";
-  op.build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getSessionPassword()); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in Restore",
+                       .build = [this](ZVKMsg& m) { return m.buildRestoreSystemMsg(getSessionPassword()); }});
 }
 
 bool ZVKData::syncTimeServer() {
-  OperationDesc op;
-  op.failureText = "Error in SyncTimeServer";
-  op.rule = OperationDesc::Rule::TimeServer;
-  op.build = [](ZVKMsg& m) { return m.buildSyncTimeServerMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in SyncTimeServer",
+                       .rule = OperationDesc::Rule::TimeServer,
+                       .build = [](ZVKMsg& m) { return m.buildSyncTimeServerMsg(); }});
 }
 
 bool ZVKData::releaseDHCP() {
-  OperationDesc op;
-  op.failureText = "Error in releaseDHCP";
-  op.build = [](ZVKMsg& m) { return m.buildReleaseDHCPMsg(); };
-  return runOperation(op);
+  return runOperation(
+      {.failureText = "Error in releaseDHCP", .build = [](ZVKMsg& m) { return m.buildReleaseDHCPMsg(); }});
 }
 
 bool ZVKData::renewDHCP() {
-  OperationDesc op;
-  op.failureText = "Error in renewDHCP";
-  op.build = [](ZVKMsg& m) { return m.buildRenewDHCPMsg(); };
-  return runOperation(op);
+  return runOperation(
+      {.failureText = "Error in renewDHCP", .build = [](ZVKMsg& m) { return m.buildRenewDHCPMsg(); }});
 }
 
 bool ZVKData::syncPCTime(const std::optional<QByteArray>& time) {
-  OperationDesc op;
-  op.failureText = "Error in syncPCTime";
-  op.build = [&](ZVKMsg& m) { return m.buildSyncPCTimeMsg(time); };
-  return runOperation(op);
+  return runOperation(
+      {.failureText = "Error in syncPCTime", .build = [&](ZVKMsg& m) { return m.buildSyncPCTimeMsg(time); }});
 }
 
 bool ZVKData::testSMTPSettings() {
-  OperationDesc op;
-  op.failureText = "Error in testSMTPSettings";
-  op.rule = OperationDesc::Rule::Pending;
-  op.build = [](ZVKMsg& m) { return m.buildTestSMTPMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in testSMTPSettings",
+                       .rule = OperationDesc::Rule::Pending,
+                       .build = [](ZVKMsg& m) { return m.buildTestSMTPMsg(); }});
 }
 
 bool ZVKData::backupVellora(const QString& a, const QString& b, const QByteArray& array) {
-  OperationDesc op;
-  op.failureText = "Error in BackupVellora";
-  op.sendingWait = true;
-  op.sendingWaitLog = "Waiting for backupVRB operation to change state from Sending";
-  op.build = [&](ZVKMsg& m) { return m.buildBackupVelloraMsg(a, b, array); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in BackupVellora",
+                       .build = [&](ZVKMsg& m) { return m.buildBackupVelloraMsg(a, b, array); },
+                       .sendingWait = true,
+                       .sendingWaitLog = "Waiting for backupVRB operation to change state from Sending"});
 }
 
 bool ZVKData::restoreVellora(const QString& a, const QString& b, const QByteArray& array) {
-  OperationDesc op;
-  op.failureText = "Error in RestoreVellora";
-  op.form = OperationDesc::Form::Vellora;
-  op.sendingWait = true;
-  op.pushLog = "Pushed restore request on SendQ";
-  op.build = [&](ZVKMsg& m) { return m.buildRestoreVelloraMsg(a, b, array); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in RestoreVellora",
+                       .form = OperationDesc::Form::Vellora,
+                       .build = [&](ZVKMsg& m) { return m.buildRestoreVelloraMsg(a, b, array); },
+                       .sendingWait = true,
+                       .pushLog = "Pushed restore request on SendQ"});
 }
 
 bool ZVKData::initVellora() {
-  OperationDesc op;
-  op.failureText = "Error in InitVellora";
-  op.rule = OperationDesc::Rule::Pending;
-  op.form = OperationDesc::Form::Vellora;
-  op.build = [](ZVKMsg& m) { return m.buildInitVelloraMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in InitVellora",
+                       .rule = OperationDesc::Rule::Pending,
+                       .form = OperationDesc::Form::Vellora,
+                       .build = [](ZVKMsg& m) { return m.buildInitVelloraMsg(); }});
 }
 
 bool ZVKData::maintVellora(const QString& a, const QString& b, const QString& c, const QByteArray& array) {
-  OperationDesc op;
-  op.failureText = "Error in maintVellora";
-  op.rule = OperationDesc::Rule::Pending;
-  op.form = OperationDesc::Form::Vellora;
-  op.build = [&](ZVKMsg& m) { return m.buildMaintVelloraMsg(a, b, c, array); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in maintVellora",
+                       .rule = OperationDesc::Rule::Pending,
+                       .form = OperationDesc::Form::Vellora,
+                       .build = [&](ZVKMsg& m) { return m.buildMaintVelloraMsg(a, b, c, array); }});
 }
 
 bool ZVKData::updateSystemSoftware(const QString& first, const QString& second, const QString& third,
                                    const QString& fourth) {
   if (first.isNull() || second.isNull() || third.isNull() || fourth.isNull()) return false;
-  OperationDesc op;
-  op.failureText = "Error in UpdateSystemSoftware";
-  op.rule = OperationDesc::Rule::Pending;
-  op.build = [&](ZVKMsg& m) { return m.buildUpdateSystemMsg(first, second, third, fourth); };
-  return runOperation(op);
+  return runOperation(
+      {.failureText = "Error in UpdateSystemSoftware",
+       .rule = OperationDesc::Rule::Pending,
+       .build = [&](ZVKMsg& m) { return m.buildUpdateSystemMsg(first, second, third, fourth); }});
 }
 
 bool ZVKData::updateSystem() {
-  OperationDesc op;
-  op.failureText = "Error in UpdateSystem";
-  op.rule = OperationDesc::Rule::Pending;
-  op.build = [](ZVKMsg& m) {
-    const QString empty = QStringLiteral("");
-    return m.buildUpdateSystemMsg(empty, empty, empty, empty);
-  };
-  return runOperation(op);
+  return runOperation(
+      {.failureText = "Error in UpdateSystem", .rule = OperationDesc::Rule::Pending, .build = [](ZVKMsg& m) {
+         const QString empty = QStringLiteral("");
+         return m.buildUpdateSystemMsg(empty, empty, empty, empty);
+       }});
 }
 
 bool ZVKData::refreshHomeAutomationData() {
-  OperationDesc op;
-  op.failureText = "Error in refreshHomeAutomationData";
-  op.build = [](ZVKMsg& m) { return m.buildRefreshHomeAutomationDataMsg(); };
-  return runOperation(op);
+  return runOperation({.failureText = "Error in refreshHomeAutomationData",
+                       .build = [](ZVKMsg& m) { return m.buildRefreshHomeAutomationDataMsg(); }});
 }
 
 bool ZVKData::sendNOP() {
-  OperationDesc op;
-  op.flagged = false;
-  op.rule = OperationDesc::Rule::AnyCode;
-  op.build = [](ZVKMsg& m) { return m.buildNOPMsg(); };
-  return runOperation(op);
+  return runOperation({.flagged = false, .rule = OperationDesc::Rule::AnyCode, .build = [](ZVKMsg& m) {
+                         return m.buildNOPMsg();
+                       }});
 }
 
 // ---------------------------------------------------------------- subscription
@@ -396,17 +362,9 @@ bool ZVKData::subscribeMsgs(const QString& subscription) {
   m_requestWithdrawn.store(false);
   LOG4CXX_ERROR(logger(), "Build subscribe operation msg:  " << subscription);
   ZVKMsg msg(this);
-  try {
-    if (!msg.buildSubscribeMsg(subscription) || msg.isEmpty()) return false;
-  } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger(), "L3Msg is not specified. " << e.what());
-    return false;
-  }
-  std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
-  if (!engine || !engine->isConnected()) {
-    LOG4CXX_ERROR(logger(), "NotConnected");
-    return false;
-  }
+  const std::shared_ptr<IZVKCommEngine> engine =
+      engineForRequest(msg, [&](ZVKMsg& m) { return m.buildSubscribeMsg(subscription); });
+  if (!engine) return false;
   try {
     resetResultCodes(*engine);
     return isCode(

@@ -282,9 +282,37 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
   // the batch is complete, so that a stopped batch loses none of its changes.
   QStringList routingNumbers;
 
+  // One write of a group into the queue: the whole group (entry -1, with the session's
+  // password level) or one entry index of a per-port group. Its programs are marked queued
+  // while it waits; false when the message could not be built.
+  auto queueWrite = [&](const ZVKProgGroupPtr& group, const QString& name, int entry) {
+    auto sendItem = std::make_shared<SendQData>();
+    sendItem->setGroupName(name);
+    sendItem->setEntryNum(entry);
+    ZVKMsg msg(this);
+    bool built = false;
+    try {
+      built = (entry < 0 ? msg.buildWriteGroupMsg(group, getPwdLevel()) : msg.buildWriteGroupMsg(group, entry)) &&
+              !msg.isEmpty();
+    } catch (const std::exception& e) {
+      const QString where = entry < 0 ? name : name + QStringLiteral(" entry ") + QString::number(entry);
+      LOG4CXX_ERROR(logger(), "Error building the write of group " << where << ": " << e.what());
+    }
+    if (!built) return false;
+    sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
+    sendItem->setProgItems(msg.getWrittenProgItems());
+    const std::vector<ChangedMark> marks = markQueued(sendItem->getProgItems(), entry);
+    if (m_sendQ->push(sendItem)) {
+      m_sendMsgCount.fetch_add(1);
+      queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());
+    } else {
+      revertToChanged(marks);
+    }
+    return true;
+  };
   // The groups in the map's order, "System Config" set aside to go last. A snapshot, so
   // that the state listeners the marking triggers run without the map locks held.
-  const QString systemConfigName = QStringLiteral("System Config");
+  const QString systemConfigName = QLatin1String(PageCatalogue::PROG_GROUP_SYSCONFIG);
   auto sendOne = [&](const ZVKProgGroupPtr& group) {
     const QString name = group->getGroupName();
     LOG4CXX_DEBUG(logger(), "Build WriteMsg for Group: " << name);
@@ -292,64 +320,19 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
     // Messages per group: one per entry index of the per-port groups (the catalogue
     // weight), one for every other group.
     int parts = group->getWeight();
-    const bool routing = equalsIgnoreCase(name, QStringLiteral("Routing Mailboxes"));
+    const bool routing = equalsIgnoreCase(name, QLatin1String(PageCatalogue::PROG_GROUP_VMROUTING));
     if (routing && getSystemVersionInt() < 0x10010) parts = 16;
 
     if (parts <= 1) {
-      auto sendItem = std::make_shared<SendQData>();
-      sendItem->setGroupName(name);
-      sendItem->setEntryNum(-1);
-      ZVKMsg msg(this);
-      bool built = false;
-      try {
-        built = msg.buildWriteGroupMsg(group, getPwdLevel()) && !msg.isEmpty();
-      } catch (const std::exception& e) {
-        LOG4CXX_ERROR(logger(), "Error building the write of group " << name << ": " << e.what());
-      }
-      result = built;
-      if (built) {
-        sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
-        sendItem->setProgItems(msg.getWrittenProgItems());
-        sendItem->setEntryNum(-1);
-        const std::vector<ChangedMark> marks = markQueued(sendItem->getProgItems(), -1);
-        if (m_sendQ->push(sendItem)) {
-          m_sendMsgCount.fetch_add(1);
-          queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());
-        } else {
-          revertToChanged(marks);
-        }
-      } else if (!numbers.isEmpty()) {
-        setItemDataState(numbers, ZVKDataState::DATA_UNCHANGED);
-      }
+      result = queueWrite(group, name, -1);
+      if (!result && !numbers.isEmpty()) setItemDataState(numbers, ZVKDataState::DATA_UNCHANGED);
       stop = control->isStopSend();
       if (stop) LOG4CXX_DEBUG(logger(), "StopSend in Sending: " << name);
       return;
     }
 
     for (int i = 0; i < parts && !stop; ++i) {
-      auto sendItem = std::make_shared<SendQData>();
-      sendItem->setGroupName(name);
-      sendItem->setEntryNum(i);
-      ZVKMsg msg(this);
-      bool built = false;
-      try {
-        built = msg.buildWriteGroupMsg(group, i) && !msg.isEmpty();
-      } catch (const std::exception& e) {
-        LOG4CXX_ERROR(logger(), "Error building the write of group " << name << " entry " << i << ": " << e.what());
-      }
-      result = built;
-      if (built) {
-        sendItem->setMsg(msg.getL2MsgString(), msg.getL2MsgSecret());
-        sendItem->setProgItems(msg.getWrittenProgItems());
-        sendItem->setEntryNum(i);
-        const std::vector<ChangedMark> marks = markQueued(sendItem->getProgItems(), i);
-        if (m_sendQ->push(sendItem)) {
-          m_sendMsgCount.fetch_add(1);
-          queuedMarks.insert(queuedMarks.end(), marks.begin(), marks.end());
-        } else {
-          revertToChanged(marks);
-        }
-      }
+      result = queueWrite(group, name, i);
       stop = control->isStopSend();
       if (stop) LOG4CXX_DEBUG(logger(), "StopSend in Sending a multi-group: " << i);
     }

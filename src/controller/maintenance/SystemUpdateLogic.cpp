@@ -1,5 +1,6 @@
 #include "controller/maintenance/SystemUpdateLogic.h"
 
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -90,10 +91,7 @@ void SystemUpdateLogic::loadList(const std::array<std::optional<ListEntry>, kNum
   for (int i = 0; i < kNumUpdates; ++i) {
     if (!entries[i]) continue;
     const ListEntry& e = *entries[i];
-    if (e.fieldCount < 4) {
-      LOG4CXX_ERROR(logger(), "ProgItem 9001:  not enough data fields");
-      continue;
-    }
+    if (!checkFieldCount(logger(), e.fieldCount, QStringLiteral("9001"), 4)) continue;
     if (e.fields[0]) {
       m_rows[i].version = *e.fields[0];
       if (e.fields[0]->isEmpty()) {

@@ -6,10 +6,6 @@
 #include <stdexcept>
 #include <thread>
 
-#ifdef Q_OS_LINUX
-#include <pthread.h>
-#endif
-
 #include "model/link/IVelloraProcessing.h"
 #include "model/IZVKAppState.h"
 #include "model/IZVKController.h"
@@ -17,6 +13,7 @@
 #include "model/tree/PageCatalogue.h"
 #include "model/transport/ILinkTransport.h"
 #include "model/session/SyncQueue.h"
+#include "model/session/WorkerThread.h"
 #include "model/IZVKData.h"
 #include "model/tree/SoftwareSupport.h"
 #include "model/link/ZVKL2Msg.h"
@@ -161,14 +158,6 @@ QHash<QString, WriteResult> writeResultCodes(const QString& answerHex) {
     codes.insert(prog, result);
   }
   return codes;
-}
-
-void nameCurrentThread(const QString& name) {
-  QThread::currentThread()->setObjectName(name);
-#ifdef Q_OS_LINUX
-  // The system keeps at most 15 characters of a thread's name.
-  pthread_setname_np(pthread_self(), name.left(15).toLocal8Bit().constData());
-#endif
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace zvk {
 
 ZVK_DEFINE_LOGGER(logger, "WorkerThread")
 
-namespace {
 void nameCurrentThread(const QString& name) {
   QThread::currentThread()->setObjectName(name);
 #ifdef Q_OS_LINUX
@@ -22,7 +21,6 @@ void nameCurrentThread(const QString& name) {
   pthread_setname_np(pthread_self(), name.left(15).toLocal8Bit().constData());
 #endif
 }
-}  // namespace
 
 bool WorkerThread::start() {
   std::shared_ptr<WorkerThread> self = weak_from_this().lock();

@@ -49,4 +49,8 @@ class WorkerThread : public std::enable_shared_from_this<WorkerThread> {
   bool m_running = false;
 };
 
+// Names the calling thread, in Qt and, where the system keeps one, for the system's tools
+// (which keep at most 15 characters).
+void nameCurrentThread(const QString& name);
+
 }  // namespace zvk

@@ -30,7 +30,7 @@ ZVKProgGroup::ZVKProgGroup(const QString& groupName)
 }
 
 ZVKProgGroup::~ZVKProgGroup() {
-  for (const Slot& s : m_items) s.second->removeChangeListener(this);
+  for (const auto& [number, item] : m_items.keyedNodes()) item->removeChangeListener(this);
 }
 
 QString ZVKProgGroup::getGroupName() const {
@@ -48,32 +48,13 @@ QString ZVKProgGroup::entryNumberText(int entryNumber) {
 }
 
 bool ZVKProgGroup::addProgItem(const ZVKProgItemPtr& item) {
-  if (!item) {
-    LOG4CXX_ERROR(logger(), "Must have a Prog Item to add.");
-    return false;
-  }
-  const QString number = item->getProgItemNumber();
-  if (number.isNull()) {
-    LOG4CXX_ERROR(logger(), "New Item must have a Program Number.");
-    return false;
-  }
+  const std::optional<QString> added = ZVKProgItem::numberToAdd(logger(), item);
+  if (!added) return false;
+  const QString& number = *added;
   ZVKProgItemPtr replaced;
   {
     std::lock_guard lock(m_mapMutex);
-    ZVKProgItemPtr& held = m_byKey[number];
-    if (held) {
-      if (held != item) {
-        replaced = held;
-        // A replacement is rare: the slot is found by a walk.
-        for (Slot& s : m_items)
-          if (s.first == number) s.second = item;
-      }
-    } else {
-      m_items.emplace_back(number, item);
-    }
-    held = item;
-    ZVKProgItemPtr& byFolded = m_byFoldedKey[number.toCaseFolded()];
-    if (!byFolded || byFolded == replaced) byFolded = item;
+    replaced = m_items.put(number, item);
   }
   if (replaced) {
     LOG4CXX_INFO(logger(), "Group with this ProgNumber: " << number << " already in list.  Has been replaced.");
@@ -97,29 +78,12 @@ bool ZVKProgGroup::addProgItem(const ZVKProgItemPtr& item) {
 ZVKProgItemPtr ZVKProgGroup::getProgItem(const QString& progNumber) const {
   if (progNumber.isNull()) return nullptr;
   std::lock_guard lock(m_mapMutex);
-  return m_byFoldedKey.value(progNumber.toCaseFolded());
-}
-
-void ZVKProgGroup::indexRemovedLocked(const Slot& removed) {
-  m_byKey.remove(removed.first);
-  const QString folded = removed.first.toCaseFolded();
-  const auto it = m_byFoldedKey.find(folded);
-  if (it == m_byFoldedKey.end() || it.value() != removed.second) return;
-  // Another key equal ignoring case takes its place, the first of them added.
-  const auto next = std::find_if(m_items.begin(), m_items.end(),
-                                 [&](const Slot& s) { return s.first.toCaseFolded() == folded; });
-  if (next != m_items.end())
-    it.value() = next->second;
-  else
-    m_byFoldedKey.erase(it);
+  return m_items.findIgnoringCase(progNumber);
 }
 
 std::vector<ZVKProgItemPtr> ZVKProgGroup::getProgItems() const {
-  std::vector<ZVKProgItemPtr> out;
   std::lock_guard lock(m_mapMutex);
-  out.reserve(m_items.size());
-  for (const Slot& s : m_items) out.push_back(s.second);
-  return out;
+  return m_items.nodes();
 }
 
 int ZVKProgGroup::getNumProgItems() const {
@@ -131,13 +95,8 @@ ZVKProgItemPtr ZVKProgGroup::removeProgItem(const QString& progNumber) {
   ZVKProgItemPtr removed;
   {
     std::lock_guard lock(m_mapMutex);
-    removed = m_byFoldedKey.value(progNumber.toCaseFolded());
+    removed = m_items.takeIgnoringCase(progNumber);
     if (!removed) return nullptr;
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Slot& s) { return s.second == removed; });
-    if (it == m_items.end()) return nullptr;
-    const Slot slot = *it;
-    m_items.erase(it);
-    indexRemovedLocked(slot);
   }
   removed->removeChangeListener(this);
   return removed;
@@ -287,18 +246,16 @@ void ZVKProgGroup::clearListedEntries(const QStringList& progNumbers) {
 }
 
 void ZVKProgGroup::releaseMemory() {
-  std::vector<Slot> old;
+  std::vector<std::pair<QString, ZVKProgItemPtr>> old;
   {
     std::lock_guard lock(m_mapMutex);
-    old.swap(m_items);
-    m_byKey.clear();
-    m_byFoldedKey.clear();
+    old = m_items.takeAll();
     m_progNumbers.clear();
     m_newest.reset();
   }
-  for (const Slot& s : old) {
-    s.second->removeChangeListener(this);
-    s.second->releaseMemory();
+  for (const auto& [number, item] : old) {
+    item->removeChangeListener(this);
+    item->releaseMemory();
   }
   setZVKData(nullptr);
 }
@@ -322,8 +279,9 @@ bool ZVKProgGroup::saveData(IXMLDataWriter* writer) const {
     return false;
   }
   const QString name = getGroupName();
-  static const char* const kNotWritten[] = {"Slots1200only", "VOIP1800only", "Schedules3800only", "VM4200only",
-                                            "Update9001"};
+  static const char* const kNotWritten[] = {PageCatalogue::PROG_GROUP_SLOTS1200, PageCatalogue::PROG_GROUP_VOIP1800,
+                                            PageCatalogue::PROG_GROUP_LINESSCHEDULE3800, PageCatalogue::PROG_GROUP_VM4200,
+                                            PageCatalogue::PROG_GROUP_UPDATE9001};
   for (const char* n : kNotWritten)
     if (equalsIgnoreCase(name, QLatin1String(n))) return true;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/tree/ChangeListener.h"
+#include "model/tree/KeyedChildren.h"
 #include "model/tree/ZVKFwd.h"
 
 namespace zvk {
@@ -85,19 +86,14 @@ class ZVKProgGroup : public ChangeNotifier,
   static QString entryNumberText(int entryNumber);
 
  private:
-  using Slot = std::pair<QString, ZVKProgItemPtr>;
   ZVKProgItemPtr firstProgramItem() const;
   void clearItem(const ZVKProgItemPtr& item);
   bool catalogueLists(const QString& progNumber) const;
 
   mutable std::mutex m_mapMutex;
-  // The map: the slots in the order first added, keyed exactly as added; and, so that no
-  // lookup walks them (a file may hold thousands of programs), the item of each exact key
-  // and the first item added under each case-folded key.
-  std::vector<Slot> m_items;                       // guarded by m_mapMutex
-  QHash<QString, ZVKProgItemPtr> m_byKey;          // guarded by m_mapMutex
-  QHash<QString, ZVKProgItemPtr> m_byFoldedKey;    // guarded by m_mapMutex
-  void indexRemovedLocked(const Slot& removed);
+  // The programs in the order first added, keyed exactly as added; no lookup walks them
+  // (a file may hold thousands of programs).
+  detail::KeyedChildren<ZVKProgItem> m_items;  // guarded by m_mapMutex
   QStringList m_progNumbers;       // guarded by m_mapMutex
   std::weak_ptr<ZVKProgItem> m_newest;  // guarded by m_mapMutex
   QString m_name;                  // guarded by the object's stripe

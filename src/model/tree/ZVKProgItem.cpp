@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/tree/IXMLDataWriter.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/StripedLock.h"
 #include "model/tree/ZVK1104Mask.h"
 #include "model/tree/ZVKDataField.h"
@@ -183,9 +184,22 @@ void ZVKProgItem::releaseMemory() {
   setGroup(nullptr);
 }
 
+std::optional<QString> ZVKProgItem::numberToAdd(const log4cxx::LoggerPtr& log, const ZVKProgItemPtr& item) {
+  if (!item) {
+    LOG4CXX_ERROR(log, "Must have a Prog Item to add.");
+    return std::nullopt;
+  }
+  QString number = item->getProgItemNumber();
+  if (number.isNull()) {
+    LOG4CXX_ERROR(log, "New Item must have a Program Number.");
+    return std::nullopt;
+  }
+  return number;
+}
+
 bool ZVKProgItem::isWeightedGroupName(const QString& groupName) {
-  return groupName.compare(QLatin1String("Station Config"), Qt::CaseInsensitive) == 0 ||
-         groupName.compare(QLatin1String("Line Config"), Qt::CaseInsensitive) == 0;
+  return groupName.compare(QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG), Qt::CaseInsensitive) == 0 ||
+         groupName.compare(QLatin1String(PageCatalogue::PROG_GROUP_LINESCONFIG), Qt::CaseInsensitive) == 0;
 }
 
 bool ZVKProgItem::isInWeightedGroup() const {

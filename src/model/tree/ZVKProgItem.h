@@ -2,8 +2,10 @@
 // One program ("1011") of the configuration: an ordered list of entries, a data state and
 // a kept result code. The item listens to its entries; pages and its group listen to it.
 #include <QString>
+#include <log4cxx/logger.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "model/tree/ChangeListener.h"
@@ -84,6 +86,9 @@ class ZVKProgItem : public ChangeNotifier,
   // True when the item's group is "Station Config" or "Line Config" (ignoring case).
   bool isInWeightedGroup() const;
   static bool isWeightedGroupName(const QString& groupName);
+  // The number a program is added under, to a group or to the database; none (logged
+  // under `log`) without a program or without a number.
+  static std::optional<QString> numberToAdd(const log4cxx::LoggerPtr& log, const ZVKProgItemPtr& item);
 
  private:
   friend class ZVKProgEntry;

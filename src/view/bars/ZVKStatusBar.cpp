@@ -151,7 +151,7 @@ bool ZVKStatusBar::isEditOnline() const {
 }
 
 QString ZVKStatusBar::shownGroupName(const QString& name) {
-  return name == u"System Slots" ? QStringLiteral("System Ports") : PageCatalogue::getGroupTitle(name);
+  return name == QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS) ? QStringLiteral("System Ports") : PageCatalogue::getGroupTitle(name);
 }
 
 void ZVKStatusBar::clearProgress() {

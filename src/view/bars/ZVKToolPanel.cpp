@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "view/ViewStyle.h"
 #include "view/bars/ZVKToolButton.h"
@@ -83,33 +84,33 @@ std::vector<ZVKToolList::Row> progRows() {
     rows.push_back({QString::fromLatin1(text), QString::fromLatin1(tip), QString::fromLatin1(group)});
   };
   heading("System");
-  button("Config", "Navigate to System Configuration Pages", "System Config");
-  button("Options", "Navigate to System Options Pages", "System Options");
-  button("Ports", "Navigate to System Ports Pages", "System Slots");
-  button("Numbering", "Navigate to System Numbering Pages", "System Numbering");
-  button("Class of Service", "Navigate to System Class of Service Pages", "Class of Service");
-  button("Timers", "Navigate to System Timers Pages", "System Timers");
-  button("Speed Dial", "Navigate to System Speed Dial Pages", "System Speed Dial");
-  button("VoIP", "Navigate to System VoIP Pages", "System VoIP");
-  button("Voice Mail", "Navigate to System Voice Mail Pages", "Voice Mail");
-  button("Automation", "Navigate to System Automation Pages", "Automation");
+  button("Config", "Navigate to System Configuration Pages", PageCatalogue::PROG_GROUP_SYSCONFIG);
+  button("Options", "Navigate to System Options Pages", PageCatalogue::PROG_GROUP_SYSOPTIONS);
+  button("Ports", "Navigate to System Ports Pages", PageCatalogue::PROG_GROUP_SYSSLOTS);
+  button("Numbering", "Navigate to System Numbering Pages", PageCatalogue::PROG_GROUP_SYSNUMBERING);
+  button("Class of Service", "Navigate to System Class of Service Pages", PageCatalogue::PROG_GROUP_SYSCOS);
+  button("Timers", "Navigate to System Timers Pages", PageCatalogue::PROG_GROUP_SYSTIMERS);
+  button("Speed Dial", "Navigate to System Speed Dial Pages", PageCatalogue::PROG_GROUP_SYSSPEEDDIAL);
+  button("VoIP", "Navigate to System VoIP Pages", PageCatalogue::PROG_GROUP_SYSVOIP);
+  button("Voice Mail", "Navigate to System Voice Mail Pages", PageCatalogue::PROG_GROUP_SYSVOICEMAIL);
+  button("Automation", "Navigate to System Automation Pages", PageCatalogue::PROG_GROUP_SYSHOMEAUTO);
   heading("Stations");
-  button("Config", "Navigate to Stations Configuration Pages", "Station Config");
-  button("Department Groups", "Navigate to Stations Department Groups Pages", "Department Groups");
-  button("DSS Consoles", "Navigate to Stations DSS Consoles Pages", "DSS Consoles");
-  button("Text Messages", "Navigate to Stations Text Messages Pages", "Text Messages");
+  button("Config", "Navigate to Stations Configuration Pages", PageCatalogue::PROG_GROUP_STNCONFIG);
+  button("Department Groups", "Navigate to Stations Department Groups Pages", PageCatalogue::PROG_GROUP_STNUCDGROUPS);
+  button("DSS Consoles", "Navigate to Stations DSS Consoles Pages", PageCatalogue::PROG_GROUP_STNDSSCONSOLES);
+  button("Text Messages", "Navigate to Stations Text Messages Pages", PageCatalogue::PROG_GROUP_STNTEXTMSGS);
   heading("Lines");
-  button("Config", "Navigate to Lines Configuration Pages", "Line Config");
-  button("Groups", "Navigate to Lines Groups Pages", "Line Groups");
-  button("DID", "Navigate to Lines DID Pages", "Direct Inward Dialing");
-  button("Access Codes", "Navigate to Lines Access Codes Pages", "Access Codes");
-  button("Toll Restriction", "Navigate to Lines Toll Restriction Pages", "Toll Restriction");
-  button("Caller ID", "Navigate to Lines Caller ID Pages", "Caller ID");
-  button("Schedules", "Navigate to Lines Schedules Pages", "Schedules");
+  button("Config", "Navigate to Lines Configuration Pages", PageCatalogue::PROG_GROUP_LINESCONFIG);
+  button("Groups", "Navigate to Lines Groups Pages", PageCatalogue::PROG_GROUP_LINESGROUPS);
+  button("DID", "Navigate to Lines DID Pages", PageCatalogue::PROG_GROUP_LINESDIDTRANS);
+  button("Access Codes", "Navigate to Lines Access Codes Pages", PageCatalogue::PROG_GROUP_LINESACCESSCODES);
+  button("Toll Restriction", "Navigate to Lines Toll Restriction Pages", PageCatalogue::PROG_GROUP_LINESTOLLREST);
+  button("Caller ID", "Navigate to Lines Caller ID Pages", PageCatalogue::PROG_GROUP_LINESCALLERID);
+  button("Schedules", "Navigate to Lines Schedules Pages", PageCatalogue::PROG_GROUP_LINESSCHEDULE);
   heading("Vellora");
-  button("Config", "Navigate to Voice Mail Configuration Pages", "Vellora Config");
-  button("Routing Mailboxes", "Navigate to Voice Mail Routing Pages", "Routing Mailboxes");
-  button("Dial Actions", "Navigate to Voice Mail Dial Actions Pages", "Dial Actions");
+  button("Config", "Navigate to Voice Mail Configuration Pages", PageCatalogue::PROG_GROUP_VMCONFIG);
+  button("Routing Mailboxes", "Navigate to Voice Mail Routing Pages", PageCatalogue::PROG_GROUP_VMROUTING);
+  button("Dial Actions", "Navigate to Voice Mail Dial Actions Pages", PageCatalogue::PROG_GROUP_VMDIALACTIONS);
   return rows;
 }
 
@@ -255,7 +256,7 @@ void ZVKProgToolPanel::setAppState(int state) {
 void ZVKProgToolPanel::setButtonsEnabled(bool enabled) {
   for (ZVKToolPanelButton* b : buttons()) b->setEnabled(enabled);
   if (m_app && m_app->isProgNotSupported(QStringLiteral("1900"))) {
-    if (ZVKToolPanelButton* b = button(QStringLiteral("Automation"))) b->setEnabled(false);
+    if (ZVKToolPanelButton* b = button(QLatin1String(PageCatalogue::PROG_GROUP_SYSHOMEAUTO))) b->setEnabled(false);
   }
 }
 

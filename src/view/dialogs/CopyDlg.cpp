@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "view/GrowToContent.h"
 #include "utils/Log.h"
 #include "view/dialogs/ImportPane.h"
@@ -63,8 +64,8 @@ CopyDlg::CopyDlg(int mode, QWidget* owner, const QString& title, ZVKAdminApp* ap
 QWidget* CopyDlg::createProgramSection() {
   QGroupBox* box = section(QStringLiteral(" Program Selection "), QSize(550, 400), this);
   auto* layout = new QVBoxLayout(box);
-  m_programPane = new GroupImportPane(m_mode == DLG_STATIONS ? QStringLiteral("Station Config")
-                                                             : QStringLiteral("Line Config"),
+  m_programPane = new GroupImportPane(QLatin1String(m_mode == DLG_STATIONS ? PageCatalogue::PROG_GROUP_STNCONFIG
+                                                                           : PageCatalogue::PROG_GROUP_LINESCONFIG),
                                       box);
   layout->addWidget(m_programPane);
   return box;

@@ -6,10 +6,14 @@
 #include <QTableView>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "view/ZVK_GUI.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
+#include "view/canvas/voicemail/VelloraBackupDlg.h"
+#include "view/canvas/voicemail/VelloraBackupReportDlg.h"
+#include "view/canvas/voicemail/VelloraImportDlg.h"
+#include "view/canvas/voicemail/VelloraMoveDlg.h"
 #include "view/dialogs/DataErrorDlg.h"
 #include "view/dialogs/SlotsHardwareDlg.h"
 #include "view/dialogs/TimeoutDlg.h"
@@ -52,8 +56,8 @@ bool waitFor(const std::function<bool()>& condition) {
 // The first entry of the first schedule, as Edit (or New) on the action bar opens it.
 void openScheduleEntry(ZVK_GUI& window, ZVKAdminApp&) {
   ZVKConfigurationArea* area = window.getConfigArea();
-  area->navigate(QStringLiteral("Schedules"), QString());
-  ZVKTabbedPane* pane = area->getPane(QStringLiteral("Schedules"));
+  area->navigate(QLatin1String(PageCatalogue::PROG_GROUP_LINESSCHEDULE), QString());
+  ZVKTabbedPane* pane = area->getPane(QLatin1String(PageCatalogue::PROG_GROUP_LINESSCHEDULE));
   QPushButton* edit = area->getActionArea()->button(QStringLiteral("EditBtn"));
   if (!pane || !edit) return;
   LinesSchedulesPage* page = nullptr;
@@ -97,8 +101,8 @@ const std::vector<GalleryDialog>& dialogGallery() {
       {"Test SMTP", modal<TestSMTPDlg>([](ZVK_GUI& window, ZVKAdminApp&) { return new TestSMTPDlg(&window, unanswered(), 30); })},
       {"Data Errors",
        [](ZVK_GUI& window, ZVKAdminApp&) {
-         DataErrorDlg::showErrors(&window, {{QStringLiteral("Station Config"), QStringLiteral("Extension 100 is used twice")},
-                                            {QStringLiteral("Line Groups"), QStringLiteral("Line 3 is in no group")}});
+         DataErrorDlg::showErrors(&window, {{QLatin1String(PageCatalogue::PROG_GROUP_STNCONFIG), QStringLiteral("Extension 100 is used twice")},
+                                            {QLatin1String(PageCatalogue::PROG_GROUP_LINESGROUPS), QStringLiteral("Line 3 is in no group")}});
        }},
       {"Update Utility", modal<ZVKUpdateUtilityDlg>([](ZVK_GUI& window, ZVKAdminApp& app) {
          return new ZVKUpdateUtilityDlg(&app, {}, &window);

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "utils/Log.h"
 #include "utils/widgets/DisplayMessage.h"
 #include "view/dialogs/ImportPane.h"
@@ -31,36 +32,36 @@ const std::vector<MajorTab>& majorTabs() {
   static const std::vector<MajorTab> tabs{
       {"System",
        "System Options",
-       {{"Config", "System Config", "System Config"},
-        {"Options", "System Options", "System Options"},
-        {"Ports", "System Ports", "System Slots"},
-        {"Numbering", "System Numbering", "System Numbering"},
-        {"COS", "System Class of Service", "Class of Service"},
-        {"Timers", "System Timers", "System Timers"},
-        {"Speed Dial", "System Speed Dials", "System Speed Dial"},
-        {"VoIP Setup", "System VoIP Setup", "System VoIP"},
-        {"Voice Mail", "System Voice Mail", "Voice Mail"},
-        {"Automation", "System Automation", "Automation"}}},
+       {{"Config", "System Config", PageCatalogue::PROG_GROUP_SYSCONFIG},
+        {"Options", "System Options", PageCatalogue::PROG_GROUP_SYSOPTIONS},
+        {"Ports", "System Ports", PageCatalogue::PROG_GROUP_SYSSLOTS},
+        {"Numbering", "System Numbering", PageCatalogue::PROG_GROUP_SYSNUMBERING},
+        {"COS", "System Class of Service", PageCatalogue::PROG_GROUP_SYSCOS},
+        {"Timers", "System Timers", PageCatalogue::PROG_GROUP_SYSTIMERS},
+        {"Speed Dial", "System Speed Dials", PageCatalogue::PROG_GROUP_SYSSPEEDDIAL},
+        {"VoIP Setup", "System VoIP Setup", PageCatalogue::PROG_GROUP_SYSVOIP},
+        {"Voice Mail", "System Voice Mail", PageCatalogue::PROG_GROUP_SYSVOICEMAIL},
+        {"Automation", "System Automation", PageCatalogue::PROG_GROUP_SYSHOMEAUTO}}},
       {"Stations",
        "Station Options",
-       {{"Config", "Station Configuration", "Station Config"},
-        {"Dept Groups", "Station Department Groups", "Department Groups"},
-        {"DSS", "Station DSS Consoles", "DSS Consoles"},
-        {"TextMsg", "Station Text Messages", "Text Messages"}}},
+       {{"Config", "Station Configuration", PageCatalogue::PROG_GROUP_STNCONFIG},
+        {"Dept Groups", "Station Department Groups", PageCatalogue::PROG_GROUP_STNUCDGROUPS},
+        {"DSS", "Station DSS Consoles", PageCatalogue::PROG_GROUP_STNDSSCONSOLES},
+        {"TextMsg", "Station Text Messages", PageCatalogue::PROG_GROUP_STNTEXTMSGS}}},
       {"Lines",
        "Line Options",
-       {{"Config", "Line Configuration", "Line Config"},
-        {"Groups", "Line Groups", "Line Groups"},
-        {"DID", "Line DID Translations", "Direct Inward Dialing"},
-        {"Access Codes", "Line Access Codes", "Access Codes"},
-        {"Toll Restrictions", "Line Toll Restrictions", "Toll Restriction"},
-        {"CallerID", "Line Caller ID", "Caller ID"},
-        {"Schedules", "Line Schedules Setup", "Schedules"}}},
+       {{"Config", "Line Configuration", PageCatalogue::PROG_GROUP_LINESCONFIG},
+        {"Groups", "Line Groups", PageCatalogue::PROG_GROUP_LINESGROUPS},
+        {"DID", "Line DID Translations", PageCatalogue::PROG_GROUP_LINESDIDTRANS},
+        {"Access Codes", "Line Access Codes", PageCatalogue::PROG_GROUP_LINESACCESSCODES},
+        {"Toll Restrictions", "Line Toll Restrictions", PageCatalogue::PROG_GROUP_LINESTOLLREST},
+        {"CallerID", "Line Caller ID", PageCatalogue::PROG_GROUP_LINESCALLERID},
+        {"Schedules", "Line Schedules Setup", PageCatalogue::PROG_GROUP_LINESSCHEDULE}}},
       {"Vellora",
        "Vellora Options",
-       {{"Configuratoin", "Vellora Configuration", "Vellora Config"},
-        {"Routing", "Vellora Routing Mailboxes", "Routing Mailboxes"},
-        {"Dial Actions", "Vellora Dial Actions", "Dial Actions"}}}};
+       {{"Configuratoin", "Vellora Configuration", PageCatalogue::PROG_GROUP_VMCONFIG},
+        {"Routing", "Vellora Routing Mailboxes", PageCatalogue::PROG_GROUP_VMROUTING},
+        {"Dial Actions", "Vellora Dial Actions", PageCatalogue::PROG_GROUP_VMDIALACTIONS}}}};
   return tabs;
 }
 

@@ -6,6 +6,7 @@
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -48,7 +49,7 @@ void StationMappingTable::updateStationMappings(const ZVKProgItemPtr& item) {
   for (int i = 0; i < 256; ++i) {
     const ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("%1").arg(i, 4, 16, QLatin1Char('0')));
     if (!entry) break;
-    if (entry->getNumDataFields() < 2) LOG4CXX_ERROR(logger(), "ProgItem " << prog << ":  not enough data fields");
+    checkFieldCount(logger(), entry, prog, 2);
     const ZVKDataFieldPtr nameField = entry->getDataField(QStringLiteral("02"));
     const QString name = nameField ? nameField->getDataAsString() : QString();
     const ZVKDataFieldPtr extField = entry->getDataField(QStringLiteral("01"));

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
@@ -34,7 +35,7 @@ bool testModeSetting(ZVKAdminApp* owner) {
   return !v.empty() && v.front() && v.front()->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-const QString kUpdateGroup = QStringLiteral("Update9001");
+const QString kUpdateGroup = QLatin1String(PageCatalogue::PROG_GROUP_UPDATE9001);
 }  // namespace
 
 ZVKSystemUpdateCanvas::ZVKSystemUpdateCanvas(ZVKAdminApp* owner, std::unique_ptr<IMaintenanceRequests> requests,

@@ -21,6 +21,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
+#include "model/tree/FieldCount.h"
 #include "utils/Log.h"
 #include "view/Startup.h"
 #include "view/ZVK_GUI.h"
@@ -411,9 +412,11 @@ void ZVKSystemStatusCanvas::retrieveData() {
   m_toRetrieve = 0;
   if (!app) return;
   static const std::pair<const char*, const char*> groups[] = {
-      {"System Config", "Retrieve of 1011 data failed."}, {"Slots1200only", "Retrieve of 1200 data failed."},
-      {"VM4200only", "Retrieve of 4200 data failed."},    {"VOIP1800only", "Retrieve of 1800 data failed."},
-      {"System Numbering", "Retrieve of 1300 data failed."}};
+      {PageCatalogue::PROG_GROUP_SYSCONFIG, "Retrieve of 1011 data failed."},
+      {PageCatalogue::PROG_GROUP_SLOTS1200, "Retrieve of 1200 data failed."},
+      {PageCatalogue::PROG_GROUP_VM4200, "Retrieve of 4200 data failed."},
+      {PageCatalogue::PROG_GROUP_VOIP1800, "Retrieve of 1800 data failed."},
+      {PageCatalogue::PROG_GROUP_SYSNUMBERING, "Retrieve of 1300 data failed."}};
   int total = 0;
   for (const auto& [group, failure] : groups) {
     const QString name = QString::fromLatin1(group);
@@ -514,7 +517,7 @@ void ZVKSystemStatusCanvas::showPercent() {
 }
 
 void ZVKSystemStatusCanvas::startGroup(const QString& name) {
-  const QString shown = name == QLatin1String("System Slots") ? QStringLiteral("System Ports") : name;
+  const QString shown = name == QLatin1String(PageCatalogue::PROG_GROUP_SYSSLOTS) ? QStringLiteral("System Ports") : name;
   setStatusString(QStringLiteral("Retrieving ") + shown);
 }
 
@@ -647,7 +650,7 @@ QString ZVKSystemStatusCanvas::installationDate(const QByteArray& bytes) const {
 void ZVKSystemStatusCanvas::load1011(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 3) LOG4CXX_ERROR(logger(), "ProgItem 1011:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("1011"), 3);
   m_swVersion = getOwner() ? getOwner()->getSystemVersion() : QString();
   setValue(QStringLiteral("Software Version: "), m_swVersion);
   if (ZVKDataFieldPtr f = entry->getDataField(QLatin1String("01"))) {
@@ -669,7 +672,7 @@ void ZVKSystemStatusCanvas::load1011(const ZVKProgItemPtr& item) {
 void ZVKSystemStatusCanvas::load4200(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 13) LOG4CXX_ERROR(logger(), "ProgItem 4200:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("4200"), 13);
   if (ZVKDataFieldPtr f = entry->getDataField(QLatin1String("01"))) m_vmInstalled = fieldHex(f) == QLatin1String("01");
   auto version = [&](const char* number) -> QString {
     ZVKDataFieldPtr f = entry->getDataField(QLatin1String(number));
@@ -706,7 +709,7 @@ QString ZVKSystemStatusCanvas::buildVM() const {
 void ZVKSystemStatusCanvas::load1800(const ZVKProgItemPtr& item) {
   ZVKProgEntryPtr entry = item->getProgEntry(QLatin1String("0000"));
   if (!entry) return;
-  if (entry->getNumDataFields() < 4) LOG4CXX_ERROR(logger(), "ProgItem 1800:  not enough data fields");
+  checkFieldCount(logger(), entry, QStringLiteral("1800"), 4);
   if (ZVKDataFieldPtr f = entry->getDataField(QLatin1String("01"))) m_voipInstalled = fieldHex(f) == QLatin1String("01");
   if (!m_voipInstalled) {
     setValue(QStringLiteral("VoIP Gateway: "), QStringLiteral("Not Installed"));

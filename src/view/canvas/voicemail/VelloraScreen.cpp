@@ -9,6 +9,8 @@
 #include "model/IZVKAppState.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "utils/Log.h"
+#include "view/panes/fields/TextFieldDocument.h"
+#include "view/panes/fields/TextFieldInputVerifier.h"
 
 namespace zvk {
 
@@ -160,6 +162,12 @@ bool VelloraScreen::fieldFocus(QObject* watched, QEvent* event, QLineEdit* fileF
     setStatusString(QStringLiteral("Ready"));
   }
   return ZVKCanvas::eventFilter(watched, event);
+}
+
+void VelloraScreen::installMailboxRule(QLineEdit* field) {
+  installFieldRule(field, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"),
+                                                          QStringLiteral(" numeric characters")),
+                                                field));
 }
 
 QGroupBox* VelloraScreen::descriptionBox(const QStringList& lines) {

@@ -127,6 +127,8 @@ class VelloraScreen : public ZVKCanvas {
                   const std::function<void()>& onFileLeft);
   // Stops and drops a timer of the screen.
   static void dropTimer(QPointer<QTimer>& timer);
+  // A typed mailbox number: up to three digits.
+  static void installMailboxRule(QLineEdit* field);
   // A "Description " box of plain lines.
   QGroupBox* descriptionBox(const QStringList& lines);
 

@@ -24,8 +24,9 @@ using Grid = VelloraMailboxGrid;
 ZVK_DEFINE_LOGGER(logger, "ZVKVelloraBackupCanvas")
 
 ZVKVelloraBackupCanvas::ZVKVelloraBackupCanvas(const VelloraContext& context, bool restore, QWidget* parent)
-    : VelloraScreen(context, restore ? QStringLiteral("Vellora Restore:  ") : QStringLiteral("Vellora Backup:  "),
-                    restore ? QStringLiteral("/VelloraRestore.png") : QStringLiteral("/VelloraBackup.png"), parent),
+    : VelloraFileScreen(context, restore ? QStringLiteral("Vellora Restore:  ") : QStringLiteral("Vellora Backup:  "),
+                        restore ? QStringLiteral("/VelloraRestore.png") : QStringLiteral("/VelloraBackup.png"),
+                        QStringLiteral("VelloraBackup"), logger(), parent),
       m_bRestore(restore) {
   setObjectName(restore ? QStringLiteral("VelloraRestore") : QStringLiteral("VelloraBackup"));
 }
@@ -34,18 +35,7 @@ void ZVKVelloraBackupCanvas::createForegroundBox() {
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
 
-  QGroupBox* fileBox = titledBox(QStringLiteral("File Selection"));
-  auto* fileRow = new QHBoxLayout(fileBox);
-  m_fileFld = new QLineEdit(fileBox);
-  m_fileFld->setObjectName(QStringLiteral("file"));
-  installFieldRule(m_fileFld, new TextFieldDocument(FieldRule(1, 256, vellora::fileNamePattern(),
-                                                              QStringLiteral(" printable characters"),
-                                                              QStringLiteral("File Name ")),
-                                                    m_fileFld));
-  m_fileBrowseBtn = new QPushButton(m_bRestore ? QStringLiteral(" Browse ") : QStringLiteral(" Save As "), fileBox);
-  fileRow->addWidget(m_fileFld, 1);
-  fileRow->addWidget(m_fileBrowseBtn);
-  column->addWidget(fileBox);
+  column->addWidget(buildFileBox(m_bRestore ? QStringLiteral(" Browse ") : QStringLiteral(" Save As ")));
 
   auto* middle = new QHBoxLayout;
   QGroupBox* msgBox = m_mb.buildMessages(QStringLiteral("Message Selection"), content);
@@ -56,73 +46,29 @@ void ZVKVelloraBackupCanvas::createForegroundBox() {
   QGroupBox* mbBox = m_mb.buildMailboxes(QStringLiteral("Mailbox Selection"), QStringLiteral("Station Mailboxes "),
                                          QStringLiteral("All Stations"), content);
   for (QGroupBox* box : {msgBox, mediaBox, mbBox}) box->setFont(boldFont());
-  for (QLineEdit* f : m_mb.fields)
-    installFieldRule(f, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters")), f));
+  for (QLineEdit* f : m_mb.fields) installMailboxRule(f);
   column->addWidget(mbBox);
 
   buildScreen(content);
 
-  for (QAbstractButton* b : m_mb.buttons())
-    connect(b, &QAbstractButton::clicked, this, [this, b] { selectionChanged(b); });
-  for (QLineEdit* f : m_mb.fields) {
-    connect(f, &QLineEdit::returnPressed, this, [this, f] { selectionChanged(f); });
-    connect(f, &QLineEdit::textEdited, this, [this] { enableCancelBtn(); });
-    f->installEventFilter(this);
-  }
-  connect(m_fileFld, &QLineEdit::textEdited, this, [this] {
-    m_manualFileEntry = true;
-    enableCancelBtn();
-  });
-  m_fileFld->installEventFilter(this);
-  connect(m_fileBrowseBtn, &QPushButton::clicked, this, &ZVKVelloraBackupCanvas::fileButtonPressed);
-  connect(m_cancelBtn, &QPushButton::clicked, this, &ZVKVelloraBackupCanvas::actionButtonPressed);
-}
-
-// The initial selections, every time the screen is shown.
-void ZVKVelloraBackupCanvas::resetInputs() {
-  m_mb.reset();
-  resetTotalProgressBar();
-  resetTotalProgressCnt();
-}
-
-void ZVKVelloraBackupCanvas::create() {
-  app().getNumberingPlan();
-  if (mapping()) mapping()->refresh();
-  stopClearTimer();
-  m_bCancelled = false;
-  m_backupFileName.clear();
-  m_manualFileEntry = false;
-  if (!isBuilt()) createForegroundBox();
-  resetInputs();
-  m_backupDirectory = rememberedFolder(m_appProps, QStringLiteral("VelloraBackup"));
-  m_backupFileName = m_backupDirectory;
-  m_fileFld->setText(m_backupFileName);
-  m_fileFld->setFocus();
-  enableCancelBtn();
-  setConnectionString();
-  setStatusString(QStringLiteral("Ready"));
+  const auto buttons = m_mb.buttons();
+  connectControls({buttons.begin(), buttons.end()}, {m_mb.fields.begin(), m_mb.fields.end()});
 }
 
 void ZVKVelloraBackupCanvas::enableMBSelection() { m_mb.applyRules(); }
 
-void ZVKVelloraBackupCanvas::setPanelEnabled(bool on) {
-  m_fileFld->setEnabled(on);
-  m_fileBrowseBtn->setEnabled(on);
+void ZVKVelloraBackupCanvas::setSelectionEnabled(bool on) {
   m_mb.setAllEnabled(on);
   if (on) enableMBSelection();
 }
 
-void ZVKVelloraBackupCanvas::enableCancelBtn() {
-  setPanelEnabled(true);
-  m_backupFileName = vellora::stripBlanks(m_fileFld->text());
-  bool ready = !m_backupFileName.isEmpty() && !vellora::endsWithSeparator(m_backupFileName);
-  if (m_mb.kinds[Grid::Station]->isChecked()) ready = ready && (m_mb.rowAll[0]->isChecked() || !m_mb.fields[0]->text().isEmpty());
-  else if (m_mb.kinds[Grid::Group]->isChecked()) ready = ready && (m_mb.rowAll[1]->isChecked() || !m_mb.fields[1]->text().isEmpty());
-  else if (m_mb.kinds[Grid::Routing]->isChecked()) ready = ready && (m_mb.rowAll[2]->isChecked() || !m_mb.fields[2]->text().isEmpty());
-  else if (m_mb.kinds[Grid::System]->isChecked()) ready = ready && (m_mb.announce->isChecked() || m_mb.moh->isChecked());
-  ready = ready && (m_mb.outgoing->isChecked() || m_mb.incoming->isChecked());
-  m_cancelBtn->setText(QStringLiteral("Start"));
-  m_cancelBtn->setEnabled(ready);
+bool ZVKVelloraBackupCanvas::selectionReady() const {
+  bool ready = true;
+  if (m_mb.kinds[Grid::Station]->isChecked()) ready = m_mb.rowAll[0]->isChecked() || !m_mb.fields[0]->text().isEmpty();
+  else if (m_mb.kinds[Grid::Group]->isChecked()) ready = m_mb.rowAll[1]->isChecked() || !m_mb.fields[1]->text().isEmpty();
+  else if (m_mb.kinds[Grid::Routing]->isChecked()) ready = m_mb.rowAll[2]->isChecked() || !m_mb.fields[2]->text().isEmpty();
+  else if (m_mb.kinds[Grid::System]->isChecked()) ready = m_mb.announce->isChecked() || m_mb.moh->isChecked();
+  return ready && (m_mb.outgoing->isChecked() || m_mb.incoming->isChecked());
 }
 
 void ZVKVelloraBackupCanvas::selectionChanged(QObject* source) {
@@ -138,15 +84,8 @@ void ZVKVelloraBackupCanvas::selectionChanged(QObject* source) {
   enableCancelBtn();
 }
 
-bool ZVKVelloraBackupCanvas::eventFilter(QObject* watched, QEvent* event) {
-  return fieldFocus(watched, event, m_fileFld, [this] { enableCancelBtn(); }, [this] {
-    qualifyFileField(m_fileFld->text());
-    m_fileFld->setText(m_backupFileName);
-  });
-}
-
 bool ZVKVelloraBackupCanvas::qualifyFileField(const QString& text) {
-  const QString name = qualifiedName(text, m_backupDirectory, ".vrb", m_manualFileEntry);
+  const QString name = qualifiedName(text, m_fileFolder, ".vrb", m_manualFileEntry);
   if (name.isEmpty()) return false;
   const QFileInfo info(name);
   if (info.exists()) {
@@ -162,14 +101,9 @@ bool ZVKVelloraBackupCanvas::qualifyFileField(const QString& text) {
     probe.close();
     probe.remove();
   }
-  m_backupDirectory = info.absolutePath() + vellora::folderSeparator();
-  m_backupFileName = info.absoluteFilePath();
+  m_fileFolder = info.absolutePath() + vellora::folderSeparator();
+  m_fileName = info.absoluteFilePath();
   return true;
-}
-
-void ZVKVelloraBackupCanvas::savePrefs() {
-  m_appProps.setProperty(QStringLiteral("VelloraBackup"), m_backupDirectory);
-  app().savePreferences(m_appProps);
 }
 
 void ZVKVelloraBackupCanvas::fileButtonPressed() {
@@ -179,11 +113,11 @@ void ZVKVelloraBackupCanvas::fileButtonPressed() {
   if (path) {
     if (qualifyFileField(*path)) {
       m_manualFileEntry = false;
-      m_fileFld->setText(m_backupFileName);
+      m_fileFld->setText(m_fileName);
       savePrefs();
     }
     if (!path->isEmpty()) {
-      m_backupFileName = *path;
+      m_fileName = *path;
       m_fileFld->setText(*path);
     }
   }
@@ -192,7 +126,7 @@ void ZVKVelloraBackupCanvas::fileButtonPressed() {
 }
 
 std::optional<QString> ZVKVelloraBackupCanvas::chooseBackupFileOpen() {
-  const VelloraUi::Choice c = VelloraUi::chooseFile(frame(), true, m_backupDirectory, VRBFileFilter.nameFilter());
+  const VelloraUi::Choice c = VelloraUi::chooseFile(frame(), true, m_fileFolder, VRBFileFilter.nameFilter());
   if (!c.chosen) {
     LOG4CXX_DEBUG(logger(), "Save file selection cancelled by user.\n");
     return std::nullopt;
@@ -217,19 +151,19 @@ std::optional<QString> ZVKVelloraBackupCanvas::chooseBackupFileOpen() {
 }
 
 std::optional<QString> ZVKVelloraBackupCanvas::chooseRestoreFileOpen() {
-  return chooseExistingFile(m_backupDirectory, VRBFileFilter.nameFilter(), ".vrb",
+  return chooseExistingFile(m_fileFolder, VRBFileFilter.nameFilter(), ".vrb",
                             {"Open VRB file selection cancelled by user.", "Chosen VRB file to open was null",
                              "Invalid VRB Backup file: file does not exist "});
 }
 
 bool ZVKVelloraBackupCanvas::isFileValid() {
   if (!qualifyFileField(m_fileFld->text())) return false;
-  m_fileFld->setText(m_backupFileName);
-  const QFileInfo file(m_backupFileName);
+  m_fileFld->setText(m_fileName);
+  const QFileInfo file(m_fileName);
   if (m_bRestore) {
     if (file.exists()) return true;
-    m_backupFileName = m_backupDirectory;
-    m_fileFld->setText(m_backupFileName);
+    m_fileName = m_fileFolder;
+    m_fileFld->setText(m_fileName);
     return false;
   }
   if (!file.exists()) return true;
@@ -237,12 +171,12 @@ bool ZVKVelloraBackupCanvas::isFileValid() {
   const VelloraUi::Answer answer = VelloraUi::question(frame(), QStringLiteral("Overwrite file?"),
                                                        QStringLiteral("This file already exits.  Overwrite?"));
   if (answer == VelloraUi::Answer::Yes) {
-    m_backupFileName = file.absoluteFilePath();
+    m_fileName = file.absoluteFilePath();
     return true;
   }
   if (answer == VelloraUi::Answer::No) {
-    m_backupFileName = m_backupDirectory;
-    m_fileFld->setText(m_backupFileName);
+    m_fileName = m_fileFolder;
+    m_fileFld->setText(m_fileName);
     LOG4CXX_DEBUG(logger(), "No: don't overwrite the file on SaveAs.");
   }
   return false;
@@ -298,12 +232,7 @@ bool ZVKVelloraBackupCanvas::getExtMBRange() {
   return true;
 }
 
-void ZVKVelloraBackupCanvas::actionButtonPressed() {
-  if (actionIsCancel()) cancelPressed();
-  else start();
-}
-
-void ZVKVelloraBackupCanvas::start() {
+bool ZVKVelloraBackupCanvas::prepareStart() {
   resetTotalProgressCnt();
   resetTotalProgressBar();
   setPanelEnabled(false);
@@ -311,64 +240,36 @@ void ZVKVelloraBackupCanvas::start() {
   if (!isFileValid()) {
     LOG4CXX_ERROR(logger(), "Invalid backup file");
     setStatusString(QStringLiteral("Failed (File Error)"));
-    startClearTimer();
-    return;
+    return false;
   }
   savePrefs();
-  m_bCancelled = false;
-  m_optionsMask = QByteArray(2, '\0');
-  m_optionsMask[0] = static_cast<char>(m_mb.autoAtt->isChecked() ? 0x80 : 0x00);
-  m_optionsMask[1] = static_cast<char>((m_mb.outgoing->isChecked() ? 0x05 : 0) | (m_mb.incoming->isChecked() ? 0x02 : 0));
-  if (!getExtMBRange()) {
-    setStatusString(QStringLiteral("Failed (Invalid Mailbox Number)"));
-    startClearTimer();
-    return;
-  }
-  bool accepted = false;
-  if (m_bRestore) {
-    accepted = app().restoreVellora(m_startExtMB, m_endExtMB, m_optionsMask);
-  } else {
-    LOG4CXX_DEBUG(logger(), "Filename: " << m_backupFileName);
-    accepted = app().backupVellora(m_startExtMB, m_endExtMB, m_optionsMask);
-  }
-  if (!accepted) {
-    showRefusal();
-    startClearTimer();
-    return;
-  }
-  setStatusString(QStringLiteral("In Progress"));
-  IVelloraHost* host = app().transferHost();
-  beginTransfer(m_bRestore ? VelloraProcessing::makeRestore(host, {m_backupFileName}, m_startExtMB, m_endExtMB,
-                                                           m_optionsMask)
-                          : VelloraProcessing::makeBackup(host, m_backupFileName));
-  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
+  return true;
 }
 
-void ZVKVelloraBackupCanvas::showRefusal() {
-  const QString code = app().getOperationResultCode();
-  if (code.isEmpty()) {
-    setStatusString(QStringLiteral("Failed"));
-    LOG4CXX_ERROR(logger(), m_statusPrefix << "Failed");
-  } else if (vellora::sameCode(code, "00")) {
-    setStatusString(QStringLiteral("Failed (Vellora Card not Installed)"));
-  } else if (vellora::sameCode(code, "0F")) {
-    setStatusString(QStringLiteral("Failed (Invalid Mailbox Number)"));
-  } else {
-    setStatusString(QStringLiteral("Failed (Rescode = ") + code + u')');
-    LOG4CXX_ERROR(logger(), m_statusPrefix << "Failed (Rescode = " << code << ")");
-  }
+QByteArray ZVKVelloraBackupCanvas::requestOptions() const {
+  QByteArray options(2, '\0');
+  options[0] = static_cast<char>(m_mb.autoAtt->isChecked() ? 0x80 : 0x00);
+  options[1] = static_cast<char>((m_mb.outgoing->isChecked() ? 0x05 : 0) | (m_mb.incoming->isChecked() ? 0x02 : 0));
+  return options;
+}
+
+bool ZVKVelloraBackupCanvas::sendRequest() {
+  if (m_bRestore) return app().restoreVellora(m_startExtMB, m_endExtMB, m_optionsMask);
+  LOG4CXX_DEBUG(logger(), "Filename: " << m_fileName);
+  return app().backupVellora(m_startExtMB, m_endExtMB, m_optionsMask);
+}
+
+std::shared_ptr<VelloraProcessing> ZVKVelloraBackupCanvas::makeTransfer() {
+  IVelloraHost* host = app().transferHost();
+  return m_bRestore ? VelloraProcessing::makeRestore(host, {m_fileName}, m_startExtMB, m_endExtMB, m_optionsMask)
+                    : VelloraProcessing::makeBackup(host, m_fileName);
 }
 
 void ZVKVelloraBackupCanvas::transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) {
-  if (transfer != m_vrbProcessingDlg) return;
-  LOG4CXX_DEBUG(logger(), "event from VelloraProcessing");
   const bool backup = transfer->getOpString().compare(QLatin1String("Backup"), Qt::CaseInsensitive) == 0;
-  takeProgress(*transfer, !backup);
-  LOG4CXX_DEBUG(logger(), "numbytesRead = " << m_totalItemsCnt);
-  if (m_totalRetrieveCnt > 0) {
-    LOG4CXX_DEBUG(logger(), "TotalItemsCnt = " << m_totalItemsCnt << " total to retrieve = " << m_totalRetrieveCnt);
-    if (m_totalItemsCnt > m_totalRetrieveCnt) LOG4CXX_DEBUG(logger(), "Percent received over 100:  " << m_totalItemsCnt);
-  }
+  bool over = false;
+  if (!followTransfer(transfer, !backup, over)) return;
+  if (over) LOG4CXX_DEBUG(logger(), "Percent received over 100:  " << m_totalItemsCnt);
   if (backup) {
     m_backupCnt = m_totalRetrieveCnt > 0 && m_totalItemsCnt > m_totalRetrieveCnt ? m_totalItemsCnt % m_totalRetrieveCnt
                                                                                  : m_totalItemsCnt;
@@ -386,11 +287,6 @@ void ZVKVelloraBackupCanvas::transferEvent(const std::shared_ptr<VelloraProcessi
                      : QStringLiteral("Complete (") + QString::number(n) + QStringLiteral(" Messages Restored)");
   }
   showOutcome(*transfer, success, QStringLiteral("Failed"));
-}
-
-void ZVKVelloraBackupCanvas::clearTimerDone() {
-  resetTotalProgressBar();
-  enableCancelBtn();
 }
 
 }  // namespace zvk

@@ -24,23 +24,15 @@ using Grid = VelloraImportGrid;
 }  // namespace
 
 ZVKVelloraImportCanvas::ZVKVelloraImportCanvas(const VelloraContext& context, QWidget* parent)
-    : VelloraScreen(context, QStringLiteral("Vellora Import:  "), QStringLiteral("/VelloraImport.png"), parent) {
+    : VelloraFileScreen(context, QStringLiteral("Vellora Import:  "), QStringLiteral("/VelloraImport.png"),
+                        QStringLiteral("VelloraImport"), logger(), parent) {
   setObjectName(QStringLiteral("VelloraImport"));
 }
 
 void ZVKVelloraImportCanvas::createForegroundBox() {
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
-  QGroupBox* fileBox = titledBox(QStringLiteral("File Selection"));
-  auto* fileRow = new QHBoxLayout(fileBox);
-  m_fileFld = new QLineEdit(fileBox);
-  installFieldRule(m_fileFld, new TextFieldDocument(FieldRule(1, 256, vellora::fileNamePattern(),
-                                                              QStringLiteral(" printable characters"),
-                                                              QStringLiteral("File Name ")),
-                                                    m_fileFld));
-  m_browseBtn = new QPushButton(QStringLiteral(" Browse "), fileBox);
-  fileRow->addWidget(m_fileFld, 1);
-  fileRow->addWidget(m_browseBtn);
+  QGroupBox* fileBox = buildFileBox(QStringLiteral(" Browse "));
   column->addWidget(fileBox);
 
   QGroupBox* formatBox = titledBox(QStringLiteral("WAV File Format"));
@@ -64,44 +56,11 @@ void ZVKVelloraImportCanvas::createForegroundBox() {
     box->setFont(fileBox->font());
     column->addWidget(box);
   }
-  for (QLineEdit* f : m_grid.fields) {
-    installFieldRule(f, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters")), f));
-    connect(f, &QLineEdit::returnPressed, this, [this, f] { selectionChanged(f); });
-    connect(f, &QLineEdit::textEdited, this, [this] { enableCancelBtn(); });
-    f->installEventFilter(this);
-  }
+  for (QLineEdit* f : m_grid.fields) installMailboxRule(f);
   buildScreen(content);
 
-  for (QRadioButton* b : m_grid.buttons())
-    connect(b, &QAbstractButton::clicked, this, [this, b] { selectionChanged(b); });
-  connect(m_fileFld, &QLineEdit::textEdited, this, [this] {
-    m_manualFileEntry = true;
-    enableCancelBtn();
-  });
-  m_fileFld->installEventFilter(this);
-  connect(m_browseBtn, &QPushButton::clicked, this, &ZVKVelloraImportCanvas::browse);
-  connect(m_cancelBtn, &QPushButton::clicked, this, &ZVKVelloraImportCanvas::actionButtonPressed);
-}
-
-void ZVKVelloraImportCanvas::create() {
-  app().getNumberingPlan();
-  if (mapping()) mapping()->refresh();
-  stopClearTimer();
-  m_bCancelled = false;
-  m_importFileName.clear();
-  m_manualFileEntry = false;
-  if (!isBuilt()) createForegroundBox();
-  m_grid.reset();
-  resetTotalProgressBar();
-  resetTotalProgressCnt();
-  m_importDirectory = rememberedFolder(m_appProps, QStringLiteral("VelloraImport"));
-  m_importFileName = m_importDirectory;
-  m_fileFld->setText(m_importFileName);
-  m_fileFld->setFocus();
-  enableCancelBtn();
-  setConnectionString();
-  setStatusString(QStringLiteral("Ready"));
-  validateWavFile();
+  const auto buttons = m_grid.buttons();
+  connectControls({buttons.begin(), buttons.end()}, {m_grid.fields.begin(), m_grid.fields.end()});
 }
 
 bool ZVKVelloraImportCanvas::formatLineRed(int i) const {
@@ -118,7 +77,7 @@ void ZVKVelloraImportCanvas::setFormatLines(const QString& first, bool red, cons
 }
 
 void ZVKVelloraImportCanvas::validateWavFile() {
-  const QString name = m_importFileName;
+  const QString name = m_fileName;
   if (name.isEmpty() || vellora::endsWithSeparator(name)) {
     setFormatLines(QStringLiteral("No WAV File Selected"), false, kRequirement);
   } else if (!QFileInfo(name).isFile()) {
@@ -134,21 +93,14 @@ void ZVKVelloraImportCanvas::validateWavFile() {
   }
 }
 
-void ZVKVelloraImportCanvas::setPanelEnabled(bool on) {
-  m_fileFld->setEnabled(on);
-  m_browseBtn->setEnabled(on);
+void ZVKVelloraImportCanvas::setSelectionEnabled(bool on) {
   m_grid.setAllEnabled(on);
   if (on) enableMBSelection();
 }
 
-void ZVKVelloraImportCanvas::enableCancelBtn() {
-  setPanelEnabled(true);
-  m_importFileName = vellora::stripBlanks(m_fileFld->text());
-  bool ready = !m_importFileName.isEmpty() && !vellora::endsWithSeparator(m_importFileName);
+bool ZVKVelloraImportCanvas::selectionReady() const {
   const Grid::Kind kind = m_grid.selectedKind();
-  if (kind != Grid::System) ready = ready && !m_grid.fields[kind]->text().isEmpty();
-  m_cancelBtn->setText(QStringLiteral("Start"));
-  m_cancelBtn->setEnabled(ready);
+  return kind == Grid::System || !m_grid.fields[kind]->text().isEmpty();
 }
 
 void ZVKVelloraImportCanvas::selectionChanged(QObject* source) {
@@ -168,37 +120,28 @@ void ZVKVelloraImportCanvas::selectionChanged(QObject* source) {
   enableCancelBtn();
 }
 
-bool ZVKVelloraImportCanvas::eventFilter(QObject* watched, QEvent* event) {
-  return fieldFocus(watched, event, m_fileFld, [this] { enableCancelBtn(); }, [this] {
-    qualifyFileField(m_fileFld->text());
-    m_fileFld->setText(m_importFileName);
-    validateWavFile();
-  });
-}
-
 bool ZVKVelloraImportCanvas::qualifyFileField(const QString& text) {
-  const QString name = qualifiedName(text, m_importDirectory, ".wav", m_manualFileEntry);
+  const QString name = qualifiedName(text, m_fileFolder, ".wav", m_manualFileEntry);
   const QFileInfo info(name);
   if (name.isEmpty() || !info.isFile()) return false;
-  m_importDirectory = info.absolutePath() + vellora::folderSeparator();
-  m_importFileName = info.absoluteFilePath();
+  m_fileFolder = info.absolutePath() + vellora::folderSeparator();
+  m_fileName = info.absoluteFilePath();
   return true;
 }
 
 std::optional<QString> ZVKVelloraImportCanvas::chooseImportFileOpen() {
-  return chooseExistingFile(m_importDirectory, WAVFileFilter.nameFilter(), ".wav",
+  return chooseExistingFile(m_fileFolder, WAVFileFilter.nameFilter(), ".wav",
                             {"Open WAV file selection cancelled by user.", "Chosen WAV file to open was null",
                              "Invalid WAV Backup file: wav file does not exist "});
 }
 
-void ZVKVelloraImportCanvas::browse() {
+void ZVKVelloraImportCanvas::fileButtonPressed() {
   resetTotalProgressBar();
   resetTotalProgressCnt();
   if (const std::optional<QString> path = chooseImportFileOpen(); path && qualifyFileField(*path)) {
     m_manualFileEntry = false;
-    m_fileFld->setText(m_importFileName);
-    m_appProps.setProperty(QStringLiteral("VelloraImport"), m_importDirectory);
-    app().savePreferences(m_appProps);
+    m_fileFld->setText(m_fileName);
+    savePrefs();
   }
   validateWavFile();
   enableMBSelection();
@@ -212,21 +155,21 @@ bool ZVKVelloraImportCanvas::openImportFile() {
     setStatusString(QStringLiteral("Failed (No file selected)"));
     return false;
   }
-  m_fileFld->setText(m_importFileName);
-  if (!QFileInfo(m_importFileName).isFile()) {
-    m_importFileName = m_importDirectory;
-    m_fileFld->setText(m_importFileName);
-    LOG4CXX_ERROR(logger(), "Invalid WAV file: file does not exist " << m_importFileName);
+  m_fileFld->setText(m_fileName);
+  if (!QFileInfo(m_fileName).isFile()) {
+    m_fileName = m_fileFolder;
+    m_fileFld->setText(m_fileName);
+    LOG4CXX_ERROR(logger(), "Invalid WAV file: file does not exist " << m_fileName);
     setStatusString(QStringLiteral("Failed (File not found)"));
     return false;
   }
-  if (!WavHdrUtil::validateWavFile(m_importFileName)) {
+  if (!WavHdrUtil::validateWavFile(m_fileName)) {
     LOG4CXX_DEBUG(logger(), "fformatType:  " << WavHdrUtil::getWavFormatName().value_or(QString()));
     setStatusString(QStringLiteral("Failed (Invalid Audio File Format)"));
     return false;
   }
   if (!m_grid.builtIn()) return true;
-  const std::optional<vellora::WavSize> size = vellora::autoAttendantSize(m_importFileName);
+  const std::optional<vellora::WavSize> size = vellora::autoAttendantSize(m_fileName);
   if (!size) return true;
   LOG4CXX_DEBUG(logger(), "wFormatTag:  " << size->tag);
   const std::optional<int> limit = m_grid.sizeLimit();
@@ -263,71 +206,38 @@ QString ZVKVelloraImportCanvas::getLogicalPortInExtensionFld() {
   return QString::number(*port);
 }
 
-void ZVKVelloraImportCanvas::actionButtonPressed() {
-  if (actionIsCancel()) cancelPressed();
-  else start();
-}
-
-void ZVKVelloraImportCanvas::start() {
+bool ZVKVelloraImportCanvas::prepareStart() {
   validateWavFile();
   setPanelEnabled(false);
   beginRequest();
-  if (!openImportFile()) {
-    startClearTimer();
-    return;
-  }
-  m_appProps.setProperty(QStringLiteral("VelloraImport"), m_importDirectory);
-  app().savePreferences(m_appProps);
-  LOG4CXX_DEBUG(logger(), "Filename: " << m_importFileName);
-  m_bCancelled = false;
-  m_optionsMask = QByteArray(2, '\0');
-  m_optionsMask[0] = static_cast<char>(m_grid.builtIn() ? 0x80 : 0x00);
-  m_optionsMask[1] = 0x01;
-  if (!getExtMBRange()) {
-    setStatusString(QStringLiteral("Failed (Invalid Mailbox Number)"));
-    startClearTimer();
-    return;
-  }
-  if (!app().restoreVellora(m_startExtMB, m_endExtMB, m_optionsMask)) {
-    const QString code = app().getOperationResultCode();
-    if (code.isEmpty()) {
-      setStatusString(QStringLiteral("Failed"));
-      LOG4CXX_ERROR(logger(), "Vellora Import:  Failed");
-    } else if (vellora::sameCode(code, "00")) {
-      setStatusString(QStringLiteral("Failed (Vellora Card not Installed)"));
-    } else if (vellora::sameCode(code, "0F")) {
-      setStatusString(QStringLiteral("Failed (Invalid Mailbox Number)"));
-    } else {
-      setStatusString(QStringLiteral("Failed (Rescode = ") + code + u')');
-      LOG4CXX_ERROR(logger(), "Vellora Import:  Failed (Rescode = " << code << ")");
-    }
-    startClearTimer();
-    return;
-  }
+  if (!openImportFile()) return false;
+  savePrefs();
+  LOG4CXX_DEBUG(logger(), "Filename: " << m_fileName);
+  return true;
+}
+
+QByteArray ZVKVelloraImportCanvas::requestOptions() const {
+  QByteArray options(2, '\0');
+  options[0] = static_cast<char>(m_grid.builtIn() ? 0x80 : 0x00);
+  options[1] = 0x01;
+  return options;
+}
+
+bool ZVKVelloraImportCanvas::sendRequest() { return app().restoreVellora(m_startExtMB, m_endExtMB, m_optionsMask); }
+
+std::shared_ptr<VelloraProcessing> ZVKVelloraImportCanvas::makeTransfer() {
   m_entryName = getLogicalPortInExtensionFld() + m_grid.entryEnd();
   resetTotalProgressCnt();
   resetTotalProgressBar();
-  setStatusString(QStringLiteral("In Progress"));
-  beginTransfer(VelloraProcessing::makeImport(app().transferHost(), m_importFileName, m_startExtMB,
-                                              VelloraProcessing::FILETYPE_WAV, m_entryName));
-  if (m_vrbProcessingDlg) m_cancelBtn->setEnabled(true);
+  return VelloraProcessing::makeImport(app().transferHost(), m_fileName, m_startExtMB, VelloraProcessing::FILETYPE_WAV,
+                                       m_entryName);
 }
 
 void ZVKVelloraImportCanvas::transferEvent(const std::shared_ptr<VelloraProcessing>& transfer) {
-  if (transfer != m_vrbProcessingDlg) return;
-  LOG4CXX_DEBUG(logger(), "event from VelloraProcessing");
-  takeProgress(*transfer, true);
-  LOG4CXX_DEBUG(logger(), "numbytesRead = " << m_totalItemsCnt);
-  if (m_totalRetrieveCnt > 0) {
-    LOG4CXX_DEBUG(logger(), "TotalItemsCnt = " << m_totalItemsCnt << " total to retrieve = " << m_totalRetrieveCnt);
-    if (m_totalItemsCnt > m_totalRetrieveCnt) LOG4CXX_ERROR(logger(), "Percent received over 100!");
-  }
+  bool over = false;
+  if (!followTransfer(transfer, true, over)) return;
+  if (over) LOG4CXX_ERROR(logger(), "Percent received over 100!");
   if (transfer->isVRBOpComplete()) showOutcome(*transfer, QStringLiteral("Complete"), QStringLiteral("Failed"));
-}
-
-void ZVKVelloraImportCanvas::clearTimerDone() {
-  resetTotalProgressBar();
-  enableCancelBtn();
 }
 
 }  // namespace zvk

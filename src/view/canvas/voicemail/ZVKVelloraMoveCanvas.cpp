@@ -76,7 +76,7 @@ void ZVKVelloraMoveCanvas::createForegroundBox() {
   buildScreen(content);
 
   for (QLineEdit* f : {m_srcExtFld, m_destExtFld}) {
-    installFieldRule(f, new TextFieldDocument(FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters")), f));
+    installMailboxRule(f);
     connect(f, &QLineEdit::returnPressed, this, [this] {
       setStatusString(QStringLiteral("Ready"));
       enableSelection();

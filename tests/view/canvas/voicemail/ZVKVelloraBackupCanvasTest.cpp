@@ -4,7 +4,8 @@
 
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
+#include "view/canvas/voicemail/VelloraBackupDlg.h"
+#include "view/canvas/voicemail/VelloraBackupReportDlg.h"
 #include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
 
 namespace zvk {

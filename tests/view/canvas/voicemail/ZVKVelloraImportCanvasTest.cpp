@@ -5,7 +5,7 @@
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "model/voicemail/VelloraTar.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
+#include "view/canvas/voicemail/VelloraImportDlg.h"
 #include "view/canvas/voicemail/ZVKVelloraImportCanvas.h"
 
 namespace zvk {

@@ -5,7 +5,7 @@
 
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
-#include "view/canvas/voicemail/VelloraDialogs.h"
+#include "view/canvas/voicemail/VelloraMoveDlg.h"
 #include "view/canvas/voicemail/ZVKVelloraMoveCanvas.h"
 
 namespace zvk {
