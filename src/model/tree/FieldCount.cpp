@@ -11,9 +11,9 @@ bool checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry
 }
 
 bool checkFieldCount(const log4cxx::LoggerPtr& log, int fields, const QString& program, int needed,
-                     FieldCountLevel level) {
+                     FieldCountLevel level, const QString& detail) {
   if (fields >= needed) return true;
-  const std::string text = "ProgItem " + program.toStdString() + ":  not enough data fields";
+  const std::string text = "ProgItem " + program.toStdString() + ":  not enough data fields" + detail.toStdString();
   if (level == FieldCountLevel::Debug)
     LOG4CXX_DEBUG(log, text);
   else

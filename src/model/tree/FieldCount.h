@@ -16,8 +16,9 @@ enum class FieldCountLevel { Error, Debug };
 // the level and answers false. Without an entry nothing is logged and the answer is false.
 bool checkFieldCount(const log4cxx::LoggerPtr& log, const ZVKProgEntryPtr& entry, const QString& program, int needed,
                      FieldCountLevel level = FieldCountLevel::Error);
-// The same for a count the reader has already taken.
+// The same for a count the reader has already taken. `detail`, when given, follows the text
+// as it stands (" - 3", " entry: 0005"): a few readers name what they found.
 bool checkFieldCount(const log4cxx::LoggerPtr& log, int fields, const QString& program, int needed,
-                     FieldCountLevel level = FieldCountLevel::Error);
+                     FieldCountLevel level = FieldCountLevel::Error, const QString& detail = QString());
 
 }  // namespace zvk

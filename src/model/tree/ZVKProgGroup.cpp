@@ -279,11 +279,7 @@ bool ZVKProgGroup::saveData(IXMLDataWriter* writer) const {
     return false;
   }
   const QString name = getGroupName();
-  static const char* const kNotWritten[] = {PageCatalogue::PROG_GROUP_SLOTS1200, PageCatalogue::PROG_GROUP_VOIP1800,
-                                            PageCatalogue::PROG_GROUP_LINESSCHEDULE3800, PageCatalogue::PROG_GROUP_VM4200,
-                                            PageCatalogue::PROG_GROUP_UPDATE9001};
-  for (const char* n : kNotWritten)
-    if (equalsIgnoreCase(name, QLatin1String(n))) return true;
+  if (PageCatalogue::isReadOnlyGroup(name)) return true;
 
   static const QString kTag = QStringLiteral("Prog-group");
   writer->writeXMLStart(kTag, name, count);

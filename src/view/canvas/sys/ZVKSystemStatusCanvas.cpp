@@ -740,8 +740,9 @@ void ZVKSystemStatusCanvas::load1200(const ZVKProgItemPtr& item) {
     auto field = [&](const char* number) {
       return entry ? entry->getDataField(QLatin1String(number)) : ZVKDataFieldPtr();
     };
-    if (entry && entry->getNumDataFields() < 6)
-      LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields entry: " << entryNumber);
+    if (entry)
+      checkFieldCount(logger(), entry->getNumDataFields(), QStringLiteral("1200"), 6, FieldCountLevel::Error,
+                      QStringLiteral(" entry: %1").arg(entryNumber));
     if (ZVKDataFieldPtr f = field("01")) {
       const std::optional<qint64> kind = fieldNumber(f);
       if (kind && *kind >= 0 && *kind <= 2) {

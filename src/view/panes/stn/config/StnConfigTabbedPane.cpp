@@ -1,5 +1,7 @@
 #include "view/panes/stn/config/StnConfigTabbedPane.h"
 
+#include "view/panes/fields/PageFields.h"
+
 #include <QPointer>
 
 #include "controller/ZVKAdminApp.h"
@@ -22,7 +24,6 @@
 #include "view/panes/stn/config/StnConfigSetupPage.h"
 #include "view/panes/stn/config/StnConfigSoftKeysPage.h"
 #include "view/panes/stn/config/StnConfigSpeedDialsPage.h"
-#include "view/panes/stn/config/StnPageSupport.h"
 #include "view/panes/stn/config/StnConfigVellora2Page.h"
 #include "view/panes/stn/config/StnConfigVelloraPage.h"
 
@@ -117,11 +118,13 @@ void StnConfigTabbedPane::selectPage(const QString& title) {
   ZVKAdminApp* app = area() ? area()->getZVKAdminApp() : nullptr;
   ZVKProgItemPtr item = app ? app->getProgItem(QStringLiteral("4101")) : nullptr;
   if (!item) return;
-  ZVKProgEntryPtr entry = item->getProgEntry(QStringLiteral("0000"));
-  if (!entry) return;
-  stn::checkFieldCount(entry, 2, QStringLiteral("4101"), logger());
-  const int type = stn::fieldValue(entry, QStringLiteral("01"));
-  if (type < 0) return;
+  const FieldReader in(item, QStringLiteral("0000"));
+  if (!in.hasEntry()) return;
+  in.expect(logger(), 2);
+  const std::optional<qint64> number = in.number(QStringLiteral("01"));
+  // A type field longer than four bytes is no type.
+  if (!number || in.bytes(QStringLiteral("01"))->size() > 4) return;
+  const qint64 type = *number;
   if (type == 2)
     ZVKTabbedPane::selectPage(title);
   else

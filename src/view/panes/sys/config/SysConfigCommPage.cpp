@@ -279,8 +279,8 @@ void SysConfigCommPage::loadValues(const ZVKProgItemPtr& item) {
 
 void SysConfigCommPage::load1104(const FieldReader& in) {
   const int fields = in.count();
-  // This program's line also names the count it found, so it is written here.
-  if (fields < 5) LOG4CXX_ERROR(logger(), "ProgItem 1104:  not enough data fields - " << fields);
+  // This program's line also names the count it found.
+  checkFieldCount(logger(), fields, QStringLiteral("1104"), 5, FieldCountLevel::Error, QStringLiteral(" - %1").arg(fields));
   const std::optional<ModProgInfo> mod = modRecord(kEthernet);
   struct Address {
     const char* field;

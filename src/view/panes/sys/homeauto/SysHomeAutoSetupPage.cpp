@@ -168,8 +168,8 @@ void SysHomeAutoSetupPage::loadValues(const ZVKProgItemPtr& item) {
       checkFieldCount(logger(), fields == 1 ? fields : 0, prog, 1);
       if (const auto on = in.hex(QStringLiteral("01"))) m_enable->setChecked(*on == QLatin1String("01"));
     } else if (prog == QLatin1String("1902")) {
-      // This program's log line gives the count too, so it keeps its own text.
-      if (fields < 4) LOG4CXX_ERROR(logger(), "ProgItem 1902:  not enough data fields - " << fields);
+      // This program's log line gives the count too.
+      checkFieldCount(logger(), fields, prog, 4, FieldCountLevel::Error, QStringLiteral(" - %1").arg(fields));
       if (const auto ip = in.bytes(QStringLiteral("01"))) {
         QStringList parts;
         for (char b : *ip) parts << QString::number(static_cast<unsigned char>(b));

@@ -443,8 +443,9 @@ void SysSlotsPage::loadStatus(const ZVKProgItemPtr& item) {
     if (!bytes || bytes->size() != 1) return std::nullopt;
     return static_cast<unsigned char>(bytes->at(0));
   };
-  // The report's log line names the entry too, so it keeps its own text.
-  if (in.count() < 5) LOG4CXX_ERROR(logger(), "ProgItem 1200:  not enough data fields entry: " << entryNo);
+  // The report's log line names the entry too.
+  checkFieldCount(logger(), in.count(), QStringLiteral("1200"), 5, FieldCountLevel::Error,
+                  QStringLiteral(" entry: %1").arg(entryNo));
   const qint64 category = value("01");
   int reported = -1;
   QString cardType, cardId, firmware, status;
