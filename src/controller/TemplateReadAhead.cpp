@@ -48,7 +48,6 @@ void TemplateReadAhead::run() {
     {
       std::unique_lock lock(m_mutex);
       m_building.clear();
-      m_changed.notify_all();
       m_changed.wait(lock, [&] { return m_stopping || !m_asks.empty(); });
       if (m_stopping) return;
       ask = m_asks.front();

@@ -12,12 +12,6 @@
 
 namespace zvk::vmpage {
 
-std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& field) {
-  return FieldReader(entry, QString()).hex(field);
-}
-
-int fieldCount(const ZVKProgEntryPtr& entry) { return FieldReader(entry, QString()).count(); }
-
 bool selectPosition(QComboBox* box, std::optional<qint64> position) {
   if (!box || !position || *position < 0 || *position >= box->count()) return false;
   box->setCurrentIndex(static_cast<int>(*position));
@@ -30,11 +24,6 @@ void showPosition(UnshownValues& unshown, QComboBox* box, const FieldReader& in,
   if (!hex) return;
   const std::optional<qint64> value = in.number(field);
   unshown.note(box, *hex, selectPosition(box, value ? std::optional<qint64>(*value - first) : std::nullopt));
-}
-
-void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
-                  int first) {
-  showPosition(unshown, box, FieldReader(entry, QString()), field, first);
 }
 
 void showFlag(UnshownValues& unshown, QAbstractButton* box, const FieldReader& in, const QString& field) {

@@ -22,19 +22,12 @@ class ZVKPage;
 
 namespace vmpage {
 
-// The field's bytes as lower-case hex; none when the entry lacks the field.
-// (For the station pages that still read entries by hand.)
-std::optional<QString> fieldHex(const ZVKProgEntryPtr& entry, const QString& field);
-// How many data fields the entry holds (0 without an entry).
-int fieldCount(const ZVKProgEntryPtr& entry);
 // Shows the position when the list has one; true when shown.
 bool selectPosition(QComboBox* box, std::optional<qint64> position);
 // Shows the field's one-byte position (its number, less `first`); a position the list lacks
 // leaves the selection and keeps the stored byte for the save, as long as the list shows
 // what it showed. Nothing without the field.
 void showPosition(UnshownValues& unshown, QComboBox* box, const FieldReader& in, const QString& field,
-                  int first = 0);
-void showPosition(UnshownValues& unshown, QComboBox* box, const ZVKProgEntryPtr& entry, const QString& field,
                   int first = 0);
 // Checks the box for 01; a byte other than 00 and 01 is kept for the save in the same way.
 void showFlag(UnshownValues& unshown, QAbstractButton* box, const FieldReader& in, const QString& field);

@@ -121,8 +121,8 @@ void StnUCDGroupsSetupPage::loadValues(const ZVKProgItemPtr& item) {
     // save that leaves it so writes back the group's own name and leaves 1315 alone.
     unshown().note(m_nameFld, in.hex(QStringLiteral("01")).value_or(QString()), hasNumberingName());
     // A type past its list goes back as it was.
-    vmpage::showPosition(unshown(), m_ringTypeCoBox, in.entry(), QStringLiteral("02"));
-    vmpage::showPosition(unshown(), m_groupTypeCoBox, in.entry(), QStringLiteral("03"));
+    vmpage::showPosition(unshown(), m_ringTypeCoBox, in, QStringLiteral("02"));
+    vmpage::showPosition(unshown(), m_groupTypeCoBox, in, QStringLiteral("03"));
   } else if (prog == kOptions && entry) {
     in.expect(logger(), 1);
     if (const auto hex = in.hex(QStringLiteral("01"))) {
