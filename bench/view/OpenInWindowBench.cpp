@@ -15,7 +15,8 @@
 // each round (ZVK_BENCH_OPEN_CHILD names the file to open; BM_OpenInWindowChild does the
 // round and prints its figures), on the cores this one may use: pin the parent (taskset)
 // to pin them all. Counters: the medians over the rounds of first_ms, second_ms, load_ms,
-// and of each round's first_over_load and second_over_load (to keep within 2.5 and 2).
+// and of each round's first_over_load and second_over_load (to keep within 2.5 and 2); seven
+// rounds unless ZVK_BENCH_OPEN_ROUNDS asks for more. Each load is the median of three.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ double loadAverage() {
 }
 
 // The load of the file into a fresh database that holds the template already.
-double loadMs(const QString& templatePath, const QString& file, bool* ok) {
+double loadOnceMs(const QString& templatePath, const QString& file, bool* ok) {
   ZVKData data(nullptr);
   if (!data.loadData(templatePath)) {
     *ok = false;
@@ -68,6 +69,14 @@ double loadMs(const QString& templatePath, const QString& file, bool* ok) {
   timer.start();
   *ok = data.loadData(file);
   return msSince(timer);
+}
+
+// The median of three such loads: each round's ratios divide by it, so one slow load
+// (another process taking the core a moment) does not make the round's opens look fast.
+double loadMs(const QString& templatePath, const QString& file, bool* ok) {
+  std::vector<double> loads;
+  for (int i = 0; i < 3 && *ok; ++i) loads.push_back(loadOnceMs(templatePath, file, ok));
+  return median(loads);
 }
 
 // One round, in a process of its own: the first open, a load, File > Close, the second
@@ -95,6 +104,7 @@ void BM_OpenInWindowChild(benchmark::State& state) {
     timer.restart();
     ok = ok && program.app().fileOpen(file);
     Program::settle();
+    startup::mark("open: window settled");
     const double second = msSince(timer);
     const double load2 = ok ? loadMs(templatePath, file, &ok) : 0;
     if (!ok) return state.SkipWithError("opening or loading the configuration failed");
@@ -113,7 +123,7 @@ void BM_OpenVersusLoad(benchmark::State& state) {
     data->setSystemType(QStringLiteral("ZVK-80/160"));
     if (!data->saveData(file)) return state.SkipWithError("saving the full configuration failed");
   }
-  const int rounds = std::max(5, qEnvironmentVariableIntValue("ZVK_BENCH_OPEN_ROUNDS"));
+  const int rounds = std::max(7, qEnvironmentVariableIntValue("ZVK_BENCH_OPEN_ROUNDS"));
   const QRegularExpression line(QStringLiteral("^ZVK_OPEN (\\S+) (\\S+) (\\S+) (\\S+)$"),
                                 QRegularExpression::MultilineOption);
   for (auto _ : state) {

@@ -8,7 +8,7 @@
 
 namespace zvk {
 
-TemplateReadAhead::TemplateReadAhead(ZVKData& data) : m_data(data) {}
+TemplateReadAhead::TemplateReadAhead(ZVKData& data, std::chrono::milliseconds quiet) : m_data(data), m_quiet(quiet) {}
 
 TemplateReadAhead::~TemplateReadAhead() {
   {
@@ -25,6 +25,7 @@ void TemplateReadAhead::request(const QString& templatePath, bool forty) {
   {
     std::lock_guard lock(m_mutex);
     if (m_stopping) return;
+    m_lastAsk = std::chrono::steady_clock::now();
     const bool queued = std::any_of(m_asks.begin(), m_asks.end(),
                                     [&](const Ask& a) { return a.path == templatePath && a.forty == forty; });
     if (!queued) m_asks.push_back({templatePath, forty});
@@ -49,6 +50,11 @@ void TemplateReadAhead::run() {
       std::unique_lock lock(m_mutex);
       m_building.clear();
       m_changed.wait(lock, [&] { return m_stopping || !m_asks.empty(); });
+      // A build woken at once would take the processor from the window while it still
+      // shows the open that asked (on one core the scheduler gives even a low thread a
+      // slice of its own).
+      while (!m_stopping && std::chrono::steady_clock::now() < m_lastAsk + m_quiet)
+        m_changed.wait_until(lock, m_lastAsk + m_quiet);
       if (m_stopping) return;
       ask = m_asks.front();
       m_asks.pop_front();

@@ -4,8 +4,10 @@
 // progress come first, and nothing waits for it (an open that comes before its tree reads
 // the template itself). An open that finds a tree built ahead takes it whole (or copies
 // it, into a database holding a file already) instead of parsing the template while the
-// user waits.
+// user waits. A build starts a moment after the last ask (`quiet`), so that the window
+// first finishes showing what the ask came from: an open's first page, a close's reset.
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -20,7 +22,8 @@ class ZVKData;
 class TemplateReadAhead {
  public:
   // Builds into `data`'s template cache (see ZVKData::prepareTemplate); `data` outlives this.
-  explicit TemplateReadAhead(ZVKData& data);
+  explicit TemplateReadAhead(ZVKData& data,
+                             std::chrono::milliseconds quiet = std::chrono::milliseconds(250));
   // Waits for the tree being built; the ones still asked for are not built.
   ~TemplateReadAhead();
   TemplateReadAhead(const TemplateReadAhead&) = delete;
@@ -40,6 +43,8 @@ class TemplateReadAhead {
   void run();
 
   ZVKData& m_data;
+  const std::chrono::milliseconds m_quiet;
+  std::chrono::steady_clock::time_point m_lastAsk;  // guarded by m_mutex
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<Ask> m_asks;  // guarded by m_mutex

@@ -314,7 +314,9 @@ bool ZVKAppState::updateState(int action) {
           LOG4CXX_DEBUG(logger(), "PrevState: " << current << " changed to NewState: " << newState);
           m_currentAppState.store(newState);
           fireStateChanged();
-          sleepMs(m_host ? m_host->getZVKCommPause() : 0);
+          // The pause gives the window's thread time for what the listeners handed it; the
+          // window's own thread would only hold those updates up (and freeze the window).
+          if (!onUiThread()) sleepMs(m_host ? m_host->getZVKCommPause() : 0);
         }
       }
     }

@@ -6,7 +6,9 @@
 // a new window: that paint would show widgets where they are about to leave, or leave out
 // what was just built, and the window would be painted again a moment later. A step that
 // shows a window or builds a page calls this once it is done, so the next paint shows its
-// result in place.
+// result in place. Widgets just made are polished first (their style applied): a widget
+// polished only once it is painted changes as it is painted, and is painted again; and
+// their first paint is asked for at once, to be part of the next paint of the window.
 namespace zvk {
 
 void layOutNow();

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -21,7 +22,10 @@ using test::LogCapture;
 
 class RecordingHost : public IAppStateHost {
  public:
-  int getZVKCommPause() const override { return 0; }
+  int getZVKCommPause() const override {
+    ++pauseAsks;
+    return 0;
+  }
   QString getSerialErrorMsg() const override { return errorText; }
   bool disconnectZVKNoTerminate() override {
     ++disconnects;
@@ -48,6 +52,7 @@ class RecordingHost : public IAppStateHost {
   QStringList boxes;
   std::vector<QThread*> boxThreads;
   std::function<void()> onDisconnect;
+  mutable std::atomic<int> pauseAsks{0};
 };
 
 class CountingListener : public ChangeListener {
@@ -297,6 +302,24 @@ TEST(ZVKAppStateTable, EditOnTwiceTellsTheListenersOnce) {
   EXPECT_EQ(machine.getAppState(), 11);
   EXPECT_EQ(listener.count, 1);
   EXPECT_EQ(log.count(QStringLiteral("PrevState: 11 changed to NewState: 11")), 1);
+}
+
+// A change raised by a worker pauses it, so the window's thread can take what the listeners
+// handed it; the window's own thread goes straight on to those updates.
+TEST(ZVKAppStateTable, OnlyAThreadOtherThanTheWindowsPausesAfterAChange) {
+  RecordingHost host;
+  ZVKAppState machine(&host);
+  CountingListener listener;
+  machine.addChangeListener(&listener);
+  EXPECT_TRUE(machine.updateState(39));
+  EXPECT_TRUE(machine.updateState(24));
+  EXPECT_EQ(listener.count, 2);
+  EXPECT_EQ(host.pauseAsks.load(), 0);
+  std::thread worker([&] { machine.updateState(28); });
+  worker.join();
+  EXPECT_EQ(machine.getAppState(), 4);
+  EXPECT_EQ(listener.count, 3);
+  EXPECT_EQ(host.pauseAsks.load(), 1);
 }
 
 bool waitFor(const std::function<bool()>& cond, int ms = 5000) {

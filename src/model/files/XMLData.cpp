@@ -276,7 +276,7 @@ bool XMLData::close() {
   m_buffer.reset();
   m_capacity = m_used = 0;
   m_doc.reset();
-  m_source = QByteArray();
+  m_source = parsememory::Text();
   m_stack.clear();
   runDeferredNotifications();  // nothing told is lost, even when the caller forgot
   return ok;
@@ -285,7 +285,7 @@ bool XMLData::close() {
 // ---------------------------------------------------------------- parsing
 
 bool XMLData::failParse(const QString& text) {
-  m_source = QByteArray();
+  m_source = parsememory::Text();
   m_parseError = text;
   LOG4CXX_ERROR(logger(), "XML parse failure: " << text);
   return false;
@@ -299,22 +299,40 @@ bool XMLData::parse() {
     return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
   const auto tooLarge = [this] { return QStringLiteral("the file is larger than %1 bytes").arg(m_maxInputSize); };
   if (file.size() > m_maxInputSize) return failParse(tooLarge());
-  QByteArray bytes;
-  if (!file.isSequential()) {
-    bytes.resize(file.size());
-    const qint64 got = file.read(bytes.data(), bytes.size());
+  // Read into a text kept from an earlier parse where one is large enough (a file the
+  // size of its template, most often): fresh memory would cost a page fault a page.
+  parsememory::Text text(file.isSequential() ? 0 : static_cast<size_t>(file.size()));
+  if (!text.ok()) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": out of memory"));
+  if (text.size() > 0) {
+    const qint64 got = file.read(text.data(), static_cast<qint64>(text.size()));
     if (got < 0) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
-    bytes.resize(got);
+    text.truncate(static_cast<size_t>(got));
   }
   // Whatever follows (a file that grew, a device without a size) is read up to one byte
   // past the bound, so it is still refused.
-  while (bytes.size() <= m_maxInputSize) {
-    const QByteArray more = file.read(std::min<qint64>(64 * 1024, m_maxInputSize + 1 - bytes.size()));
-    if (more.isEmpty()) break;
-    bytes += more;
+  QByteArray more;
+  const qint64 had = static_cast<qint64>(text.size());
+  while (had + more.size() <= m_maxInputSize) {
+    const QByteArray chunk = file.read(std::min<qint64>(64 * 1024, m_maxInputSize + 1 - had - more.size()));
+    if (chunk.isEmpty()) break;
+    more += chunk;
   }
-  if (bytes.size() > m_maxInputSize) return failParse(tooLarge());
-  return parseBuffer(bytes);
+  if (had + more.size() > m_maxInputSize) return failParse(tooLarge());
+  if (!more.isEmpty()) {
+    parsememory::Text whole(static_cast<size_t>(had + more.size()));
+    if (!whole.ok()) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": out of memory"));
+    std::memcpy(whole.data(), text.data(), text.size());
+    std::memcpy(whole.data() + had, more.constData(), static_cast<size_t>(more.size()));
+    text = std::move(whole);
+  }
+  return parseBuffer(std::move(text));
+}
+
+bool XMLData::parseBytes(const QByteArray& bytes) {
+  parsememory::Text text(static_cast<size_t>(bytes.size()));
+  if (!text.ok()) return failParse(QStringLiteral("out of memory"));
+  if (!bytes.isEmpty()) std::memcpy(text.data(), bytes.constData(), static_cast<size_t>(bytes.size()));
+  return parseBuffer(std::move(text));
 }
 
 bool XMLData::parseStream(QIODevice* in) {
@@ -329,7 +347,7 @@ bool XMLData::parseStream(QIODevice* in) {
   }
   if (bytes.size() > m_maxInputSize)
     return failParse(QStringLiteral("the text is larger than %1 bytes").arg(m_maxInputSize));
-  return parseBuffer(bytes);
+  return parseBytes(bytes);
 }
 
 bool XMLData::parseText(const QByteArray& text) {
@@ -337,8 +355,7 @@ bool XMLData::parseText(const QByteArray& text) {
   m_doc.reset();
   if (text.size() > m_maxInputSize)
     return failParse(QStringLiteral("the text is larger than %1 bytes").arg(m_maxInputSize));
-  QByteArray bytes = text;
-  return parseBuffer(bytes);
+  return parseBytes(text);
 }
 
 namespace {
@@ -420,16 +437,17 @@ std::optional<int> deepestByTags(const char* text, size_t size) {
 
 }  // namespace
 
-bool XMLData::parseBuffer(QByteArray& bytes) {
+bool XMLData::parseBuffer(parsememory::Text text) {
+  parsememory::install();
   auto doc = std::make_unique<pugi::xml_document>();
   // Default options: no DTD processing, no entity expansion beyond the predefined ones,
   // line ends normalised, white-space-only text dropped. An element's leading text is kept
   // as the element's value rather than as a node of its own: a file is mostly fields of
   // one value each, and this halves the nodes to build and walk. The document keeps
   // pointing into the text, which is kept with it.
-  m_source = std::move(bytes);
-  const std::optional<int> deepest = deepestByTags(m_source.constData(), static_cast<size_t>(m_source.size()));
-  const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), static_cast<size_t>(m_source.size()),
+  m_source = std::move(text);
+  const std::optional<int> deepest = deepestByTags(m_source.data(), m_source.size());
+  const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), m_source.size(),
                                                                  pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
   if (!result)
     return failParse(QString::fromLatin1(result.description()) + QStringLiteral(" at offset %1").arg(result.offset));

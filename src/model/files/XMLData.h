@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/files/ParseMemory.h"
 #include "model/tree/IXMLDataWriter.h"
 #include "model/tree/ZVKFwd.h"
 
@@ -162,7 +163,8 @@ class XMLData : public IXMLDataWriter {
   struct Skip {};    // an element whose content is not loaded
   using StackNode = std::variant<Marker, Skip, ZVKProgGroupPtr, ZVKProgItemPtr, ZVKProgEntryPtr, ZVKDataFieldPtr>;
 
-  bool parseBuffer(QByteArray& bytes);
+  bool parseBuffer(parsememory::Text text);
+  bool parseBytes(const QByteArray& bytes);
   bool failParse(const QString& text);
   bool checkDepth();
   void push(StackNode node) { m_stack.push_back(std::move(node)); }
@@ -228,7 +230,7 @@ class XMLData : public IXMLDataWriter {
   bool m_writeFailed = false;
   int m_holds = 0;  // holdOutput calls not yet released: no block goes out meanwhile
   QString m_writeError;
-  QByteArray m_source;  // the parsed text; the document points into it
+  parsememory::Text m_source;  // the parsed text; the document points into it
   std::unique_ptr<pugi::xml_document> m_doc;
   QString m_parseError;
   QString m_walkError;

@@ -621,6 +621,23 @@ TEST_F(XMLDataFileTest, InputIsBoundedBeforeParsing) {
   EXPECT_FALSE(fragment.parseStream(nullptr));
 }
 
+#if defined(Q_OS_UNIX)
+// A file with no size to read ahead (a device): read in pieces, and refused one byte past
+// the bound however much more it would give.
+TEST_F(XMLDataFileTest, AFileWithoutASizeIsReadInPiecesAndStillBounded) {
+  auto endless = XMLData::open(&db, QStringLiteral("/dev/zero"), false);
+  ASSERT_TRUE(endless);
+  endless->setMaxInputSize(100000);
+  EXPECT_FALSE(endless->parse());
+  EXPECT_TRUE(endless->parseError().contains("larger than")) << endless->parseError().toStdString();
+  auto empty = XMLData::open(&db, QStringLiteral("/dev/null"), false);
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->parse());
+  EXPECT_FALSE(empty->parseError().contains("larger than"));
+  EXPECT_FALSE(empty->hasDocument());
+}
+#endif
+
 TEST_F(XMLDataFileTest, StructuralFaultsEndTheWalkKeepingWhatWasBuilt) {
   struct Case {
     const char* text;

@@ -1,0 +1,173 @@
+#include "model/files/ParseMemory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
+#include <pugixml.hpp>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace zvk::parsememory {
+
+namespace {
+
+// Room for the pages of two full-size documents (the open's and a template's built ahead),
+// and for two texts of the largest file a user opens.
+constexpr std::size_t kKeptPageBytes = 48u << 20;
+constexpr std::size_t kKeptTexts = 2;
+constexpr std::size_t kLargestKeptText = 64u << 20;
+
+struct Kept {
+  std::mutex mutex;
+  std::vector<void*> pages;
+  std::size_t pageSize = 0;  // what the parser asks for a page: learnt from the first ask
+  struct Block {
+    char* data;
+    std::size_t capacity;
+  };
+  std::vector<Block> texts;
+};
+
+Kept& kept() {
+  static Kept* k = new Kept;  // lives to the end: a document may be freed during exit
+  return *k;
+}
+
+#if defined(__GLIBC__)
+// The parser's page: its fixed data size and a small header. Its other asks (strings longer
+// than a page, the parse's own buffers) go to the heap as they come.
+constexpr std::size_t kPageData = 32768;
+bool pageSized(std::size_t size) { return size >= kPageData && size <= kPageData + 256; }
+
+void* allocatePage(std::size_t size) {
+  if (pageSized(size)) {
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    if (k.pageSize == size && !k.pages.empty()) {
+      void* page = k.pages.back();
+      k.pages.pop_back();
+      return page;
+    }
+    if (!k.pageSize) k.pageSize = size;
+  }
+  return std::malloc(size);
+}
+
+void deallocatePage(void* ptr) {
+  if (!ptr) return;
+  // The parser does not say the size it frees; the heap knows what it gave. A block of a
+  // page's size or a little more serves as a page.
+  const std::size_t usable = malloc_usable_size(ptr);
+  if (pageSized(usable)) {
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    if (k.pageSize && usable >= k.pageSize && (k.pages.size() + 1) * k.pageSize <= kKeptPageBytes) {
+      k.pages.push_back(ptr);
+      return;
+    }
+  }
+  std::free(ptr);
+}
+#endif
+
+}  // namespace
+
+void install() {
+#if defined(__GLIBC__)
+  static const bool installed = [] {
+    pugi::set_memory_management_functions(allocatePage, deallocatePage);
+    return true;
+  }();
+  (void)installed;
+#endif
+}
+
+std::size_t keptPageBytes() {
+  Kept& k = kept();
+  std::lock_guard lock(k.mutex);
+  return k.pages.size() * k.pageSize;
+}
+
+std::size_t keptTextBytes() {
+  Kept& k = kept();
+  std::lock_guard lock(k.mutex);
+  std::size_t bytes = 0;
+  for (const Kept::Block& b : k.texts) bytes += b.capacity;
+  return bytes;
+}
+
+void releaseKept() {
+  std::vector<void*> pages;
+  std::vector<Kept::Block> texts;
+  {
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    pages.swap(k.pages);
+    texts.swap(k.texts);
+  }
+  for (void* page : pages) std::free(page);
+  for (const Kept::Block& b : texts) std::free(b.data);
+}
+
+Text::Text(std::size_t size) : m_size(size) {
+  if (size == 0) return;
+  {
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    // The smallest kept block that holds the text.
+    auto best = k.texts.end();
+    for (auto it = k.texts.begin(); it != k.texts.end(); ++it)
+      if (it->capacity >= size && (best == k.texts.end() || it->capacity < best->capacity)) best = it;
+    if (best != k.texts.end()) {
+      m_data = best->data;
+      m_capacity = best->capacity;
+      k.texts.erase(best);
+      return;
+    }
+  }
+  m_data = static_cast<char*>(std::malloc(size));
+  m_capacity = m_data ? size : 0;
+}
+
+Text::Text(Text&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)) {}
+
+Text& Text::operator=(Text&& other) noexcept {
+  if (this != &other) {
+    release();
+    m_data = std::exchange(other.m_data, nullptr);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+  }
+  return *this;
+}
+
+Text::~Text() { release(); }
+
+void Text::release() {
+  char* data = std::exchange(m_data, nullptr);
+  const std::size_t capacity = std::exchange(m_capacity, 0);
+  m_size = 0;
+  if (!data) return;
+  if (capacity <= kLargestKeptText) {
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    if (k.texts.size() < kKeptTexts) {
+      k.texts.push_back({data, capacity});
+      return;
+    }
+    // Keep the larger: the next file is more likely a full configuration than a small one.
+    auto smallest = std::min_element(k.texts.begin(), k.texts.end(),
+                                     [](const Kept::Block& a, const Kept::Block& b) { return a.capacity < b.capacity; });
+    if (smallest->capacity < capacity) std::swap(data, smallest->data), smallest->capacity = capacity;
+  }
+  std::free(data);
+}
+
+}  // namespace zvk::parsememory
