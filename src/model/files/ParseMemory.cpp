@@ -22,13 +22,13 @@ constexpr std::size_t kKeptTexts = 2;
 constexpr std::size_t kLargestKeptText = 64u << 20;
 
 struct Kept {
-  std::mutex mutex;
-  std::vector<void*> pages;
-  std::size_t pageSize = 0;  // what the parser asks for a page: learnt from the first ask
   struct Block {
     char* data;
     std::size_t capacity;
   };
+  std::mutex mutex;
+  std::vector<Block> pages;
+  std::size_t pageBytes = 0;  // the pages' capacities together
   std::vector<Block> texts;
 };
 
@@ -47,12 +47,12 @@ void* allocatePage(std::size_t size) {
   if (pageSized(size)) {
     Kept& k = kept();
     std::lock_guard lock(k.mutex);
-    if (k.pageSize == size && !k.pages.empty()) {
-      void* page = k.pages.back();
+    if (!k.pages.empty() && k.pages.back().capacity >= size) {
+      const Kept::Block page = k.pages.back();
       k.pages.pop_back();
-      return page;
+      k.pageBytes -= page.capacity;
+      return page.data;
     }
-    if (!k.pageSize) k.pageSize = size;
   }
   return std::malloc(size);
 }
@@ -65,8 +65,9 @@ void deallocatePage(void* ptr) {
   if (pageSized(usable)) {
     Kept& k = kept();
     std::lock_guard lock(k.mutex);
-    if (k.pageSize && usable >= k.pageSize && (k.pages.size() + 1) * k.pageSize <= kKeptPageBytes) {
-      k.pages.push_back(ptr);
+    if (k.pageBytes + usable <= kKeptPageBytes) {
+      k.pages.push_back({static_cast<char*>(ptr), usable});
+      k.pageBytes += usable;
       return;
     }
   }
@@ -89,7 +90,7 @@ void install() {
 std::size_t keptPageBytes() {
   Kept& k = kept();
   std::lock_guard lock(k.mutex);
-  return k.pages.size() * k.pageSize;
+  return k.pageBytes;
 }
 
 std::size_t keptTextBytes() {
@@ -101,15 +102,16 @@ std::size_t keptTextBytes() {
 }
 
 void releaseKept() {
-  std::vector<void*> pages;
+  std::vector<Kept::Block> pages;
   std::vector<Kept::Block> texts;
   {
     Kept& k = kept();
     std::lock_guard lock(k.mutex);
     pages.swap(k.pages);
+    k.pageBytes = 0;
     texts.swap(k.texts);
   }
-  for (void* page : pages) std::free(page);
+  for (const Kept::Block& b : pages) std::free(b.data);
   for (const Kept::Block& b : texts) std::free(b.data);
 }
 
@@ -165,7 +167,10 @@ void Text::release() {
     // Keep the larger: the next file is more likely a full configuration than a small one.
     auto smallest = std::min_element(k.texts.begin(), k.texts.end(),
                                      [](const Kept::Block& a, const Kept::Block& b) { return a.capacity < b.capacity; });
-    if (smallest->capacity < capacity) std::swap(data, smallest->data), smallest->capacity = capacity;
+    if (smallest->capacity < capacity) {
+      std::swap(data, smallest->data);
+      smallest->capacity = capacity;
+    }
   }
   std::free(data);
 }

@@ -298,11 +298,12 @@ bool XMLData::parse() {
   if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
     return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
   const auto tooLarge = [this] { return QStringLiteral("the file is larger than %1 bytes").arg(m_maxInputSize); };
+  const auto noMemory = [this] { return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": out of memory")); };
   if (file.size() > m_maxInputSize) return failParse(tooLarge());
   // Read into a text kept from an earlier parse where one is large enough (a file the
   // size of its template, most often): fresh memory would cost a page fault a page.
   parsememory::Text text(file.isSequential() ? 0 : static_cast<size_t>(file.size()));
-  if (!text.ok()) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": out of memory"));
+  if (!text.ok()) return noMemory();
   if (text.size() > 0) {
     const qint64 got = file.read(text.data(), static_cast<qint64>(text.size()));
     if (got < 0) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
@@ -320,7 +321,7 @@ bool XMLData::parse() {
   if (had + more.size() > m_maxInputSize) return failParse(tooLarge());
   if (!more.isEmpty()) {
     parsememory::Text whole(static_cast<size_t>(had + more.size()));
-    if (!whole.ok()) return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": out of memory"));
+    if (!whole.ok()) return noMemory();
     std::memcpy(whole.data(), text.data(), text.size());
     std::memcpy(whole.data() + had, more.constData(), static_cast<size_t>(more.size()));
     text = std::move(whole);
