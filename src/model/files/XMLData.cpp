@@ -9,6 +9,9 @@
 #include <optional>
 #include <utility>
 #include <type_traits>
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 #include <pugixml.hpp>
 
 #include "model/IZVKData.h"
@@ -1193,6 +1196,12 @@ bool XMLData::flushBuffer() {
     LOG4CXX_ERROR(logger(), "Writing " << m_fileName << " failed: " << m_writeError);
     return false;
   }
+#if defined(__linux__)
+  // The disk starts on each block while the next is formatted, so the flush at the end
+  // waits for little more than the last one. Only a start: the flush still decides.
+  if (const int fd = m_out->handle(); fd >= 0) ::sync_file_range(fd, m_flushed, size, SYNC_FILE_RANGE_WRITE);
+#endif
+  m_flushed += size;
   return true;
 }
 
@@ -1209,6 +1218,20 @@ bool XMLData::writeXMLStart(const QString& tag, const QString& name, int length)
   if (!name.isEmpty()) {
     out = put(out, " name=\"");
     out = putText(out, name, true);
+    *out++ = '"';
+  }
+  if (length > 0) out = putLength(out, length);
+  return finish(endStartTag(out, tag));
+}
+
+bool XMLData::writeXMLStart(const QString& tag, QLatin1String name, int length) {
+  if (!m_out) return false;
+  char* out = extend(kTagRoom + kCharRoom * (tag.size() + name.size()));
+  *out++ = '<';
+  out = putText(out, tag, false);
+  if (!name.isEmpty()) {
+    out = put(out, " name=\"");
+    out = putText(out, name.data(), name.size(), true);
     *out++ = '"';
   }
   if (length > 0) out = putLength(out, length);
@@ -1257,11 +1280,22 @@ bool XMLData::writeXMLEnd(const QString& tag) {
 bool XMLData::writeDataField(QLatin1String number, const std::uint8_t* bytes, int size) {
   if (!m_out) return false;
   size = std::max(size, 0);
-  char* out = extend(2 * kTagRoom + kCharRoom * number.size() + 2 * static_cast<qsizetype>(size));
-  out = put(out, "<Prog-data");
-  if (!number.isEmpty()) {
-    out = put(out, " name=\"");
-    out = putText(out, number.data(), number.size(), true);
+  const qsizetype room = 2 * kTagRoom + kCharRoom * number.size() + 2 * static_cast<qsizetype>(size);
+  // Nearly every field fits in the room left: the buffer is grown only for one that does not.
+  char* out = m_capacity - m_used >= room ? m_buffer.get() + m_used : extend(room);
+  if (number.isEmpty()) {
+    out = put(out, "<Prog-data");
+  } else {
+    out = put(out, "<Prog-data name=\"");
+    // A number is digits (or letters) as a rule, copied as it is; anything else takes the
+    // escaping writer.
+    const auto plain = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+    if (std::all_of(number.begin(), number.end(), plain)) {
+      std::memcpy(out, number.data(), static_cast<size_t>(number.size()));
+      out += number.size();
+    } else {
+      out = putText(out, number.data(), number.size(), true);
+    }
     *out++ = '"';
   }
   if (size > 0) out = putLength(out, size);

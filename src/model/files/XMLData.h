@@ -117,6 +117,7 @@ class XMLData : public IXMLDataWriter {
   // ---- writing ----
   bool writeXMLPrefix();
   bool writeXMLStart(const QString& tag, const QString& name, int length) override;
+  bool writeXMLStart(const QString& tag, QLatin1String name, int length) override;
   bool writeXMLStart(const QString& tag, const QString& sysType);
   bool writeXMLStart(const QString& tag);
   bool writeString(const QString& text) override;
@@ -227,6 +228,7 @@ class XMLData : public IXMLDataWriter {
   std::unique_ptr<char[]> m_buffer;  // the text not yet written, kept from open to close
   qsizetype m_capacity = 0;
   qsizetype m_used = 0;
+  qsizetype m_flushed = 0;  // bytes written to the file so far
   bool m_writeFailed = false;
   int m_holds = 0;  // holdOutput calls not yet released: no block goes out meanwhile
   QString m_writeError;

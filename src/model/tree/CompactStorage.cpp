@@ -67,11 +67,6 @@ void ShortText::assignBytes(const char* data, qsizetype size, bool isNull) {
   m_u.raw[kFlags] = kHeap;
 }
 
-QLatin1String ShortText::view() const {
-  if (onHeap()) return QLatin1String(m_u.heap.ptr, static_cast<qsizetype>(m_u.heap.size));
-  return QLatin1String(reinterpret_cast<const char*>(m_u.raw), static_cast<qsizetype>(m_u.raw[kLen]));
-}
-
 QString ShortText::toQString() const {
   if (isNull()) return QString();
   QLatin1String v = view();

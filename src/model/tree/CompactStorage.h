@@ -23,7 +23,10 @@ class ShortText {
   void assign(QLatin1String text) { assignBytes(text.data(), text.size(), text.isNull()); }
   bool isNull() const { return m_u.raw[kFlags] & kNull; }
   QString toQString() const;
-  QLatin1String view() const;
+  QLatin1String view() const {
+    if (onHeap()) return QLatin1String(m_u.heap.ptr, static_cast<qsizetype>(m_u.heap.size));
+    return QLatin1String(reinterpret_cast<const char*>(m_u.raw), static_cast<qsizetype>(m_u.raw[kLen]));
+  }
 
  private:
   static constexpr int kInlineMax = 14;

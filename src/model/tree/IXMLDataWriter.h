@@ -13,6 +13,10 @@ class IXMLDataWriter {
   virtual ~IXMLDataWriter() = default;
   // A start tag with the `name` attribute and the count `length` (written only when > 0).
   virtual bool writeXMLStart(const QString& tag, const QString& name, int length) = 0;
+  // The same with the name as Latin-1 text (a node's number, written without a copy).
+  virtual bool writeXMLStart(const QString& tag, QLatin1String name, int length) {
+    return writeXMLStart(tag, QString(name), length);
+  }
   virtual bool writeString(const QString& text) = 0;
   virtual bool writeXMLEnd(const QString& tag) = 0;
   // A whole Prog-data element: the field's number and byte count, then its bytes as

@@ -1,5 +1,7 @@
 #include "model/tree/ZVKProgEntry.h"
 
+#include <cstring>
+
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -263,14 +265,37 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
     return false;
   }
   static const QString kTag = QStringLiteral("Prog-entry");
-  const QString number = getEntryNumber();
   if (writer->holdOutput()) {
     // The writer formats each field straight from its storage under the list lock (and
     // the field's own) and calls out to nothing until released, so nothing is copied.
+    // The entry's number is copied out under its own lock first (two of these locks are
+    // never held at once); a number too long for the room is made a text.
+    char numberRoom[32];
+    QLatin1String number;
+    QString longNumber;
+    {
+      std::lock_guard numberLock(detail::stripeFor(this));
+      const QLatin1String view = m_number.view();
+      if (view.size() <= static_cast<qsizetype>(sizeof numberRoom)) {
+        std::memcpy(numberRoom, view.data(), static_cast<size_t>(view.size()));
+        number = QLatin1String(numberRoom, view.size());
+      } else {
+        longNumber = m_number.toQString();
+      }
+    }
     int empty = 0;
     {
       std::lock_guard lock(m_fieldsMutex);
-      writer->writeXMLStart(kTag, number, static_cast<int>(m_fields.size()));
+      // The fields lie apart on the heap, and each field's lock keeps the processor from
+      // reading the next one ahead: asked for together first, they arrive together.
+      m_fields.forEach([](const ZVKDataFieldPtr& f) {
+        __builtin_prefetch(f.get());
+        __builtin_prefetch(reinterpret_cast<const char*>(f.get()) + 64);
+      });
+      if (longNumber.isEmpty())
+        writer->writeXMLStart(kTag, number, static_cast<int>(m_fields.size()));
+      else
+        writer->writeXMLStart(kTag, longNumber, static_cast<int>(m_fields.size()));
       m_fields.forEach([&](const ZVKDataFieldPtr& f) {
         std::lock_guard fieldLock(detail::stripeFor(f.get()));
         if (f->m_data.size() == 0)
@@ -308,7 +333,7 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
       pieces.append(piece);
     });
   }
-  writer->writeXMLStart(kTag, number, static_cast<int>(pieces.size()));
+  writer->writeXMLStart(kTag, getEntryNumber(), static_cast<int>(pieces.size()));
   for (const Piece& p : pieces) {
     if (p.end == p.bytes) {
       LOG4CXX_ERROR(fieldLogger(), "No data to save");

@@ -477,6 +477,8 @@ TEST_F(XMLDataFileTest, WriterCountsAndEscapes) {
   for (int e = 0; e < 256; ++e) fieldOf(db, "Station Config", "2101", ZVKProgGroup::entryNumberText(e), "01", "01");
   // Names from a foreign file may hold any character; they must not become markup.
   fieldOf(db, "System Config", "1011", "00\"/><Prog-data name=\"77\">41</Prog-data><x a=\"&amp;", "01", "41");
+  // A short one is written from its own storage, with the same care.
+  fieldOf(db, "System Config", "1021", QString::fromUtf8("a<\xc3\xa9"), "01", "41");
   // A field's number takes the same care, in UTF-8; a long field's count has three digits.
   const QString oddNumber = QString::fromUtf8("\xc3\xa9<&");
   fieldOf(db, "Station Config", "2101", "0000", oddNumber, QString(600, u'b'));
@@ -487,6 +489,7 @@ TEST_F(XMLDataFileTest, WriterCountsAndEscapes) {
   EXPECT_TRUE(text.contains("<Prog-entry name=\"00ff\" length=\"01\">\n"));
   EXPECT_TRUE(text.contains("<Prog-entry name=\"00&quot;/&gt;&lt;Prog-data name=&quot;77&quot;&gt;41&lt;/Prog-data&gt;"
                             "&lt;x a=&quot;&amp;amp;\" length=\"01\">\n"));
+  EXPECT_TRUE(text.contains("<Prog-entry name=\"a&lt;\xc3\xa9\" length=\"01\">\n"));
   ZVKData back(nullptr);
   ASSERT_TRUE(back.loadData(dir.file("saved.zvk")));
   const ZVKProgItemPtr item = back.getProgItem("1011");
