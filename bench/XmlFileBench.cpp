@@ -265,6 +265,9 @@ void BM_XmlSaveVersusWrite(benchmark::State& state) {
     state.counters["save_over_write"] = s.wallMs / w.wallMs;
     state.counters["save_over_atomic"] = s.wallMs / a.wallMs;
     state.counters["save_over_write_cpu"] = s.cpuMs / w.cpuMs;
+    // Where the wall time goes: the processor's share of each (the rest is the disk).
+    state.counters["save_cpu_ms"] = s.cpuMs;
+    state.counters["atomic_cpu_ms"] = a.cpuMs;
   }
   if (QFile(saved).size() != file.size) return state.SkipWithError("the save wrote another text");
   state.counters["file_kB"] = static_cast<double>(file.size) / 1024.0;

@@ -40,7 +40,7 @@ const QString XMLData::kProgData = QStringLiteral("Prog-data");
 namespace {
 
 const ZVKDataFieldPtr kNoField;
-constexpr qsizetype kFlushAt = 256 * 1024;
+constexpr qsizetype kFlushAt = XMLData::kWriteBlock;
 // Room above a block for the element that fills it.
 constexpr qsizetype kFlushSlack = 64 * 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";

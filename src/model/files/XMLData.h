@@ -55,6 +55,10 @@ class XMLData : public IXMLDataWriter {
   // five elements deep.
   static constexpr qint64 kDefaultMaxInputSize = 64LL * 1024 * 1024;
   static constexpr int kDefaultMaxDepth = 16;
+  // A save's text goes to the file in blocks of this size (and the disk is started on each
+  // as the next is formatted): smaller blocks cost more processor time in the kernel than
+  // they gain in overlap.
+  static constexpr qsizetype kWriteBlock = 1024 * 1024;
 
   // Opens the named file for reading or, with forWriting, for writing. The file to write is
   // a temporary beside the target until close() succeeds. On failure returns null and sets

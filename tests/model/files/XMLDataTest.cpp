@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -792,15 +793,19 @@ TEST_F(XMLDataFileTest, ASaveThatCannotOpenItsFileKeepsTheOldName) {
 using test::FileSizeLimit;  // writes past it fail as on a full disk
 
 TEST_F(XMLDataFileTest, AFailedWriteReturnsFalseAndLeavesTheOldFileWhole) {
-  // Big enough that the text goes out in several blocks.
+  // Big enough that the text goes out in several blocks: 128 bytes a field, about 300
+  // characters of text, 5,120 fields.
+  const QString value = QString::fromLatin1(QByteArray(128, '\x5a').toHex());
   for (int e = 0; e < 128; ++e)
     for (int f = 1; f <= 40; ++f)
       fieldOf(db, "Station Config", "2101", ZVKProgGroup::entryNumberText(e), QStringLiteral("%1").arg(f, 2, 16, QLatin1Char('0')),
-              "0102030405060708");
+              value);
   const QString path = dir.file("config.zvk");
   dir.write("config.zvk", "old content");
   ASSERT_TRUE(db.saveData(dir.file("other.zvk")));
-  for (const rlim_t limit : {rlim_t(100), rlim_t(300 * 1024)}) {  // fails in the first block, in a later one
+  ASSERT_GT(QFileInfo(dir.file("other.zvk")).size(), XMLData::kWriteBlock * 5 / 4);
+  // Fails in the first block, in a later one.
+  for (const rlim_t limit : {rlim_t(100), rlim_t(XMLData::kWriteBlock + XMLData::kWriteBlock / 8)}) {
     SCOPED_TRACE(limit);
     bool saved = true;
     test::LogCapture log;
@@ -965,10 +970,11 @@ TEST_F(XMLDataFileTest, FieldsTheReaderMakesTellTheirEntryOfAChangeOnce) {
 // and not written, and a writer of another kind gets the same elements.
 TEST_F(XMLDataFileTest, AnEntryLargerThanAWriteBlockIsSavedWholeAndInOrder) {
   ZVKData big(nullptr);
-  QByteArray expected = "<Prog-entry name=\"0000\" length=\"" + QByteArray::number(301, 16) + "\">\n";
-  QStringList recorded{QStringLiteral("start Prog-entry 0000 301")};
-  for (int i = 0; i < 300; ++i) {
-    // 1,000 bytes a field: about 600 kB of text in the one entry.
+  // 1,000 bytes a field, 2,000 characters of text: half as much again as a block in the one entry.
+  const int fields = static_cast<int>(XMLData::kWriteBlock * 3 / 2 / 2000);
+  QByteArray expected = "<Prog-entry name=\"0000\" length=\"" + QByteArray::number(fields + 1, 16) + "\">\n";
+  QStringList recorded{QStringLiteral("start Prog-entry 0000 %1").arg(fields + 1)};
+  for (int i = 0; i < fields; ++i) {
     const QByteArray bytes(1000, static_cast<char>(i));
     const QString number = QStringLiteral("%1").arg(i, 3, 16, QLatin1Char('0'));
     fieldOf(big, "System Config", "1011", "0000", number, QString::fromLatin1(bytes.toHex()));
