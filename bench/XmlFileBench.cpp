@@ -233,7 +233,8 @@ BENCHMARK(BM_XmlLoadVersusBareParse)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kM
 // an atomic one (a temporary beside the target, flushed to disk and renamed over it, as the
 // save itself does), at 1, 2 and 4 times the full size. The three alternate round by round;
 // each figure is the median of its rounds. save_over_write is the figure to keep within 3;
-// save_over_atomic shows what the text itself costs beyond the safe replacement.
+// save_over_atomic shows what the text itself costs beyond the safe replacement, and
+// opened_save_over_atomic the same for the configuration as an open leaves it.
 void BM_XmlSaveVersusWrite(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   const FullFile& file = fullFile(scale);
@@ -243,8 +244,16 @@ void BM_XmlSaveVersusWrite(benchmark::State& state) {
   const QByteArray bytes = source.readAll();
   auto data = FullConfigBuilder::makeFull(scaled(scale));
   data->setSystemType(QStringLiteral("ZVK-80/160"));
+  // The same configuration as File › Open leaves it, over a template of the same programs:
+  // its nodes lie in memory in the order a save walks them, where the fixture's own tree
+  // is built node by node in another order.
+  ZVKData opened(nullptr);
+  opened.setSystemType(QStringLiteral("ZVK-80/160"));
+  if (!opened.loadTemplateData(file.path) || !opened.loadData(file.path))
+    return state.SkipWithError("opening the saved configuration failed");
   QTemporaryDir dir;
   const QString saved = dir.filePath(QStringLiteral("saved.zvk"));
+  const QString savedOpened = dir.filePath(QStringLiteral("opened.zvk"));
   const QString plain = dir.filePath(QStringLiteral("plain.zvk"));
   const QString atomic = dir.filePath(QStringLiteral("atomic.zvk"));
   constexpr int kRounds = 11;
@@ -256,9 +265,11 @@ void BM_XmlSaveVersusWrite(benchmark::State& state) {
           return out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
                  out.write(bytes) == bytes.size();
         },
-        [&] { return zvk::writeFileAtomically(atomic, bytes); });
+        [&] { return zvk::writeFileAtomically(atomic, bytes); }, [&] { return opened.saveData(savedOpened); });
     if (!m) return state.SkipWithError("saving or writing the configuration failed");
-    const auto& [s, w, a] = *m;
+    const auto& [s, w, a, o] = *m;
+    state.counters["opened_save_ms"] = o.wallMs;
+    state.counters["opened_save_over_atomic"] = o.wallMs / a.wallMs;
     state.counters["save_ms"] = s.wallMs;
     state.counters["write_ms"] = w.wallMs;
     state.counters["atomic_ms"] = a.wallMs;
@@ -269,7 +280,8 @@ void BM_XmlSaveVersusWrite(benchmark::State& state) {
     state.counters["save_cpu_ms"] = s.cpuMs;
     state.counters["atomic_cpu_ms"] = a.cpuMs;
   }
-  if (QFile(saved).size() != file.size) return state.SkipWithError("the save wrote another text");
+  if (QFile(saved).size() != file.size || QFile(savedOpened).size() != file.size)
+    return state.SkipWithError("the save wrote another text");
   state.counters["file_kB"] = static_cast<double>(file.size) / 1024.0;
 }
 BENCHMARK(BM_XmlSaveVersusWrite)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
