@@ -1,15 +1,15 @@
 #include "model/tree/ZVKProgEntry.h"
 
-#include <cstring>
-
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 
 #include "model/tree/IXMLDataWriter.h"
 #include "model/tree/StripedLock.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
+#include "utils/Prefetch.h"
 
 namespace zvk {
 
@@ -289,8 +289,8 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
       // The fields lie apart on the heap, and each field's lock keeps the processor from
       // reading the next one ahead: asked for together first, they arrive together.
       m_fields.forEach([](const ZVKDataFieldPtr& f) {
-        __builtin_prefetch(f.get());
-        __builtin_prefetch(reinterpret_cast<const char*>(f.get()) + 64);
+        prefetch(f.get());
+        prefetch(reinterpret_cast<const char*>(f.get()) + 64);
       });
       if (longNumber.isEmpty())
         writer->writeXMLStart(kTag, number, static_cast<int>(m_fields.size()));

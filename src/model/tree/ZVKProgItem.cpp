@@ -330,13 +330,7 @@ bool ZVKProgItem::saveData(IXMLDataWriter* writer) const {
   }
   static const QString kTag = QStringLiteral("Prog-item");
   writer->writeXMLStart(kTag, getProgItemNumber(), static_cast<int>(entries.size()));
-  // The entries lie apart on the heap: the next ones are asked for while one is written.
-  constexpr std::size_t kAhead = 4;
-  for (std::size_t i = 0; i < std::min(kAhead, entries.size()); ++i) __builtin_prefetch(entries[i].get());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kAhead < entries.size()) __builtin_prefetch(entries[i + kAhead].get());
-    entries[i]->saveData(writer);
-  }
+  for (const ZVKProgEntryPtr& e : entries) e->saveData(writer);
   writer->writeXMLEnd(kTag);
   return true;
 }
