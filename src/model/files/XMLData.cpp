@@ -1210,32 +1210,27 @@ bool XMLData::writeXMLPrefix() {
   return finish(put(extend(kTagRoom), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
 }
 
-bool XMLData::writeXMLStart(const QString& tag, const QString& name, int length) {
+template <typename Char>
+bool XMLData::writeNamedStart(const QString& tag, const Char* name, qsizetype size, int length) {
   if (!m_out) return false;
-  char* out = extend(kTagRoom + kCharRoom * (tag.size() + name.size()));
+  char* out = extend(kTagRoom + kCharRoom * (tag.size() + size));
   *out++ = '<';
   out = putText(out, tag, false);
-  if (!name.isEmpty()) {
+  if (size > 0) {
     out = put(out, " name=\"");
-    out = putText(out, name, true);
+    out = putText(out, name, size, true);
     *out++ = '"';
   }
   if (length > 0) out = putLength(out, length);
   return finish(endStartTag(out, tag));
 }
 
+bool XMLData::writeXMLStart(const QString& tag, const QString& name, int length) {
+  return writeNamedStart(tag, reinterpret_cast<const char16_t*>(name.utf16()), name.size(), length);
+}
+
 bool XMLData::writeXMLStart(const QString& tag, QLatin1String name, int length) {
-  if (!m_out) return false;
-  char* out = extend(kTagRoom + kCharRoom * (tag.size() + name.size()));
-  *out++ = '<';
-  out = putText(out, tag, false);
-  if (!name.isEmpty()) {
-    out = put(out, " name=\"");
-    out = putText(out, name.data(), name.size(), true);
-    *out++ = '"';
-  }
-  if (length > 0) out = putLength(out, length);
-  return finish(endStartTag(out, tag));
+  return writeNamedStart(tag, name.data(), name.size(), length);
 }
 
 bool XMLData::writeXMLStart(const QString& tag, const QString& sysType) {
@@ -1280,22 +1275,11 @@ bool XMLData::writeXMLEnd(const QString& tag) {
 bool XMLData::writeDataField(QLatin1String number, const std::uint8_t* bytes, int size) {
   if (!m_out) return false;
   size = std::max(size, 0);
-  const qsizetype room = 2 * kTagRoom + kCharRoom * number.size() + 2 * static_cast<qsizetype>(size);
-  // Nearly every field fits in the room left: the buffer is grown only for one that does not.
-  char* out = m_capacity - m_used >= room ? m_buffer.get() + m_used : extend(room);
-  if (number.isEmpty()) {
-    out = put(out, "<Prog-data");
-  } else {
-    out = put(out, "<Prog-data name=\"");
-    // A number is digits (or letters) as a rule, copied as it is; anything else takes the
-    // escaping writer.
-    const auto plain = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
-    if (std::all_of(number.begin(), number.end(), plain)) {
-      std::memcpy(out, number.data(), static_cast<size_t>(number.size()));
-      out += number.size();
-    } else {
-      out = putText(out, number.data(), number.size(), true);
-    }
+  char* out = extend(2 * kTagRoom + kCharRoom * number.size() + 2 * static_cast<qsizetype>(size));
+  out = put(out, "<Prog-data");
+  if (!number.isEmpty()) {
+    out = put(out, " name=\"");
+    out = putText(out, number.data(), number.size(), true);
     *out++ = '"';
   }
   if (size > 0) out = putLength(out, size);

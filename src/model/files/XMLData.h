@@ -223,6 +223,9 @@ class XMLData : public IXMLDataWriter {
   char* extend(qsizetype size);
   bool finish(const char* end);
   static char* endStartTag(char* out, const QString& tag);
+  // A start tag with a name attribute (left out when the name is empty) and a count.
+  template <typename Char>
+  bool writeNamedStart(const QString& tag, const Char* name, qsizetype size, int length);
   bool flushBuffer();
 
   IZVKData* m_db;

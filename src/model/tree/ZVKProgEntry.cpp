@@ -2,7 +2,6 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cstring>
 
 #include "model/tree/IXMLDataWriter.h"
 #include "model/tree/StripedLock.h"
@@ -269,19 +268,12 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
     // The writer formats each field straight from its storage under the list lock (and
     // the field's own) and calls out to nothing until released, so nothing is copied.
     // The entry's number is copied out under its own lock first (two of these locks are
-    // never held at once); a number too long for the room is made a text.
-    char numberRoom[32];
-    QLatin1String number;
-    QString longNumber;
+    // never held at once), onto the stack for any usual number.
+    QVarLengthArray<char, 32> number;
     {
       std::lock_guard numberLock(detail::stripeFor(this));
       const QLatin1String view = m_number.view();
-      if (view.size() <= static_cast<qsizetype>(sizeof numberRoom)) {
-        std::memcpy(numberRoom, view.data(), static_cast<size_t>(view.size()));
-        number = QLatin1String(numberRoom, view.size());
-      } else {
-        longNumber = m_number.toQString();
-      }
+      number.append(view.data(), view.size());
     }
     int empty = 0;
     {
@@ -292,10 +284,7 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
         prefetch(f.get());
         prefetch(reinterpret_cast<const char*>(f.get()) + 64);
       });
-      if (longNumber.isEmpty())
-        writer->writeXMLStart(kTag, number, static_cast<int>(m_fields.size()));
-      else
-        writer->writeXMLStart(kTag, longNumber, static_cast<int>(m_fields.size()));
+      writer->writeXMLStart(kTag, QLatin1String(number.data(), number.size()), static_cast<int>(m_fields.size()));
       m_fields.forEach([&](const ZVKDataFieldPtr& f) {
         std::lock_guard fieldLock(detail::stripeFor(f.get()));
         if (f->m_data.size() == 0)
