@@ -37,8 +37,9 @@ if [ "${ZVK_STARTUP_NO_BUS:-0}" = 1 ]; then unset DBUS_SESSION_BUS_ADDRESS; fi
 # A desktop session has a session bus, which the toolkit's accessibility bridge joins as the
 # event loop starts. Without one, the D-Bus library forks the program to try and launch a
 # bus for the display; that fork write-protects every page the program has touched by then,
-# and each thread pays a fault for each such page it writes again. That is a cost of the
-# bare X server, not of a user's start: the launches run on a bus of their own
+# and each thread pays a fault for each such page it writes again. (Where no launcher is
+# installed, as on this bare X server, the program names the bus disabled before the
+# toolkit starts, and no fork is made.) The launches run on a bus of their own
 # (dbus-run-session, from Debian's dbus-daemon), unless ZVK_STARTUP_NO_BUS=1 asks to measure
 # them without one.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ "${ZVK_STARTUP_NO_BUS:-0}" != 1 ] && command -v dbus-run-session >/dev/null; then

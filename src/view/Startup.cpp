@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
+#include "platform/SessionBus.h"
 #include "platform/StartupHeap.h"
 #include "utils/StartupTrace.h"
 #include "utils/widgets/DisplayMessage.h"
@@ -193,6 +194,7 @@ int runApplication(int argc, char** argv) {
   // same file (it does unless a toolkit option was given).
   const QString beforeToolkit = ZVKAdminApp::joinArguments(args);
   platform::prepareStartupHeap();
+  platform::skipHopelessSessionBus();
   std::shared_ptr<ZVKAdminApp::EarlyRead> read = ZVKAdminApp::readAheadEarly(beforeToolkit);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZVK System Administrator 3"));
