@@ -8,7 +8,8 @@
 # the same file alone (BM_LoadNamedFile of zvk_bench_files), to keep within 2.5 times that load
 # (the goal line; the script fails when it is missed), with a session bus and without one;
 # medians, and where the start with the file spends its time once the window is built (the
-# program's own moments, ZVK_STARTUP_TRACE). ZVK_BASELINE_PROGRAM=<other builds of
+# program's own moments, ZVK_STARTUP_TRACE), with the processor time of the two starts
+# beside their wall-clock times. ZVK_BASELINE_PROGRAM=<other builds of
 # zvk-sysadmin, separated by colons> runs those interleaved with this one and reports their
 # extra times too.
 # Usage: bench/startup.sh [runs] (default 5); each launch waits ZVK_STARTUP_PAUSE seconds (3) first.
@@ -67,7 +68,7 @@ if [ "${ZVK_STARTUP_POLL:-0}" = 1 ] || [ ! -x "$watch" ]; then
   command -v xdotool >/dev/null || { echo "xdotool missing: scripts/setup" >&2; exit 1; }
 fi
 echo "stopwatch: ${watch:-a loop of xdotool looks every 10 ms}"
-echo "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none (the D-Bus library forks the program to look for one)}"
+echo "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none}"
 
 # One launch: prints "milliseconds peak-kB". A launch whose program could not reach the
 # display (a busy machine's X server now and then refuses a connection) is made again, up
@@ -175,7 +176,15 @@ if [ -n "${ZVK_BASELINE_PROGRAM:-}" ]; then
   IFS=: read -r -a others <<<"$ZVK_BASELINE_PROGRAM"
   programs+=("${others[@]}")
 fi
-declare -A extras withouts withs
+declare -A extras withouts withs cpu_withouts cpu_withs faults_withouts faults_withs
+# The processor time of all the program's threads when its start-up was done (the trace's
+# "process at start-up done"): far steadier on a shared machine than the wall clock, and
+# the figure to weigh two builds by.
+# Its page faults then, the steadiest figure of all: each a trap into the kernel, most for a
+# fresh page.
+process_mark() {
+  if [ -f "$trace" ]; then awk -v c="$1" '$2 == "all" && $5 == "process" && $6 == "at" { print $c; exit }' "$trace"; fi
+}
 loads=""
 breakdown="$home/breakdown"
 : >"$breakdown"
@@ -183,11 +192,21 @@ for i in $(seq 1 "$runs"); do
   for p in "${programs[@]}"; do
     rm -f "$trace"
     read -r ms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3" "$p")
+    cpu_without=$(process_mark 3)
+    faults_without=$(process_mark 4)
     rm -f "$trace"
     read -r fms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3 - Bench Site" "$p" "$config")
+    cpu_with=$(process_mark 3)
+    faults_with=$(process_mark 4)
     extras[$p]+="$((fms - ms)) "
     withouts[$p]+="$ms "
     withs[$p]+="$fms "
+    if [ -n "$cpu_without" ] && [ -n "$cpu_with" ]; then
+      cpu_withouts[$p]+="$cpu_without "
+      cpu_withs[$p]+="$cpu_with "
+      faults_withouts[$p]+="$faults_without "
+      faults_withs[$p]+="$faults_with "
+    fi
     echo "run $i ($p): without a file ${ms} ms; with the file ${fms} ms; extra $((fms - ms)) ms"
     if [ "$p" = "$program" ] && [ -f "$trace" ]; then
       m=$(moments "$(cat "$home/launched")")
@@ -222,14 +241,23 @@ for p in "${programs[@]}"; do
   # difference of the two medians is the steadier figure.
   without=$(tr ' ' '\n' <<<"${withouts[$p]}" | grep -v '^$' | median)
   with=$(tr ' ' '\n' <<<"${withs[$p]}" | grep -v '^$' | median)
+  cpu_wo=""; cpu_wi=""; faults_wo=""; faults_wi=""
+  if [ -n "${cpu_withs[$p]:-}" ]; then
+    cpu_wo=$(tr ' ' '\n' <<<"${cpu_withouts[$p]}" | grep -v '^$' | median)
+    cpu_wi=$(tr ' ' '\n' <<<"${cpu_withs[$p]}" | grep -v '^$' | median)
+    faults_wo=$(tr ' ' '\n' <<<"${faults_withouts[$p]}" | grep -v '^$' | median)
+    faults_wi=$(tr ' ' '\n' <<<"${faults_withs[$p]}" | grep -v '^$' | median)
+  fi
   awk -v e="$extra" -v wo="$without" -v wi="$with" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" \
-    -v first="$program" -v goal=2.5 -v bus="${DBUS_SESSION_BUS_ADDRESS:+with a session bus}" 'BEGIN {
+    -v first="$program" -v goal=2.5 -v cw="$cpu_wi" -v cwo="$cpu_wo" -v fw="$faults_wi" -v fwo="$faults_wo" -v bus="${DBUS_SESSION_BUS_ADDRESS:+with a session bus}" 'BEGIN {
     if (bus == "") bus = "without a session bus"
     printf "%s: median extra over %d runs %.0f ms; median load alone %.2f ms (load average %s)", name, n, e, l, la
     if (l > 0) printf "; extra over load %.2f (goal: at most %.1f)", e / l, goal
     printf "\n  medians: without a file %.0f ms, with it %.0f ms; their difference %.0f ms", wo, wi, wi - wo
     if (l > 0) printf ", over load %.2f", (wi - wo) / l
     printf "\n"
+    if (cw != "" && cwo != "") printf "  processor time at start-up done (all threads, medians): without a file %.1f ms, with it %.1f ms; their difference %.1f ms%s\n", cwo, cw, cw - cwo, (l > 0 ? sprintf(", over load %.2f", (cw - cwo) / l) : "")
+    if (fw != "" && fwo != "") printf "  page faults then: without a file %d, with it %d; their difference %d\n", fwo, fw, fw - fwo
     if (name == first && (l <= 0 || e / l > goal)) {
       printf "GOAL MISSED (%s): the extra time is over %.1f times the load\n", bus, goal
       exit 1

@@ -35,24 +35,49 @@ bool tracing() {
   return on;
 }
 
-void markNow(const char* what) {
+namespace {
+void write(const char* thread, double cpuMs, long faults, const char* what) {
   const long long ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  Trace& t = trace();
+  std::lock_guard lock(t.mutex);
+  std::fprintf(t.file, "%lld %s %.1f %ld %s\n", ns, thread, cpuMs, faults, what);
+  std::fflush(t.file);
+}
+
+#if defined(__linux__)
+double cpuMsOf(clockid_t clock) {
+  timespec cpu{};
+  clock_gettime(clock, &cpu);
+  return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+}
+#endif
+}  // namespace
+
+void markNow(const char* what) {
   double cpuMs = 0;
   long faults = 0;
 #if defined(__linux__)
-  timespec cpu{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-  cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+  cpuMs = cpuMsOf(CLOCK_THREAD_CPUTIME_ID);
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
   faults = usage.ru_minflt;
 #endif
-  const std::size_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id()) % 10000;
-  Trace& t = trace();
-  std::lock_guard lock(t.mutex);
-  std::fprintf(t.file, "%lld %04zu %.1f %ld %s\n", ns, thread, cpuMs, faults, what);
-  std::fflush(t.file);
+  char thread[16];
+  std::snprintf(thread, sizeof thread, "%04zu", std::hash<std::thread::id>{}(std::this_thread::get_id()) % 10000);
+  write(thread, cpuMs, faults, what);
+}
+
+void markProcessNow(const char* what) {
+  double cpuMs = 0;
+  long faults = 0;
+#if defined(__linux__)
+  cpuMs = cpuMsOf(CLOCK_PROCESS_CPUTIME_ID);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  faults = usage.ru_minflt;
+#endif
+  write("all", cpuMs, faults, what);
 }
 
 }  // namespace zvk::startup

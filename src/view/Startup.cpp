@@ -211,6 +211,7 @@ int runApplication(int argc, char** argv) {
     startup::mark("event loop");
     app = createAndShowGUI(text, ui, std::move(read));
     startup::mark("start-up done");
+    startup::markProcess("process at start-up done");
     if (!app) {
       status = 1;
       QCoreApplication::exit(1);
