@@ -6,6 +6,7 @@
 #include <log4cxx/logger.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "fixtures/FullConfigBuilder.h"
+#include "model/files/TemplateSnapshot.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 
@@ -154,7 +156,8 @@ BENCHMARK(BM_ControllerOpenVersusLoad)->Arg(1)->Arg(4)->Unit(benchmark::kMillise
 
 // Loading the model's template into an empty database from the tree built when it was
 // first read, beside parsing and walking it, round after round; copy_over_parse is the
-// figure to keep below 1.
+// figure to keep below 1. Beside them, the template's tree built ahead from its text and
+// read back from the copy kept between starts (kept_over_text).
 void BM_TemplateCopyVersusParse(benchmark::State& state) {
   Install& in = install();
   if (in.templatePath.isEmpty()) return state.SkipWithError("saving the template failed");
@@ -172,6 +175,33 @@ void BM_TemplateCopyVersusParse(benchmark::State& state) {
       parsed.reset();
     }
     if (!ok) return state.SkipWithError("loading the template failed");
+    // The template's own tree as a start builds it ahead of the command line's file: from
+    // the text, and read back from the copy kept between starts.
+    std::vector<double> texts, keeps, kepts;
+    QTemporaryDir keptDir;
+    for (int i = 0; i < kRounds && ok; ++i) {
+      zvk::templatesnapshot::setFolder(QString(), QByteArray());
+      auto fromText = std::make_unique<ZVKData>(nullptr);
+      texts.push_back(seconds([&] { fromText->prepareTemplate(in.templatePath); return true; }, &ok));
+      fromText.reset();
+      // From the text again, into an empty folder: the copy is kept as well.
+      QDir(keptDir.path()).removeRecursively();
+      zvk::templatesnapshot::setFolder(keptDir.path(), "bench");
+      auto keeping = std::make_unique<ZVKData>(nullptr);
+      keeps.push_back(seconds([&] { keeping->prepareTemplate(in.templatePath); return true; }, &ok));
+      keeping.reset();
+      const std::size_t before = zvk::templatesnapshot::readsTaken();
+      auto fromKept = std::make_unique<ZVKData>(nullptr);
+      kepts.push_back(seconds([&] { fromKept->prepareTemplate(in.templatePath); return true; }, &ok));
+      if (zvk::templatesnapshot::readsTaken() == before) ok = false;
+      fromKept.reset();
+    }
+    zvk::templatesnapshot::setFolder(QString(), QByteArray());
+    if (!ok) return state.SkipWithError("reading the template's kept tree failed");
+    state.counters["text_tree_ms"] = medianMs(texts);
+    state.counters["kept_tree_ms"] = medianMs(kepts);
+    state.counters["text_and_keep_ms"] = medianMs(keeps);
+    state.counters["kept_over_text"] = medianMs(kepts) / medianMs(texts);
     state.counters["copy_ms"] = medianMs(copies);
     state.counters["parse_ms"] = medianMs(parses);
     state.counters["copy_over_parse"] = medianMs(copies) / medianMs(parses);

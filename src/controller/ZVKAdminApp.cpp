@@ -2,6 +2,7 @@
 
 #include "controller/TemplateReadAhead.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <iostream>
 
@@ -10,9 +11,11 @@
 #include "controller/maintenance/UpdateThreadFactory.h"
 #include "model/ZVKData.h"
 #include "model/addressbook/AddressBookData.h"
+#include "model/files/TemplateSnapshot.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/tree/ZVK1104Mask.h"
 #include "platform/FindInstallDir.h"
+#include "platform/ProgramStamp.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"
 #include "utils/LoggingSetup.h"
@@ -80,6 +83,11 @@ std::optional<ZVKAdminApp::Locations> ZVKAdminApp::locate(bool quiet) {
   return where;
 }
 
+void ZVKAdminApp::keepTemplateTrees(const Locations& where) {
+  if (where.appDataDir.isEmpty()) return;
+  templatesnapshot::setFolder(QDir(where.appDataDir).filePath(QStringLiteral("template-trees")), platform::programStamp());
+}
+
 ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early)
     : m_ui(ui), m_commandLine(commandLine), m_early(std::move(early)) {
   // The folders are looked up once: a read started before the toolkit found them already.
@@ -99,6 +107,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
   m_propFileName = where->propFileName;
   m_appDataDir = where->appDataDir;
   m_prefsFileName = where->prefsFileName;
+  keepTemplateTrees(*where);
 
   setAddressBookFilename(getAllPrefsProperties().getProperty(QStringLiteral("SystemDirectory"), m_appDataDir));
 

@@ -325,6 +325,9 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
     QString prefsFileName;
   };
   static std::optional<Locations> locate(bool quiet);
+  // Templates' trees are kept between starts in the user's data folder (see
+  // templatesnapshot), marked with this build of the program.
+  static void keepTemplateTrees(const Locations& where);
   // The installation settings file over the defaults; `error` and `lineErrors` as
   // JavaProperties::loadFile gives them.
   static JavaProperties loadInstallSettings(const QString& propFileName, QString* error, QStringList* lineErrors);

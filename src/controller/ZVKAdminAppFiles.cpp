@@ -180,6 +180,7 @@ std::shared_ptr<ZVKAdminApp::EarlyRead> ZVKAdminApp::readAheadEarly(const QStrin
   early->logConfigured = log::configureOrDefault(logPath, where->appDataDir, &early->logError, &early->logFallback) ||
                          !early->logFallback.isEmpty();
   early->fileName = commandLine;
+  keepTemplateTrees(*where);
   const bool forty = isZvk40(sniffSystemType(commandLine));
   const QString templatePath =
       where->installDir + early->settings.getProperty(forty ? QStringLiteral("ZVK40TemplateFile")

@@ -4,10 +4,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <QIODevice>
 
 #include "model/NotificationBatch.h"
+#include "model/files/TemplateSnapshot.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 #include "model/tree/ZVKDataField.h"
@@ -289,6 +291,67 @@ struct ZVKData::TemplateTree {
 };
 
 namespace {
+// A tree read back from its kept copy, built as copyTreeFrom builds a copy into an empty
+// database: each group found or made by name, each program as the reader takes it, each
+// entry filled before it joins its program, every program marked changed once its entries
+// are in, and the groups told of each completed program once the locks are released.
+class SnapshotBuilder final : public templatesnapshot::Sink {
+ public:
+  explicit SnapshotBuilder(ZVKData& db) : m_db(db) {}
+  void group(const QString& name) override {
+    m_group = m_db.getProgGroup(name);
+    if (!m_group) {
+      m_group = ZVKProgGroup::create(name);
+      m_db.addProgGroup(m_group);
+    }
+  }
+  void item(const QString& number) override { m_item = m_group->itemToLoad(number); }
+  void entry(const QString& number, std::size_t fields) override {
+    finishEntry();
+    m_entry = ZVKProgEntry::create(number);
+    m_entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
+    m_loader.emplace(*m_entry, fields);
+  }
+  void field(QLatin1String number, QLatin1String length, const std::uint8_t* bytes, std::uint32_t size) override {
+    m_loader->loadBytes(number, length, bytes, size);
+  }
+  void endItem() override {
+    finishEntry();
+    if (const ZVKProgGroupPtr holder = m_item->getGroup()) m_completed.emplace_back(holder, m_item);
+    m_item->setDataStateWithEntries(ZVKDataState::DATA_CHANGED);
+  }
+  void tell() {
+    NotificationBatch batch(m_db);
+    for (const auto& [group, item] : m_completed) group->loadItemComplete(item);
+  }
+
+ private:
+  void finishEntry() {
+    if (!m_entry) return;
+    m_loader.reset();
+    m_item->addProgEntry(m_entry);
+    m_entry.reset();
+  }
+  ZVKData& m_db;
+  ZVKProgGroupPtr m_group;
+  ZVKProgItemPtr m_item;
+  ZVKProgEntryPtr m_entry;
+  std::optional<ZVKProgEntry::FieldLoader> m_loader;
+  std::vector<std::pair<ZVKProgGroupPtr, ZVKProgItemPtr>> m_completed;
+};
+
+bool buildFromSnapshot(ZVKData& db, const templatesnapshot::Identity& id) {
+  SnapshotBuilder builder(db);
+  {
+    const auto groupsLock = db.lockGroupMap();
+    const auto itemsLock = db.lockItemMap();
+    if (!templatesnapshot::read(id, builder)) return false;
+  }
+  builder.tell();
+  startup::mark("template tree read back");
+  return true;
+}
+
 // A ZVK-40 database leaves out program 1313's entries above 15 while it reads.
 bool readsAsForty(const QString& systemType) { return systemType == QLatin1String("ZVK-40"); }
 
@@ -328,10 +391,18 @@ std::shared_ptr<const ZVKData> ZVKData::templateTree(const QString& fileName, bo
   entry->modified = info.lastModified();
   entry->changed = info.metadataChangeTime();
   // Built outside the lock, in a database of its own that nothing else sees; logged as a
-  // load of the template is.
+  // load of the template is. A copy of the tree kept from an earlier read of this same
+  // template by this same program is read back in place of the template's text; a tree
+  // read from the text is kept so for the next start.
+  const templatesnapshot::Identity id{path, entry->size, entry->modified.toMSecsSinceEpoch(),
+                                      entry->changed.toMSecsSinceEpoch(), forty};
   auto built = std::make_shared<ZVKData>(nullptr);
   if (forty) built->setSystemType(QStringLiteral("ZVK-40"));
-  if (!built->parseTemplateData(fileName)) return nullptr;
+  const bool keeping = templatesnapshot::enabled();
+  if (!(keeping && buildFromSnapshot(*built, id))) {
+    if (!built->parseTemplateData(fileName)) return nullptr;
+    if (keeping) templatesnapshot::write(*built, id);
+  }
   entry->tree = built;
   std::lock_guard lock(m_templatesMutex);
   // One tree per template and model: a stale one is replaced.

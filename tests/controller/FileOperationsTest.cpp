@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include "ControllerFixture.h"
 #include "controller/ZVKEventRegistration.h"
 #include "model/ZVKData.h"
+#include "model/files/TemplateSnapshot.h"
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
@@ -423,6 +426,55 @@ TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
     const QByteArray fromMenu = opened(OpenedBy::Menu);
     EXPECT_FALSE(fromMenu.isEmpty());
     for (OpenedBy way : kCommandLineWays) EXPECT_EQ(opened(way).toStdString(), fromMenu.toStdString()) << nameOf(way);
+  }
+}
+
+// The template's tree is kept in the user's data folder once read from its text; each later
+// open, by the menu, the command line or a read from before the toolkit, reads it back from
+// there, and opens the file to the same text and states as the first.
+TEST_F(FileOperationsTest, LaterOpensReadTheTemplatesKeptTreeAndOpenAsTheFirstDid) {
+  QByteArray text = test::template80();
+  const qsizetype at = text.indexOf("</Prog-data>");
+  ASSERT_GT(at, 4);
+  text.replace(at - 4, 4, "4142");  // a value of the file's own over the template's
+  work.write(QStringLiteral("site.zvk"), text);
+  const QString path = work.file(QStringLiteral("site.zvk"));
+  const auto opened = [&](OpenedBy way, bool* fromCopy) {
+    SCOPED_TRACE(nameOf(way));
+    const std::size_t before = templatesnapshot::readsTaken();
+    app.reset();
+    if (way == OpenedBy::ReadEarly) {
+      makeAppReadEarly(path);
+    } else if (way == OpenedBy::CommandLine) {
+      makeApp(path);
+    } else {
+      makeApp();
+      EXPECT_TRUE(app->fileOpen(path));
+    }
+    *fromCopy = templatesnapshot::readsTaken() > before;
+    EXPECT_EQ(view.boxes(), QStringList());
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+    const QString saved = work.file(QStringLiteral("saved.zvk"));
+    EXPECT_TRUE(app->fileSave(saved));
+    QFile file(saved);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  const auto keptCopies = [&] {
+    QStringList found;
+    QDirIterator it(home.path(), {QStringLiteral("*.tree")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+  };
+  ASSERT_TRUE(keptCopies().isEmpty());
+  bool fromCopy = true;
+  const QByteArray first = opened(OpenedBy::Menu, &fromCopy);
+  EXPECT_FALSE(fromCopy) << "nothing kept before the first open";
+  EXPECT_TRUE(first.contains("4142"));
+  EXPECT_EQ(keptCopies().size(), 1);
+  for (OpenedBy way : {OpenedBy::Menu, OpenedBy::CommandLine, OpenedBy::ReadEarly}) {
+    EXPECT_EQ(opened(way, &fromCopy).toStdString(), first.toStdString()) << nameOf(way);
+    EXPECT_TRUE(fromCopy) << nameOf(way);
   }
 }
 

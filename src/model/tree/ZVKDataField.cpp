@@ -1,5 +1,7 @@
 #include "model/tree/ZVKDataField.h"
 
+#include <cstring>
+
 #include <QVarLengthArray>
 #include <mutex>
 
@@ -187,6 +189,18 @@ bool ZVKDataField::loadHexUnshared(const char* hex, qsizetype size) {
   const qsizetype valid = validPairs(text, pairs);
   storePairs(QLatin1String(), text, valid);
   return valid == pairs;
+}
+
+void ZVKDataField::loadBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size) {
+  std::lock_guard lock(detail::stripeFor(this));
+  m_data.clear();
+  if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
+  if (size > 0) std::memcpy(m_data.extend(size), bytes, size);
+}
+
+void ZVKDataField::loadBytesUnshared(const std::uint8_t* bytes, std::uint32_t size) {
+  m_data.clear();
+  if (size > 0) std::memcpy(m_data.extend(size), bytes, size);
 }
 
 void ZVKDataField::storePairs(QLatin1String length, const unsigned char* text, qsizetype valid) {

@@ -6,11 +6,13 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "model/tree/ChangeListener.h"
 #include "model/tree/CompactStorage.h"
 #include "model/tree/OrderedChildren.h"
+#include "model/tree/StripedLock.h"
 #include "model/tree/ZVKFwd.h"
 
 namespace zvk {
@@ -76,6 +78,15 @@ class ZVKDataField : public ChangeNotifier {
   QString getDataAsString() const;
   void releaseMemory();
 
+  // Calls visit(number, length, bytes, size, released) with the field as it stands, under
+  // its lock: the texts as stored (null where null), valid only during the call.
+  template <typename Visit>
+  void visitValue(Visit&& visit) const {
+    std::lock_guard lock(detail::stripeFor(this));
+    visit(m_number.isNull() ? QLatin1String() : m_number.view(), m_length.isNull() ? QLatin1String() : m_length.view(),
+          m_data.data(), m_data.size(), m_data.isDropped());
+  }
+
   // Writes the field as one Prog-data element; false (and nothing written) without bytes.
   bool saveData(IXMLDataWriter* writer) const;
   void dumpData() const;
@@ -103,6 +114,10 @@ class ZVKDataField : public ChangeNotifier {
   // until the entry's list lock is let go: without the field's own lock, the length kept.
   bool loadHexUnshared(const char* hex, qsizetype size);
   void storePairs(QLatin1String length, const unsigned char* text, qsizetype valid);
+  // The same as loadHex and loadHexUnshared for bytes already decoded (a tree's own copy
+  // read back).
+  void loadBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size);
+  void loadBytesUnshared(const std::uint8_t* bytes, std::uint32_t size);
 
   detail::ShortText m_number;
   detail::ShortText m_length;

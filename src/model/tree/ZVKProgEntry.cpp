@@ -105,32 +105,50 @@ ZVKProgEntry::FieldLoader::~FieldLoader() {
   if (m_reserved > 0 && m_lock.owns_lock() && m_entry.m_fields.size() * 2 < m_reserved) m_entry.m_fields.shrinkToFit();
 }
 
-ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,
-                                              bool* valid) {
+ZVKDataField* ZVKProgEntry::FieldLoader::fieldFor(QLatin1String number, QLatin1String declared, bool* created) {
+  *created = false;
   detail::NumberKey key = number.isNull() ? detail::NumberKey() : detail::NumberKey::of(number);
   if (key.isNull()) return nullptr;
+  if (ZVKDataField* found = m_entry.m_fields.findRaw(key, m_next)) return found;
+  // A field nobody else can reach yet: its texts are set without its lock, and it is
+  // added as addDataField adds it.
+  auto field = std::make_shared<ZVKDataField>(number, declared);
+  if (!m_self) m_self = m_entry.weak_from_this().lock();
+  field->m_parent = m_self;
+  m_entry.m_fields.insert(std::move(key), field, false);
+  *created = true;
+  // Reachable only through the entry's list, whose lock this loader holds: its listener
+  // and bytes need no lock of their own (the length is set already).
+  if (m_lock.owns_lock())
+    field->addFirstListenerUnshared(&m_entry);
+  else
+    field->reRegister(&m_entry);
+  return field.get();
+}
+
+ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,
+                                              bool* valid) {
   const QLatin1String declared = length.isNull() ? QLatin1String("00") : length;
-  ZVKDataField* field = m_entry.m_fields.findRaw(key, m_next);
-  if (!field) {
-    // A field nobody else can reach yet: its texts are set without its lock, and it is
-    // added as addDataField adds it.
-    auto created = std::make_shared<ZVKDataField>(number, declared);
-    if (!m_self) m_self = m_entry.weak_from_this().lock();
-    created->m_parent = m_self;
-    m_entry.m_fields.insert(std::move(key), created, false);
-    field = created.get();
-    // Reachable only through the entry's list, whose lock this loader holds: its listener
-    // and bytes need no lock of their own (the length is set already).
-    if (m_lock.owns_lock()) {
-      field->addFirstListenerUnshared(&m_entry);
-      *valid = field->loadHexUnshared(hex.data(), hex.size());
-    } else {
-      field->reRegister(&m_entry);
-      *valid = field->loadHex(QLatin1String(), hex.data(), hex.size());
-    }
-    return field;
-  }
-  *valid = field->loadHex(declared, hex.data(), hex.size());
+  bool created = false;
+  ZVKDataField* field = fieldFor(number, declared, &created);
+  if (!field) return nullptr;
+  if (created && m_lock.owns_lock())
+    *valid = field->loadHexUnshared(hex.data(), hex.size());
+  else
+    *valid = field->loadHex(created ? QLatin1String() : declared, hex.data(), hex.size());
+  return field;
+}
+
+ZVKDataField* ZVKProgEntry::FieldLoader::loadBytes(QLatin1String number, QLatin1String length,
+                                                   const std::uint8_t* bytes, std::uint32_t size) {
+  const QLatin1String declared = length.isNull() ? QLatin1String("00") : length;
+  bool created = false;
+  ZVKDataField* field = fieldFor(number, declared, &created);
+  if (!field) return nullptr;
+  if (created && m_lock.owns_lock())
+    field->loadBytesUnshared(bytes, size);
+  else
+    field->loadBytes(created ? QLatin1String() : declared, bytes, size);
   return field;
 }
 

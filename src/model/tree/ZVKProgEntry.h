@@ -2,6 +2,7 @@
 // One entry of a program ("0000"): an ordered list of data fields and a data state. The
 // entry listens to its fields and passes their changes on to its own listeners (its item).
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "model/tree/ChangeListener.h"
 #include "model/tree/CompactStorage.h"
 #include "model/tree/OrderedChildren.h"
+#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKDataState.h"
 #include "model/tree/ZVKFwd.h"
 
@@ -66,6 +68,11 @@ class ZVKProgEntry : public ChangeNotifier,
   void stateChanged(const ChangeEvent& event) override;
 
   bool saveData(IXMLDataWriter* writer) const;
+  // Each field in order, as it stands: its number, declared length, bytes, and whether its
+  // byte list was released. Called under the entry's and each field's locks: the visitor
+  // reaches nothing else of the tree.
+  template <typename Visit>
+  void visitFields(Visit&& visit) const;
   void dumpData() const;
 
   // The file reader's way into the fields of an entry it fills from a document: the
@@ -88,8 +95,14 @@ class ZVKProgEntry : public ChangeNotifier,
     // null number. `valid` is false when a pair of the text is not hexadecimal: the bytes
     // before it stay.
     ZVKDataField* load(QLatin1String number, QLatin1String length, QLatin1String hex, bool* valid);
+    // The same for bytes already decoded (a tree's own copy read back).
+    ZVKDataField* loadBytes(QLatin1String number, QLatin1String length, const std::uint8_t* bytes,
+                            std::uint32_t size);
 
    private:
+    // The field of that number, or else a new one added (its declared length set, `created`
+    // true); null for a null number.
+    ZVKDataField* fieldFor(QLatin1String number, QLatin1String declared, bool* created);
     ZVKProgEntry& m_entry;
     std::unique_lock<std::mutex> m_lock;
     ZVKProgEntryPtr m_self;  // taken when a first field is added
@@ -115,5 +128,11 @@ class ZVKProgEntry : public ChangeNotifier,
   std::weak_ptr<ZVKProgItem> m_item;      // guarded by the object's stripe
   ZVKDataState m_state;
 };
+
+template <typename Visit>
+void ZVKProgEntry::visitFields(Visit&& visit) const {
+  std::lock_guard lock(m_fieldsMutex);
+  m_fields.forEach([&](const ZVKDataFieldPtr& f) { f->visitValue(visit); });
+}
 
 }  // namespace zvk
