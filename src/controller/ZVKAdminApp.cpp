@@ -83,9 +83,11 @@ std::optional<ZVKAdminApp::Locations> ZVKAdminApp::locate(bool quiet) {
   return where;
 }
 
-void ZVKAdminApp::keepTemplateTrees(const Locations& where) {
-  if (where.appDataDir.isEmpty()) return;
-  templatesnapshot::setFolder(QDir(where.appDataDir).filePath(QStringLiteral("template-trees")), platform::programStamp());
+QString ZVKAdminApp::keepTemplateTrees(const Locations& where) {
+  if (where.appDataDir.isEmpty()) return QString();
+  const QString folder = QDir(where.appDataDir).filePath(QStringLiteral("template-trees"));
+  templatesnapshot::setFolder(folder, platform::programStamp());
+  return folder;
 }
 
 ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr<EarlyRead> early)
@@ -107,7 +109,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
   m_propFileName = where->propFileName;
   m_appDataDir = where->appDataDir;
   m_prefsFileName = where->prefsFileName;
-  keepTemplateTrees(*where);
+  m_keptTreesFolder = keepTemplateTrees(*where);
 
   setAddressBookFilename(getAllPrefsProperties().getProperty(QStringLiteral("SystemDirectory"), m_appDataDir));
 
@@ -158,6 +160,8 @@ ZVKAdminApp::~ZVKAdminApp() {
   if (m_commandLineParse.valid()) m_commandLineParse.wait();
   // It builds into the database's template cache.
   m_templateReadAhead.reset();
+  // Another application of this process (a test's next) keeps its trees where it says.
+  templatesnapshot::releaseFolder(m_keptTreesFolder);
   if (m_ui) m_ui->applicationClosing();
   m_stopHardwareCheck.store(true);
   if (m_hardwareCheck.joinable()) m_hardwareCheck.join();

@@ -326,8 +326,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   };
   static std::optional<Locations> locate(bool quiet);
   // Templates' trees are kept between starts in the user's data folder (see
-  // templatesnapshot), marked with this build of the program.
-  static void keepTemplateTrees(const Locations& where);
+  // templatesnapshot), marked with this build of the program; returns the folder.
+  static QString keepTemplateTrees(const Locations& where);
   // The installation settings file over the defaults; `error` and `lineErrors` as
   // JavaProperties::loadFile gives them.
   static JavaProperties loadInstallSettings(const QString& propFileName, QString* error, QStringList* lineErrors);
@@ -375,6 +375,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   QString m_appDataDir;
   QString m_propFileName;
   QString m_prefsFileName;
+  QString m_keptTreesFolder;  // where this application's templates' trees are kept
   QString m_addrFileName;
 
   QString m_def40TemplateFileName;

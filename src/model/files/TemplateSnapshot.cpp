@@ -201,6 +201,14 @@ void setFolder(const QString& folder, const QByteArray& programStamp) {
   s.stamp = programStamp;
 }
 
+void releaseFolder(const QString& folder) {
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  if (s.folder != folder) return;
+  s.folder.clear();
+  s.stamp.clear();
+}
+
 bool enabled() {
   QString folder;
   QByteArray stamp;

@@ -29,6 +29,8 @@ namespace templatesnapshot {
 // The folder the copies go in and what names this build of the program (both needed; an
 // empty folder or stamp keeps no copies). For the whole process.
 void setFolder(const QString& folder, const QByteArray& programStamp);
+// Keeps no copies from now on, if that folder is still the one set (its owner is going).
+void releaseFolder(const QString& folder);
 bool enabled();
 
 // The template file as it was when read: its absolute path, size, modification and status
