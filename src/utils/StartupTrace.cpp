@@ -54,15 +54,26 @@ double cpuMsOf(clockid_t clock) {
 #endif
 }  // namespace
 
+namespace {
+// The processor time and page faults of the calling thread, or of the whole process.
+void measure(bool wholeProcess, double* cpuMs, long* faults) {
+  *cpuMs = 0;
+  *faults = 0;
+#if defined(__linux__)
+  *cpuMs = cpuMsOf(wholeProcess ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID);
+  rusage usage{};
+  getrusage(wholeProcess ? RUSAGE_SELF : RUSAGE_THREAD, &usage);
+  *faults = usage.ru_minflt;
+#else
+  (void)wholeProcess;
+#endif
+}
+}  // namespace
+
 void markNow(const char* what) {
   double cpuMs = 0;
   long faults = 0;
-#if defined(__linux__)
-  cpuMs = cpuMsOf(CLOCK_THREAD_CPUTIME_ID);
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  faults = usage.ru_minflt;
-#endif
+  measure(false, &cpuMs, &faults);
   char thread[16];
   std::snprintf(thread, sizeof thread, "%04zu", std::hash<std::thread::id>{}(std::this_thread::get_id()) % 10000);
   write(thread, cpuMs, faults, what);
@@ -71,12 +82,7 @@ void markNow(const char* what) {
 void markProcessNow(const char* what) {
   double cpuMs = 0;
   long faults = 0;
-#if defined(__linux__)
-  cpuMs = cpuMsOf(CLOCK_PROCESS_CPUTIME_ID);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  faults = usage.ru_minflt;
-#endif
+  measure(true, &cpuMs, &faults);
   write("all", cpuMs, faults, what);
 }
 

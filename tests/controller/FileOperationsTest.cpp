@@ -44,6 +44,14 @@ QByteArray deepFile() {
   return text + "</Data-file>\n";
 }
 
+// The ways a file is opened: the menu's Open, the command line's file, and the command
+// line's file read from before the toolkit started.
+enum class OpenedBy { Menu, CommandLine, ReadEarly };
+const OpenedBy kCommandLineWays[] = {OpenedBy::CommandLine, OpenedBy::ReadEarly};
+const char* nameOf(OpenedBy way) {
+  return way == OpenedBy::Menu ? "menu" : way == OpenedBy::CommandLine ? "command line" : "read early";
+}
+
 class FileOperationsTest : public test::ControllerFixture {
  protected:
   // New for a model as the File/New command does it.
@@ -58,6 +66,26 @@ class FileOperationsTest : public test::ControllerFixture {
     app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT_CLOSE);
   }
   ZVKData& db() { return *app->getZVKData(); }
+  // A new application opens the file that way, with no box shown and nothing changed, and
+  // saves it: the saved text.
+  QByteArray openedAndSaved(OpenedBy way, const QString& path) {
+    app.reset();
+    if (way == OpenedBy::ReadEarly) {
+      makeAppReadEarly(path);
+    } else if (way == OpenedBy::CommandLine) {
+      makeApp(path);
+    } else {
+      makeApp();
+      EXPECT_TRUE(app->fileOpen(path));
+    }
+    EXPECT_EQ(view.boxes(), QStringList());
+    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+    const QString saved = work.file(QStringLiteral("saved.zvk"));
+    EXPECT_TRUE(app->fileSave(saved));
+    QFile file(saved);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
 };
 
 TEST_F(FileOperationsTest, NewFromEachModelEditSaveAsAndReopenByteIdentical) {
@@ -373,11 +401,6 @@ TEST_F(FileOperationsTest, CommandLineFileThatCannotBeOpenedShowsOneBox) {
 
 // The three ways a file is opened: the menu's Open, the command line read while the window is
 // built, and the command line read from before the toolkit started.
-enum class OpenedBy { Menu, CommandLine, ReadEarly };
-const OpenedBy kCommandLineWays[] = {OpenedBy::CommandLine, OpenedBy::ReadEarly};
-const char* nameOf(OpenedBy way) {
-  return way == OpenedBy::Menu ? "menu" : way == OpenedBy::CommandLine ? "command line" : "read early";
-}
 
 // A file named on the command line is read ahead of the window on threads of their own;
 // what it opens to must be what the menu's Open makes of the same file, even when its first
@@ -405,23 +428,9 @@ TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
     const QString path = work.file(QString::fromLatin1(c.file));
     const auto opened = [&](OpenedBy way) {
       SCOPED_TRACE(nameOf(way));
-      app.reset();
-      if (way == OpenedBy::ReadEarly) {
-        makeAppReadEarly(path);
-      } else if (way == OpenedBy::CommandLine) {
-        makeApp(path);
-      } else {
-        makeApp();
-        EXPECT_TRUE(app->fileOpen(path));
-      }
-      EXPECT_EQ(view.boxes(), QStringList());
+      const QByteArray text = openedAndSaved(way, path);
       EXPECT_EQ(app->getSystemType(), QString::fromLatin1(c.type));
-      EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
-      const QString saved = work.file(QStringLiteral("saved.zvk"));
-      EXPECT_TRUE(app->fileSave(saved));
-      QFile file(saved);
-      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-      return file.readAll();
+      return text;
     };
     const QByteArray fromMenu = opened(OpenedBy::Menu);
     EXPECT_FALSE(fromMenu.isEmpty());
@@ -442,23 +451,9 @@ TEST_F(FileOperationsTest, LaterOpensReadTheTemplatesKeptTreeAndOpenAsTheFirstDi
   const auto opened = [&](OpenedBy way, bool* fromCopy) {
     SCOPED_TRACE(nameOf(way));
     const std::size_t before = templatesnapshot::readsTaken();
-    app.reset();
-    if (way == OpenedBy::ReadEarly) {
-      makeAppReadEarly(path);
-    } else if (way == OpenedBy::CommandLine) {
-      makeApp(path);
-    } else {
-      makeApp();
-      EXPECT_TRUE(app->fileOpen(path));
-    }
+    const QByteArray saved = openedAndSaved(way, path);
     *fromCopy = templatesnapshot::readsTaken() > before;
-    EXPECT_EQ(view.boxes(), QStringList());
-    EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
-    const QString saved = work.file(QStringLiteral("saved.zvk"));
-    EXPECT_TRUE(app->fileSave(saved));
-    QFile file(saved);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    return saved;
   };
   const auto keptCopies = [&] {
     QStringList found;

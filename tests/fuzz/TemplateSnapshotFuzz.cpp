@@ -37,6 +37,14 @@ QByteArray savedText(zvk::ZVKData& db, const char* name) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no read>");
 }
 
+// The copy of that template's tree, as the database will look for it.
+void keep(const zvk::templatesnapshot::Identity& id, const QByteArray& copy) {
+  const QString kept = zvk::templatesnapshot::fileFor(id);
+  QDir().mkpath(QFileInfo(kept).path());
+  QFile out(kept);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(copy) != copy.size()) std::abort();
+}
+
 struct Setup {
   zvk::templatesnapshot::Identity id;
   QByteArray header;  // the form's name, the identity and nothing after
@@ -81,11 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(copy.constData()),
                      static_cast<std::size_t>(copy.size()), nullptr, 0);
   copy.append(reinterpret_cast<const char*>(digest), sizeof digest);
-  const QString kept = zvk::templatesnapshot::fileFor(s.id);
-  QDir().mkpath(QFileInfo(kept).path());
-  QFile out(kept);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(copy) != copy.size()) std::abort();
-  out.close();
+  keep(s.id, copy);
 
   const std::size_t before = zvk::templatesnapshot::readsTaken();
   zvk::ZVKData db(nullptr);
@@ -104,9 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The tree the copy gave, kept again, reads back to a tree whose copy is the same bytes.
   QByteArray kept1;
   if (!zvk::templatesnapshot::encode(db, s.id, "fuzz", &kept1)) return 0;
-  QFile rewrite(kept);
-  if (!rewrite.open(QIODevice::WriteOnly | QIODevice::Truncate) || rewrite.write(kept1) != kept1.size()) std::abort();
-  rewrite.close();
+  keep(s.id, kept1);
   const std::size_t before2 = zvk::templatesnapshot::readsTaken();
   zvk::ZVKData back(nullptr);
   back.loadTemplateData(file("template.zvt"));
