@@ -52,9 +52,7 @@ double cpuMsOf(clockid_t clock) {
   return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
 }
 #endif
-}  // namespace
 
-namespace {
 // The processor time and page faults of the calling thread, or of the whole process.
 void measure(bool wholeProcess, double* cpuMs, long* faults) {
   *cpuMs = 0;

@@ -216,10 +216,9 @@ bool enabled() {
   return !folder.isEmpty() && !stamp.isEmpty();
 }
 
-QString fileFor(const Identity& id) {
-  QString folder;
-  QByteArray stamp;
-  snapshotOf(&folder, &stamp);
+namespace {
+// The copy's path in that folder; empty without a folder or stamp.
+QString fileIn(const QString& folder, const QByteArray& stamp, const Identity& id) {
   if (folder.isEmpty() || stamp.isEmpty()) return QString();
   // The template's own name for whoever looks in the folder, and its whole path's digest
   // to keep two templates of one name apart.
@@ -229,6 +228,14 @@ QString fileFor(const Identity& id) {
     if (!c.isLetterOrNumber() && c != u'-' && c != u'_') c = u'_';
   return QDir(folder).filePath(base.left(40) + u'-' + QString::fromLatin1(pathDigest) +
                                (id.forty ? QStringLiteral(".40") : QStringLiteral(".180")) + QStringLiteral(".tree"));
+}
+}  // namespace
+
+QString fileFor(const Identity& id) {
+  QString folder;
+  QByteArray stamp;
+  snapshotOf(&folder, &stamp);
+  return fileIn(folder, stamp, id);
 }
 
 bool encode(const ZVKData& tree, const Identity& id, const QByteArray& programStamp, QByteArray* result) {
@@ -314,7 +321,7 @@ bool read(const Identity& id, Sink& sink) {
   QString folder;
   QByteArray stamp;
   snapshotOf(&folder, &stamp);
-  const QString path = fileFor(id);
+  const QString path = fileIn(folder, stamp, id);
   if (path.isEmpty()) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -334,7 +341,7 @@ bool write(const ZVKData& tree, const Identity& id) {
   QString folder;
   QByteArray stamp;
   snapshotOf(&folder, &stamp);
-  const QString path = fileFor(id);
+  const QString path = fileIn(folder, stamp, id);
   if (path.isEmpty()) return false;
   QByteArray bytes;
   if (!encode(tree, id, stamp, &bytes)) {

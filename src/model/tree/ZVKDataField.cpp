@@ -193,13 +193,16 @@ bool ZVKDataField::loadHexUnshared(const char* hex, qsizetype size) {
 
 void ZVKDataField::loadBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size) {
   std::lock_guard lock(detail::stripeFor(this));
-  m_data.clear();
-  if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
-  if (size > 0) std::memcpy(m_data.extend(size), bytes, size);
+  storeBytes(length, bytes, size);
 }
 
 void ZVKDataField::loadBytesUnshared(const std::uint8_t* bytes, std::uint32_t size) {
+  storeBytes(QLatin1String(), bytes, size);
+}
+
+void ZVKDataField::storeBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size) {
   m_data.clear();
+  if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
   if (size > 0) std::memcpy(m_data.extend(size), bytes, size);
 }
 

@@ -118,6 +118,7 @@ class ZVKDataField : public ChangeNotifier {
   // read back).
   void loadBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size);
   void loadBytesUnshared(const std::uint8_t* bytes, std::uint32_t size);
+  void storeBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size);
 
   detail::ShortText m_number;
   detail::ShortText m_length;
