@@ -363,7 +363,10 @@ bool write(const ZVKData& tree, const Identity& id) {
   static std::atomic<unsigned> serial{0};
   const QString temp = path + QStringLiteral(".new-%1-%2").arg(QCoreApplication::applicationPid()).arg(serial.fetch_add(1));
   QFile file(temp);
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+  // A template may hold a system's passwords and PINs (its defaults, or a configuration a
+  // user named as the template): the copy is the user's alone.
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(bytes) == bytes.size();
   const QString error = file.errorString();
   file.close();
   ok = ok && file.error() == QFileDevice::NoError;

@@ -112,6 +112,10 @@ void TemplateSnapshotTest::checkReadBack(bool fortyTemplate, bool forty, bool wi
   const QByteArray expected = describe(*text);
   ASSERT_GT(expected.size(), 100000);
   ASSERT_TRUE(QFileInfo::exists(keptFile(path, forty)));
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_FALSE(QFileInfo(keptFile(path, forty)).permissions() & others)
+      << "the user's alone: a template may hold the system's passwords";
   const auto again = loaded(path, forty, &fromCopy);
   EXPECT_TRUE(fromCopy);
   EXPECT_TRUE(describe(*again) == expected);
