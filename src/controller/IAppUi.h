@@ -29,8 +29,9 @@ class IAppUi {
   virtual void applicationClosing() {}
   // Waits, on the user-interface thread, until `done` holds for work running on another
   // thread (the read of a file being opened). A window keeps painting meanwhile and shows
-  // `what` with its busy bar once the wait has lasted about half a second; without one the
-  // wait simply blocks.
+  // `what` with its busy bar once the wait has lasted about half a second (a window not yet
+  // painted at all first waits a moment unpainted, so that a short read's file is in its
+  // first picture); without one the wait simply blocks.
   virtual void waitForWork(const QString& what, const std::function<bool()>& done) {
     (void)what;
     while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

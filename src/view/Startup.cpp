@@ -1,6 +1,7 @@
 #include "view/Startup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -9,6 +10,10 @@
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 #include "controller/ZVKAdminApp.h"
 #include "platform/SessionBus.h"
@@ -77,6 +82,7 @@ AppUi::AppUi() = default;
 AppUi::~AppUi() = default;
 
 void AppUi::showErrorBox(const QString& title, const QString& message, bool withMainFrame) {
+  m_firstPaintPending = false;  // the box's own event loop paints the window
   DisplayMessage::showError(withMainFrame ? m_mainFrame.get() : nullptr, title, message);
 }
 
@@ -85,6 +91,7 @@ void AppUi::createMainWindow(ZVKAdminApp& app) {
   auto frame = std::make_unique<ZVK_GUI>(app);
   frame->show();
   m_mainFrame = std::move(frame);
+  m_firstPaintPending = true;
   // Shown: the program leaves its start state for "No Active Session".
   app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
 }
@@ -132,6 +139,17 @@ int AppUi::getNextMappingNumber(int number, const QString& progNumber) {
 
 void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) {
   if (done()) return;
+  QElapsedTimer waited;
+  waited.start();
+  if (std::exchange(m_firstPaintPending, false)) {
+    // The window has not painted yet (the command line's file, read while the window was
+    // built): a read that ends within a moment is waited for outright. Painting the empty
+    // window first, to paint it again with the file a moment later, takes the processor
+    // from that very read wherever the two share a core, and the window's first picture
+    // then shows the file.
+    while (!done() && waited.elapsed() < kQuietWaitMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (done()) return;
+  }
   // The window keeps painting and its timers keep running; the user's input waits until
   // the work is done, so that nothing starts another open or an edit meanwhile.
   QEventLoop loop;
@@ -141,7 +159,7 @@ void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) 
   });
   poll.start(10);
   ZVKStatusBar* bar = nullptr;
-  QTimer::singleShot(500, &loop, [&] {
+  QTimer::singleShot(std::max<qint64>(0, kBusyAfterMs - waited.elapsed()), &loop, [&] {
     ZVK_GUI* gui = windowOf(m_mainFrame);
     bar = gui ? gui->getStatusBar() : nullptr;
     if (bar) bar->showBusy(what);
@@ -177,6 +195,7 @@ std::unique_ptr<ZVKAdminApp> createAndShowGUI(const QString& commandLine, AppUi&
                                               std::shared_ptr<ZVKAdminApp::EarlyRead> early) {
   setLookAndFeel();
   auto app = std::make_unique<ZVKAdminApp>(commandLine, &ui, std::move(early));
+  ui.eventLoopServes();
   if (!app->isInstalled()) return nullptr;
   // The window was shown, then the command line's file opened and its first page shown, in
   // this one turn of the event loop: the window's first paint comes next.

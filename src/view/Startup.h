@@ -44,6 +44,8 @@ class AppUi : public IAppUi {
   void setCanvasStatusText(const QString& screenName, const QString& text) override;
   void showHardwareCompatibility(bool showAlways, const SlotReport& report, const QString& mode) override;
   QWidget* mainFrame() const;
+  // The event loop takes over from the start-up code (the window paints from now on).
+  void eventLoopServes() { m_firstPaintPending = false; }
   // The menu bar's system-type submenus follow the connected system's type.
   void updateMenus() override;
   // The station mapping table lives in the main window.
@@ -69,8 +71,13 @@ class AppUi : public IAppUi {
   ChangeListener* getActionArea() override;
 
  private:
+  // How long a wait before the window's first paint lets the window stay unpainted, and
+  // when a wait shows its busy bar.
+  static constexpr qint64 kQuietWaitMs = 150;
+  static constexpr qint64 kBusyAfterMs = 500;
   std::unique_ptr<QWidget> m_mainFrame;
   ZVKAdminApp* m_app = nullptr;
+  bool m_firstPaintPending = false;  // shown, and no turn of the event loop since
 };
 
 // Builds the application object for the joined command line and keeps it for the run.

@@ -89,13 +89,58 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
   return true;
 }
 
-ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected)
+namespace detail {
+
+// The fields of one entry made side by side in one allocation, each handed out as a pointer
+// that shares the block's ownership: a configuration is tens of thousands of small fields,
+// and one allocation (and one count of owners) each made building a tree cost more than
+// filling it. A field that leaves its entry stays in the block, alive while anything holds
+// it or any other field of the block; the block goes with the last of them.
+class FieldBlock {
+ public:
+  static std::shared_ptr<FieldBlock> make(std::size_t capacity) {
+    void* raw = ::operator new(sizeof(FieldBlock) + capacity * sizeof(ZVKDataField));
+    return std::shared_ptr<FieldBlock>(new (raw) FieldBlock(capacity), [](FieldBlock* block) {
+      block->~FieldBlock();
+      ::operator delete(block);
+    });
+  }
+  FieldBlock(const FieldBlock&) = delete;
+  FieldBlock& operator=(const FieldBlock&) = delete;
+  ~FieldBlock() {
+    while (m_used > 0) slot(--m_used)->~ZVKDataField();
+  }
+
+  // A field made in the next free place, sharing `self`'s ownership; null when full.
+  template <typename... Args>
+  static ZVKDataFieldPtr emplace(const std::shared_ptr<FieldBlock>& self, Args&&... args) {
+    FieldBlock& block = *self;
+    if (block.m_used == block.m_capacity) return nullptr;
+    ZVKDataField* field = new (block.slot(block.m_used)) ZVKDataField(std::forward<Args>(args)...);
+    ++block.m_used;
+    return ZVKDataFieldPtr(self, field);
+  }
+
+ private:
+  explicit FieldBlock(std::size_t capacity) : m_capacity(capacity) {}
+  ZVKDataField* slot(std::size_t i) {
+    return reinterpret_cast<ZVKDataField*>(reinterpret_cast<unsigned char*>(this + 1) + i * sizeof(ZVKDataField));
+  }
+  std::size_t m_capacity;
+  std::size_t m_used = 0;
+};
+static_assert(sizeof(FieldBlock) % alignof(ZVKDataField) == 0);
+
+}  // namespace detail
+
+ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected, bool exact)
     : m_entry(entry), m_lock(entry.m_fieldsMutex) {
   // Only a hint: a declared count that is wrong or out of bounds costs room, never a field.
   constexpr std::size_t kMostExpected = 256;
   if (expected > 0 && m_entry.m_fields.empty()) {
     m_reserved = std::min(expected, kMostExpected);
     m_entry.m_fields.reserve(m_reserved);
+    if (exact) m_block = detail::FieldBlock::make(m_reserved);
   }
 }
 
@@ -112,7 +157,8 @@ ZVKDataField* ZVKProgEntry::FieldLoader::fieldFor(QLatin1String number, QLatin1S
   if (ZVKDataField* found = m_entry.m_fields.findRaw(key, m_next)) return found;
   // A field nobody else can reach yet: its texts are set without its lock, and it is
   // added as addDataField adds it.
-  auto field = std::make_shared<ZVKDataField>(number, declared);
+  ZVKDataFieldPtr field = m_block ? detail::FieldBlock::emplace(m_block, number, declared) : nullptr;
+  if (!field) field = std::make_shared<ZVKDataField>(number, declared);
   if (!m_self) m_self = m_entry.weak_from_this().lock();
   field->m_parent = m_self;
   m_entry.m_fields.insert(std::move(key), field, false);
@@ -245,8 +291,9 @@ void ZVKProgEntry::copyFieldsOfFrozen(const ZVKProgEntry& source) {
   std::lock_guard lock(m_fieldsMutex);
   if (!m_fields.empty()) return;
   m_fields.reserve(source.m_fields.size());
+  const auto block = source.m_fields.empty() ? nullptr : detail::FieldBlock::make(source.m_fields.size());
   source.m_fields.forEachKeyed([&](const detail::NumberKey& key, const ZVKDataFieldPtr& f) {
-    auto copy = std::make_shared<ZVKDataField>(*f, ZVKDataField::FrozenSource());
+    ZVKDataFieldPtr copy = detail::FieldBlock::emplace(block, *f, ZVKDataField::FrozenSource());
     copy->m_parent = self;
     copy->addFirstListenerUnshared(this);
     m_fields.append(key, std::move(copy));

@@ -18,6 +18,10 @@ namespace zvk {
 
 class IXMLDataWriter;
 
+namespace detail {
+class FieldBlock;
+}
+
 class ZVKProgEntry : public ChangeNotifier,
                      public ChangeListener,
                      public std::enable_shared_from_this<ZVKProgEntry> {
@@ -83,7 +87,10 @@ class ZVKProgEntry : public ChangeNotifier,
    public:
     // expected: how many fields the entry declares it holds (0: not said); an entry read
     // into empty makes room for them at once rather than growing its list field by field.
-    explicit FieldLoader(ZVKProgEntry& entry, std::size_t expected = 0);
+    // exact: the count is known to be the number of fields that follow (a tree's own copy,
+    // checked whole before it is read): the new fields are then made together, in one
+    // block of memory, rather than one allocation each.
+    explicit FieldLoader(ZVKProgEntry& entry, std::size_t expected = 0, bool exact = false);
     ~FieldLoader();
     FieldLoader(const FieldLoader&) = delete;
     FieldLoader& operator=(const FieldLoader&) = delete;
@@ -108,6 +115,7 @@ class ZVKProgEntry : public ChangeNotifier,
     ZVKProgEntryPtr m_self;  // taken when a first field is added
     std::size_t m_next = 0;  // where the next field is expected in the list
     std::size_t m_reserved = 0;  // room made for the declared count
+    std::shared_ptr<detail::FieldBlock> m_block;  // where new fields are made, for an exact count
   };
 
  private:

@@ -258,6 +258,54 @@ TEST(ProgEntryTest, ReleasingAFieldRemovesIt) {
   EXPECT_EQ(e->getNumDataFields(), 0);
 }
 
+// A tree read back from its own copy, or copied from a template's, makes each entry's fields
+// together: such a field still lives, with its number and bytes, as long as anything holds
+// it (a page), after it left its entry and after its entry and every other field went; a
+// field beyond the count the entry gave is made on its own, and each field tells its entry
+// of its changes.
+TEST(ProgEntryTest, FieldsMadeTogetherLiveAsLongAsTheyAreHeld) {
+  auto e = ZVKProgEntry::create(QStringLiteral("0000"));
+  const std::uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa};
+  {
+    ZVKProgEntry::FieldLoader loader(*e, 2, true);
+    loader.loadBytes(QLatin1String("02"), QLatin1String("0a"), bytes, 10);
+    loader.loadBytes(QLatin1String("01"), QLatin1String("01"), bytes, 1);
+    loader.loadBytes(QLatin1String("03"), QLatin1String("02"), bytes + 2, 2);  // beyond the count
+  }
+  EXPECT_EQ(fieldOrder(e), QStringLiteral("01,02,03"));
+  CountingListener heard;
+  e->addChangeListener(&heard);
+  ZVKDataFieldPtr second = e->getDataField(QStringLiteral("02"));
+  ASSERT_TRUE(second);
+  second->addByte(0xbb);
+  second->fireStateChanged();
+  EXPECT_EQ(heard.count.load(), 1);
+  EXPECT_EQ(e->getDataField(QStringLiteral("03"))->getData(), QByteArray::fromHex("3344"));
+  e->removeChangeListener(&heard);
+
+  // Replaced in its entry, then the entry and its other fields gone.
+  e->addDataField(field(QStringLiteral("02"), "ff"));
+  EXPECT_EQ(e->getDataField(QStringLiteral("02"))->getData(), QByteArray::fromHex("ff"));
+  e->clearDataFields();
+  e.reset();
+  EXPECT_EQ(second->getDataFieldNumber(), QStringLiteral("02"));
+  EXPECT_EQ(second->getFieldLength(), QStringLiteral("0a"));
+  EXPECT_EQ(second->getData(), QByteArray::fromHex("112233445566778899aabb"));
+  EXPECT_EQ(second->getParentEntry(), nullptr);
+
+  // The same for a copy of a tree no thread changes, its source gone first.
+  auto source = entryWith(QStringLiteral("0001"), {"01", "02", "03"});
+  auto copy = ZVKProgEntry::create(QStringLiteral("0001"));
+  copy->copyFieldsOfFrozen(*source);
+  source.reset();
+  ZVKDataFieldPtr kept = copy->getDataField(QStringLiteral("03"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->getParentEntry(), copy);
+  copy.reset();
+  EXPECT_EQ(kept->getData(), QByteArray::fromHex("01"));
+  EXPECT_EQ(kept->getDataFieldNumber(), QStringLiteral("03"));
+}
+
 TEST(ProgEntryTest, SaveCountsEveryFieldButWritesOnlyThoseWithBytes) {
   auto e = entryWith(QStringLiteral("0000"), {"01"});
   e->addDataField(ZVKDataField::create(QStringLiteral("02"), QStringLiteral("01")));
