@@ -117,6 +117,7 @@ TEST_F(EndToEndOffLineTest, AFileOnTheCommandLineIsShownWholeInTheWindowsFirstPa
   ASSERT_NE(control<QLineEdit>("SystemName"), nullptr);
   const std::map<QWidget*, QRect> first = placed(gui);
   EXPECT_TRUE(first.count(control<QLineEdit>("SystemName")));
+  test::saveScreenshot(gui, QStringLiteral("command-line-file-first-paint"));
   settle();
   EXPECT_EQ(changedBetween(first, placed(gui)).toStdString(), "");
 }
