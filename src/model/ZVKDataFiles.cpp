@@ -310,7 +310,8 @@ class SnapshotBuilder final : public templatesnapshot::Sink {
     finishEntry();
     m_entry = ZVKProgEntry::create(number);
     m_entry->setDataState(ZVKDataState::DATA_INCOMPLETE);
-    m_loader.emplace(*m_entry, fields, true);
+    m_loader.emplace(*m_entry, fields);
+    m_loader->makeTogether(fields);
   }
   void field(QLatin1String number, QLatin1String length, const std::uint8_t* bytes, std::uint32_t size) override {
     m_loader->loadBytes(number, length, bytes, size);

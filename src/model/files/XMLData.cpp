@@ -706,6 +706,14 @@ pugi::xml_node XMLData::loadFields(ZVKProgEntry& entry, pugi::xml_node child, bo
     expected = expected * 16 + static_cast<std::size_t>(digit);
   }
   ZVKProgEntry::FieldLoader loader(entry, expected);
+  // An entry read into empty (a file opened with no template, a template read from its
+  // text) has its new fields made together: at most one for each field element of the run.
+  if (loader.startsEmpty()) {
+    std::size_t elements = 0;
+    for (pugi::xml_node c = child; c && c.type() == pugi::node_element; c = c.next_sibling())
+      if (kindOf(c.name()) == Kind::ProgData) ++elements;
+    loader.makeTogether(elements);
+  }
   // Another element's walk, then the run goes on.
   const auto walk = [&](const pugi::xml_node& element) {
     loader.unlock();

@@ -133,15 +133,30 @@ static_assert(sizeof(FieldBlock) % alignof(ZVKDataField) == 0);
 
 }  // namespace detail
 
-ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected, bool exact)
-    : m_entry(entry), m_lock(entry.m_fieldsMutex) {
-  // Only a hint: a declared count that is wrong or out of bounds costs room, never a field.
-  constexpr std::size_t kMostExpected = 256;
-  if (expected > 0 && m_entry.m_fields.empty()) {
+namespace {
+// Room made at once for an entry read into empty: a count that is wrong or out of bounds
+// costs room (given back, see ~FieldLoader), never a field.
+constexpr std::size_t kMostExpected = 256;
+}  // namespace
+
+ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected)
+    : m_entry(entry), m_lock(entry.m_fieldsMutex), m_startsEmpty(entry.m_fields.empty()) {
+  if (expected > 0 && m_startsEmpty) {
     m_reserved = std::min(expected, kMostExpected);
     m_entry.m_fields.reserve(m_reserved);
-    if (exact) m_block = detail::FieldBlock::make(m_reserved);
   }
+}
+
+void ZVKProgEntry::FieldLoader::makeTogether(std::size_t count) {
+  if (!m_startsEmpty || m_block || count == 0) return;
+  // Beyond the bound the fields are made one by one: a slot left unused is room lost
+  // until the block goes.
+  const std::size_t room = std::min(count, kMostExpected);
+  if (m_lock.owns_lock() && m_entry.m_fields.empty() && room > m_reserved) {
+    m_reserved = room;
+    m_entry.m_fields.reserve(room);
+  }
+  m_block = detail::FieldBlock::make(room);
 }
 
 ZVKProgEntry::FieldLoader::~FieldLoader() {

@@ -87,13 +87,16 @@ class ZVKProgEntry : public ChangeNotifier,
    public:
     // expected: how many fields the entry declares it holds (0: not said); an entry read
     // into empty makes room for them at once rather than growing its list field by field.
-    // exact: the count is known to be the number of fields that follow (a tree's own copy,
-    // checked whole before it is read): the new fields are then made together, in one
-    // block of memory, rather than one allocation each.
-    explicit FieldLoader(ZVKProgEntry& entry, std::size_t expected = 0, bool exact = false);
+    explicit FieldLoader(ZVKProgEntry& entry, std::size_t expected = 0);
     ~FieldLoader();
     FieldLoader(const FieldLoader&) = delete;
     FieldLoader& operator=(const FieldLoader&) = delete;
+    // The entry held no field when the loader was made.
+    bool startsEmpty() const { return m_startsEmpty; }
+    // At most `count` new fields follow (a tree's own copy, checked whole, or the field
+    // elements of a parsed document): for an entry that started empty they are made
+    // together, in one block of memory, rather than one allocation each.
+    void makeTogether(std::size_t count);
     void unlock() { m_lock.unlock(); }
     void lock() { m_lock.lock(); }
     // A field element read: the field of that number (ignoring case), or else a new one of
@@ -115,7 +118,8 @@ class ZVKProgEntry : public ChangeNotifier,
     ZVKProgEntryPtr m_self;  // taken when a first field is added
     std::size_t m_next = 0;  // where the next field is expected in the list
     std::size_t m_reserved = 0;  // room made for the declared count
-    std::shared_ptr<detail::FieldBlock> m_block;  // where new fields are made, for an exact count
+    bool m_startsEmpty = false;
+    std::shared_ptr<detail::FieldBlock> m_block;  // where new fields are made (makeTogether)
   };
 
  private:

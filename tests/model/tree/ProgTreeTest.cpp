@@ -267,7 +267,9 @@ TEST(ProgEntryTest, FieldsMadeTogetherLiveAsLongAsTheyAreHeld) {
   auto e = ZVKProgEntry::create(QStringLiteral("0000"));
   const std::uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa};
   {
-    ZVKProgEntry::FieldLoader loader(*e, 2, true);
+    ZVKProgEntry::FieldLoader loader(*e, 2);
+    EXPECT_TRUE(loader.startsEmpty());
+    loader.makeTogether(2);
     loader.loadBytes(QLatin1String("02"), QLatin1String("0a"), bytes, 10);
     loader.loadBytes(QLatin1String("01"), QLatin1String("01"), bytes, 1);
     loader.loadBytes(QLatin1String("03"), QLatin1String("02"), bytes + 2, 2);  // beyond the count
