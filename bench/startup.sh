@@ -176,6 +176,18 @@ if [ -n "${ZVK_BASELINE_PROGRAM:-}" ]; then
   IFS=: read -r -a others <<<"$ZVK_BASELINE_PROGRAM"
   programs+=("${others[@]}")
 fi
+# Each build keeps the tree it reads from a template in the user's folder, under the
+# template's own path, and a copy kept by another build is not taken but written anew: each
+# other build therefore reads its templates from a copy of the install folder of its own,
+# so that no build's start finds its kept tree overwritten by the one before.
+declare -A installs
+n=0
+for p in "${programs[@]}"; do
+  if [ "$p" = "$program" ]; then installs[$p]=$install_dir; continue; fi
+  n=$((n + 1))
+  installs[$p]="$home/install-$n"
+  cp -a "$install_dir" "${installs[$p]}"
+done
 declare -A extras withouts withs cpu_withouts cpu_withs faults_withouts faults_withs
 # The processor time of all the program's threads when its start-up was done (the trace's
 # "process at start-up done"): far steadier on a shared machine than the wall clock, and
@@ -191,11 +203,11 @@ breakdown="$home/breakdown"
 for i in $(seq 1 "$runs"); do
   for p in "${programs[@]}"; do
     rm -f "$trace"
-    read -r ms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3" "$p")
+    read -r ms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3" env ZVK_INSTALL_DIR="${installs[$p]}" "$p")
     cpu_without=$(process_mark 3)
     faults_without=$(process_mark 4)
     rm -f "$trace"
-    read -r fms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3 - Bench Site" "$p" "$config")
+    read -r fms _ < <(ZVK_STARTUP_TRACE="$trace" measure "ZVK System Administrator 3 - Bench Site" env ZVK_INSTALL_DIR="${installs[$p]}" "$p" "$config")
     cpu_with=$(process_mark 3)
     faults_with=$(process_mark 4)
     extras[$p]+="$((fms - ms)) "
