@@ -28,6 +28,7 @@
 #include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
+#include "support/FileChooser.h"
 #include "support/PageTestBench.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -53,13 +54,16 @@ class ModalGuard {
     m_timer.start();
   }
   void expect(Answer answer) { m_answers.push_back(std::move(answer)); }
-  // Accepts the next file chooser with the path typed in.
+  // Accepts the next file chooser with the path typed in. A chooser that does not take it
+  // is recorded and closed, as any other dialog no step expected.
   void chooseFile(const QString& path) {
-    expect([path](QWidget* w) {
+    expect([this, path](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       if (!dialog) return false;
-      dialog->selectFile(path);
-      static_cast<QDialog*>(dialog)->accept();
+      if (!typeIntoChooser(dialog, path)) {
+        unexpected << QStringLiteral("QFileDialog|did not take ") + path;
+        dialog->reject();
+      }
       return true;
     });
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The real main window with its menu bar, and a way to answer the modal boxes and file
 // choosers the commands open.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "../MainWindowFixture.h"
+#include "support/FileChooser.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk::test {
@@ -38,8 +41,11 @@ inline void chooseFile(const QString& path, bool zvkFilter) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     if (!dialog) return false;
     if (zvkFilter) dialog->selectNameFilter(QStringLiteral("ZVK Configuration Files (*.zvk)"));
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
+    if (!typeIntoChooser(dialog, path)) {
+      // Closed, so that the test fails on its own checks rather than waiting on the chooser.
+      ADD_FAILURE() << "the file chooser did not take " << path.toStdString();
+      dialog->reject();
+    }
     return true;
   });
 }
