@@ -9,7 +9,8 @@
 # (the goal line; the script fails when it is missed), with a session bus and without one;
 # medians, and where the start with the file spends its time once the window is built (the
 # program's own moments, ZVK_STARTUP_TRACE), with the processor time of the two starts
-# beside their wall-clock times. ZVK_BASELINE_PROGRAM=<other builds of
+# beside their wall-clock times, and the processor time and page faults of its steps (the
+# template's tree, the file's parse and walk, the open). ZVK_BASELINE_PROGRAM=<other builds of
 # zvk-sysadmin, separated by colons> runs those interleaved with this one and reports their
 # extra times too.
 # Usage: bench/startup.sh [runs] (default 5); each launch waits ZVK_STARTUP_PAUSE seconds (3) first.
@@ -200,6 +201,11 @@ process_mark() {
 loads=""
 breakdown="$home/breakdown"
 : >"$breakdown"
+# The same start's processor time and page faults, step by step: the read-ahead thread's
+# template tree, file parse and walk, and the open on the window's thread. Steadier than
+# the wall clock, and they say which part of the extra is fresh memory.
+phases="$home/phases"
+: >"$phases"
 for i in $(seq 1 "$runs"); do
   for p in "${programs[@]}"; do
     rm -f "$trace"
@@ -234,6 +240,16 @@ for i in $(seq 1 "$runs"); do
         printf "  window built at %.0f ms; file parsed at %.0f, template tree at %.0f; the open waited %.0f, template %.0f, load %.0f, state update %.0f, first page %.0f, rest %.0f\n", w, pe, te, h - w, t - h, l - t, u - l, f - u, d - f
         printf "%f %f %f %f %f %f %f\n", h - w, t - h, l - t, u - l, f - u, d - f, d - w > "/dev/stderr"
       }' 2>>"$breakdown"
+      awk '{ t = $5; for (i = 6; i <= NF; i++) t = t " " $i; cpu[t] = $3; pf[t] = $4 }
+        END {
+          n = split("template tree begins|template tree ends|file parse begins|file parse ends|file loaded ahead|open begins|start-up done", need, "|")
+          for (i = 1; i <= n; i++) if (!(need[i] in cpu)) exit
+          printf "%f %d %f %d %f %d %f %d\n",
+            cpu["template tree ends"] - cpu["template tree begins"], pf["template tree ends"] - pf["template tree begins"],
+            cpu["file parse ends"] - cpu["file parse begins"], pf["file parse ends"] - pf["file parse begins"],
+            cpu["file loaded ahead"] - cpu["file parse ends"], pf["file loaded ahead"] - pf["file parse ends"],
+            cpu["start-up done"] - cpu["open begins"], pf["start-up done"] - pf["open begins"]
+        }' "$trace" >>"$phases"
     fi
   done
   # The load alone, once a round: a process here runs now and then markedly faster or slower
@@ -280,5 +296,9 @@ done
 if [ -s "$breakdown" ]; then
   for col in 1 2 3 4 5 6 7; do awk -v c="$col" '{ print $c }' "$breakdown" | median; done | paste -sd' ' |
     awk '{ printf "median after the window was built: waiting for the read-ahead %.0f ms, template %.0f, load %.0f, state update %.0f, first page %.0f, rest %.0f; in all %.0f ms\n", $1, $2, $3, $4, $5, $6, $7 }'
+fi
+if [ -s "$phases" ]; then
+  for col in 1 2 3 4 5 6 7 8; do awk -v c="$col" '{ print $c }' "$phases" | median; done | paste -sd' ' |
+    awk '{ printf "median processor time (page faults) of the start with the file: the read-ahead'"'"'s template tree %.1f ms (%d), file parse %.1f ms (%d), walk over the tree %.1f ms (%d); the open on the window'"'"'s thread %.1f ms (%d)\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 fi
 exit "$missed"
