@@ -203,7 +203,8 @@ breakdown="$home/breakdown"
 : >"$breakdown"
 # The same start's processor time and page faults, step by step: the read-ahead thread's
 # template tree, file parse and walk, and the open on the window's thread. Steadier than
-# the wall clock, and they say which part of the extra is fresh memory.
+# the wall clock, and they say which part of the extra is fresh memory. Each moment is its
+# first line, as for the steps above.
 phases="$home/phases"
 : >"$phases"
 for i in $(seq 1 "$runs"); do
@@ -240,7 +241,7 @@ for i in $(seq 1 "$runs"); do
         printf "  window built at %.0f ms; file parsed at %.0f, template tree at %.0f; the open waited %.0f, template %.0f, load %.0f, state update %.0f, first page %.0f, rest %.0f\n", w, pe, te, h - w, t - h, l - t, u - l, f - u, d - f
         printf "%f %f %f %f %f %f %f\n", h - w, t - h, l - t, u - l, f - u, d - f, d - w > "/dev/stderr"
       }' 2>>"$breakdown"
-      awk '{ t = $5; for (i = 6; i <= NF; i++) t = t " " $i; cpu[t] = $3; pf[t] = $4 }
+      awk '{ t = $5; for (i = 6; i <= NF; i++) t = t " " $i; if (!(t in cpu)) { cpu[t] = $3; pf[t] = $4 } }
         END {
           n = split("template tree begins|template tree ends|file parse begins|file parse ends|file loaded ahead|open begins|start-up done", need, "|")
           for (i = 1; i <= n; i++) if (!(need[i] in cpu)) exit
