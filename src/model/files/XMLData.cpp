@@ -325,7 +325,7 @@ bool XMLData::parse() {
   if (!more.isEmpty()) {
     parsememory::Text whole(static_cast<size_t>(had + more.size()));
     if (!whole.ok()) return noMemory();
-    std::memcpy(whole.data(), text.data(), text.size());
+    if (had > 0) std::memcpy(whole.data(), text.data(), text.size());  // a device's text has none
     std::memcpy(whole.data() + had, more.constData(), static_cast<size_t>(more.size()));
     text = std::move(whole);
   }
@@ -390,6 +390,9 @@ bool withinDepth(pugi::xml_document& doc, int maxDepth) {
 // it. The count reads the text once, in order, where walking the parsed nodes again costs
 // several times as much: the walk is left to the texts that come near the bound.
 std::optional<int> deepestByTags(const char* text, size_t size) {
+  // An empty file's text may have no storage at all, which the searches below must not be
+  // given even for no bytes.
+  if (size == 0) return 0;
   if (size >= 2 && (text[0] == 0 || text[1] == 0 || static_cast<unsigned char>(text[0]) >= 0xFE)) return std::nullopt;
   const char* const end = text + size;
   const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
