@@ -39,13 +39,17 @@ class MainWindowPeerTest : public test::MainWindowPeerFixture {};
 TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion) {
   ZVK_GUI& gui = makeWindow();
   ASSERT_TRUE(startPeerAndConnect(onlineScenario()));
-  ASSERT_TRUE(waitFor([&] {
+  // The status bar says "Online" while the status screen's groups are still being read too
+  // (a slow machine's window gets there first); once they are in, the session holds part of
+  // the data.
+  int state = 0;
+  const bool settled = waitFor([&] {
     gui.drainForTest();
-    return gui.getStatusBar()->stateLabel()->text() == u"Online";
-  }));
-  // Once the status screen has its groups the session holds part of the data.
-  const int state = app->getZVKAppState()->getAppState();
-  EXPECT_TRUE(state == ZVKAppState::APP_ONLINE_NODATA || state == ZVKAppState::APP_ONLINE_PARTDATA) << state;
+    state = app->getZVKAppState()->getAppState();
+    return gui.getStatusBar()->stateLabel()->text() == u"Online" &&
+           (state == ZVKAppState::APP_ONLINE_NODATA || state == ZVKAppState::APP_ONLINE_PARTDATA);
+  });
+  ASSERT_TRUE(settled) << "state " << state << ", status bar " << gui.getStatusBar()->stateLabel()->text().toStdString();
   EXPECT_EQ(gui.getStatusBar()->versionLabel()->text(), "ZVK System Version  " + app->getSystemVersion());
   EXPECT_FALSE(gui.getStatusBar()->versionLabel()->isHidden());
   EXPECT_EQ(gui.getZVKToolPanel()->currentToolPanel(), "Online");
