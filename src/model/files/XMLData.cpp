@@ -390,9 +390,6 @@ bool withinDepth(pugi::xml_document& doc, int maxDepth) {
 // it. The count reads the text once, in order, where walking the parsed nodes again costs
 // several times as much: the walk is left to the texts that come near the bound.
 std::optional<int> deepestByTags(const char* text, size_t size) {
-  // An empty file's text may have no storage at all, which the searches below must not be
-  // given even for no bytes.
-  if (size == 0) return 0;
   if (size >= 2 && (text[0] == 0 || text[1] == 0 || static_cast<unsigned char>(text[0]) >= 0xFE)) return std::nullopt;
   const char* const end = text + size;
   const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
@@ -453,7 +450,9 @@ bool XMLData::parseBuffer(parsememory::Text text) {
   // one value each, and this halves the nodes to build and walk. The document keeps
   // pointing into the text, which is kept with it.
   m_source = std::move(text);
-  const std::optional<int> deepest = deepestByTags(m_source.data(), m_source.size());
+  // An empty file's text may have no storage at all, which the count's searches must not
+  // be given even for no bytes.
+  const std::optional<int> deepest = m_source.size() > 0 ? deepestByTags(m_source.data(), m_source.size()) : 0;
   const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), m_source.size(),
                                                                  pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
   if (!result)
