@@ -39,9 +39,10 @@ class MainWindowPeerTest : public test::MainWindowPeerFixture {};
 TEST_F(MainWindowPeerTest, OnLineShowsTheOnlinePanelTheStatusScreenAndTheVersion) {
   ZVK_GUI& gui = makeWindow();
   ASSERT_TRUE(startPeerAndConnect(onlineScenario()));
-  // The status bar says "Online" while the status screen's groups are still being read too
-  // (a slow machine's window gets there first); once they are in, the session holds part of
-  // the data.
+  // The status bar says "Online" as soon as the session is on line, a moment before the
+  // status screen asks for its groups and the session turns to retrieving them; so the test
+  // waits until the bar and the session agree (on line before that read, or with part of the
+  // data once the groups are in).
   int state = 0;
   const bool settled = waitFor([&] {
     gui.drainForTest();
