@@ -156,13 +156,25 @@ ZVKAdminApp::CommandLineRead ZVKAdminApp::readCommandLine(ZVKData* data, const Q
     data->prepareTemplate(templatePath);
     startup::mark("template tree ends");
   }
+  // The file goes into that tree in pieces where its text allows, so that the parser's
+  // memory serves one run of programs after another: in a new process, fresh memory for the
+  // nodes of a whole document costs about as much again as its parse.
   startup::mark("file parse begins");
-  read.parsed = data->importFile(fileName);
+  read.parsed = data->importFile(fileName, withTemplate);
   startup::mark("file parse ends");
   if (withTemplate && read.parsed) {
     QString type = read.parsed->getSysType();
     if (type.isEmpty()) type = kZvk40;
-    if (isZvk40(type) == forty) read.loaded = data->loadAhead(templatePath, read.parsed, dropTemplateSecondTrunk);
+    const bool sameModel = isZvk40(type) == forty;
+    if (sameModel) read.loaded = data->loadAhead(templatePath, read.parsed, dropTemplateSecondTrunk);
+    if (read.parsed->inPieces() && !read.loaded) {
+      // The open can only take a document in pieces with its tree. Where there is none (a
+      // later run did not parse, or the file is of the other model), the file is read
+      // again and parsed whole: the open then meets its fault, or loads it, as ever.
+      if (sameModel) data->prepareTemplate(templatePath);
+      read.parsed = data->importFile(fileName);
+      if (read.parsed && sameModel) read.loaded = data->loadAhead(templatePath, read.parsed, dropTemplateSecondTrunk);
+    }
     startup::mark("file loaded ahead");
   }
   return read;
@@ -317,8 +329,14 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   // type and its load come from that one document.
   startup::mark("open begins");
   std::optional<CommandLineRead> early = takeCommandLineParse(fileName);
-  const std::shared_ptr<XMLData> parsed = early ? early->parsed : m_zvkData->importFile(fileName);
+  std::shared_ptr<XMLData> parsed = early ? early->parsed : m_zvkData->importFile(fileName);
   if (!parsed) return false;
+  // A document read ahead in pieces is already in the tree built for it; an open that
+  // cannot take that tree reads the file again, whole.
+  const auto wholeDocument = [&] {
+    if (parsed->inPieces()) parsed = m_zvkData->importFile(fileName);
+    return parsed != nullptr;
+  };
   startup::mark("open: file parsed");
   QString type = parsed->getSysType();
   if (type.isEmpty()) type = kZvk40;
@@ -332,14 +350,16 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
     LOG4CXX_ERROR(logger(),
                   (isZvk40(type) ? "def40Template does not exist: " : "def180Template does not exist: ") << templatePath);
-    dropTemplateSecondTrunk(*m_zvkData);
-    loaded = m_zvkData->loadParsedData(parsed, fileName);
+    if (wholeDocument()) {
+      dropTemplateSecondTrunk(*m_zvkData);
+      loaded = m_zvkData->loadParsedData(parsed, fileName);
+    }
   } else if (early && early->loaded && m_zvkData->takeLoadedAhead(*early->loaded, templatePath, fileName, &loaded)) {
     // The template, its second trunk entry dropped and the file, as loaded ahead.
     parsed->close();
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;
-  } else {
+  } else if (wholeDocument()) {
     m_zvkData->loadTemplateData(templatePath);
     startup::mark("open: template in the tree");
     m_templateFileName = templatePath;

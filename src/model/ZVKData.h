@@ -176,7 +176,8 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // Takes the tree built ahead for the template (null when there is none), runs `prepare`
   // on it (what the open does between the template and the file) and walks the document
   // into it as loadParsedData would. The document stays open and this database's: an open
-  // that cannot take the tree loads it the usual way.
+  // that cannot take the tree loads it the usual way. Null as well for a document parsed
+  // in pieces whose walk met a run that did not parse (the tree taken is then dropped).
   std::shared_ptr<LoadedAhead> loadAhead(const QString& templatePath, const std::shared_ptr<XMLData>& xml,
                                          const std::function<void(ZVKData&)>& prepare);
   // Into an empty database, on the thread that owns it: the tree loaded ahead over this
@@ -195,7 +196,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool saveData();
   // Partial imports: whole programs from an opened file (which is closed afterwards), one
   // entry or one field of each program from a file, and a page's fragment from a stream.
-  std::shared_ptr<XMLData> importFile(const QString& fileName);
+  // inPieces: parsed in pieces where the text allows (see XMLData::parseInPieces), for a
+  // walk into a tree nothing else sees (loadAhead).
+  std::shared_ptr<XMLData> importFile(const QString& fileName, bool inPieces = false);
   bool importData(const std::shared_ptr<XMLData>& xml, const QStringList& progNumbers);
   bool importData(const QString& fileName, const QStringList& progNumbers, const QString& entryNumber,
                   const QString& fieldNumber = QString());

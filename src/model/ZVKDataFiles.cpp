@@ -521,6 +521,11 @@ std::shared_ptr<LoadedAhead> ZVKData::loadAhead(const QString& templatePath,
   // on its own thread, once it takes the tree.
   xml->setDatabase(&tree);
   ahead->loaded = walkIntoTree(tree, *xml, [&] { return xml->loadData(false); }, false);
+  if (xml->inPieces() && xml->pieceUnparsed()) {
+    xml->takeDeferredNotifications();
+    xml->setDatabase(this);
+    return nullptr;
+  }
   setFileError(ahead->loaded ? QString() : xml->walkError());
   ahead->fileNotifications = xml->takeDeferredNotifications();
   xml->setDatabase(this);
@@ -663,7 +668,7 @@ QString ZVKData::loadSystemType(const QString& fileName) {
 
 // ---------------------------------------------------------------- partial import
 
-std::shared_ptr<XMLData> ZVKData::importFile(const QString& fileName) {
+std::shared_ptr<XMLData> ZVKData::importFile(const QString& fileName, bool inPieces) {
   if (fileName.isEmpty()) {
     LOG4CXX_ERROR(fileLogger(), "No filename given");
     return nullptr;
@@ -677,7 +682,7 @@ std::shared_ptr<XMLData> ZVKData::importFile(const QString& fileName) {
     LOG4CXX_ERROR(fileLogger(), "Error finding or creating the file: " << fileName);
     return nullptr;
   }
-  if (!xml->parse()) {
+  if (!(inPieces ? xml->parseInPieces() : xml->parse())) {
     LOG4CXX_ERROR(fileLogger(), "Invalid import file");
     addImportProgramFailed(QStringLiteral("Invalid data file"));
     setFileError(xml->parseError());

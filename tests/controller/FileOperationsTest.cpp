@@ -18,6 +18,9 @@
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
+#include <log4cxx/level.h>
+#include <log4cxx/logger.h>
+
 namespace zvk {
 namespace {
 
@@ -43,6 +46,23 @@ QByteArray deepFile() {
   for (int i = 0; i < 40; ++i) text += "</Prog-group>";
   return text + "</Data-file>\n";
 }
+
+// The root logger at INFO, as the installed program logs, while this lives: the command
+// line's file is then read in pieces where its text allows (a debug trace asks for the whole
+// walk, which tells of every element).
+class LoggingAsInstalled {
+ public:
+  LoggingAsInstalled() : m_root(::log4cxx::Logger::getRootLogger()), m_before(m_root->getLevel()) {
+    m_root->setLevel(::log4cxx::Level::getInfo());
+  }
+  ~LoggingAsInstalled() { m_root->setLevel(m_before); }
+  LoggingAsInstalled(const LoggingAsInstalled&) = delete;
+  LoggingAsInstalled& operator=(const LoggingAsInstalled&) = delete;
+
+ private:
+  ::log4cxx::LoggerPtr m_root;
+  ::log4cxx::LevelPtr m_before;
+};
 
 // The ways a file is opened: the menu's Open, the command line's file, and the command
 // line's file read from before the toolkit started.
@@ -406,6 +426,7 @@ TEST_F(FileOperationsTest, CommandLineFileThatCannotBeOpenedShowsOneBox) {
 // what it opens to must be what the menu's Open makes of the same file, even when its first
 // line names the other model (the read-ahead guesses the template from that line alone).
 TEST_F(FileOperationsTest, ACommandLineFileOpensAsTheMenusOpenWouldOpenIt) {
+  const LoggingAsInstalled installed;
   QByteArray misleading = test::template40();
   misleading.replace("<Data-file", "<!-- <Data-file SysType=\"ZVK-80/160\"> -->\n<Data-file");
   struct Case {
@@ -489,11 +510,17 @@ TEST_F(FileOperationsTest, AnEarlyReadOfAnotherFileIsNotTaken) {
   EXPECT_EQ(fieldBytes(*app, "2101", "0001", "01"), QByteArray("0a"));
 }
 
-// A command line's file that reads but cannot be loaded (a field outside any entry), or does
-// not read at all, fails as the menu's Open of it fails, though it was read ahead on another
-// thread: one box, the same log, the same record of the failed read, nothing of the template
-// or the file left behind.
+// A command line's file that reads but cannot be loaded (a field outside any entry, a value
+// that is not hexadecimal in its last program), or does not read at all (at its start, or
+// only in its last program, after programs read in pieces), fails as the menu's Open of it
+// fails, though it was read ahead on another thread: one box, the same log, the same record
+// of the failed read, nothing of the template or the file left behind.
 TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) {
+  const LoggingAsInstalled installed;
+  QByteArray lateValue = test::template80();
+  lateValue.insert(lateValue.lastIndexOf("</Prog-data>"), "zz");
+  QByteArray lateEnd = test::template80();
+  lateEnd.replace(lateEnd.lastIndexOf("</Prog-item>"), 12, "</Prog-itme>");
   struct Case {
     const char* name;
     QByteArray text;
@@ -506,7 +533,9 @@ TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) 
              "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Data-file>\n",
              "LoadElement error: Missing Entry", "Missing Entry"},
         Case{"unreadable.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"><Prog-group",
-             "Invalid import file", "Error parsing start element tag at offset 64"}}) {
+             "Invalid import file", "Error parsing start element tag at offset 64"},
+        Case{"latevalue.zvk", lateValue, "Prog-data number format exception", "a value is not a hexadecimal number"},
+        Case{"lateend.zvk", lateEnd, "Invalid import file", "Start-end tags mismatch at offset 816"}}) {
     SCOPED_TRACE(c.name);
     work.write(QString::fromLatin1(c.name), c.text);
     const QString path = work.file(QString::fromLatin1(c.name));
@@ -546,6 +575,7 @@ TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) 
 // The template changes on disk while the command line's file is read ahead over it: the
 // open reads the template as it is now.
 TEST_F(FileOperationsTest, ATemplateChangedWhileTheCommandLinesFileIsReadAheadIsReadAgain) {
+  const LoggingAsInstalled installed;
   QByteArray changed = test::template80();
   ASSERT_TRUE(changed.contains(">06</Prog-data>"));
   changed.replace(">06</Prog-data>", ">09</Prog-data>");

@@ -8,7 +8,10 @@
 //     succeeds, and saving that tree gives the same text (the first save may still count,
 //     and keep an empty group for, what it did not write) and from then on the same bytes,
 //     save after reload; only a file without any data, which reads back as an empty tree, has
-//     nothing to save the second time.
+//     nothing to save the second time;
+//   - read in pieces (as a file is read into a tree that nothing else sees yet), the text
+//     walks as the whole document does: the same result, reason and tree; and a run that
+//     does not parse is only met in a text that a whole parse refuses.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "fuzz/FuzzSupport.h"
 #include "model/files/XMLData.h"
@@ -73,6 +77,55 @@ QByteArray normalised(const QByteArray& text) {
   return QString::fromLatin1(text).remove(length).remove(emptyGroup).toLatin1();
 }
 
+struct Walked {
+  bool parsed = false;
+  bool inPieces = false;
+  bool unparsed = false;
+  bool loaded = false;
+  QString walkError;
+  QByteArray saved;
+};
+
+// The file parsed whole or in pieces and walked into a new tree of the type it declares,
+// which is then saved.
+Walked walked(const QString& path, bool inPieces, const QString& savedPath) {
+  Walked w;
+  zvk::ZVKData db(nullptr);
+  db.setSystemType(db.loadSystemType(path));
+  std::unique_ptr<zvk::XMLData> xml = zvk::XMLData::open(&db, path, false);
+  if (!xml) zvk::fuzz::fail("the input file does not open");
+  w.parsed = inPieces ? xml->parseInPieces() : xml->parse();
+  if (!w.parsed) return w;
+  w.inPieces = xml->inPieces();
+  xml->setDeferNotifications(true);
+  {
+    const auto groups = db.lockGroupMap();
+    const auto items = db.lockItemMap();
+    w.loaded = xml->loadData(false);
+  }
+  xml->setDeferNotifications(false);
+  xml->runDeferredNotifications();
+  w.unparsed = xml->pieceUnparsed();
+  w.walkError = xml->walkError();
+  xml->close();
+  QFile::remove(savedPath);
+  if (db.saveData(savedPath)) w.saved = readAll(savedPath);
+  db.releaseMemory();
+  return w;
+}
+
+void checkPieces(const QString& in, const QString& scratchPath, const QByteArray& text) {
+  const Walked whole = walked(in, false, scratchPath);
+  const Walked pieces = walked(in, true, scratchPath);
+  if (pieces.inPieces && pieces.unparsed) {
+    if (whole.parsed) zvk::fuzz::fail("a run did not parse in a text that parses whole", text);
+    return;
+  }
+  if (pieces.parsed != whole.parsed || pieces.loaded != whole.loaded || pieces.walkError != whole.walkError)
+    zvk::fuzz::fail("read in pieces, the text walks otherwise than whole", text);
+  if (pieces.saved != whole.saved) zvk::fuzz::fail("read in pieces, the text makes another tree", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -89,6 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QFile::remove(first);
   QFile::remove(second);
   if (!writeAll(in, text)) zvk::fuzz::fail("cannot write the input file");
+
+  checkPieces(in, first, text);
+  QFile::remove(first);
 
   zvk::ZVKData db(nullptr);
   openFile(db, in);

@@ -5,7 +5,11 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <optional>
 #include <utility>
 #include <type_traits>
@@ -226,6 +230,178 @@ QString orNull(const QString& text) { return text.isNull() ? QStringLiteral("nul
 
 // ---------------------------------------------------------------- construction
 
+namespace {
+
+// Default options: no DTD processing, no entity expansion beyond the predefined ones, line
+// ends normalised, white-space-only text dropped. An element's leading text is kept as the
+// element's value rather than as a node of its own: a file is mostly fields of one value
+// each, and this halves the nodes to build and walk.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+// A run of whole Prog-item elements of one group, as offsets into the text.
+struct PieceRun {
+  size_t begin;
+  size_t size;
+};
+
+// How a text of the plain shape is parsed in pieces: a skeleton document of the root's
+// start tag with each group's start tag as an empty element, and each group's runs of
+// programs, in the order of the groups.
+struct PiecePlan {
+  std::string skeleton;
+  std::vector<std::vector<PieceRun>> groups;
+};
+
+// The text a run gathers before the next program starts a new one: large enough that a
+// run's parse costs little beside its walk, small enough that its nodes stay few (a program
+// larger than this is a run of its own).
+constexpr size_t kPieceRunBytes = 128 * 1024;
+
+// White space as the parser knows it (a whole parse drops text of nothing else).
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool allBlank(const char* from, const char* to) {
+  for (; from < to; ++from)
+    if (!isXmlSpace(*from)) return false;
+  return true;
+}
+
+// Whether the tag's name, from `name` on, is `word` itself.
+bool tagNameIs(const char* name, const char* end, std::string_view word) {
+  if (static_cast<size_t>(end - name) <= word.size() || std::memcmp(name, word.data(), word.size()) != 0) return false;
+  const char next = name[word.size()];
+  return isXmlSpace(next) || next == '/' || next == '>';
+}
+
+// Whether an end tag's text between "</" and '>' is `word`, blanks allowed after it.
+bool endTagIs(const char* name, const char* close, std::string_view word) {
+  return static_cast<size_t>(close - name) >= word.size() && std::memcmp(name, word.data(), word.size()) == 0 &&
+         allBlank(name + word.size(), close);
+}
+
+// Whether the declaration names an encoding other than UTF-8: the pieces are parsed as
+// UTF-8, so such a text is parsed whole.
+bool declaresOtherEncoding(std::string_view declaration) {
+  const size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return false;
+  const size_t open = declaration.find_first_of("\"'", at);
+  if (open == std::string_view::npos) return true;
+  const size_t close = declaration.find(declaration[open], open + 1);
+  if (close == std::string_view::npos) return true;
+  const std::string_view value = declaration.substr(open + 1, close - open - 1);
+  constexpr std::string_view kUtf8 = "utf-8";
+  if (value.size() != kUtf8.size()) return true;
+  for (size_t i = 0; i < value.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(value[i])) != kUtf8[i]) return true;
+  return false;
+}
+
+// The plan of a text of the plain shape of a configuration, read from its tags as
+// deepestByTags reads them, or nothing for any other text: one Data-file root whose
+// children are Prog-group elements whose children are Prog-item elements, with nothing
+// between those tags but blanks and comments, no declaration but one of UTF-8 at the start,
+// no CDATA section or document type at those levels, and no element `maxDepth` levels deep.
+// What the programs hold is the parser's to judge, run by run. The text is only read.
+std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth) {
+  if (size < 2 || !(text[0] == '<' || isXmlSpace(text[0]))) return std::nullopt;
+  const char* const end = text + size;
+  const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
+    const size_t n = std::strlen(terminator);
+    for (const char* p = from; p + n <= end; ++p)
+      if (*p == *terminator && std::memcmp(p, terminator, n) == 0) return p + n;
+    return nullptr;
+  };
+  PiecePlan plan;
+  int open = 0;
+  int deepest = 0;
+  bool rootSeen = false;
+  bool rootClosed = false;
+  bool markupSeen = false;
+  const char* runBegin = nullptr;  // the run of programs being gathered
+  const char* runEnd = nullptr;
+  const auto closeRun = [&] {
+    if (runBegin) plan.groups.back().push_back({static_cast<size_t>(runBegin - text), static_cast<size_t>(runEnd - runBegin)});
+    runBegin = nullptr;
+  };
+  const char* textFrom = text;  // where the text since the last markup begins
+  const char* p = text;
+  while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
+    if (open <= 2 && !allBlank(textFrom, p)) return std::nullopt;
+    const char* const tag = p;
+    const bool first = !markupSeen;
+    markupSeen = true;
+    if (++p == end) return std::nullopt;
+    if (*p == '/') {
+      const char* const name = p + 1;
+      p = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+      if (!p || --open < 0) return std::nullopt;
+      if (open == 1) {
+        if (!endTagIs(name, p, "Prog-group")) return std::nullopt;
+        closeRun();
+      } else if (open == 0) {
+        if (!endTagIs(name, p, "Data-file")) return std::nullopt;
+        rootClosed = true;
+      }
+      textFrom = ++p;
+      if (open == 2) runEnd = p;  // a program ends
+      continue;
+    }
+    if (*p == '?') {  // only the declaration, first of all
+      const char* const from = p;
+      if (!first || !(p = skipPast(p, "?>")) || declaresOtherEncoding(std::string_view(from, static_cast<size_t>(p - from))))
+        return std::nullopt;
+      textFrom = p;
+      continue;
+    }
+    if (*p == '!') {
+      if (end - p < 3 || p[1] != '-' || p[2] != '-' || !(p = skipPast(p + 3, "-->"))) return std::nullopt;
+      textFrom = p;
+      continue;
+    }
+    char quote = 0;
+    bool closed = false;
+    for (; p < end; ++p) {
+      if (quote) {
+        if (*p == quote) quote = 0;
+      } else if (*p == '"' || *p == '\'') {
+        quote = *p;
+      } else if (*p == '>') {
+        closed = *(p - 1) == '/';
+        break;
+      }
+    }
+    if (p == end) return std::nullopt;
+    ++p;
+    deepest = std::max(deepest, open + 1);
+    if (open == 0) {
+      if (rootSeen || closed || !tagNameIs(tag + 1, end, "Data-file")) return std::nullopt;
+      rootSeen = true;
+      plan.skeleton.append(tag, static_cast<size_t>(p - tag));
+    } else if (open == 1) {
+      if (!tagNameIs(tag + 1, end, "Prog-group")) return std::nullopt;
+      plan.groups.emplace_back();
+      plan.skeleton.append(tag, static_cast<size_t>(p - tag - (closed ? 0 : 1)));
+      if (!closed) plan.skeleton.append("/>");
+    } else if (open == 2) {
+      if (!tagNameIs(tag + 1, end, "Prog-item")) return std::nullopt;
+      if (runBegin && static_cast<size_t>(runEnd - runBegin) >= kPieceRunBytes) closeRun();
+      if (!runBegin) runBegin = tag;
+      if (closed) runEnd = p;
+    }
+    if (!closed) ++open;
+    textFrom = p;
+  }
+  if (!rootClosed || open != 0 || !allBlank(textFrom, end) || deepest >= maxDepth) return std::nullopt;
+  plan.skeleton.append("</Data-file>");
+  return plan;
+}
+
+}  // namespace
+
+struct XMLData::Pieces {
+  PiecePlan plan;
+};
+
 XMLData::XMLData(IZVKData* db) : m_db(db) {}
 
 XMLData::XMLData(IZVKData* db, const QString& fileName, bool forWriting)
@@ -279,6 +455,7 @@ bool XMLData::close() {
   m_buffer.reset();
   m_capacity = m_used = 0;
   m_doc.reset();
+  m_pieces.reset();
   m_source = parsememory::Text();
   m_stack.clear();
   runDeferredNotifications();  // nothing told is lost, even when the caller forgot
@@ -296,7 +473,14 @@ bool XMLData::failParse(const QString& text) {
 
 bool XMLData::parse() {
   LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
+  parsememory::Text text;
+  if (!readFile(&text)) return false;
+  return parseBuffer(std::move(text));
+}
+
+bool XMLData::readFile(parsememory::Text* out) {
   m_doc.reset();
+  m_pieces.reset();
   QFile file(m_fileName);
   if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
     return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
@@ -329,7 +513,8 @@ bool XMLData::parse() {
     std::memcpy(whole.data() + had, more.constData(), static_cast<size_t>(more.size()));
     text = std::move(whole);
   }
-  return parseBuffer(std::move(text));
+  *out = std::move(text);
+  return true;
 }
 
 bool XMLData::parseBytes(const QByteArray& bytes) {
@@ -443,18 +628,15 @@ std::optional<int> deepestByTags(const char* text, size_t size) {
 
 bool XMLData::parseBuffer(parsememory::Text text) {
   parsememory::install();
+  m_pieces.reset();
   auto doc = std::make_unique<pugi::xml_document>();
-  // Default options: no DTD processing, no entity expansion beyond the predefined ones,
-  // line ends normalised, white-space-only text dropped. An element's leading text is kept
-  // as the element's value rather than as a node of its own: a file is mostly fields of
-  // one value each, and this halves the nodes to build and walk. The document keeps
-  // pointing into the text, which is kept with it.
+  // The document keeps pointing into the text, which is kept with it.
   m_source = std::move(text);
   // An empty file's text may have no storage at all, which the count's searches must not
   // be given even for no bytes.
   const std::optional<int> deepest = m_source.size() > 0 ? deepestByTags(m_source.data(), m_source.size()) : 0;
-  const pugi::xml_parse_result result = doc->load_buffer_inplace(m_source.data(), m_source.size(),
-                                                                 pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
+  const pugi::xml_parse_result result =
+      doc->load_buffer_inplace(m_source.data(), m_source.size(), kParseOptions, pugi::encoding_auto);
   if (!result)
     return failParse(QString::fromLatin1(result.description()) + QStringLiteral(" at offset %1").arg(result.offset));
   int roots = 0;
@@ -468,6 +650,91 @@ bool XMLData::parseBuffer(parsememory::Text text) {
   m_parseError.clear();
   LOG4CXX_DEBUG(logger(), "Parse complete");
   return true;
+}
+
+bool XMLData::parseInPieces() {
+  // The whole walk's debug trace tells of every element it meets, the root's and the
+  // groups' among them, with their counts of nodes.
+  if (logger()->isDebugEnabled()) return parse();
+  LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
+  parsememory::Text text;
+  if (!readFile(&text)) return false;
+  std::optional<PiecePlan> plan = planPieces(text.data(), text.size(), m_maxDepth);
+  if (!plan) return parseBuffer(std::move(text));
+  parsememory::install();
+  auto skeleton = std::make_unique<pugi::xml_document>();
+  std::size_t groups = 0;
+  if (skeleton->load_buffer(plan->skeleton.data(), plan->skeleton.size(), kParseOptions, pugi::encoding_utf8))
+    for (pugi::xml_node group = skeleton->document_element().first_child(); group; group = group.next_sibling()) ++groups;
+  if (groups != plan->groups.size()) return parseBuffer(std::move(text));
+  m_source = std::move(text);
+  m_doc = std::move(skeleton);
+  m_pieces = std::make_unique<Pieces>(Pieces{std::move(*plan)});
+  m_parseError.clear();
+  return true;
+}
+
+bool XMLData::loadPieces(bool update) {
+  m_unknownPrograms = 0;
+  m_walkError.clear();
+  m_pieceUnparsed = false;
+  const size_t stackDepth = m_stack.size();
+  bool ok = true;
+  // A structural fault ends the walk, as it ends the whole walk; the runs after it are
+  // still parsed, so that the walk's failure is only told of a text a whole parse takes.
+  bool walking = true;
+  const auto walkStopped = [&](const XMLWalkError& e) {
+    LOG4CXX_ERROR(logger(), "LoadElement error: " << e.what());
+    m_walkError = QString::fromStdString(e.what());
+    ok = false;
+    walking = false;
+  };
+  bool rootHandled = false;
+  pugi::xml_node tag = m_doc->document_element().first_child();
+  for (const std::vector<PieceRun>& runs : m_pieces->plan.groups) {
+    const pugi::xml_node group = tag;
+    tag = tag.next_sibling();
+    // As the whole walk does: the root and a group are handled at their first element,
+    // and a group without one is neither found nor made.
+    if (runs.empty()) continue;
+    bool pushed = false;
+    try {
+      if (walking && !rootHandled) rootHandled = handle(Kind::DataFile, Attr(), Attr());
+      const char* rawName = nullptr;
+      const char* rawLength = nullptr;
+      nameAndLength(group, &rawName, &rawLength);
+      if (walking) pushed = handle(Kind::ProgGroup, Attr(rawName), Attr());
+    } catch (const XMLWalkError& e) {
+      walkStopped(e);
+    }
+    for (const PieceRun& run : runs) {
+      // Its nodes go when the next run comes, and their memory serves that run.
+      pugi::xml_document doc;
+      const pugi::xml_parse_result result =
+          doc.load_buffer_inplace(m_source.data() + run.begin, run.size, kParseOptions, pugi::encoding_utf8);
+      if (!result) {
+        LOG4CXX_DEBUG(logger(), "A run of programs did not parse: " << result.description());
+        m_pieceUnparsed = true;
+        m_walkError = QStringLiteral("the text did not parse");
+        if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
+        m_entriesOf.reset();
+        return false;
+      }
+      if (!walking) continue;
+      try {
+        for (pugi::xml_node item = doc.first_child(); item; item = item.next_sibling())
+          if (!loadElement(item, update)) ok = false;
+      } catch (const XMLWalkError& e) {
+        walkStopped(e);
+      }
+    }
+    if (walking && pushed) pop();
+  }
+  if (!ok && m_walkError.isEmpty()) m_walkError = QStringLiteral("a value is not a hexadecimal number");
+  if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
+  m_entriesOf.reset();
+  logUnknownPrograms();
+  return ok;
 }
 
 QString XMLData::getSysType() const {
@@ -518,6 +785,7 @@ bool XMLData::loadData(bool update) {
     return false;
   }
   m_debug = logger()->isDebugEnabled();
+  if (m_pieces) return loadPieces(update);
   m_unknownPrograms = 0;
   const bool result = walkGuarded(m_doc->document_element(), update, m_stack.size());
   logUnknownPrograms();

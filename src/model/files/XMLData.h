@@ -6,7 +6,8 @@
 // Reading walks a document into the database's program tree, finding or creating every
 // node it meets and replacing the bytes of every field the text holds, so a file overlays
 // what the tree already has (its template). Input is parsed whole, and bounded in size and
-// nesting, before anything of it reaches the tree.
+// nesting, before anything of it reaches the tree; only a tree that nothing else sees yet
+// may take a text in pieces (parseInPieces).
 //
 // Writing produces the file text itself: declaration, one element per line, line feeds,
 // no indentation, lengths as lower-case hexadecimal. The text goes to a temporary file that
@@ -77,6 +78,21 @@ class XMLData : public IXMLDataWriter {
   // Parses the named file (or the text) into the document. On failure logs the parse
   // failure, keeps no document and returns false.
   bool parse();
+  // Reads the named file as parse() does. Where the text has the plain shape of a
+  // configuration (one Data-file root holding Prog-group elements that hold Prog-item
+  // elements, nothing between them but blanks and comments, UTF-8), only the root's and the
+  // groups' start tags are parsed now, and the runs of programs one at a time as loadData
+  // reaches them: the parser's memory then serves one run after another, where a whole
+  // document takes fresh memory for every node. Any other text is parsed whole, as by
+  // parse(). For a walk into a tree that nothing else sees yet: a fault in a later run is
+  // only found once the runs before it are in the tree (see pieceUnparsed).
+  bool parseInPieces();
+  // The document holds the root and the groups alone, their programs still to be parsed as
+  // the walk goes: it serves getSysType and loadData, and nothing else of a document's.
+  bool inPieces() const { return static_cast<bool>(m_pieces); }
+  // The last walk of a document in pieces stopped at a run that did not parse: what it put
+  // into the tree is no walk of a parsed document, and parse() tells the text's fault.
+  bool pieceUnparsed() const { return m_pieceUnparsed; }
   bool parseStream(QIODevice* in);
   bool parseText(const QByteArray& text);
   bool hasDocument() const { return static_cast<bool>(m_doc); }
@@ -168,7 +184,11 @@ class XMLData : public IXMLDataWriter {
   struct Skip {};    // an element whose content is not loaded
   using StackNode = std::variant<Marker, Skip, ZVKProgGroupPtr, ZVKProgItemPtr, ZVKProgEntryPtr, ZVKDataFieldPtr>;
 
+  bool readFile(parsememory::Text* text);
   bool parseBuffer(parsememory::Text text);
+  // The walk of a document parsed in pieces: each run parsed into memory the run before
+  // it gave back, and walked as the whole document's walk would walk its elements.
+  bool loadPieces(bool update);
   bool parseBytes(const QByteArray& bytes);
   bool failParse(const QString& text);
   bool checkDepth();
@@ -241,6 +261,9 @@ class XMLData : public IXMLDataWriter {
   QString m_writeError;
   parsememory::Text m_source;  // the parsed text; the document points into it
   std::unique_ptr<pugi::xml_document> m_doc;
+  struct Pieces;
+  std::unique_ptr<Pieces> m_pieces;  // the runs still to parse of a document in pieces
+  bool m_pieceUnparsed = false;
   QString m_parseError;
   QString m_walkError;
   qint64 m_maxInputSize = kDefaultMaxInputSize;
