@@ -5,7 +5,6 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -244,9 +243,9 @@ struct PieceRun {
   size_t size;
 };
 
-// How a text of the plain shape is parsed in pieces: a skeleton document of the root's
-// start tag with each group's start tag as an empty element, and each group's runs of
-// programs, in the order of the groups.
+// How a text of the plain shape is parsed in pieces: a skeleton document (the text up to
+// the root's start tag and from its end tag on, as they stand, and each group's start tag as
+// an empty element between), and each group's runs of programs, in the order of the groups.
 struct PiecePlan {
   std::string skeleton;
   std::vector<std::vector<PieceRun>> groups;
@@ -279,31 +278,17 @@ bool endTagIs(const char* name, const char* close, std::string_view word) {
          allBlank(name + word.size(), close);
 }
 
-// Whether the declaration names an encoding other than UTF-8: the pieces are parsed as
-// UTF-8, so such a text is parsed whole.
-bool declaresOtherEncoding(std::string_view declaration) {
-  const size_t at = declaration.find("encoding");
-  if (at == std::string_view::npos) return false;
-  const size_t open = declaration.find_first_of("\"'", at);
-  if (open == std::string_view::npos) return true;
-  const size_t close = declaration.find(declaration[open], open + 1);
-  if (close == std::string_view::npos) return true;
-  const std::string_view value = declaration.substr(open + 1, close - open - 1);
-  constexpr std::string_view kUtf8 = "utf-8";
-  if (value.size() != kUtf8.size()) return true;
-  for (size_t i = 0; i < value.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(value[i])) != kUtf8[i]) return true;
-  return false;
-}
-
 // The plan of a text of the plain shape of a configuration, read from its tags as
 // deepestByTags reads them, or nothing for any other text: one Data-file root whose
 // children are Prog-group elements whose children are Prog-item elements, with nothing
-// between those tags but blanks and comments, no declaration but one of UTF-8 at the start,
-// no CDATA section or document type at those levels, and no element `maxDepth` levels deep.
-// What the programs hold is the parser's to judge, run by run. The text is only read.
+// between those tags but blanks and comments, no CDATA section, document type or
+// processing instruction inside the root but in the programs, no zero byte, and no element
+// `maxDepth` levels deep. The skeleton keeps the text before the root and after it as they
+// stand, so that its parse judges them (and the encoding) as a whole parse would; what the
+// programs hold is the parser's to judge, run by run. The text is only read.
 std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth) {
-  if (size < 2 || !(text[0] == '<' || isXmlSpace(text[0]))) return std::nullopt;
+  // A zero byte ends the text for the parser, wherever it stands; the plan reads past it.
+  if (size < 2 || !(text[0] == '<' || isXmlSpace(text[0])) || std::memchr(text, 0, size)) return std::nullopt;
   const char* const end = text + size;
   const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
     const size_t n = std::strlen(terminator);
@@ -316,7 +301,7 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
   int deepest = 0;
   bool rootSeen = false;
   bool rootClosed = false;
-  bool markupSeen = false;
+  const char* rootEnd = nullptr;  // the root's end tag
   const char* runBegin = nullptr;  // the run of programs being gathered
   const char* runEnd = nullptr;
   const auto closeRun = [&] {
@@ -328,8 +313,6 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
   while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
     if (open <= 2 && !allBlank(textFrom, p)) return std::nullopt;
     const char* const tag = p;
-    const bool first = !markupSeen;
-    markupSeen = true;
     if (++p == end) return std::nullopt;
     if (*p == '/') {
       const char* const name = p + 1;
@@ -341,15 +324,14 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
       } else if (open == 0) {
         if (!endTagIs(name, p, "Data-file")) return std::nullopt;
         rootClosed = true;
+        rootEnd = tag;
       }
       textFrom = ++p;
       if (open == 2) runEnd = p;  // a program ends
       continue;
     }
-    if (*p == '?') {  // only the declaration, first of all
-      const char* const from = p;
-      if (!first || !(p = skipPast(p, "?>")) || declaresOtherEncoding(std::string_view(from, static_cast<size_t>(p - from))))
-        return std::nullopt;
+    if (*p == '?') {  // before or after the root only
+      if (open != 0 || !(p = skipPast(p, "?>"))) return std::nullopt;
       textFrom = p;
       continue;
     }
@@ -376,7 +358,7 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
     if (open == 0) {
       if (rootSeen || closed || !tagNameIs(tag + 1, end, "Data-file")) return std::nullopt;
       rootSeen = true;
-      plan.skeleton.append(tag, static_cast<size_t>(p - tag));
+      plan.skeleton.append(text, static_cast<size_t>(p - text));
     } else if (open == 1) {
       if (!tagNameIs(tag + 1, end, "Prog-group")) return std::nullopt;
       plan.groups.emplace_back();
@@ -392,7 +374,7 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
     textFrom = p;
   }
   if (!rootClosed || open != 0 || !allBlank(textFrom, end) || deepest >= maxDepth) return std::nullopt;
-  plan.skeleton.append("</Data-file>");
+  plan.skeleton.append(rootEnd, static_cast<size_t>(end - rootEnd));
   return plan;
 }
 
@@ -663,8 +645,11 @@ bool XMLData::parseInPieces() {
   if (!plan) return parseBuffer(std::move(text));
   parsememory::install();
   auto skeleton = std::make_unique<pugi::xml_document>();
+  // The runs are parsed as UTF-8: a text the parser reads in another encoding is parsed whole.
   std::size_t groups = 0;
-  if (skeleton->load_buffer(plan->skeleton.data(), plan->skeleton.size(), kParseOptions, pugi::encoding_utf8))
+  const pugi::xml_parse_result result =
+      skeleton->load_buffer(plan->skeleton.data(), plan->skeleton.size(), kParseOptions, pugi::encoding_auto);
+  if (result && result.encoding == pugi::encoding_utf8)
     for (pugi::xml_node group = skeleton->document_element().first_child(); group; group = group.next_sibling()) ++groups;
   if (groups != plan->groups.size()) return parseBuffer(std::move(text));
   m_source = std::move(text);

@@ -146,6 +146,10 @@ const Shape kShapes[] = {
                 "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Prog-entry></Prog-item>\n");
      },
      true, true, true},
+    {"AZeroByteInTheDeclaration",
+     [](QByteArray& t) { t.insert(t.indexOf("version"), QByteArray("\xff\0", 2)); }, false, false, false},
+    {"AProcessingInstructionWithABadTarget", [](QByteArray& t) { t.replace("<?xml", "<?\x13ml"); }, false, false,
+     false},
     {"ADeclarationOfAnotherEncoding", [](QByteArray& t) { t.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""); },
      false, true, true},
     {"ACDataSectionInAValue",
