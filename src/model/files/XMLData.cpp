@@ -646,11 +646,11 @@ bool XMLData::parseInPieces() {
   parsememory::install();
   auto skeleton = std::make_unique<pugi::xml_document>();
   // The runs are parsed as UTF-8: a text the parser reads in another encoding is parsed whole.
-  std::size_t groups = 0;
   const pugi::xml_parse_result result =
       skeleton->load_buffer(plan->skeleton.data(), plan->skeleton.size(), kParseOptions, pugi::encoding_auto);
-  if (result && result.encoding == pugi::encoding_utf8)
-    for (pugi::xml_node group = skeleton->document_element().first_child(); group; group = group.next_sibling()) ++groups;
+  if (!result || result.encoding != pugi::encoding_utf8) return parseBuffer(std::move(text));
+  std::size_t groups = 0;
+  for (pugi::xml_node group = skeleton->document_element().first_child(); group; group = group.next_sibling()) ++groups;
   if (groups != plan->groups.size()) return parseBuffer(std::move(text));
   m_source = std::move(text);
   m_doc = std::move(skeleton);
