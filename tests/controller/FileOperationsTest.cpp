@@ -520,7 +520,7 @@ TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) 
   QByteArray lateValue = test::template80();
   lateValue.insert(lateValue.lastIndexOf("</Prog-data>"), "zz");
   QByteArray lateEnd = test::template80();
-  lateEnd.replace(lateEnd.lastIndexOf("</Prog-item>"), 12, "</Prog-itme>");
+  lateEnd.replace(lateEnd.lastIndexOf("</Prog-entry>"), 13, "</Prog-entri>");
   struct Case {
     const char* name;
     QByteArray text;
@@ -535,7 +535,7 @@ TEST_F(FileOperationsTest, ACommandLineFileThatFailsItsLoadFailsAsTheMenusOpen) 
         Case{"unreadable.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\"><Prog-group",
              "Invalid import file", "Error parsing start element tag at offset 64"},
         Case{"latevalue.zvk", lateValue, "Prog-data number format exception", "a value is not a hexadecimal number"},
-        Case{"lateend.zvk", lateEnd, "Invalid import file", "Start-end tags mismatch at offset 816"}}) {
+        Case{"lateend.zvk", lateEnd, "Invalid import file", "Start-end tags mismatch at offset 802"}}) {
     SCOPED_TRACE(c.name);
     work.write(QString::fromLatin1(c.name), c.text);
     const QString path = work.file(QString::fromLatin1(c.name));

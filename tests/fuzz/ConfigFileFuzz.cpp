@@ -10,8 +10,8 @@
 //     save after reload; only a file without any data, which reads back as an empty tree, has
 //     nothing to save the second time;
 //   - read in pieces (as a file is read into a tree that nothing else sees yet), the text
-//     walks as the whole document does: the same result, reason and tree; and a run that
-//     does not parse is only met in a text that a whole parse refuses.
+//     walks as the whole document does: the same result, reason and tree, unless a run did
+//     not parse (or nested too deep for that walk), which sends the text to a whole parse.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -117,10 +117,8 @@ Walked walked(const QString& path, bool inPieces, const QString& savedPath) {
 void checkPieces(const QString& in, const QString& scratchPath, const QByteArray& text) {
   const Walked whole = walked(in, false, scratchPath);
   const Walked pieces = walked(in, true, scratchPath);
-  if (pieces.inPieces && pieces.unparsed) {
-    if (whole.parsed) zvk::fuzz::fail("a run did not parse in a text that parses whole", text);
-    return;
-  }
+  // The caller parses such a text whole.
+  if (pieces.inPieces && pieces.unparsed) return;
   if (pieces.parsed != whole.parsed || pieces.loaded != whole.loaded || pieces.walkError != whole.walkError)
     zvk::fuzz::fail("read in pieces, the text walks otherwise than whole", text);
   if (pieces.saved != whole.saved) zvk::fuzz::fail("read in pieces, the text makes another tree", text);

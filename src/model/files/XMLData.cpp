@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -237,6 +238,9 @@ namespace {
 // each, and this halves the nodes to build and walk.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
 
+// The walk of a document in pieces went deeper than a whole parse lets a document go.
+struct NestedTooDeep {};
+
 // A run of whole Prog-item elements of one group, as offsets into the text.
 struct PieceRun {
   size_t begin;
@@ -278,14 +282,31 @@ bool endTagIs(const char* name, const char* close, std::string_view word) {
          allBlank(name + word.size(), close);
 }
 
+// Just past the first end tag of a program from `from` on, or null. What a program holds is
+// not read for its tags: the run's parse tells whether that end tag is where the program
+// ends, since one anywhere else (in a comment, a value, a program within the program) leaves
+// a run that does not parse.
+const char* programEnd(const char* from, const char* end) {
+  static constexpr std::string_view kEndTag = "</Prog-item";
+  static const std::boyer_moore_horspool_searcher search(kEndTag.begin(), kEndTag.end());
+  for (const char* p = from;;) {
+    p = std::search(p, end, search);
+    if (p == end) return nullptr;
+    p += kEndTag.size();
+    if (p < end && !isXmlSpace(*p) && *p != '>') continue;
+    while (p < end && isXmlSpace(*p)) ++p;
+    if (p < end && *p == '>') return p + 1;
+  }
+}
+
 // The plan of a text of the plain shape of a configuration, read from its tags as
 // deepestByTags reads them, or nothing for any other text: one Data-file root whose
 // children are Prog-group elements whose children are Prog-item elements, with nothing
 // between those tags but blanks and comments, no CDATA section, document type or
-// processing instruction inside the root but in the programs, no zero byte, and no element
-// `maxDepth` levels deep. The skeleton keeps the text before the root and after it as they
-// stand, so that its parse judges them (and the encoding) as a whole parse would; what the
-// programs hold is the parser's to judge, run by run. The text is only read.
+// processing instruction inside the root but in the programs, and no zero byte. The
+// skeleton keeps the text before the root and after it as they stand, so that its parse
+// judges them (and the encoding) as a whole parse would; what the programs hold, and how
+// deep it nests, is for the parse and the walk of each run to judge. The text is only read.
 std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth) {
   // A zero byte ends the text for the parser, wherever it stands; the plan reads past it.
   if (size < 2 || !(text[0] == '<' || isXmlSpace(text[0])) || std::memchr(text, 0, size)) return std::nullopt;
@@ -327,7 +348,6 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
         rootEnd = tag;
       }
       textFrom = ++p;
-      if (open == 2) runEnd = p;  // a program ends
       continue;
     }
     if (*p == '?') {  // before or after the root only
@@ -368,7 +388,10 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
       if (!tagNameIs(tag + 1, end, "Prog-item")) return std::nullopt;
       if (runBegin && static_cast<size_t>(runEnd - runBegin) >= kPieceRunBytes) closeRun();
       if (!runBegin) runBegin = tag;
-      if (closed) runEnd = p;
+      if (!closed && !(p = programEnd(p, end))) return std::nullopt;
+      runEnd = p;
+      textFrom = p;
+      continue;
     }
     if (!closed) ++open;
     textFrom = p;
@@ -463,6 +486,7 @@ bool XMLData::parse() {
 bool XMLData::readFile(parsememory::Text* out) {
   m_doc.reset();
   m_pieces.reset();
+  m_pieceUnparsed = false;
   QFile file(m_fileName);
   if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
     return failParse(QStringLiteral("cannot read ") + m_fileName + QStringLiteral(": ") + file.errorString());
@@ -675,6 +699,20 @@ bool XMLData::loadPieces(bool update) {
     walking = false;
   };
   bool rootHandled = false;
+  // A program stands two levels below the document (the root one, the group two): the walk
+  // stops short of the level a whole parse refuses, leaving the exact measure to that parse.
+  const struct DepthLimit {
+    DepthLimit(int& limit, int value) : limit(limit) { limit = std::max(1, value); }
+    ~DepthLimit() { limit = 0; }
+    int& limit;
+  } depthLimit(m_depthLimit, m_maxDepth - 3);
+  const auto unparsed = [&] {
+    m_pieceUnparsed = true;
+    m_walkError = QStringLiteral("the text did not parse");
+    if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
+    m_entriesOf.reset();
+    return false;
+  };
   pugi::xml_node tag = m_doc->document_element().first_child();
   for (const std::vector<PieceRun>& runs : m_pieces->plan.groups) {
     const pugi::xml_node group = tag;
@@ -699,18 +737,22 @@ bool XMLData::loadPieces(bool update) {
           doc.load_buffer_inplace(m_source.data() + run.begin, run.size, kParseOptions, pugi::encoding_utf8);
       if (!result) {
         LOG4CXX_DEBUG(logger(), "A run of programs did not parse: " << result.description());
-        m_pieceUnparsed = true;
-        m_walkError = QStringLiteral("the text did not parse");
-        if (m_stack.size() > stackDepth) m_stack.resize(stackDepth);
-        m_entriesOf.reset();
-        return false;
+        return unparsed();
       }
-      if (!walking) continue;
+      // After a fault of the walk the runs are still measured, as a whole parse measures
+      // them before any walk (a program two levels below the document there).
+      if (!walking) {
+        if (!withinDepth(doc, m_maxDepth - 2)) return unparsed();
+        continue;
+      }
       try {
         for (pugi::xml_node item = doc.first_child(); item; item = item.next_sibling())
           if (!loadElement(item, update)) ok = false;
       } catch (const XMLWalkError& e) {
         walkStopped(e);
+      } catch (const NestedTooDeep&) {
+        LOG4CXX_DEBUG(logger(), "A run of programs nests deeper than the walk of a text in pieces goes");
+        return unparsed();
       }
     }
     if (walking && pushed) pop();
@@ -802,6 +844,14 @@ bool XMLData::walkGuarded(const pugi::xml_node& element, bool update, size_t sta
 }
 
 bool XMLData::loadElement(const pugi::xml_node& element, bool update) {
+  // A document in pieces was not measured for its depth before its walk: a program nested
+  // too deep sends it to a whole parse, which refuses it.
+  const struct Level {
+    explicit Level(int& d) : depth(++d) {}
+    ~Level() { --depth; }
+    int& depth;
+  } level(m_depth);
+  if (m_depthLimit > 0 && m_depth > m_depthLimit) throw NestedTooDeep{};
   if (!element) {
     LOG4CXX_ERROR(logger(), "Element cannot be null");
     return false;

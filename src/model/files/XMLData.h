@@ -264,6 +264,8 @@ class XMLData : public IXMLDataWriter {
   struct Pieces;
   std::unique_ptr<Pieces> m_pieces;  // the runs still to parse of a document in pieces
   bool m_pieceUnparsed = false;
+  int m_depth = 0;       // how many elements the walk is within
+  int m_depthLimit = 0;  // while a document in pieces is walked: how many it may be within
   QString m_parseError;
   QString m_walkError;
   qint64 m_maxInputSize = kDefaultMaxInputSize;

@@ -1,7 +1,8 @@
 // A configuration read in pieces (its programs parsed a run at a time as the walk reaches
 // them) walks into the tree exactly as the whole document does: the same tree, the same
-// result and the same reason. A text of any other shape is parsed whole, and a run that does
-// not parse is told as such, for the caller to parse the text whole and meet its fault there.
+// result and the same reason. A text of any other shape is parsed whole; a run that does not
+// parse, or nests too deep for the walk, is told as such, for the caller to parse the text
+// whole and meet it there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,6 +34,7 @@ struct Shape {
   const char* name;
   std::function<void(QByteArray&)> change;
   bool inPieces;  // planned in pieces
+  bool unparsed;  // a run did not parse, or nests too deep for a walk in pieces
   bool parses;    // a whole parse takes it
   bool loads;     // and its walk succeeds
 };
@@ -110,13 +112,11 @@ TEST_P(XMLDataPiecesTest, WalksAsTheWholeDocumentOrIsParsedWhole) {
   ASSERT_EQ(whole.parsed, shape.parses) << whole.parseError.toStdString();
   if (shape.parses) EXPECT_EQ(whole.loaded, shape.loads) << whole.walkError.toStdString();
   EXPECT_EQ(pieces.inPieces, shape.inPieces);
-  if (pieces.inPieces && pieces.unparsed) {
-    // Only a text that a whole parse refuses leaves a run unparsed.
-    EXPECT_FALSE(whole.parsed);
+  EXPECT_EQ(pieces.unparsed, shape.unparsed);
+  if (pieces.unparsed) {
     EXPECT_FALSE(pieces.loaded);
     return;
   }
-  EXPECT_FALSE(pieces.unparsed);
   EXPECT_EQ(pieces.parsed, whole.parsed);
   EXPECT_EQ(pieces.parseError.toStdString(), whole.parseError.toStdString());
   EXPECT_EQ(pieces.loaded, whole.loaded);
@@ -129,14 +129,20 @@ TEST_P(XMLDataPiecesTest, WalksAsTheWholeDocumentOrIsParsedWhole) {
   }
 }
 
+// Faults of the text inside the last program, where a plan does not look.
+void lateEntryEndMisnamed(QByteArray& t) { t.replace(t.lastIndexOf("</Prog-entry>"), 13, "</Prog-entri>"); }
+void lateNestingTooDeep(QByteArray& t) {
+  t.insert(valueAfter(t, lastProgram(t)), QByteArray("<a>").repeated(20) + QByteArray("</a>").repeated(20));
+}
+
 const Shape kShapes[] = {
-    {"AsSaved", [](QByteArray&) {}, true, true, true},
+    {"AsSaved", [](QByteArray&) {}, true, false, true, true},
     {"CommentsAndBlankLinesBetweenProgramsAndGroups",
      [](QByteArray& t) {
        t.replace("</Prog-item>\n<Prog-item", "</Prog-item>\n<!-- a note -->\r\n\t\n<Prog-item");
        t.replace("</Prog-group>\n", "</Prog-group>\n<!-- <Prog-group name=\"x\"> -->\n");
      },
-     true, true, true},
+     true, false, true, true},
     {"AnEmptyGroupAClosedOneAndAProgramNoGroupLists",
      [](QByteArray& t) {
        const qsizetype root = t.indexOf('>', t.indexOf("<Data-file")) + 1;
@@ -145,42 +151,44 @@ const Shape kShapes[] = {
                 "<Prog-item name=\"A0000\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
                 "<Prog-data name=\"01\" length=\"01\">00</Prog-data></Prog-entry></Prog-item>\n");
      },
-     true, true, true},
+     true, false, true, true},
+    {"ACDataSectionInAValue", [](QByteArray& t) { t.insert(valueAfter(t, lastProgram(t)), "<![CDATA[00]]>"); }, true,
+     false, true, true},
+    {"AProgramsEndTagInACommentWithinIt",
+     [](QByteArray& t) { t.insert(t.indexOf('>', lastProgram(t)) + 1, "<!-- </Prog-item> -->"); }, false, false,
+     true, true},
     {"AZeroByteInTheDeclaration",
-     [](QByteArray& t) { t.insert(t.indexOf("version"), QByteArray("\xff\0", 2)); }, false, false, false},
+     [](QByteArray& t) { t.insert(t.indexOf("version"), QByteArray("\xff\0", 2)); }, false, false, false, false},
     {"AProcessingInstructionWithABadTarget", [](QByteArray& t) { t.replace("<?xml", "<?\x13ml"); }, false, false,
-     false},
+     false, false},
     {"ARootWithoutGroupsWhoseTagDoesNotParse",
      [](QByteArray& t) { t = "<?xml version=\"1.0\"?>\n<Data-file SysType=\"a\"b\">\n</Data-file>\n"; }, false, false,
-     false},
+     false, false},
     {"ADeclarationOfAnotherEncoding", [](QByteArray& t) { t.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""); },
-     false, true, true},
-    {"ACDataSectionInAValue",
-     [](QByteArray& t) {
-       const qsizetype at = valueAfter(t, lastProgram(t));
-       t.insert(at, "<![CDATA[00]]>");
-     },
-     false, true, true},
-    {"TextBetweenPrograms", [](QByteArray& t) { t.insert(lastProgram(t), "stray\n"); }, false, true, true},
+     false, false, true, true},
+    {"TextBetweenPrograms", [](QByteArray& t) { t.insert(lastProgram(t), "stray\n"); }, false, false, true, true},
     {"AGroupsEndTagMisnamed",
-     [](QByteArray& t) { t.replace(t.lastIndexOf("</Prog-group>"), 13, "</Prog-grupe>"); }, false, false, false},
+     [](QByteArray& t) { t.replace(t.lastIndexOf("</Prog-group>"), 13, "</Prog-grupe>"); }, false, false, false, false},
     {"ALateProgramsEndTagMisnamed",
-     [](QByteArray& t) { t.replace(t.lastIndexOf("</Prog-item>"), 12, "</Prog-itme>"); }, true, false, false},
-    {"ALateValueNotHexadecimal", [](QByteArray& t) { t.insert(valueAfter(t, lastProgram(t)), "zz"); }, true, true,
+     [](QByteArray& t) { t.replace(t.lastIndexOf("</Prog-item>"), 12, "</Prog-itme>"); }, false, false, false, false},
+    {"ALateEntrysEndTagMisnamed", lateEntryEndMisnamed, true, true, false, false},
+    {"ALateValueNotHexadecimal", [](QByteArray& t) { t.insert(valueAfter(t, lastProgram(t)), "zz"); }, true, false,
+     true, false},
+    {"ALateProgramWithoutAName", [](QByteArray& t) { t.replace(lastProgram(t) + 11, 4, "nom"); }, true, false, true,
      false},
-    {"ALateProgramWithoutAName",
-     [](QByteArray& t) { t.replace(lastProgram(t) + 11, 4, "nom"); }, true, true, false},
     {"AnEarlyValueNotHexadecimalAndALateFaultOfTheText",
      [](QByteArray& t) {
        t.insert(valueAfter(t, t.indexOf("<Prog-item ")), "zz");
-       t.replace(t.lastIndexOf("</Prog-item>"), 12, "</Prog-itme>");
+       lateEntryEndMisnamed(t);
      },
-     true, false, false},
-    {"NestingTooDeep",
+     true, true, false, false},
+    {"NestingTooDeep", lateNestingTooDeep, true, true, false, false},
+    {"AnEarlyProgramWithoutANameAndALateOneNestedTooDeep",
      [](QByteArray& t) {
-       t.insert(valueAfter(t, lastProgram(t)), QByteArray("<a>").repeated(20) + QByteArray("</a>").repeated(20));
+       lateNestingTooDeep(t);
+       t.replace(t.indexOf("<Prog-item ") + 11, 4, "nom");
      },
-     false, false, false},
+     true, true, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, XMLDataPiecesTest, ::testing::ValuesIn(kShapes),
