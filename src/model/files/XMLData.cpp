@@ -750,6 +750,7 @@ bool XMLData::loadPieces(bool update) {
           if (!loadElement(item, update)) ok = false;
       } catch (const XMLWalkError& e) {
         walkStopped(e);
+        if (!withinDepth(doc, m_maxDepth - 2)) return unparsed();  // what the walk left unseen
       } catch (const NestedTooDeep&) {
         LOG4CXX_DEBUG(logger(), "A run of programs nests deeper than the walk of a text in pieces goes");
         return unparsed();

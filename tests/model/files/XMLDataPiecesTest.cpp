@@ -183,6 +183,12 @@ const Shape kShapes[] = {
      },
      true, true, false, false},
     {"NestingTooDeep", lateNestingTooDeep, true, true, false, false},
+    {"AProgramWithoutANameThatNestsTooDeep",
+     [](QByteArray& t) {
+       lateNestingTooDeep(t);
+       t.replace(lastProgram(t) + 11, 4, "nom");
+     },
+     true, true, false, false},
     {"AnEarlyProgramWithoutANameAndALateOneNestedTooDeep",
      [](QByteArray& t) {
        lateNestingTooDeep(t);
