@@ -70,11 +70,20 @@ QByteArray reloadAndSave(const QString& from, const QString& to, const QByteArra
 }
 
 // The text without its length counts and empty groups, which the first save may write for
-// what it did not write (an item outside its group's catalogue, an item without entries).
+// what it did not write (an item outside its group's catalogue, an item without entries),
+// and without program 1104's mask field: a load that stopped on a fault before that program
+// was complete keeps the field, which the completed load of the saved file releases.
 QByteArray normalised(const QByteArray& text) {
   static const QRegularExpression length(QStringLiteral(" length=\"[0-9a-f]*\""));
   static const QRegularExpression emptyGroup(QStringLiteral("<Prog-group name=\"[^\"]*\">\n</Prog-group>\n"));
-  return QString::fromLatin1(text).remove(length).remove(emptyGroup).toLatin1();
+  QByteArray kept;
+  bool inMaskedProgram = false;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.startsWith("<Prog-item ")) inMaskedProgram = line.startsWith("<Prog-item name=\"1104\"");
+    if (inMaskedProgram && line.startsWith("<Prog-data name=\"00\"")) continue;
+    kept += line + '\n';
+  }
+  return QString::fromLatin1(kept).remove(length).remove(emptyGroup).toLatin1();
 }
 
 struct Walked {
