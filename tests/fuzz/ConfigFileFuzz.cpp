@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fixtures/FileWalk.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
@@ -87,11 +88,7 @@ QByteArray normalised(const QByteArray& text) {
 }
 
 struct Walked {
-  bool parsed = false;
-  bool inPieces = false;
-  bool unparsed = false;
-  bool loaded = false;
-  QString walkError;
+  zvk::fixtures::FileWalk walk;
   QByteArray saved;
 };
 
@@ -101,24 +98,9 @@ Walked walked(const QString& path, bool inPieces, const QString& savedPath) {
   Walked w;
   zvk::ZVKData db(nullptr);
   db.setSystemType(db.loadSystemType(path));
-  std::unique_ptr<zvk::XMLData> xml = zvk::XMLData::open(&db, path, false);
-  if (!xml) zvk::fuzz::fail("the input file does not open");
-  w.parsed = inPieces ? xml->parseInPieces() : xml->parse();
-  if (!w.parsed) return w;
-  w.inPieces = xml->inPieces();
-  xml->setDeferNotifications(true);
-  {
-    const auto groups = db.lockGroupMap();
-    const auto items = db.lockItemMap();
-    w.loaded = xml->loadData(false);
-  }
-  xml->setDeferNotifications(false);
-  xml->runDeferredNotifications();
-  w.unparsed = xml->pieceUnparsed();
-  w.walkError = xml->walkError();
-  xml->close();
+  w.walk = zvk::fixtures::walkFile(db, path, inPieces);
   QFile::remove(savedPath);
-  if (db.saveData(savedPath)) w.saved = readAll(savedPath);
+  if (w.walk.parsed && db.saveData(savedPath)) w.saved = readAll(savedPath);
   db.releaseMemory();
   return w;
 }
@@ -127,8 +109,9 @@ void checkPieces(const QString& in, const QString& scratchPath, const QByteArray
   const Walked whole = walked(in, false, scratchPath);
   const Walked pieces = walked(in, true, scratchPath);
   // The caller parses such a text whole.
-  if (pieces.inPieces && pieces.unparsed) return;
-  if (pieces.parsed != whole.parsed || pieces.loaded != whole.loaded || pieces.walkError != whole.walkError)
+  if (pieces.walk.inPieces && pieces.walk.unparsed) return;
+  if (pieces.walk.parsed != whole.walk.parsed || pieces.walk.loaded != whole.walk.loaded ||
+      pieces.walk.walkError != whole.walk.walkError)
     zvk::fuzz::fail("read in pieces, the text walks otherwise than whole", text);
   if (pieces.saved != whole.saved) zvk::fuzz::fail("read in pieces, the text makes another tree", text);
 }

@@ -282,6 +282,31 @@ bool endTagIs(const char* name, const char* close, std::string_view word) {
          allBlank(name + word.size(), close);
 }
 
+// Just past the first `terminator` from `from` on, or null where the text ends first.
+const char* skipPast(const char* from, const char* end, std::string_view terminator) {
+  for (const char* p = from; p + terminator.size() <= end; ++p)
+    if (*p == terminator.front() && std::memcmp(p, terminator.data(), terminator.size()) == 0) return p + terminator.size();
+  return nullptr;
+}
+
+// A start tag read from `from` (just after its '<') to its end, past quoted values (which may
+// hold '>' or "/>"): just past its '>', or null where the text ends first; `closed` tells an
+// empty element.
+inline const char* startTagEnd(const char* from, const char* end, bool* closed) {
+  char quote = 0;
+  for (const char* p = from; p < end; ++p) {
+    if (quote) {
+      if (*p == quote) quote = 0;
+    } else if (*p == '"' || *p == '\'') {
+      quote = *p;
+    } else if (*p == '>') {
+      *closed = *(p - 1) == '/';
+      return p + 1;
+    }
+  }
+  return nullptr;
+}
+
 // Just past the first end tag of a program from `from` on, or null. What a program holds is
 // not read for its tags: the run's parse tells whether that end tag is where the program
 // ends, since one anywhere else (in a comment, a value, a program within the program) leaves
@@ -311,12 +336,6 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
   // A zero byte ends the text for the parser, wherever it stands; the plan reads past it.
   if (size < 2 || !(text[0] == '<' || isXmlSpace(text[0])) || std::memchr(text, 0, size)) return std::nullopt;
   const char* const end = text + size;
-  const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
-    const size_t n = std::strlen(terminator);
-    for (const char* p = from; p + n <= end; ++p)
-      if (*p == *terminator && std::memcmp(p, terminator, n) == 0) return p + n;
-    return nullptr;
-  };
   PiecePlan plan;
   int open = 0;
   int deepest = 0;
@@ -351,29 +370,17 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
       continue;
     }
     if (*p == '?') {  // before or after the root only
-      if (open != 0 || !(p = skipPast(p, "?>"))) return std::nullopt;
+      if (open != 0 || !(p = skipPast(p, end, "?>"))) return std::nullopt;
       textFrom = p;
       continue;
     }
     if (*p == '!') {
-      if (end - p < 3 || p[1] != '-' || p[2] != '-' || !(p = skipPast(p + 3, "-->"))) return std::nullopt;
+      if (end - p < 3 || p[1] != '-' || p[2] != '-' || !(p = skipPast(p + 3, end, "-->"))) return std::nullopt;
       textFrom = p;
       continue;
     }
-    char quote = 0;
     bool closed = false;
-    for (; p < end; ++p) {
-      if (quote) {
-        if (*p == quote) quote = 0;
-      } else if (*p == '"' || *p == '\'') {
-        quote = *p;
-      } else if (*p == '>') {
-        closed = *(p - 1) == '/';
-        break;
-      }
-    }
-    if (p == end) return std::nullopt;
-    ++p;
+    if (!(p = startTagEnd(p, end, &closed))) return std::nullopt;
     deepest = std::max(deepest, open + 1);
     if (open == 0) {
       if (rootSeen || closed || !tagNameIs(tag + 1, end, "Data-file")) return std::nullopt;
@@ -583,12 +590,6 @@ bool withinDepth(pugi::xml_document& doc, int maxDepth) {
 std::optional<int> deepestByTags(const char* text, size_t size) {
   if (size >= 2 && (text[0] == 0 || text[1] == 0 || static_cast<unsigned char>(text[0]) >= 0xFE)) return std::nullopt;
   const char* const end = text + size;
-  const auto skipPast = [end](const char* from, const char* terminator) -> const char* {
-    const size_t n = std::strlen(terminator);
-    for (const char* p = from; p + n <= end; ++p)
-      if (*p == *terminator && std::memcmp(p, terminator, n) == 0) return p + n;
-    return nullptr;
-  };
   int open = 0;
   int deepest = 0;
   const char* p = text;
@@ -602,28 +603,15 @@ std::optional<int> deepestByTags(const char* text, size_t size) {
       continue;
     }
     if (*p == '?') {  // a processing instruction or the declaration: no node
-      if (!(p = skipPast(p, "?>"))) return std::nullopt;
+      if (!(p = skipPast(p, end, "?>"))) return std::nullopt;
       continue;
     }
     if (*p == '!') {  // a comment makes no node; anything else of this kind is left to the walk
-      if (end - p < 3 || p[1] != '-' || p[2] != '-' || !(p = skipPast(p + 3, "-->"))) return std::nullopt;
+      if (end - p < 3 || p[1] != '-' || p[2] != '-' || !(p = skipPast(p + 3, end, "-->"))) return std::nullopt;
       continue;
     }
-    // A start tag, read to its end past quoted values (which may hold '>' or "/>").
-    char quote = 0;
     bool closed = false;
-    for (; p < end; ++p) {
-      if (quote) {
-        if (*p == quote) quote = 0;
-      } else if (*p == '"' || *p == '\'') {
-        quote = *p;
-      } else if (*p == '>') {
-        closed = *(p - 1) == '/';
-        break;
-      }
-    }
-    if (p == end) return std::nullopt;
-    ++p;
+    if (!(p = startTagEnd(p, end, &closed))) return std::nullopt;
     deepest = std::max(deepest, open + 1);
     if (!closed) ++open;
   }

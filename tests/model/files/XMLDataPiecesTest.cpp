@@ -9,6 +9,7 @@
 #include <log4cxx/level.h>
 #include <log4cxx/logger.h>
 
+#include "fixtures/FileWalk.h"
 #include "fixtures/FullConfigBuilder.h"
 #include "model/ZVKData.h"
 #include "model/files/ParseMemory.h"
@@ -20,12 +21,7 @@ namespace zvk {
 namespace {
 
 struct Walked {
-  bool parsed = false;
-  bool inPieces = false;
-  bool loaded = false;
-  bool unparsed = false;
-  QString parseError;
-  QString walkError;
+  fixtures::FileWalk walk;
   QByteArray saved;
   std::size_t keptPageBytes = 0;  // the parser's memory given back once the walk was done
 };
@@ -68,30 +64,14 @@ class XMLDataPiecesTest : public ::testing::TestWithParam<Shape> {
   void TearDown() override { m_root->setLevel(m_level); }
 
   Walked walk(const QByteArray& text, bool inPieces) {
-    Walked w;
     dir.write(QStringLiteral("in.zvk"), text);
     ZVKData db(nullptr);
     db.setSystemType(QStringLiteral("ZVK-80/160"));
     parsememory::releaseKept();
-    std::unique_ptr<XMLData> xml = XMLData::open(&db, dir.file(QStringLiteral("in.zvk")), false);
-    if (!xml) return w;
-    w.parsed = inPieces ? xml->parseInPieces() : xml->parse();
-    w.parseError = xml->parseError();
-    if (!w.parsed) return w;
-    w.inPieces = xml->inPieces();
-    xml->setDeferNotifications(true);
-    {
-      const auto groups = db.lockGroupMap();
-      const auto items = db.lockItemMap();
-      w.loaded = xml->loadData(false);
-    }
-    xml->setDeferNotifications(false);
-    xml->runDeferredNotifications();
-    w.unparsed = xml->pieceUnparsed();
-    w.walkError = xml->walkError();
-    xml->close();
+    Walked w;
+    w.walk = fixtures::walkFile(db, dir.file(QStringLiteral("in.zvk")), inPieces);
     w.keptPageBytes = parsememory::keptPageBytes();
-    w.saved = test::savedBytes(db, dir, QStringLiteral("out.zvk"));
+    if (w.walk.parsed) w.saved = test::savedBytes(db, dir, QStringLiteral("out.zvk"));
     return w;
   }
 
@@ -109,20 +89,20 @@ TEST_P(XMLDataPiecesTest, WalksAsTheWholeDocumentOrIsParsedWhole) {
   shape.change(text);
   const Walked whole = walk(text, false);
   const Walked pieces = walk(text, true);
-  ASSERT_EQ(whole.parsed, shape.parses) << whole.parseError.toStdString();
-  if (shape.parses) EXPECT_EQ(whole.loaded, shape.loads) << whole.walkError.toStdString();
-  EXPECT_EQ(pieces.inPieces, shape.inPieces);
-  EXPECT_EQ(pieces.unparsed, shape.unparsed);
-  if (pieces.unparsed) {
-    EXPECT_FALSE(pieces.loaded);
+  ASSERT_EQ(whole.walk.parsed, shape.parses) << whole.walk.parseError.toStdString();
+  if (shape.parses) EXPECT_EQ(whole.walk.loaded, shape.loads) << whole.walk.walkError.toStdString();
+  EXPECT_EQ(pieces.walk.inPieces, shape.inPieces);
+  EXPECT_EQ(pieces.walk.unparsed, shape.unparsed);
+  if (pieces.walk.unparsed) {
+    EXPECT_FALSE(pieces.walk.loaded);
     return;
   }
-  EXPECT_EQ(pieces.parsed, whole.parsed);
-  EXPECT_EQ(pieces.parseError.toStdString(), whole.parseError.toStdString());
-  EXPECT_EQ(pieces.loaded, whole.loaded);
-  EXPECT_EQ(pieces.walkError.toStdString(), whole.walkError.toStdString());
+  EXPECT_EQ(pieces.walk.parsed, whole.walk.parsed);
+  EXPECT_EQ(pieces.walk.parseError.toStdString(), whole.walk.parseError.toStdString());
+  EXPECT_EQ(pieces.walk.loaded, whole.walk.loaded);
+  EXPECT_EQ(pieces.walk.walkError.toStdString(), whole.walk.walkError.toStdString());
   EXPECT_TRUE(pieces.saved == whole.saved) << "the trees differ";
-  if (pieces.inPieces && pieces.loaded) {
+  if (pieces.walk.inPieces && pieces.walk.loaded) {
     // The runs' nodes took the same memory in turn: what the parser gives back is a small
     // part of what the whole document's nodes took.
     EXPECT_LT(pieces.keptPageBytes * 4, whole.keptPageBytes) << pieces.keptPageBytes << " against " << whole.keptPageBytes;
