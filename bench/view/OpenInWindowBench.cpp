@@ -9,7 +9,9 @@
 // again after each open and close. A user reaches File > Open after the file chooser, by
 // which time that work is done: each open is timed once the window is idle. A first open
 // made at once, while start-up's trees are still being built, is timed in rounds of its own
-// (first_at_once_ms, first_at_once_over_load).
+// (first_at_once_ms, first_at_once_over_load), and so are the menu's opens, which read the
+// file on a thread of its own while the window waits (menu_first_over_load,
+// menu_second_over_load).
 //
 // A first open happens once a process, so BM_OpenVersusLoad starts this program again for
 // each round (ZVK_BENCH_OPEN_CHILD names the file to open; BM_OpenInWindowChild does the
@@ -80,7 +82,9 @@ double loadMs(const QString& templatePath, const QString& file, bool* ok) {
 }
 
 // One round, in a process of its own: the first open, a load, File > Close, the second
-// open, a load. Prints "ZVK_OPEN first second load1 load2" (milliseconds).
+// open, a load. Prints "ZVK_OPEN first second load1 load2" (milliseconds). With
+// ZVK_BENCH_OPEN_ASIDE=1 the opens are the menu's (the file read on a thread of its own while
+// the window waits, fileOpenAside), else the controller's own fileOpen.
 void BM_OpenInWindowChild(benchmark::State& state) {
   const QString file = qEnvironmentVariable("ZVK_BENCH_OPEN_CHILD");
   if (file.isEmpty()) return state.SkipWithError("run by BM_OpenVersusLoad (ZVK_BENCH_OPEN_CHILD not set)");
@@ -89,12 +93,14 @@ void BM_OpenInWindowChild(benchmark::State& state) {
   if (!program.ok()) return state.SkipWithError("the program did not start (no install folder?)");
   const QString templatePath = program.app().getDef180TemplateFileName();
   const bool atOnce = qEnvironmentVariableIntValue("ZVK_BENCH_OPEN_AT_ONCE") == 1;
+  const bool aside = qEnvironmentVariableIntValue("ZVK_BENCH_OPEN_ASIDE") == 1;
+  const auto open = [&] { return aside ? program.app().fileOpenAside(file) : program.app().fileOpen(file); };
   for (auto _ : state) {
     bool ok = true;
     if (!atOnce) program.idle();
     QElapsedTimer timer;
     timer.start();
-    ok = program.app().fileOpen(file);
+    ok = open();
     Program::settle();
     startup::mark("open: window settled");
     const double first = msSince(timer);
@@ -102,7 +108,7 @@ void BM_OpenInWindowChild(benchmark::State& state) {
     program.app().fileClose();
     program.idle();
     timer.restart();
-    ok = ok && program.app().fileOpen(file);
+    ok = ok && open();
     Program::settle();
     startup::mark("open: window settled");
     const double second = msSince(timer);
@@ -128,13 +134,17 @@ void BM_OpenVersusLoad(benchmark::State& state) {
                                 QRegularExpression::MultilineOption);
   for (auto _ : state) {
     std::vector<double> firsts, seconds, loads, firstRatios, secondRatios, atOnce, atOnceRatios;
-    for (int i = 0; i < 2 * rounds; ++i) {
-      // Rounds of the two kinds in turn, so that the machine's load falls on both alike.
-      const bool roundAtOnce = i % 2 == 1;
+    std::vector<double> menuFirstRatios, menuSecondRatios;
+    for (int i = 0; i < 3 * rounds; ++i) {
+      // Rounds of the three kinds in turn, so that the machine's load falls on all alike: the
+      // controller's open once the window is idle, the same at once, and the menu's open.
+      const bool roundAtOnce = i % 3 == 1;
+      const bool roundAside = i % 3 == 2;
       QProcess child;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("ZVK_BENCH_OPEN_CHILD"), file);
       env.insert(QStringLiteral("ZVK_BENCH_OPEN_AT_ONCE"), roundAtOnce ? QStringLiteral("1") : QStringLiteral("0"));
+      env.insert(QStringLiteral("ZVK_BENCH_OPEN_ASIDE"), roundAside ? QStringLiteral("1") : QStringLiteral("0"));
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::SeparateChannels);
       child.start(QCoreApplication::applicationFilePath(),
@@ -147,6 +157,11 @@ void BM_OpenVersusLoad(benchmark::State& state) {
       if (roundAtOnce) {
         atOnce.push_back(first);
         atOnceRatios.push_back(first / load1);
+        continue;
+      }
+      if (roundAside) {
+        menuFirstRatios.push_back(first / load1);
+        menuSecondRatios.push_back(second / load2);
         continue;
       }
       firsts.push_back(first);
@@ -164,6 +179,8 @@ void BM_OpenVersusLoad(benchmark::State& state) {
     state.counters["second_over_load"] = median(secondRatios);
     state.counters["first_at_once_ms"] = median(atOnce);
     state.counters["first_at_once_over_load"] = median(atOnceRatios);
+    state.counters["menu_first_over_load"] = median(menuFirstRatios);
+    state.counters["menu_second_over_load"] = median(menuSecondRatios);
   }
   state.counters["load_average"] = loadAverage();
   state.counters["file_kB"] = static_cast<double>(QFile(file).size()) / 1024.0;
