@@ -521,7 +521,7 @@ std::shared_ptr<LoadedAhead> ZVKData::loadAhead(const QString& templatePath,
   // on its own thread, once it takes the tree.
   xml->setDatabase(&tree);
   ahead->loaded = walkIntoTree(tree, *xml, [&] { return xml->loadData(false); }, false);
-  if (xml->inPieces() && xml->pieceUnparsed()) {
+  if (xml->pieceUnparsed()) {
     xml->takeDeferredNotifications();
     xml->setDatabase(this);
     return nullptr;

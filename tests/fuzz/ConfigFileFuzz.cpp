@@ -109,7 +109,7 @@ void checkPieces(const QString& in, const QString& scratchPath, const QByteArray
   const Walked whole = walked(in, false, scratchPath);
   const Walked pieces = walked(in, true, scratchPath);
   // The caller parses such a text whole.
-  if (pieces.walk.inPieces && pieces.walk.unparsed) return;
+  if (pieces.walk.unparsed) return;
   if (pieces.walk.parsed != whole.walk.parsed || pieces.walk.loaded != whole.walk.loaded ||
       pieces.walk.walkError != whole.walk.walkError)
     zvk::fuzz::fail("read in pieces, the text walks otherwise than whole", text);

@@ -325,7 +325,8 @@ const char* programEnd(const char* from, const char* end) {
 }
 
 // The plan of a text of the plain shape of a configuration, read from its tags as
-// deepestByTags reads them, or nothing for any other text: one Data-file root whose
+// deepestByTags reads them, or nothing for any other text (or for a bound on nesting so
+// small that the programs themselves, at level 2 of the document, come near it): one Data-file root whose
 // children are Prog-group elements whose children are Prog-item elements, with nothing
 // between those tags but blanks and comments, no CDATA section, document type or
 // processing instruction inside the root but in the programs, and no zero byte. The
@@ -334,11 +335,11 @@ const char* programEnd(const char* from, const char* end) {
 // deep it nests, is for the parse and the walk of each run to judge. The text is only read.
 std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth) {
   // A zero byte ends the text for the parser, wherever it stands; the plan reads past it.
-  if (size < 2 || !(text[0] == '<' || isXmlSpace(text[0])) || std::memchr(text, 0, size)) return std::nullopt;
+  if (maxDepth <= 3 || size < 2 || !(text[0] == '<' || isXmlSpace(text[0])) || std::memchr(text, 0, size))
+    return std::nullopt;
   const char* const end = text + size;
   PiecePlan plan;
   int open = 0;
-  int deepest = 0;
   bool rootSeen = false;
   bool rootClosed = false;
   const char* rootEnd = nullptr;  // the root's end tag
@@ -381,7 +382,6 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
     }
     bool closed = false;
     if (!(p = startTagEnd(p, end, &closed))) return std::nullopt;
-    deepest = std::max(deepest, open + 1);
     if (open == 0) {
       if (rootSeen || closed || !tagNameIs(tag + 1, end, "Data-file")) return std::nullopt;
       rootSeen = true;
@@ -403,7 +403,7 @@ std::optional<PiecePlan> planPieces(const char* text, size_t size, int maxDepth)
     if (!closed) ++open;
     textFrom = p;
   }
-  if (!rootClosed || open != 0 || !allBlank(textFrom, end) || deepest >= maxDepth) return std::nullopt;
+  if (!rootClosed || open != 0 || !allBlank(textFrom, end)) return std::nullopt;
   plan.skeleton.append(rootEnd, static_cast<size_t>(end - rootEnd));
   return plan;
 }
@@ -650,7 +650,6 @@ bool XMLData::parseInPieces() {
   // The whole walk's debug trace tells of every element it meets, the root's and the
   // groups' among them, with their counts of nodes.
   if (logger()->isDebugEnabled()) return parse();
-  LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
   parsememory::Text text;
   if (!readFile(&text)) return false;
   std::optional<PiecePlan> plan = planPieces(text.data(), text.size(), m_maxDepth);
@@ -687,7 +686,7 @@ bool XMLData::loadPieces(bool update) {
     walking = false;
   };
   bool rootHandled = false;
-  // A program stands two levels below the document (the root one, the group two): the walk
+  // The programs stand at level 2 of the document (the root at 0, the groups at 1): the walk
   // stops short of the level a whole parse refuses, leaving the exact measure to that parse.
   const struct DepthLimit {
     DepthLimit(int& limit, int value) : limit(limit) { limit = std::max(1, value); }
@@ -728,7 +727,7 @@ bool XMLData::loadPieces(bool update) {
         return unparsed();
       }
       // After a fault of the walk the runs are still measured, as a whole parse measures
-      // them before any walk (a program two levels below the document there).
+      // them before any walk (its programs at level 2 there).
       if (!walking) {
         if (!withinDepth(doc, m_maxDepth - 2)) return unparsed();
         continue;

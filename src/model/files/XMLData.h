@@ -90,8 +90,9 @@ class XMLData : public IXMLDataWriter {
   // The document holds the root and the groups alone, their programs still to be parsed as
   // the walk goes: it serves getSysType and loadData, and nothing else of a document's.
   bool inPieces() const { return static_cast<bool>(m_pieces); }
-  // The last walk of a document in pieces stopped at a run that did not parse: what it put
-  // into the tree is no walk of a parsed document, and parse() tells the text's fault.
+  // The last walk of a document in pieces stopped at a run that did not parse, or that
+  // nests deeper than that walk goes: what it put into the tree is no walk of a parsed
+  // document, and parse() tells the text's fault (or takes the text).
   bool pieceUnparsed() const { return m_pieceUnparsed; }
   bool parseStream(QIODevice* in);
   bool parseText(const QByteArray& text);
