@@ -36,6 +36,10 @@ class IAppUi {
     (void)what;
     while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  // May be called from any thread once the work a waitForWork waits for is done: the wait
+  // then ends at once, not at its next look (a look every 10 ms would add half that to
+  // every wait, on average).
+  virtual void workDone() {}
 
   // The Apply question (Yes, No, Cancel; closing the box is Cancel).
   enum class Answer { Yes, No, Cancel };

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
@@ -275,11 +277,21 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   auto aside = std::make_shared<ZVKData>(nullptr);
   // A tree built ahead for the template goes to the read, which walks the file into it.
   aside->takeTemplateTreesFrom(*m_zvkData);
-  std::future<CommandLineRead> read = std::async(std::launch::async, [aside, fileName, templatePath, forty]() {
-    return readCommandLine(aside.get(), fileName, templatePath, forty);
+  std::promise<CommandLineRead> result;
+  std::future<CommandLineRead> read = result.get_future();
+  IAppUi* const ui = m_ui;
+  std::thread reader([&result, ui, aside, fileName, templatePath, forty] {
+    try {
+      result.set_value(readCommandLine(aside.get(), fileName, templatePath, forty));
+    } catch (...) {
+      result.set_exception(std::current_exception());
+    }
+    // The window's wait ends now, not at its next look.
+    ui->workDone();
   });
   m_ui->waitForWork(openingText(fileName),
                     [&read] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  reader.join();
   CommandLineRead done = read.get();
   ZVKData* data = m_zvkData.get();
   data->takeTemplateTreesFrom(*aside);

@@ -78,7 +78,7 @@ void FocusHandler::handleFocusOwner(QWidget* now) {
   }
 }
 
-AppUi::AppUi() = default;
+AppUi::AppUi() : m_waker(std::make_unique<QObject>()) {}
 AppUi::~AppUi() = default;
 
 void AppUi::showErrorBox(const QString& title, const QString& message, bool withMainFrame) {
@@ -153,6 +153,11 @@ void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) 
   // The window keeps painting and its timers keep running; the user's input waits until
   // the work is done, so that nothing starts another open or an edit meanwhile.
   QEventLoop loop;
+  // (A wait within a wait, which a timer could start, gives the outer one back after.)
+  QEventLoop* const outerLoop = std::exchange(m_waitLoop, &loop);
+  const std::function<bool()>* const outerDone = std::exchange(m_waitDone, &done);
+  // Work that says when it is done (workDone) ends the wait then; the look every 10 ms is
+  // for work that does not.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
     if (done()) loop.quit();
@@ -166,8 +171,21 @@ void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) 
     if (m_mainFrame) m_mainFrame->setCursor(Qt::BusyCursor);
   });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
+  m_waitLoop = outerLoop;
+  m_waitDone = outerDone;
   if (bar) bar->endBusy();
   if (m_mainFrame) m_mainFrame->unsetCursor();
+}
+
+void AppUi::workDone() {
+  // Queued to this thread, where the wait runs: it looks again at once. A wait that already
+  // ended, or none at all, leaves nothing for it to do.
+  QMetaObject::invokeMethod(
+      m_waker.get(),
+      [this] {
+        if (m_waitLoop && (*m_waitDone)()) m_waitLoop->quit();
+      },
+      Qt::QueuedConnection);
 }
 
 void AppUi::closeDialogs() {

@@ -3,11 +3,13 @@
 // handler, then the application object.
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 
+class QEventLoop;
 class QWidget;
 
 namespace zvk {
@@ -39,6 +41,7 @@ class AppUi : public IAppUi {
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
   void waitForWork(const QString& what, const std::function<bool()>& done) override;
+  void workDone() override;
   void closeDialogs() override;
   void setCanvasState(bool reset, bool busy, const QString& screenName) override;
   void setCanvasStatusText(const QString& screenName, const QString& text) override;
@@ -78,6 +81,10 @@ class AppUi : public IAppUi {
   std::unique_ptr<QWidget> m_mainFrame;
   ZVKAdminApp* m_app = nullptr;
   bool m_firstPaintPending = false;  // shown, and no turn of the event loop since
+  // Lives on this thread: a workDone from another thread reaches the wait through it.
+  std::unique_ptr<QObject> m_waker;
+  QEventLoop* m_waitLoop = nullptr;  // the wait under way, if any, and what it waits for
+  const std::function<bool()>* m_waitDone = nullptr;
 };
 
 // Builds the application object for the joined command line and keeps it for the run.
