@@ -27,14 +27,16 @@ class IAppUi {
   virtual void createMainWindow(ZVKAdminApp& app) = 0;
   // The application object is going: the window leaves its listener lists now.
   virtual void applicationClosing() {}
-  // Waits, on the user-interface thread, until `done` holds for work running on another
-  // thread (the read of a file being opened). A window keeps painting meanwhile and shows
+  // Waits, on the user-interface thread, for work running on another thread (the read of a
+  // file being opened): `done(t)` tells whether the work is done, waiting up to t for it. A window keeps painting meanwhile and shows
   // `what` with its busy bar once the wait has lasted about half a second (a window not yet
   // painted at all first waits a moment unpainted, so that a short read's file is in its
   // first picture); without one the wait simply blocks.
-  virtual void waitForWork(const QString& what, const std::function<bool()>& done) {
+  using WorkDone = std::function<bool(std::chrono::milliseconds)>;
+  virtual void waitForWork(const QString& what, const WorkDone& done) {
     (void)what;
-    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!done(std::chrono::milliseconds(100))) {
+    }
   }
   // May be called from any thread once the work a waitForWork waits for is done: the wait
   // then ends at once, not at its next look (a look every 10 ms would add half that to

@@ -355,7 +355,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   };
   std::future<CommandLineRead> m_commandLineParse;
   // Whether that read is done, asked without waiting.
-  std::function<bool()> m_commandLineReady;
+  IAppUi::WorkDone m_commandLineReady;
   // A menu open's read, made aside, for the fileOpen that follows it.
   std::optional<CommandLineRead> m_asideRead;
   QString m_asideReadName;

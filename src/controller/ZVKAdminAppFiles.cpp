@@ -220,8 +220,8 @@ void ZVKAdminApp::startCommandLineParse() {
     // Read since before the toolkit started, of this file over the template these same
     // settings name: the open takes it as this database's own read, the template's tree
     // and what the parse recorded with it.
-    m_commandLineReady = [read = &m_early->read] {
-      return read->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    m_commandLineReady = [read = &m_early->read](std::chrono::milliseconds within) {
+      return read->wait_for(within) == std::future_status::ready;
     };
     m_commandLineParse = std::async(std::launch::deferred, [early = std::move(m_early), data]() {
       CommandLineRead read = early->read.get();
@@ -238,8 +238,8 @@ void ZVKAdminApp::startCommandLineParse() {
   m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, forty]() {
     return readCommandLine(data, fileName, templatePath, forty);
   });
-  m_commandLineReady = [read = &m_commandLineParse] {
-    return read->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  m_commandLineReady = [read = &m_commandLineParse](std::chrono::milliseconds within) {
+    return read->wait_for(within) == std::future_status::ready;
   };
 }
 
@@ -290,7 +290,7 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
     ui->workDone();
   });
   m_ui->waitForWork(openingText(fileName),
-                    [&read] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+                    [&read](std::chrono::milliseconds within) { return read.wait_for(within) == std::future_status::ready; });
   reader.join();
   CommandLineRead done = read.get();
   ZVKData* data = m_zvkData.get();

@@ -137,8 +137,9 @@ int AppUi::getNextMappingNumber(int number, const QString& progNumber) {
   return gui ? gui->getNextMappingNumber(number, progNumber) : -1;
 }
 
-void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) {
-  if (done()) return;
+void AppUi::waitForWork(const QString& what, const WorkDone& done) {
+  using std::chrono::milliseconds;
+  if (done(milliseconds(0))) return;
   QElapsedTimer waited;
   waited.start();
   if (std::exchange(m_firstPaintPending, false)) {
@@ -147,20 +148,20 @@ void AppUi::waitForWork(const QString& what, const std::function<bool()>& done) 
     // window first, to paint it again with the file a moment later, takes the processor
     // from that very read wherever the two share a core, and the window's first picture
     // then shows the file.
-    while (!done() && waited.elapsed() < kQuietWaitMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (done()) return;
+    // (Blocked on the work itself, the thread wakes as it ends, not at a look after.)
+    if (done(milliseconds(std::max<qint64>(0, kQuietWaitMs - waited.elapsed())))) return;
   }
   // The window keeps painting and its timers keep running; the user's input waits until
   // the work is done, so that nothing starts another open or an edit meanwhile.
   QEventLoop loop;
   // (A wait within a wait, which a timer could start, gives the outer one back after.)
   QEventLoop* const outerLoop = std::exchange(m_waitLoop, &loop);
-  const std::function<bool()>* const outerDone = std::exchange(m_waitDone, &done);
+  const WorkDone* const outerDone = std::exchange(m_waitDone, &done);
   // Work that says when it is done (workDone) ends the wait then; the look every 10 ms is
   // for work that does not.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
+    if (done(milliseconds(0))) loop.quit();
   });
   poll.start(10);
   ZVKStatusBar* bar = nullptr;
@@ -183,7 +184,7 @@ void AppUi::workDone() {
   QMetaObject::invokeMethod(
       m_waker.get(),
       [this] {
-        if (m_waitLoop && (*m_waitDone)()) m_waitLoop->quit();
+        if (m_waitLoop && (*m_waitDone)(std::chrono::milliseconds(0))) m_waitLoop->quit();
       },
       Qt::QueuedConnection);
 }

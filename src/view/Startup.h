@@ -40,7 +40,7 @@ class AppUi : public IAppUi {
   void showErrorBox(const QString& title, const QString& message, bool withMainFrame) override;
   void createMainWindow(ZVKAdminApp& app) override;
   void applicationClosing() override;
-  void waitForWork(const QString& what, const std::function<bool()>& done) override;
+  void waitForWork(const QString& what, const WorkDone& done) override;
   void workDone() override;
   void closeDialogs() override;
   void setCanvasState(bool reset, bool busy, const QString& screenName) override;
@@ -84,7 +84,7 @@ class AppUi : public IAppUi {
   // Lives on this thread: a workDone from another thread reaches the wait through it.
   std::unique_ptr<QObject> m_waker;
   QEventLoop* m_waitLoop = nullptr;  // the wait under way, if any, and what it waits for
-  const std::function<bool()>* m_waitDone = nullptr;
+  const WorkDone* m_waitDone = nullptr;
 };
 
 // Builds the application object for the joined command line and keeps it for the run.
