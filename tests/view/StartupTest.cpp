@@ -7,7 +7,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "controller/ZVKAdminApp.h"
 #include "support/LogCapture.h"
@@ -109,6 +113,43 @@ TEST(LookAndFeel, TabHighlightAndButtonMargins) {
   EXPECT_EQ(ok.sizeHint().width(), text.width() + 5 + 5 + 2 * frame);
   EXPECT_EQ(ok.sizeHint().height(), text.height() + 2 + 2 + 2 * frame);
   EXPECT_NE(qobject_cast<zvk::ZVKStyle*>(QApplication::style()), nullptr);
+}
+
+// A look that work queues as it ends reaches only the wait under way: one left over from
+// work that ended before the wait began does not end that wait early, a wait inside it does
+// not take the outer one's look, and each wait ends once its own work is done.
+TEST(WaitForWork, EachWaitEndsWithItsOwnWork) {
+  zvk::AppUi ui;
+  std::atomic<bool> innerStarted{false}, outerDone{false}, innerDone{false};
+  bool innerWaited = false;
+  const auto until = [](const std::atomic<bool>& flag) {
+    for (int i = 0; i < 5000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  ui.workDone();  // from work that ended before this wait began
+  // The outer work ends while the inner wait runs, and says so then.
+  std::thread outer([&] {
+    until(innerStarted);
+    outerDone = true;
+    ui.workDone();
+  });
+  QObject context;
+  QTimer::singleShot(0, &context, [&] {
+    std::thread inner([&] {
+      until(outerDone);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      innerDone = true;
+      ui.workDone();
+    });
+    innerStarted = true;
+    ui.waitForWork(QStringLiteral("inner"), [&](std::chrono::milliseconds) { return innerDone.load(); });
+    innerWaited = innerDone;
+    inner.join();
+  });
+  ui.waitForWork(QStringLiteral("outer"), [&](std::chrono::milliseconds) { return outerDone.load(); });
+  const bool outerWaited = outerDone;
+  outer.join();
+  EXPECT_TRUE(outerWaited) << "the outer wait ended before its work";
+  EXPECT_TRUE(innerWaited) << "the inner wait ended before its work";
 }
 
 }  // namespace
