@@ -28,10 +28,11 @@ class IAppUi {
   // The application object is going: the window leaves its listener lists now.
   virtual void applicationClosing() {}
   // Waits, on the user-interface thread, for work running on another thread (the read of a
-  // file being opened): `done(t)` tells whether the work is done, waiting up to t for it. A window keeps painting meanwhile and shows
-  // `what` with its busy bar once the wait has lasted about half a second (a window not yet
-  // painted at all first waits a moment unpainted, so that a short read's file is in its
-  // first picture); without one the wait simply blocks.
+  // file being opened): `done(t)` tells whether the work is done, waiting up to t for it. A
+  // window keeps painting meanwhile and shows `what` with its busy bar once the wait has
+  // lasted about half a second (a window not yet painted at all first waits a moment
+  // unpainted, so that a short read's file is in its first picture); without one the wait
+  // simply blocks.
   using WorkDone = std::function<bool(std::chrono::milliseconds)>;
   virtual void waitForWork(const QString& what, const WorkDone& done) {
     (void)what;

@@ -354,7 +354,7 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
     std::shared_ptr<LoadedAhead> loaded;  // none when the template was not built
   };
   std::future<CommandLineRead> m_commandLineParse;
-  // Whether that read is done, asked without waiting.
+  // Whether that read is done, waiting for it up to the time given.
   IAppUi::WorkDone m_commandLineReady;
   // A menu open's read, made aside, for the fileOpen that follows it.
   std::optional<CommandLineRead> m_asideRead;

@@ -280,7 +280,9 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   std::promise<CommandLineRead> result;
   std::future<CommandLineRead> read = result.get_future();
   IAppUi* const ui = m_ui;
-  std::thread reader([&result, ui, aside, fileName, templatePath, forty] {
+  // (Joined on every way out of here, as the read's result and the window's wait are this
+  // function's own.)
+  std::jthread reader([&result, ui, aside, fileName, templatePath, forty] {
     try {
       result.set_value(readCommandLine(aside.get(), fileName, templatePath, forty));
     } catch (...) {
@@ -289,8 +291,9 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
     // The window's wait ends now, not at its next look.
     ui->workDone();
   });
-  m_ui->waitForWork(openingText(fileName),
-                    [&read](std::chrono::milliseconds within) { return read.wait_for(within) == std::future_status::ready; });
+  m_ui->waitForWork(openingText(fileName), [&read](std::chrono::milliseconds within) {
+    return read.wait_for(within) == std::future_status::ready;
+  });
   reader.join();
   CommandLineRead done = read.get();
   ZVKData* data = m_zvkData.get();
