@@ -169,6 +169,9 @@ class OrderedChildren {
   }
   // Appends a child whose key sorts after every key held (a list copied in its own order).
   void append(NumberKey key, Ptr node) { m_slots.push_back(Slot{std::move(key), std::move(node)}); }
+  // Whether the key sorts after every key held, so that no child has it and append keeps
+  // the order.
+  bool sortsLast(const NumberKey& key) const { return m_slots.empty() || m_slots.back().key.compare(key) < 0; }
 
   std::size_t size() const { return m_slots.size(); }
   bool empty() const { return m_slots.empty(); }

@@ -169,22 +169,30 @@ ZVKDataField* ZVKProgEntry::FieldLoader::fieldFor(QLatin1String number, QLatin1S
   *created = false;
   detail::NumberKey key = number.isNull() ? detail::NumberKey() : detail::NumberKey::of(number);
   if (key.isNull()) return nullptr;
-  if (ZVKDataField* found = m_entry.m_fields.findRaw(key, m_next)) return found;
+  // An entry read into empty meets its fields in the list's own order: each sorts after
+  // every field held, which no search would find, and goes at the end.
+  const bool last = m_startsEmpty && m_lock.owns_lock() && m_entry.m_fields.sortsLast(key);
+  if (!last)
+    if (ZVKDataField* found = m_entry.m_fields.findRaw(key, m_next)) return found;
   // A field nobody else can reach yet: its texts are set without its lock, and it is
   // added as addDataField adds it.
   ZVKDataFieldPtr field = m_block ? detail::FieldBlock::emplace(m_block, number, declared) : nullptr;
   if (!field) field = std::make_shared<ZVKDataField>(number, declared);
   if (!m_self) m_self = m_entry.weak_from_this().lock();
   field->m_parent = m_self;
-  m_entry.m_fields.insert(std::move(key), field, false);
+  ZVKDataField* const made = field.get();
+  if (last)
+    m_entry.m_fields.append(std::move(key), std::move(field));
+  else
+    m_entry.m_fields.insert(std::move(key), field, false);
   *created = true;
   // Reachable only through the entry's list, whose lock this loader holds: its listener
   // and bytes need no lock of their own (the length is set already).
   if (m_lock.owns_lock())
-    field->addFirstListenerUnshared(&m_entry);
+    made->addFirstListenerUnshared(&m_entry);
   else
-    field->reRegister(&m_entry);
-  return field.get();
+    made->reRegister(&m_entry);
+  return made;
 }
 
 ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,

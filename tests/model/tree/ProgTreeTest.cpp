@@ -258,6 +258,27 @@ TEST(ProgEntryTest, ReleasingAFieldRemovesIt) {
   EXPECT_EQ(e->getNumDataFields(), 0);
 }
 
+// A loader into an empty entry meets its fields mostly in order: one that sorts after every
+// field held goes at the end, but the same number again (in either case) is the field held,
+// and one that sorts earlier still takes its place.
+TEST(ProgEntryTest, ALoaderIntoAnEmptyEntryKeepsItsFieldsOrderedAndUnique) {
+  auto e = ZVKProgEntry::create(QStringLiteral("0000"));
+  const std::uint8_t bytes[] = {0x11, 0x22, 0x33};
+  ZVKDataField* first = nullptr;
+  {
+    ZVKProgEntry::FieldLoader loader(*e, 5);
+    loader.makeTogether(5);
+    loader.loadBytes(QLatin1String("01"), QLatin1String("01"), bytes, 1);
+    first = loader.loadBytes(QLatin1String("0a"), QLatin1String("01"), bytes, 1);
+    EXPECT_EQ(loader.loadBytes(QLatin1String("0A"), QLatin1String("01"), bytes + 1, 1), first);
+    EXPECT_EQ(loader.loadBytes(QLatin1String("0a"), QLatin1String("01"), bytes + 2, 1), first);
+    loader.loadBytes(QLatin1String("02"), QLatin1String("01"), bytes, 1);
+    loader.loadBytes(QLatin1String("ff"), QLatin1String("01"), bytes, 1);
+  }
+  EXPECT_EQ(fieldOrder(e), QStringLiteral("01,02,0a,ff"));
+  EXPECT_EQ(e->getDataField(QStringLiteral("0A"))->getData(), QByteArray::fromHex("33"));
+}
+
 // A tree read back from its own copy, or copied from a template's, makes each entry's fields
 // together: such a field still lives, with its number and bytes, as long as anything holds
 // it (a page), after it left its entry and after its entry and every other field went; a
