@@ -138,7 +138,15 @@ class EndToEndPeerTest : public test::EndToEndPeerFixture {
           return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() &&
                  app->isZVKup2date() && app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA;
         }, 60000))
-      return ::testing::AssertionFailure() << "apply did not end; state " << app->getZVKAppState()->getAppState();
+    {
+      const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
+      return ::testing::AssertionFailure()
+             << "apply did not end; state " << app->getZVKAppState()->getAppState() << "; batch "
+             << (batch && batch->isRunning() ? "running" : "done") << "; queue "
+             << (app->getZVKData()->getSendQ()->isQueueEmpty() ? "empty" : "not empty") << "; up to date "
+             << app->isZVKup2date() << "; status " << gui->getStatusBar()->stateLabel()->text().toStdString()
+             << "; boxes " << errorBoxes.join(u'\n').toStdString() << "; peer " << peer->output().toStdString();
+    }
     return ::testing::AssertionSuccess();
   }
   // The menus follow the application state a moment after the last answer; a loaded machine
