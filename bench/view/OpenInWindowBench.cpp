@@ -144,7 +144,8 @@ void BM_OpenVersusLoad(benchmark::State& state) {
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("ZVK_BENCH_OPEN_CHILD"), file);
       env.insert(QStringLiteral("ZVK_BENCH_OPEN_AT_ONCE"), roundAtOnce ? QStringLiteral("1") : QStringLiteral("0"));
-      env.insert(QStringLiteral("ZVK_BENCH_OPEN_ASIDE"), roundAside ? QStringLiteral("1") : QStringLiteral("0"));
+      env.insert(QStringLiteral("ZVK_BENCH_OPEN_ASIDE"),
+                 roundAside ? QStringLiteral("1") : QStringLiteral("0"));
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::SeparateChannels);
       child.start(QCoreApplication::applicationFilePath(),

@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "model/tree/ZVKFwd.h"
 

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "controller/ZVKAdminApp.h"

@@ -145,7 +145,8 @@ class EndToEndPeerTest : public test::EndToEndPeerFixture {
              << (batch && batch->isRunning() ? "running" : "done") << "; queue "
              << (app->getZVKData()->getSendQ()->isQueueEmpty() ? "empty" : "not empty") << "; up to date "
              << app->isZVKup2date() << "; status " << gui->getStatusBar()->stateLabel()->text().toStdString()
-             << "; boxes " << errorBoxes.join(u'\n').toStdString() << "; peer " << peer->output().toStdString();
+             << "; boxes " << errorBoxes.join(u'\n').toStdString() << "; peer "
+             << peer->output().toStdString();
     }
     return ::testing::AssertionSuccess();
   }

@@ -171,7 +171,9 @@ class OrderedChildren {
   void append(NumberKey key, Ptr node) { m_slots.push_back(Slot{std::move(key), std::move(node)}); }
   // Whether the key sorts after every key held, so that no child has it and append keeps
   // the order.
-  bool sortsLast(const NumberKey& key) const { return m_slots.empty() || m_slots.back().key.compare(key) < 0; }
+  bool sortsLast(const NumberKey& key) const {
+    return m_slots.empty() || m_slots.back().key.compare(key) < 0;
+  }
 
   std::size_t size() const { return m_slots.size(); }
   bool empty() const { return m_slots.empty(); }
