@@ -128,6 +128,7 @@ const StateRows kTable[] = {
      {S::ACTION_FILEIMPORT}},
     {S::APP_ONLINE_SENDING,
      {{S::ACTION_RETRIEVE, kStays, S::kSendingRetrieve},
+      {S::ACTION_RETRIEVE_COMPLETE, kStays, S::kSendingRetrieveComplete},
       {S::ACTION_DISCONNECT, S::APP_NOACTIVE, kOffline},
       {S::ACTION_STARTSUBMSG, kStays, S::kSendingSubMsg},
       {S::ACTION_SEND_COMPLETE, kPrevious, 0},
@@ -265,6 +266,18 @@ void ZVKAppState::applyEffects(unsigned effects, std::optional<bool>* errorRouti
       m_prevState = APP_ONLINE_WAITING_ALL;
     else if (m_prevState == APP_ONLINE_ALLDATA)
       m_prevState = APP_ONLINE_WAITING_PART;
+  }
+  if (effects & kSendingRetrieveComplete) {
+    // A retrieve can end between two writes of a batch; the send then returns to where
+    // that retrieve would have led, not to a wait for a retrieve that is over.
+    if (m_prevState == APP_ONLINE_WAITING_PART) {
+      m_prevState = APP_ONLINE_ALLDATA;
+      m_bAllData = true;
+    } else if (m_prevState == APP_ONLINE_WAITING_ALL) {
+      const bool complete = m_host && m_host->isAllGroupsRetrieved();
+      m_prevState = complete ? APP_ONLINE_ALLDATA : APP_ONLINE_PARTDATA;
+      if (complete) m_bAllData = true;
+    }
   }
   if (effects & kSendingSubMsg) {
     if (m_prevState == APP_ONLINE_NODATA || m_prevState == APP_ONLINE_ALLDATA || m_prevState == APP_ONLINE_PARTDATA)

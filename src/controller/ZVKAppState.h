@@ -127,6 +127,7 @@ class ZVKAppState : public IZVKAppState {
     kSendingRetrieve = 1u << 10,    // the saved state follows a retrieve raised while sending
     kSendingSubMsg = 1u << 11,      // ... or a sub-message start
     kAllDataIfComplete = 1u << 12,  // to all-data when every group is in, else part-data
+    kSendingRetrieveComplete = 1u << 13,  // the saved state follows a retrieve that ends while sending
   };
   // A cell of the transition table: refused, ignored, or applied (with a new state, the
   // saved state, or none: the state stays).

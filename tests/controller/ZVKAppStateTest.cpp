@@ -65,8 +65,9 @@ class CountingListener : public ChangeListener {
 // state, "p" the saved state, "X" all-data or part-data by the retrieved groups) and
 // "action=:flags" for one that keeps the state; then the ignored actions. Flags: s save,
 // o/O edit off/on, a/A all-data off/on, e error box, E disconnect and error box, r connect
-// screen restored, D the data model's all-data flag, T stop the send thread first, R and M
-// the saved-state rules of a retrieve and a sub-message start while sending.
+// screen restored, D the data model's all-data flag, T stop the send thread first, R, M and
+// C the saved-state rules of a retrieve, a sub-message start and a retrieve's end while
+// sending.
 struct StateLine {
   int state;
   const char* applied;
@@ -83,7 +84,7 @@ const StateLine kLines[] = {
     {9, "31>4:oa 32>11:A 36>12:s 38=:E 40>13 44>4:oa 49>9:O 50>8:o", "26 34 35"},
     {10, "31>4:oa 32>X 36>12:s 38=:E 40>13 44>4:oa 47>20:s 49>10:O 50>8:o", "26 34 35"},
     {11, "26>9 28>8 31>4:oa 34>9 36>12:s 38=:E 40>13 44>4:oa 47>20:s 49>11:O 50>11:o 54>23:s 56>19 57>8", "35"},
-    {12, "26=:R 31>4:oa 34=:M 37>p 38=:TE 40>13 44>4:oa 49>12:O 50>8:o", "35 36"},
+    {12, "26=:R 31>4:oa 32=:C 34=:M 37>p 38=:TE 40>13 44>4:oa 49>12:O 50>8:o", "35 36"},
     {13, "31>4:oa 41>14 44>4:oa 49>13:O 50>13:o", ""},
     {14, "31>4:oa 38=:e 42>15 44>4:oa 45>16 46>18", ""},
     {15, "31>4:oa 44>4:oa", ""},
@@ -252,30 +253,47 @@ TEST(ZVKAppStateTable, RetrieveCompleteLeadsToAllDataOnlyWhenEveryGroupIsIn) {
   }
 }
 
+// A retrieve that ends while a batch is sent (the engine serves its reads between two writes
+// when the system transmits) leads the send's end where its own end would have led: a
+// batch never ends in a wait for a retrieve that is over.
 TEST(ZVKAppStateTable, SendCompleteReturnsWhereTheRetrieveRulesPointed) {
   struct Case {
     std::vector<int> toOrigin;
-    int during;
+    std::vector<int> during;
     int expected;
+    bool allGroups = false;
   };
   const Case cases[] = {
-      {{39, 30, 33}, 26, 10},              // from 8
-      {{39, 30, 33, 26, 32}, 26, 10},      // from 19
-      {{39, 24, 30, 33}, 26, 9},           // from 11
-      {{39, 24, 30, 33}, 34, 9},           // from 11
-      {{39, 30, 33}, 34, 9},               // from 8
-      {{39, 24, 30, 33}, 35, 11},          // ignored: back to 11
+      {{39, 30, 33}, {26}, 10},                   // from 8
+      {{39, 30, 33, 26, 32}, {26}, 10},           // from 19
+      {{39, 24, 30, 33}, {26}, 9},                // from 11
+      {{39, 24, 30, 33}, {34}, 9},                // from 11
+      {{39, 30, 33}, {34}, 9},                    // from 8
+      {{39, 24, 30, 33}, {35}, 11},               // ignored: back to 11
+      {{39, 24, 30, 33}, {26, 32}, 11},           // from 11, the retrieve over before the end
+      {{39, 24, 30, 33, 26}, {32}, 11},           // from 9: the retrieve began before the send
+      {{39, 30, 33}, {26, 32}, 19},               // from 8, groups still missing
+      {{39, 30, 33}, {26, 32}, 11, true},         // from 8, every group in
+      {{39, 30, 33}, {32}, 8},                    // no retrieve: nothing to follow
+      {{39, 24, 30, 33}, {26, 32, 26}, 9},        // a new retrieve after the first one's end
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
     RecordingHost host;
+    host.allGroups = c.allGroups;
     ZVKAppState machine(&host);
     for (int a : c.toOrigin) machine.updateState(a);
     ASSERT_TRUE(machine.updateState(36));
     ASSERT_EQ(machine.getAppState(), 12);
-    EXPECT_TRUE(machine.updateState(c.during));
-    EXPECT_EQ(machine.getAppState(), 12);
+    for (int a : c.during) {
+      EXPECT_TRUE(machine.updateState(a));
+      EXPECT_EQ(machine.getAppState(), 12);
+    }
     EXPECT_TRUE(machine.updateState(37));
     EXPECT_EQ(machine.getAppState(), c.expected);
+    if (c.expected == 11) {
+      EXPECT_TRUE(machine.isAllDataState());
+    }
   }
 }
 

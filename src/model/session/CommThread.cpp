@@ -1643,7 +1643,10 @@ void CommThread::serveReceiveQ() {
     if (queue->isQueueEmpty()) {
       LOG4CXX_DEBUG(logger(), "ReceiveQ now empty");
       const int state = appState ? appState->getAppState() : -1;
-      if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL)
+      // Sending: a batch of writes gave way to the system's own transmission and is still
+      // under way; its end must then lead where this retrieve's end leads.
+      if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL ||
+          state == IZVKAppState::APP_ONLINE_SENDING)
         raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
     }
   }

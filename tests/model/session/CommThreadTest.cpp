@@ -334,6 +334,24 @@ TEST(CommThreadRetrievePeerTest, GroupRetrieveFillsTheTreeAndRaisesTheActions) {
   EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
 }
 
+// The engine serves reads between two writes of a batch when the system transmits: a read
+// that empties the queue then tells the retrieve's end while the state is still sending, so
+// that the batch's end does not lead back to a wait for a retrieve that is over.
+TEST(CommThreadRetrievePeerTest, AReadThatEndsWhileABatchIsSentStillEndsTheRetrieve) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario({kLogin0F, kAnyReads, kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QString groupName = QStringLiteral("Slots1200only");
+  ASSERT_TRUE(s.data->addProgGroup(ZVKProgGroup::create(groupName)));
+  s.appState.state = IZVKAppState::APP_ONLINE_SENDING;
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(groupName)));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_RETRIEVE), 1);
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
+}
+
 // Every group of the catalogue, queued by name, each read in one exchange; the completion
 // is raised once, when the queue has run empty.
 TEST(CommThreadRetrievePeerTest, FullRetrieveOfEveryGroup) {
