@@ -22,6 +22,7 @@
 #include "model/session/SyncQueue.h"
 #include "model/session/ZVKBuildSendMsgThread.h"
 #include "model/tree/ZVKDataState.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
 #include "model/voicemail/VelloraTar.h"
 #include "support/ConfigFields.h"
@@ -287,6 +288,57 @@ TEST_F(EndToEndPeerTest, LinkDroppedInMidApplyKeepsTheUnsentEditsForTheNextConne
     if (before[0].contains(fieldKey(e.prog, e.entry, e.field))) continue;
     EXPECT_EQ(after.value(fieldKey(e.prog, e.entry, e.field)), e.hex);
   }
+  ASSERT_TRUE(disconnectThroughTheMenu());
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// Stop on the tool bar while everything is being retrieved, and Yes to its question: the read
+// under way ends, nothing more is asked, and the program is on line with part of the data,
+// with no box. Retrieve then fetches the rest.
+TEST_F(EndToEndPeerTest, StopWhileRetrievingEndsTheRetrieveAndRetrieveFetchesTheRest) {
+  ASSERT_TRUE(EndToEndPeerFixture::startPeer(systemFile(), {peerLogin(), peerSubscribe(), kPeerTerminate}, 0.05));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ASSERT_TRUE(startEditing());
+  QToolButton* retrieve = gui->getToolBar()->button(QStringLiteral("SystemRetrieveBtn"));
+  ASSERT_TRUE(waitFor([&] { return retrieve->isEnabled(); }));
+  auto reads = [&] { return test::peerRequests(dir.path(), QStringLiteral("read")).size(); };
+  const qsizetype before = reads();
+  QTest::mouseClick(retrieve, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return reads() >= before + 3; }, 30000));
+  QToolButton* stop = gui->getToolBar()->button(QStringLiteral("StopBtn"));
+  ASSERT_TRUE(stop && stop->isEnabled());
+  modals.answerBox(QMessageBox::Yes);
+  QTest::mouseClick(stop, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] {
+    return app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_PARTDATA &&
+           gui->getStatusBar()->stateLabel()->text() == u"Online";
+  }, 20000)) << "state " << app->getZVKAppState()->getAppState() << "; reads " << reads();
+  EXPECT_EQ(modals.answered, QStringList{QStringLiteral("Stop Receiving?|Currently receiving data from the ZVK.  Are you "
+                                                        "sure you want to stop receiving? ")});
+  const qsizetype atStop = reads();
+  waitFor([] { return false; }, 500);  // a read still asked would come now
+  EXPECT_EQ(reads(), atStop);
+  // A page of a group the stop left unread (the whole retrieve reads this one last) asks for
+  // it when it is chosen.
+  ZVKProgGroupPtr last = app->getProgGroup(QStringLiteral("Dial Actions"));
+  ASSERT_FALSE(last && last->isEntryMarked());
+  ASSERT_TRUE(chooseMenu({"Program", "Voice Mail", "Dial Actions", "Dial Action Table"}));
+  ASSERT_TRUE(waitFor([&] {
+    ZVKPage* page = shownPage();
+    last = app->getProgGroup(QStringLiteral("Dial Actions"));
+    return last && last->isEntryMarked() && page && page->isEnabled() &&
+           app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_PARTDATA;
+  }, 20000)) << "state " << app->getZVKAppState()->getAppState();
+  EXPECT_GT(reads(), atStop);
+
+  QTest::mouseClick(retrieve, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] {
+    return app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA &&
+           gui->getStatusBar()->stateLabel()->text() == u"Online";
+  }, 120000)) << "state " << app->getZVKAppState()->getAppState();
   ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();

@@ -1624,6 +1624,7 @@ void CommThread::serveReceiveQ() {
     LOG4CXX_ERROR(logger(), "receiveQ must exist.");
     return;
   }
+  if (m_receiveStopAsked.exchange(false)) dropQueuedReads(queue);
   while (!queue->isQueueEmpty()) {
     if (getSubMsgProcessing() || m_stopReceive.load() || m_stopRequested.load()) break;
     LOG4CXX_DEBUG(logger(), "Process ReceiveQ loop");
@@ -1650,6 +1651,18 @@ void CommThread::serveReceiveQ() {
         raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
     }
   }
+}
+
+void CommThread::dropQueuedReads(SyncQueue* queue) {
+  LOG4CXX_INFO(logger(), "Receive stopped: " << queue->size() << " queued reads not asked");
+  queue->clearQueue();
+  // No read is under way between two passes: with none queued the retrieve is over. The
+  // groups not read stay unmarked, so a later retrieve asks for them again.
+  IZVKAppState* appState = getAppState();
+  const int state = appState ? appState->getAppState() : -1;
+  if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL ||
+      state == IZVKAppState::APP_ONLINE_SENDING)
+    raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
 }
 
 void CommThread::processReceiveQ() {

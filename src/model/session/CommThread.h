@@ -272,9 +272,16 @@ class CommThread : public L2LinkFlags,
   void clearL3MsgQ();
   void clearSubMsgQ();
   void clearReceiveQ();
+  // Lets the queued reads go on the user's stop and ends the retrieve.
+  void dropQueuedReads(SyncQueue* queue);
   // Empties the send queue; programs whose writes were waiting in it go back to changed.
   void clearSendQ();
-  void stopReceiveZVK() override { setStopReceive(true); }
+  // The user's stop: the reads still queued are let go at the engine's next pass and the
+  // retrieve ends there. Stop receive alone only lets pending writes go first, for a pass.
+  void stopReceiveZVK() override {
+    m_receiveStopAsked.store(true);
+    setStopReceive(true);
+  }
   void stopSendZVK() override { setStopSend(true); }
 
   // --- Link parser thread ---
@@ -432,6 +439,7 @@ class CommThread : public L2LinkFlags,
   // An answer wait ended by a stop before the answer came: the system still sends it.
   std::atomic<bool> m_answerOwed{false};
   std::atomic<bool> m_stopReceive{false};
+  std::atomic<bool> m_receiveStopAsked{false};
   std::atomic<bool> m_stopSend{false};
   std::atomic<bool> m_heartbeatRequested{false};
   std::atomic<bool> m_heartbeatInProgress{false};

@@ -352,6 +352,40 @@ TEST(CommThreadRetrievePeerTest, AReadThatEndsWhileABatchIsSentStillEndsTheRetri
   EXPECT_EQ(s.countRequests(QStringLiteral("read")), 1);
 }
 
+// The user's Stop Receiving: the read under way ends, the reads still queued are never
+// asked, and the retrieve's end is told at once. The stop holds for that retrieve only: a
+// read queued afterwards is served as any other.
+TEST(CommThreadRetrievePeerTest, StopReceivingLetsTheQueuedReadsGoAndEndsTheRetrieve) {
+  EngineSession s;
+  ASSERT_TRUE(s.startPeer(scenario(
+      {kLogin0F,
+       R"({"name": "reads", "match": "read", "times": "*", "then": [{"delay": 0.3}, {"answer": {"read": {"entries": 1}}}]})",
+       kTerminate})));
+  ASSERT_TRUE(s.connect());
+  const QStringList groups{QStringLiteral("System Speed Dial"), QStringLiteral("Voice Mail"),
+                           QStringLiteral("Slots1200only")};
+  for (const QString& name : groups) ASSERT_TRUE(s.data->addProgGroup(ZVKProgGroup::create(name)));
+  s.appState.state = IZVKAppState::APP_ONLINE_WAITING_ALL;
+  for (const QString& name : groups) ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(name)));
+  // The stop comes while the system is still answering the first read.
+  ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("read")) == 1; }));
+  test::LogCapture log;
+  s.data->stopReceiveZVK();
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 1; }));
+  EXPECT_TRUE(s.data->getReceiveQ()->isQueueEmpty());
+  EXPECT_TRUE(s.data->getProgGroup(groups[0])->isEntryMarked());
+  EXPECT_FALSE(s.data->getProgGroup(groups[1])->isEntryMarked());
+  EXPECT_FALSE(s.data->getProgGroup(groups[1])->isReceivePending());
+  EXPECT_TRUE(log.contains(QStringLiteral("Receive stopped: 2 queued reads not asked")));
+
+  ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(groups[2])));
+  ASSERT_TRUE(waitFor([&] { return s.appState.count(IZVKAppState::ACTION_RETRIEVE_COMPLETE) == 2; }));
+  EXPECT_TRUE(s.data->getProgGroup(groups[2])->isEntryMarked());
+  s.end();
+  EXPECT_TRUE(s.peerDone());
+  EXPECT_EQ(s.countRequests(QStringLiteral("read")), 2);
+}
+
 // Every group of the catalogue, queued by name, each read in one exchange; the completion
 // is raised once, when the queue has run empty.
 TEST(CommThreadRetrievePeerTest, FullRetrieveOfEveryGroup) {
