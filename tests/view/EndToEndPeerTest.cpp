@@ -309,7 +309,8 @@ TEST_F(EndToEndPeerTest, StopWhileRetrievingEndsTheRetrieveAndRetrieveFetchesThe
   QTest::mouseClick(retrieve, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return reads() >= before + 3; }, 30000));
   QToolButton* stop = gui->getToolBar()->button(QStringLiteral("StopBtn"));
-  ASSERT_TRUE(stop && stop->isEnabled());
+  ASSERT_TRUE(stop);
+  ASSERT_TRUE(waitFor([&] { return stop->isEnabled(); }));
   modals.answerBox(QMessageBox::Yes);
   QTest::mouseClick(stop, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] {
@@ -334,11 +335,16 @@ TEST_F(EndToEndPeerTest, StopWhileRetrievingEndsTheRetrieveAndRetrieveFetchesThe
   }, 20000)) << "state " << app->getZVKAppState()->getAppState();
   EXPECT_GT(reads(), atStop);
 
+  // The tool bar follows the state a moment after the read's end, as the user sees it.
+  ASSERT_TRUE(waitFor([&] { return retrieve->isEnabled(); }));
+  const qsizetype beforeRest = reads();
   QTest::mouseClick(retrieve, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] {
     return app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA &&
            gui->getStatusBar()->stateLabel()->text() == u"Online";
-  }, 120000)) << "state " << app->getZVKAppState()->getAppState();
+  }, 120000)) << "state " << app->getZVKAppState()->getAppState() << "; reads " << beforeRest << " then "
+              << reads() << "; boxes " << errorBoxes.join(u'\n').toStdString() << "; modals "
+              << modals.unexpected.join(u'\n').toStdString();
   ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
