@@ -255,6 +255,13 @@ void ZVKAppState::setEditOnline(bool on) {
   m_bEditOnline.store(on);
 }
 
+int ZVKAppState::targetOf(const Transition& t) {
+  if (!(t.effects & kAllDataIfComplete)) return t.newState;
+  const bool complete = m_host && m_host->isAllGroupsRetrieved();
+  if (complete) m_bAllData = true;
+  return complete ? APP_ONLINE_ALLDATA : APP_ONLINE_PARTDATA;
+}
+
 void ZVKAppState::applyEffects(unsigned effects, std::optional<bool>* errorRoutine) {
   if (effects & kEditOff) setEditOnline(false);
   if (effects & kEditOn) setEditOnline(true);
@@ -269,14 +276,12 @@ void ZVKAppState::applyEffects(unsigned effects, std::optional<bool>* errorRouti
   }
   if (effects & kSendingRetrieveComplete) {
     // A retrieve can end between two writes of a batch; the send then returns to where
-    // that retrieve would have led, not to a wait for a retrieve that is over.
-    if (m_prevState == APP_ONLINE_WAITING_PART) {
-      m_prevState = APP_ONLINE_ALLDATA;
-      m_bAllData = true;
-    } else if (m_prevState == APP_ONLINE_WAITING_ALL) {
-      const bool complete = m_host && m_host->isAllGroupsRetrieved();
-      m_prevState = complete ? APP_ONLINE_ALLDATA : APP_ONLINE_PARTDATA;
-      if (complete) m_bAllData = true;
+    // that retrieve's end leads from the saved state, not to a wait for a retrieve that is
+    // over. A saved state that no retrieve's end leaves stays.
+    const Transition end = transition(m_prevState, ACTION_RETRIEVE_COMPLETE);
+    if (end.kind == Transition::Applied && end.newState != kStays && end.newState != kPrevious) {
+      m_prevState = targetOf(end);
+      if (end.effects & kAllDataOn) m_bAllData = true;
     }
   }
   if (effects & kSendingSubMsg) {
@@ -315,12 +320,7 @@ bool ZVKAppState::updateState(int action) {
         LOG4CXX_ERROR(logger(), "Invalid action: " << action << " in state: " << current);
         result = false;
       } else if (t.kind == Transition::Applied) {
-        int newState = t.newState;
-        if (t.effects & kAllDataIfComplete) {
-          const bool complete = m_host && m_host->isAllGroupsRetrieved();
-          newState = complete ? APP_ONLINE_ALLDATA : APP_ONLINE_PARTDATA;
-          if (complete) m_bAllData = true;
-        }
+        int newState = targetOf(t);
         applyEffects(t.effects, &errorRoutine);
         if (newState == kPrevious) newState = m_prevState;
         if (newState != kStays && (newState != current || m_bEditOnline.load() != m_bPrevEditOnline.load())) {

@@ -139,6 +139,9 @@ class ZVKAppState : public IZVKAppState {
   static Transition transition(int state, int action);
 
  private:
+  // The state a transition leads to: its own, or for one that asks, all data when every
+  // group is in (setting the all-data flag) and part data otherwise. Called under m_mutex.
+  int targetOf(const Transition& t);
   void applyEffects(unsigned effects, std::optional<bool>* errorRoutine);
   void runErrorRoutine(bool disconnectFirst);
 

@@ -311,7 +311,14 @@ TEST_F(EndToEndPeerTest, StopWhileRetrievingEndsTheRetrieveAndRetrieveFetchesThe
   QToolButton* stop = gui->getToolBar()->button(QStringLiteral("StopBtn"));
   ASSERT_TRUE(stop);
   ASSERT_TRUE(waitFor([&] { return stop->isEnabled(); }));
-  modals.answerBox(QMessageBox::Yes);
+  // The question is answered as the user answers it: a mouse click on its Yes.
+  modals.expect([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box || !box->button(QMessageBox::Yes)) return false;
+    modals.answered << box->windowTitle() + u'|' + box->text();
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    return true;
+  });
   QTest::mouseClick(stop, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] {
     return app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_PARTDATA &&

@@ -1643,14 +1643,19 @@ void CommThread::serveReceiveQ() {
     }
     if (queue->isQueueEmpty()) {
       LOG4CXX_DEBUG(logger(), "ReceiveQ now empty");
-      const int state = appState ? appState->getAppState() : -1;
-      // Sending: a batch of writes gave way to the system's own transmission and is still
-      // under way; its end must then lead where this retrieve's end leads.
-      if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL ||
-          state == IZVKAppState::APP_ONLINE_SENDING)
-        raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
+      endRetrieve();
     }
   }
+}
+
+void CommThread::endRetrieve() {
+  IZVKAppState* appState = getAppState();
+  const int state = appState ? appState->getAppState() : -1;
+  // Sending: a batch of writes gave way to the system's own transmission and is still under
+  // way; its end must then lead where this retrieve's end leads.
+  if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL ||
+      state == IZVKAppState::APP_ONLINE_SENDING)
+    raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
 }
 
 void CommThread::dropQueuedReads(SyncQueue* queue) {
@@ -1658,11 +1663,7 @@ void CommThread::dropQueuedReads(SyncQueue* queue) {
   queue->clearQueue();
   // No read is under way between two passes: with none queued the retrieve is over. The
   // groups not read stay unmarked, so a later retrieve asks for them again.
-  IZVKAppState* appState = getAppState();
-  const int state = appState ? appState->getAppState() : -1;
-  if (state == IZVKAppState::APP_ONLINE_WAITING_PART || state == IZVKAppState::APP_ONLINE_WAITING_ALL ||
-      state == IZVKAppState::APP_ONLINE_SENDING)
-    raise(IZVKAppState::ACTION_RETRIEVE_COMPLETE);
+  endRetrieve();
 }
 
 void CommThread::processReceiveQ() {

@@ -274,6 +274,9 @@ class CommThread : public L2LinkFlags,
   void clearReceiveQ();
   // Lets the queued reads go on the user's stop and ends the retrieve.
   void dropQueuedReads(SyncQueue* queue);
+  // The receive queue is empty and no read is under way: tells the retrieve's end when one
+  // runs (waiting, or sending with reads served between two writes).
+  void endRetrieve();
   // Empties the send queue; programs whose writes were waiting in it go back to changed.
   void clearSendQ();
   // The user's stop: the reads still queued are let go at the engine's next pass and the
