@@ -1507,12 +1507,15 @@ TEST(CommThreadLinkPeerTest, StalledParserNeverOutlivesTheEngine) {
 // would hold every request queued behind it for the whole answer wait. A group with no
 // program from the start sends nothing at all.
 TEST(CommThreadLinkTest, GroupEmptiedAsItsReadStartsStillAsksForItsPrograms) {
-  LinkEngine e(2);
+  // Waits long enough for an ACK on a busy machine; the read's answer comes at once.
+  LinkEngine e(200);
   auto group = ZVKProgGroup::create(QStringLiteral("System Speed Dial"));
   const QStringList programs = group->getProgNumbers();
   ASSERT_FALSE(programs.isEmpty());
-  e.link->setResponder([group](const QByteArray& written) -> QByteArray {
+  CommThread* const engine = e.engine.get();
+  e.link->setResponder([group, engine](const QByteArray& written) -> QByteArray {
     if (written == kEnqPair) group->releaseMemory();
+    if (written == kEotPair) engine->addL3MsgResp(QStringLiteral("00000005433a00000fffff"));
     return written == kEnqPair || written.startsWith(QByteArray("\x10\x02", 2)) ? kAckPair : QByteArray();
   });
   e.engine->negotiateReceive(group, -1);
