@@ -1035,8 +1035,10 @@ pugi::xml_node XMLData::loadFields(ZVKProgEntry& entry, pugi::xml_node child, bo
       continue;
     }
     bool valid = true;
-    ZVKDataField* const field = loader.load(number, length, value, &valid);
+    loader.load(number, length, value, &valid);
     if (!valid) {
+      // The field itself, whose program and number say whether its text may be logged.
+      const ZVKDataField* const field = loader.fieldOf(number);
       loader.unlock();
       LOG4CXX_ERROR(logger(), "Prog-data number format exception: " << loggable(field, QString(value)));
       ok = false;

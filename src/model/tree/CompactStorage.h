@@ -7,6 +7,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace zvk::detail {
 
@@ -17,7 +18,16 @@ class ShortText {
   explicit ShortText(const QString& text) : ShortText() { assign(text); }
   ~ShortText() { release(); }
   ShortText(const ShortText& other);
+  ShortText(ShortText&& other) noexcept : m_u(other.m_u) { other.clear(); }
   ShortText& operator=(const ShortText& other);
+  ShortText& operator=(ShortText&& other) noexcept {
+    if (this != &other) {
+      release();
+      m_u = other.m_u;
+      other.clear();
+    }
+    return *this;
+  }
 
   void assign(const QString& text);
   void assign(QLatin1String text) { assignBytes(text.data(), text.size(), text.isNull()); }
@@ -56,7 +66,24 @@ class ByteList {
   ByteList() = default;
   ~ByteList() { reset(); }
   ByteList(const ByteList& other);
+  ByteList(ByteList&& other) noexcept : m_u(other.m_u), m_size(other.m_size), m_cap(other.m_cap) {
+    other.m_u.heap = nullptr;
+    other.m_size = 0;
+    other.m_cap = kInline;
+  }
   ByteList& operator=(const ByteList&) = delete;
+  ByteList& operator=(ByteList&& other) noexcept {
+    if (this != &other) {
+      reset();
+      swap(other);
+    }
+    return *this;
+  }
+  void swap(ByteList& other) noexcept {
+    std::swap(m_u, other.m_u);
+    std::swap(m_size, other.m_size);
+    std::swap(m_cap, other.m_cap);
+  }
 
   int size() const { return static_cast<int>(m_size); }
   const std::uint8_t* data() const { return capacity() > kInline ? m_u.heap : m_u.inl; }

@@ -201,15 +201,31 @@ void ZVKDataField::loadBytesUnshared(const std::uint8_t* bytes, std::uint32_t si
 }
 
 void ZVKDataField::storeBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size) {
-  m_data.clear();
-  if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
-  if (size > 0) std::memcpy(m_data.extend(size), bytes, size);
+  storeBytes(m_length, m_data, length, bytes, size);
+}
+
+void ZVKDataField::storeBytes(detail::ShortText& heldLength, detail::ByteList& data, QLatin1String length,
+                              const std::uint8_t* bytes, std::uint32_t size) {
+  data.clear();
+  if (!length.isNull() && !sameText(heldLength, length)) heldLength.assign(length);
+  if (size > 0) std::memcpy(data.extend(size), bytes, size);
 }
 
 void ZVKDataField::storePairs(QLatin1String length, const unsigned char* text, qsizetype valid) {
   m_data.clear();
   if (!length.isNull() && !sameText(m_length, length)) m_length.assign(length);
   if (valid > 0 && valid <= 0x3fffffff) decodePairs(text, valid, m_data.extend(static_cast<std::uint32_t>(valid)));
+}
+
+bool ZVKDataField::storeHex(detail::ShortText& heldLength, detail::ByteList& data, QLatin1String length,
+                            const char* hex, qsizetype size) {
+  const auto* text = reinterpret_cast<const unsigned char*>(hex);
+  const qsizetype pairs = size / 2;
+  const qsizetype valid = validPairs(text, pairs);
+  data.clear();
+  if (!length.isNull() && !sameText(heldLength, length)) heldLength.assign(length);
+  if (valid > 0 && valid <= 0x3fffffff) decodePairs(text, valid, data.extend(static_cast<std::uint32_t>(valid)));
+  return valid == pairs;
 }
 
 bool ZVKDataField::addData(const QString& hexText) {

@@ -114,6 +114,13 @@ class ZVKDataField : public ChangeNotifier {
   // until the entry's list lock is let go: without the field's own lock, the length kept.
   bool loadHexUnshared(const char* hex, qsizetype size);
   void storePairs(QLatin1String length, const unsigned char* text, qsizetype valid);
+  // What loadHexUnshared and loadBytesUnshared do, on a field's parts held elsewhere (an
+  // entry's field kept as its value): the byte list emptied, the held length replaced
+  // unless the given one is null or the same, and the new bytes stored.
+  static bool storeHex(detail::ShortText& heldLength, detail::ByteList& data, QLatin1String length, const char* hex,
+                       qsizetype size);
+  static void storeBytes(detail::ShortText& heldLength, detail::ByteList& data, QLatin1String length,
+                         const std::uint8_t* bytes, std::uint32_t size);
   // The same as loadHex and loadHexUnshared for bytes already decoded (a tree's own copy
   // read back).
   void loadBytes(QLatin1String length, const std::uint8_t* bytes, std::uint32_t size);

@@ -74,6 +74,7 @@ bool ZVKProgEntry::addDataField(const ZVKDataFieldPtr& field) {
   ZVKDataFieldPtr replaced;
   {
     std::lock_guard lock(m_fieldsMutex);
+    makeFieldsLocked();
     bool wasHere = false;
     detail::NumberKey key = field->attachTo(self, &wasHere);
     numbered = !key.isNull();
@@ -140,10 +141,10 @@ constexpr std::size_t kMostExpected = 256;
 }  // namespace
 
 ZVKProgEntry::FieldLoader::FieldLoader(ZVKProgEntry& entry, std::size_t expected)
-    : m_entry(entry), m_lock(entry.m_fieldsMutex), m_startsEmpty(entry.m_fields.empty()) {
+    : m_entry(entry), m_lock(entry.m_fieldsMutex), m_startsEmpty(entry.m_fields.empty() && entry.m_plain.empty()) {
   if (expected > 0 && m_startsEmpty) {
     m_reserved = std::min(expected, kMostExpected);
-    m_entry.m_fields.reserve(m_reserved);
+    m_entry.m_plain.reserve(m_reserved);
   }
 }
 
@@ -152,6 +153,14 @@ void ZVKProgEntry::FieldLoader::makeTogether(std::size_t count) {
   // Beyond the bound the fields are made one by one: a slot left unused is room lost
   // until the block goes.
   const std::size_t room = std::min(count, kMostExpected);
+  if (asValues()) {
+    // Values need no block: they are made fields together, when asked for.
+    if (m_entry.m_plain.empty() && room > m_reserved) {
+      m_reserved = room;
+      m_entry.m_plain.reserve(room);
+    }
+    return;
+  }
   if (m_lock.owns_lock() && m_entry.m_fields.empty() && room > m_reserved) {
     m_reserved = room;
     m_entry.m_fields.reserve(room);
@@ -162,7 +171,43 @@ void ZVKProgEntry::FieldLoader::makeTogether(std::size_t count) {
 ZVKProgEntry::FieldLoader::~FieldLoader() {
   // A count far above what the entry held gives its room back, so that a file's counts
   // cannot make the tree many times its size.
-  if (m_reserved > 0 && m_lock.owns_lock() && m_entry.m_fields.size() * 2 < m_reserved) m_entry.m_fields.shrinkToFit();
+  if (m_reserved == 0 || !m_lock.owns_lock()) return;
+  if (!m_entry.m_plain.empty()) {
+    if (m_entry.m_plain.size() * 2 < m_reserved) m_entry.m_plain.shrink_to_fit();
+  } else if (m_entry.m_fields.size() * 2 < m_reserved) {
+    m_entry.m_fields.shrinkToFit();
+  }
+}
+
+detail::PlainField* ZVKProgEntry::FieldLoader::valueFor(QLatin1String number, QLatin1String declared, bool* created) {
+  *created = false;
+  detail::NumberKey key = number.isNull() ? detail::NumberKey() : detail::NumberKey::of(number);
+  if (key.isNull()) return nullptr;
+  std::vector<detail::PlainField>& values = m_entry.m_plain;
+  // As for fields: a value is looked for where the last one found leaves off, and one that
+  // sorts after every value held goes at the end without a search.
+  std::size_t at = values.size();
+  if (!values.empty() && values.back().key.compare(key) >= 0) {
+    if (m_next < values.size() && values[m_next].key.matches(key)) return &values[m_next++];
+    const auto it = std::lower_bound(values.begin(), values.end(), key,
+                                     [](const detail::PlainField& p, const detail::NumberKey& k) { return p.key.compare(k) < 0; });
+    at = static_cast<std::size_t>(it - values.begin());
+    if (it != values.end() && it->key.matches(key)) {
+      m_next = at + 1;
+      return &*it;
+    }
+  }
+  values.emplace(values.begin() + static_cast<std::ptrdiff_t>(at), std::move(key), number, declared);
+  m_next = at + 1;
+  *created = true;
+  return &values[at];
+}
+
+ZVKDataField* ZVKProgEntry::FieldLoader::fieldOf(QLatin1String number) {
+  if (!m_lock.owns_lock() || number.isNull()) return nullptr;
+  m_entry.makeFieldsLocked();
+  std::size_t hint = 0;
+  return m_entry.m_fields.findRaw(detail::NumberKey::of(number), hint);
 }
 
 ZVKDataField* ZVKProgEntry::FieldLoader::fieldFor(QLatin1String number, QLatin1String declared, bool* created) {
@@ -195,30 +240,62 @@ ZVKDataField* ZVKProgEntry::FieldLoader::fieldFor(QLatin1String number, QLatin1S
   return made;
 }
 
-ZVKDataField* ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex,
-                                              bool* valid) {
+bool ZVKProgEntry::FieldLoader::load(QLatin1String number, QLatin1String length, QLatin1String hex, bool* valid) {
   const QLatin1String declared = length.isNull() ? QLatin1String("00") : length;
   bool created = false;
+  if (asValues()) {
+    detail::PlainField* value = valueFor(number, declared, &created);
+    if (!value) return false;
+    *valid = ZVKDataField::storeHex(value->length, value->data, created ? QLatin1String() : declared, hex.data(),
+                                    hex.size());
+    return true;
+  }
   ZVKDataField* field = fieldFor(number, declared, &created);
-  if (!field) return nullptr;
+  if (!field) return false;
   if (created && m_lock.owns_lock())
     *valid = field->loadHexUnshared(hex.data(), hex.size());
   else
     *valid = field->loadHex(created ? QLatin1String() : declared, hex.data(), hex.size());
-  return field;
+  return true;
 }
 
-ZVKDataField* ZVKProgEntry::FieldLoader::loadBytes(QLatin1String number, QLatin1String length,
-                                                   const std::uint8_t* bytes, std::uint32_t size) {
+bool ZVKProgEntry::FieldLoader::loadBytes(QLatin1String number, QLatin1String length, const std::uint8_t* bytes,
+                                          std::uint32_t size) {
   const QLatin1String declared = length.isNull() ? QLatin1String("00") : length;
   bool created = false;
+  if (asValues()) {
+    detail::PlainField* value = valueFor(number, declared, &created);
+    if (!value) return false;
+    ZVKDataField::storeBytes(value->length, value->data, created ? QLatin1String() : declared, bytes, size);
+    return true;
+  }
   ZVKDataField* field = fieldFor(number, declared, &created);
-  if (!field) return nullptr;
+  if (!field) return false;
   if (created && m_lock.owns_lock())
     field->loadBytesUnshared(bytes, size);
   else
     field->loadBytes(created ? QLatin1String() : declared, bytes, size);
-  return field;
+  return true;
+}
+
+void ZVKProgEntry::makeFieldsLocked() const {
+  if (m_plain.empty()) return;
+  // Made as a loader makes the fields of an entry read into empty: in one block, each with
+  // this entry as its parent and first listener, none reachable before the list lock goes.
+  auto* self = const_cast<ZVKProgEntry*>(this);
+  const ZVKProgEntryPtr owner = self->weak_from_this().lock();
+  const auto block = detail::FieldBlock::make(m_plain.size());
+  self->m_fields.reserve(m_plain.size());
+  for (detail::PlainField& value : m_plain) {
+    ZVKDataFieldPtr field =
+        detail::FieldBlock::emplace(block, value.number.isNull() ? QLatin1String() : value.number.view(),
+                                    value.length.isNull() ? QLatin1String() : value.length.view());
+    field->m_data.swap(value.data);
+    field->m_parent = owner;
+    field->addFirstListenerUnshared(self);
+    self->m_fields.append(std::move(value.key), std::move(field));
+  }
+  std::vector<detail::PlainField>().swap(m_plain);
 }
 
 void ZVKProgEntry::fieldRenumbered(const ZVKDataField* field) {
@@ -233,6 +310,7 @@ void ZVKProgEntry::fieldRenumbered(const ZVKDataField* field) {
 ZVKDataFieldPtr ZVKProgEntry::findField(const detail::NumberKey& key) const {
   if (key.isNull()) return nullptr;
   std::lock_guard lock(m_fieldsMutex);
+  makeFieldsLocked();
   return m_fields.find(key);
 }
 
@@ -246,18 +324,20 @@ ZVKDataFieldPtr ZVKProgEntry::getDataField(QLatin1String number) const {
 
 std::vector<ZVKDataFieldPtr> ZVKProgEntry::getDataFields() const {
   std::lock_guard lock(m_fieldsMutex);
+  makeFieldsLocked();
   return m_fields.nodes();
 }
 
 int ZVKProgEntry::getNumDataFields() const {
   std::lock_guard lock(m_fieldsMutex);
-  return static_cast<int>(m_fields.size());
+  return static_cast<int>(m_fields.size() + m_plain.size());
 }
 
 void ZVKProgEntry::clearDataFields() {
   std::vector<ZVKDataFieldPtr> old;
   {
     std::lock_guard lock(m_fieldsMutex);
+    std::vector<detail::PlainField>().swap(m_plain);
     old = m_fields.takeAll();
   }
   for (const ZVKDataFieldPtr& f : old) {
@@ -312,7 +392,13 @@ void ZVKProgEntry::copyFieldsOfFrozen(const ZVKProgEntry& source) {
   const ZVKProgEntryPtr self = weak_from_this().lock();
   std::lock_guard sourceLock(source.m_fieldsMutex);
   std::lock_guard lock(m_fieldsMutex);
-  if (!m_fields.empty()) return;
+  if (!m_fields.empty() || !m_plain.empty()) return;
+  if (!source.m_plain.empty()) {
+    // Values stay values in the copy.
+    m_plain.reserve(source.m_plain.size());
+    for (const detail::PlainField& value : source.m_plain) m_plain.push_back(value);
+    return;
+  }
   m_fields.reserve(source.m_fields.size());
   const auto block = source.m_fields.empty() ? nullptr : detail::FieldBlock::make(source.m_fields.size());
   source.m_fields.forEachKeyed([&](const detail::NumberKey& key, const ZVKDataFieldPtr& f) {
@@ -366,6 +452,19 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
     int empty = 0;
     {
       std::lock_guard lock(m_fieldsMutex);
+      if (!m_plain.empty()) {
+        writer->writeXMLStart(kTag, QLatin1String(number.data(), number.size()), static_cast<int>(m_plain.size()));
+        for (const detail::PlainField& value : m_plain) {
+          if (value.data.size() == 0)
+            ++empty;
+          else
+            writer->writeDataField(value.number.view(), value.data.data(), value.data.size());
+        }
+        writer->writeXMLEnd(kTag);
+        writer->releaseOutput();
+        for (int i = 0; i < empty; ++i) LOG4CXX_ERROR(fieldLogger(), "No data to save");
+        return true;
+      }
       // The fields lie apart on the heap, and each field's lock keeps the processor from
       // reading the next one ahead: asked for together first, they arrive together.
       m_fields.forEach([](const ZVKDataFieldPtr& f) {
@@ -397,6 +496,7 @@ bool ZVKProgEntry::saveData(IXMLDataWriter* writer) const {
   QVarLengthArray<char, 1024> buffer;
   {
     std::lock_guard lock(m_fieldsMutex);
+    makeFieldsLocked();
     pieces.reserve(static_cast<qsizetype>(m_fields.size()));
     m_fields.forEach([&](const ZVKDataFieldPtr& f) {
       Piece piece;

@@ -20,7 +20,21 @@ class IXMLDataWriter;
 
 namespace detail {
 class FieldBlock;
-}
+
+// A field held as its value alone: its sort key, number, declared length and bytes. A
+// template or a file read into a tree is tens of thousands of fields, most of which no
+// page, edit or listener ever asks for; they become fields when one of them is asked for.
+struct PlainField {
+  PlainField(NumberKey sortKey, QLatin1String numberText, QLatin1String lengthText) : key(std::move(sortKey)) {
+    number.assign(numberText);
+    length.assign(lengthText);
+  }
+  NumberKey key;
+  ShortText number;
+  ShortText length;
+  ByteList data;
+};
+}  // namespace detail
 
 class ZVKProgEntry : public ChangeNotifier,
                      public ChangeListener,
@@ -101,18 +115,26 @@ class ZVKProgEntry : public ChangeNotifier,
     void lock() { m_lock.lock(); }
     // A field element read: the field of that number (ignoring case), or else a new one of
     // that number added, takes the declared length ("00" when null) and the bytes of the
-    // hexadecimal text, as finding or adding it, resetData and addData would. Null for a
-    // null number. `valid` is false when a pair of the text is not hexadecimal: the bytes
-    // before it stay.
-    ZVKDataField* load(QLatin1String number, QLatin1String length, QLatin1String hex, bool* valid);
+    // hexadecimal text, as finding or adding it, resetData and addData would. False (and
+    // nothing read) for a null number. `valid` is false when a pair of the text is not
+    // hexadecimal: the bytes before it stay. An entry that holds no field object keeps
+    // what it reads as values.
+    bool load(QLatin1String number, QLatin1String length, QLatin1String hex, bool* valid);
     // The same for bytes already decoded (a tree's own copy read back).
-    ZVKDataField* loadBytes(QLatin1String number, QLatin1String length, const std::uint8_t* bytes,
-                            std::uint32_t size);
+    bool loadBytes(QLatin1String number, QLatin1String length, const std::uint8_t* bytes, std::uint32_t size);
+    // The entry's field of that number, made a field now if it was held as a value (for
+    // a caller that needs the field itself, such as a log that masks a secret); null when
+    // there is none. The loader's lock must be held.
+    ZVKDataField* fieldOf(QLatin1String number);
 
    private:
     // The field of that number, or else a new one added (its declared length set, `created`
     // true); null for a null number.
     ZVKDataField* fieldFor(QLatin1String number, QLatin1String declared, bool* created);
+    // The same for an entry that holds its fields as values (see asValues).
+    detail::PlainField* valueFor(QLatin1String number, QLatin1String declared, bool* created);
+    // Fields read now are kept as values: the lock is held and no field object exists.
+    bool asValues() const { return m_lock.owns_lock() && m_entry.m_fields.empty(); }
     ZVKProgEntry& m_entry;
     std::unique_lock<std::mutex> m_lock;
     ZVKProgEntryPtr m_self;  // taken when a first field is added
@@ -134,8 +156,15 @@ class ZVKProgEntry : public ChangeNotifier,
   detail::NumberKey attachTo(const ZVKProgItemPtr& item, bool* wasHere);
   detail::NumberKey numberKey() const;
 
+  // Under m_fieldsMutex: the fields held as values become fields, all of them, in order.
+  void makeFieldsLocked() const;
+
   mutable std::mutex m_fieldsMutex;
   detail::OrderedChildren<ZVKDataField> m_fields{4};  // guarded by m_fieldsMutex; grows 4 at a time
+  // Fields read in and not yet asked for, in order, guarded by m_fieldsMutex. Every call
+  // that hands a field out or changes the list by field makes them fields first, so at
+  // most one of the two lists holds anything.
+  mutable std::vector<detail::PlainField> m_plain;
   detail::ShortText m_number;             // guarded by the object's stripe
   std::weak_ptr<ZVKProgItem> m_item;      // guarded by the object's stripe
   ZVKDataState m_state;
@@ -144,6 +173,9 @@ class ZVKProgEntry : public ChangeNotifier,
 template <typename Visit>
 void ZVKProgEntry::visitFields(Visit&& visit) const {
   std::lock_guard lock(m_fieldsMutex);
+  for (const detail::PlainField& p : m_plain)
+    visit(p.number.isNull() ? QLatin1String() : p.number.view(), p.length.isNull() ? QLatin1String() : p.length.view(),
+          p.data.data(), p.data.size(), p.data.isDropped());
   m_fields.forEach([&](const ZVKDataFieldPtr& f) { f->visitValue(visit); });
 }
 

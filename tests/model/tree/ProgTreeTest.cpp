@@ -264,19 +264,22 @@ TEST(ProgEntryTest, ReleasingAFieldRemovesIt) {
 TEST(ProgEntryTest, ALoaderIntoAnEmptyEntryKeepsItsFieldsOrderedAndUnique) {
   auto e = ZVKProgEntry::create(QStringLiteral("0000"));
   const std::uint8_t bytes[] = {0x11, 0x22, 0x33};
-  ZVKDataField* first = nullptr;
   {
     ZVKProgEntry::FieldLoader loader(*e, 5);
     loader.makeTogether(5);
-    loader.loadBytes(QLatin1String("01"), QLatin1String("01"), bytes, 1);
-    first = loader.loadBytes(QLatin1String("0a"), QLatin1String("01"), bytes, 1);
-    EXPECT_EQ(loader.loadBytes(QLatin1String("0A"), QLatin1String("01"), bytes + 1, 1), first);
-    EXPECT_EQ(loader.loadBytes(QLatin1String("0a"), QLatin1String("01"), bytes + 2, 1), first);
-    loader.loadBytes(QLatin1String("02"), QLatin1String("01"), bytes, 1);
-    loader.loadBytes(QLatin1String("ff"), QLatin1String("01"), bytes, 1);
+    EXPECT_TRUE(loader.loadBytes(QLatin1String("01"), QLatin1String("01"), bytes, 1));
+    EXPECT_TRUE(loader.loadBytes(QLatin1String("0a"), QLatin1String("01"), bytes, 1));
+    EXPECT_TRUE(loader.loadBytes(QLatin1String("0A"), QLatin1String("02"), bytes + 1, 1));
+    EXPECT_TRUE(loader.loadBytes(QLatin1String("0a"), QLatin1String("01"), bytes + 2, 1));
+    EXPECT_TRUE(loader.loadBytes(QLatin1String("02"), QLatin1String("01"), bytes, 1));
+    EXPECT_TRUE(loader.loadBytes(QLatin1String("ff"), QLatin1String("01"), bytes, 1));
+    EXPECT_FALSE(loader.loadBytes(QLatin1String(), QLatin1String("01"), bytes, 1));
   }
+  // The number first read stays the field's; the last length and bytes read are its own.
+  EXPECT_EQ(e->getNumDataFields(), 4);
   EXPECT_EQ(fieldOrder(e), QStringLiteral("01,02,0a,ff"));
   EXPECT_EQ(e->getDataField(QStringLiteral("0A"))->getData(), QByteArray::fromHex("33"));
+  EXPECT_EQ(e->getDataField(QStringLiteral("0A"))->getFieldLength(), QStringLiteral("01"));
 }
 
 // A tree read back from its own copy, or copied from a template's, makes each entry's fields
@@ -327,6 +330,64 @@ TEST(ProgEntryTest, FieldsMadeTogetherLiveAsLongAsTheyAreHeld) {
   copy.reset();
   EXPECT_EQ(kept->getData(), QByteArray::fromHex("01"));
   EXPECT_EQ(kept->getDataFieldNumber(), QStringLiteral("03"));
+}
+
+// What a loader reads into an empty entry is kept as values until a field is asked for: a
+// copy of such an entry has values of its own, the fields made of either side's values are
+// that side's alone, and the visit, the count and the save see the values as the fields.
+TEST(ProgEntryTest, ValuesReadInAreCopiedVisitedAndMadeFieldsOfTheirOwn) {
+  auto source = ZVKProgEntry::create(QStringLiteral("0002"));
+  const std::uint8_t bytes[] = {0x0a, 0x0b, 0x0c};
+  {
+    ZVKProgEntry::FieldLoader loader(*source, 3);
+    loader.loadBytes(QLatin1String("0B"), QLatin1String("02"), bytes, 2);
+    loader.loadBytes(QLatin1String("01"), QLatin1String(), bytes + 2, 1);
+    loader.loadBytes(QLatin1String("02"), QLatin1String("01"), bytes, 0);
+  }
+  const auto visited = [](const ZVKProgEntryPtr& e) {
+    QStringList out;
+    e->visitFields([&](QLatin1String number, QLatin1String length, const std::uint8_t* data, int size, bool dropped) {
+      out << QString(number) + u'/' + QString(length) + u'/' +
+                 QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data), size).toHex()) +
+                 (dropped ? QStringLiteral("/dropped") : QString());
+    });
+    return out.join(u' ');
+  };
+  const QString expected = QStringLiteral("01/00/0c 02/01/ 0B/02/0a0b");
+  EXPECT_EQ(visited(source), expected);
+  EXPECT_EQ(source->getNumDataFields(), 3);
+
+  auto copy = ZVKProgEntry::create(QStringLiteral("0002"));
+  copy->copyFieldsOfFrozen(*source);
+  EXPECT_EQ(visited(copy), expected);
+  ZVKDataFieldPtr changed = copy->getDataField(QStringLiteral("0b"));
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->getParentEntry(), copy);
+  CountingListener heard;
+  copy->addChangeListener(&heard);
+  changed->addByte(0xff);
+  changed->fireStateChanged();
+  EXPECT_EQ(heard.count.load(), 1);
+  copy->removeChangeListener(&heard);
+  EXPECT_EQ(visited(source), expected);
+  EXPECT_EQ(source->getDataField(QStringLiteral("0B"))->getData(), QByteArray::fromHex("0a0b"));
+  EXPECT_NE(source->getDataField(QStringLiteral("0B")), changed);
+  source.reset();
+  EXPECT_EQ(visited(copy), QStringLiteral("01/00/0c 02/01/ 0B/02/0a0bff"));
+
+  // Saved as the fields are: every one counted, the one without bytes not written.
+  RecordingWriter w;
+  LogCapture cap;
+  auto saved = ZVKProgEntry::create(QStringLiteral("0003"));
+  {
+    ZVKProgEntry::FieldLoader loader(*saved);
+    loader.loadBytes(QLatin1String("01"), QLatin1String("01"), bytes, 1);
+    loader.loadBytes(QLatin1String("02"), QLatin1String("01"), bytes, 0);
+  }
+  EXPECT_TRUE(saved->saveData(&w));
+  EXPECT_EQ(w.lines, (QStringList{"start Prog-entry 0003 2", "start Prog-data 01 1", "text 0a", "end Prog-data",
+                                  "end Prog-entry"}));
+  EXPECT_EQ(cap.lines(), QStringList{QStringLiteral("ERROR ZVKDataField - No data to save")});
 }
 
 TEST(ProgEntryTest, SaveCountsEveryFieldButWritesOnlyThoseWithBytes) {
