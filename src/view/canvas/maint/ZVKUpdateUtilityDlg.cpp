@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
@@ -45,6 +46,38 @@ UpdateUtilityLogic::PackageKind classifyPackage(const QString& path, QString* wh
 std::shared_ptr<ISysUpdateThread> updateThread(ZVKAdminApp* app) {
   ZVKData* d = app ? app->getZVKData() : nullptr;
   return d ? d->getSysUpdateThread() : nullptr;
+}
+
+// The transfer keeps its progress listener by a plain pointer until its last entry has gone,
+// and the update goes on when the dialogue is closed. The transfer is given this relay,
+// which lives as long as the program, and which passes each event on to the dialogue that
+// queued the transfer while that dialogue is open.
+class ProgressRelay final : public ChangeListener {
+ public:
+  void attach(ChangeListener* dialogue) {
+    std::lock_guard lock(m_mutex);
+    m_dialogue = dialogue;
+  }
+  // Once this returns, the dialogue is never called again (an event being passed on is
+  // waited for).
+  void detach(ChangeListener* dialogue) {
+    std::lock_guard lock(m_mutex);
+    if (m_dialogue == dialogue) m_dialogue = nullptr;
+  }
+  void stateChanged(const ChangeEvent& event) override {
+    std::lock_guard lock(m_mutex);
+    if (m_dialogue) m_dialogue->stateChanged(event);
+  }
+
+ private:
+  std::mutex m_mutex;
+  ChangeListener* m_dialogue = nullptr;
+};
+
+ProgressRelay& progressRelay() {
+  // Never destroyed: an update thread may still be sending as the program ends.
+  static auto* relay = new ProgressRelay;
+  return *relay;
 }
 }  // namespace
 
@@ -101,6 +134,7 @@ ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::P
 }
 
 ZVKUpdateUtilityDlg::~ZVKUpdateUtilityDlg() {
+  progressRelay().detach(this);
   listen(false);
   m_logic.changed = nullptr;
   if (m_connectThread) {
@@ -127,7 +161,11 @@ UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic:
       if (m_connectThread) m_connectThread->stopThread();
     };
   if (!p.xferZip)
-    p.xferZip = [this, app](const QString& path, bool twoStage) { return app && app->xferZip(path, twoStage, this); };
+    p.xferZip = [this, app](const QString& path, bool twoStage) {
+      if (!app) return false;
+      progressRelay().attach(this);
+      return app->xferZip(path, twoStage, &progressRelay());
+    };
   if (!p.isUpdateComplete)
     p.isUpdateComplete = [app] {
       auto t = updateThread(app);

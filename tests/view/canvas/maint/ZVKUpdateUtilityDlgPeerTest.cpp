@@ -8,10 +8,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
+#include "model/maintenance/SysUpdateThread.h"
 #include "support/PeerProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUpdater.h"
@@ -135,6 +138,41 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterThatReportsFailureEndsInUpdateFailure
   ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
   EXPECT_EQ(dlg->statusLabel()->text(), "Update Failure") << diagnostics();
   EXPECT_EQ(events("file").size(), 2) << diagnostics();
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, ClosingTheDialogueWhileThePackageIsSentLeavesTheUpdateWithoutIt) {
+  // An image of many blocks, so that the dialogue closes with most of it still to send.
+  const QString pkg = work.file("large.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(3000, 25)}, {"usbupdate.tgz", test::randomData(400 * 1024, 26)}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--linger", "3"});
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  ChangeListener* const closed = dlg.data();
+  dlg->startButton()->click();
+  ASSERT_TRUE(waitFor([&] { return dlg->statusLabel()->text().startsWith("File: 2 of 2  "); }, 60000)) << diagnostics();
+  ASSERT_FALSE(dlg->statusLabel()->text().endsWith("100%")) << diagnostics();
+  const auto update = std::dynamic_pointer_cast<SysUpdateThread>(app->getZVKData()->getSysUpdateThread());
+  ASSERT_NE(update, nullptr);
+
+  // The user closes the window with the button, as the package is being sent.
+  QPushButton* close = nullptr;
+  for (auto* b : dlg->findChildren<QPushButton*>())
+    if (b->text() == "Close") close = b;
+  ASSERT_NE(close, nullptr);
+  close->click();
+  ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+
+  // The update goes on by itself; nothing it tells reaches the window that is gone.
+  const std::vector<ChangeListener*> held = update->progress().getChangeListeners();
+  EXPECT_EQ(std::find(held.cbegin(), held.cend(), closed), held.cend())
+      << "the update still tells its progress to the closed dialogue";
+  ASSERT_TRUE(waitFor([&] { return app->getZVKAppState()->getAppState() == ZVKAppState::APP_XFER_COMPLETE; }, 60000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  const QList<QJsonObject> files = events("file");
+  ASSERT_EQ(files.size(), 2) << diagnostics();
+  for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
 }
 
 }  // namespace
