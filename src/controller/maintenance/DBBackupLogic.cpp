@@ -207,9 +207,14 @@ void DBBackupLogic::start() {
   m_failedBefore = m_ports.failedGroups ? m_ports.failedGroups().size() : 0;
   m_totalItemsRetrieveCnt = m_ports.retrieveRemaining ? m_ports.retrieveRemaining() : 0;
   m_retrieveSeen = m_ports.isRetrieving && m_ports.isRetrieving();
+  // Nothing queued for the backup while a retrieval is under way (a Retrieve, or a page's
+  // read): every group still missing is queued or being read already, and the file waits
+  // for that retrieval's end.
+  if (m_totalItemsRetrieveCnt == 0 && m_ports.isRetrievalOver && !m_ports.isRetrievalOver())
+    m_retrieveSeen = true;
   resetTotalProgressBar();
   setInputsEnabled(false);
-  if ((m_ports.isAllData && m_ports.isAllData()) || m_totalItemsRetrieveCnt == 0) {
+  if ((m_ports.isAllData && m_ports.isAllData()) || (m_totalItemsRetrieveCnt == 0 && !m_retrieveSeen)) {
     setTotalProgressBarToMax();
     setButton(QStringLiteral("Cancel"), false);
     save();

@@ -185,6 +185,46 @@ TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
   }
 }
 
+TEST_F(DBBackupLogicTest, BackupWithNothingToQueueWaitsForTheRetrievalUnderWay) {
+  // Every group still missing is queued or being read by a retrieval begun before Start, so
+  // the backup queues nothing (0): its file waits for that retrieval and what it brings.
+  struct Case {
+    const char* what;
+    bool retrievingState;  // the state machine is in a waiting state
+    bool readsQueued;      // reads are queued or under way
+    bool allDataAtEnd;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"a Retrieve under way", true, true, true, "Complete"},
+      {"reads queued, the state not yet waiting", false, true, true, "Complete"},
+      {"a Retrieve that ends with a group missing", true, true, false, "Failed (Not Retrieved: Station Config)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remaining = 0;
+    saves.clear();
+    failedGroups.clear();
+    retrieving = c.retrievingState;
+    retrievalOver = !c.readsQueued;
+    DBBackupLogic logic(app, false, ports());
+    logic.create(dir.path(), 300);
+    logic.typed("during");
+    logic.start();
+    EXPECT_TRUE(saves.isEmpty());
+    EXPECT_EQ(logic.view().status, "In Progress");
+    EXPECT_EQ(logic.view().buttonText, "Cancel");
+    EXPECT_TRUE(logic.view().buttonEnabled);
+    retrieving = false;
+    retrievalOver = true;
+    if (!c.allDataAtEnd) failedGroups = {"Station Config"};
+    logic.stateEvent(c.allDataAtEnd ? DBBackupLogic::APP_ONLINE_ALLDATA : DBBackupLogic::APP_ONLINE_PARTDATA,
+                     c.allDataAtEnd);
+    EXPECT_EQ(logic.view().status, c.status);
+    EXPECT_EQ(saves.size(), c.allDataAtEnd ? 1 : 0);
+  }
+}
+
 TEST_F(DBBackupLogicTest, DeclinedOverwriteKeepsTheOldFile) {
   overwrite = false;
   allData = true;

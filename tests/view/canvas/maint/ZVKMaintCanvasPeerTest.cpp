@@ -17,6 +17,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "model/tree/PageCatalogue.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "model/session/CommThread.h"
 #include "support/PeerProcess.h"
 #include "support/PeerTranscript.h"
@@ -209,6 +210,49 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupSavesThePeersConfiguration) {
     EXPECT_EQ(p.entries, entries);
     EXPECT_EQ(p.values, QSet<QString>{QStringLiteral("2a")});
   }
+}
+
+// Retrieve is under way, slowed by the station programs, when the user starts a backup:
+// every group the backup needs is already queued or being read, so the backup has nothing
+// to queue of its own, yet the file must wait for that retrieval and hold what it reads.
+TEST_F(ZVKMaintCanvasPeerTest, BackupStartedDuringARetrieveWaitsForItsData) {
+  ZVK_GUI& gui = connectTo(scenario(
+      QStringLiteral(R"({"delay": 3}, {"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})")));
+  gui.getMenu()->handlerConnectRetrieve();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        const ZVKProgGroupPtr stations = app->getProgGroup(QStringLiteral("Station Config"));
+        return stations && stations->isReceivePending();
+      },
+      30000))
+      << "state " << state();
+  ASSERT_TRUE(state() == ZVKAppState::APP_ONLINE_WAITING_PART || state() == ZVKAppState::APP_ONLINE_WAITING_ALL)
+      << state();
+
+  ZVKDBBackupCanvas* backup = show(gui, false);
+  ASSERT_NE(backup, nullptr);
+  type(*backup, work.file("during.zvk"));
+  backup->actionButton()->click();
+  gui.drainForTest();
+  EXPECT_EQ(backup->statusText(), "Database Backup:  In Progress");
+  EXPECT_FALSE(QFile::exists(work.file("during.zvk")));
+  ASSERT_TRUE(waitForStatus(gui, *backup, "Database Backup:  Complete"))
+      << backup->statusText().toStdString() << " state " << state();
+  EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_ALLDATA);
+
+  // The file holds the programs read after Start, the station programs among them.
+  const std::map<QString, Program> saved = programsIn(work.read("during.zvk"));
+  ASSERT_TRUE(saved.count(QStringLiteral("2101")));
+  EXPECT_EQ(saved.at(QStringLiteral("2101")).entries, 128);
+  QStringList missing;
+  for (const QString& group : ZVKData::getGroupCatalogue()) {
+    QStringList progs, titles;
+    PageCatalogue::getGroupPrograms(&progs, &titles, group);
+    for (const QString& prog : progs)
+      if (!saved.count(prog) && app->getZVKData()->getProgItem(prog)) missing << prog;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
 
 TEST_F(ZVKMaintCanvasPeerTest, RestoreWritesEveryEntryOfTheBackup) {
