@@ -67,8 +67,17 @@ void UpdateUtilityLogic::stateEvent(int state) {
       return;
     case APP_XFER_PARTIAL:
       // The first stage of a two-stage package is in: the system restarts into its second
-      // stage and prompts again, and the update thread sends the package once more.
+      // stage and prompts again, and the update thread sends the package once more. A
+      // system that never comes back ends in the time-out, as an installation does.
+      m_polling = true;
+      m_polls = 0;
       set(QStringLiteral("Waiting for the Second Stage"));
+      return;
+    case APP_XFER_INPROGRESS:
+      // The second stage's transfer has begun: the sender's own time-outs bound it.
+      if (!m_polling) return;
+      m_polling = false;
+      set(m_status);
       return;
     case APP_XFER_FAILED:
       m_polling = false;

@@ -2,7 +2,8 @@
 // The USB update dialogue without widgets: the package is checked before anything is
 // connected, the package is queued once the update connection stands (state 13), the
 // sender's progress is shown per file entry, and after the transfer the updater's end is
-// polled every 2000 ms until it reports completion, failure or the upgrade time-out.
+// polled every 2000 ms until it reports completion, failure or the upgrade time-out. The
+// wait for a two-stage package's second stage is bounded by the same time-out.
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,7 @@ class UpdateUtilityLogic {
   enum class PackageKind { Invalid, SingleStage, TwoStage };
   static constexpr int kPollMs = 2000;
   static constexpr int APP_ONLINE_NOACTIVE = 13;
+  static constexpr int APP_XFER_INPROGRESS = 14;
   static constexpr int APP_XFER_COMPLETE = 15;
   static constexpr int APP_XFER_FAILED = 16;
   static constexpr int APP_UPDATE_CONNECT_FAILED = 17;

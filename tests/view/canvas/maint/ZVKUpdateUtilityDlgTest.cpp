@@ -103,6 +103,14 @@ TEST_F(ZVKUpdateUtilityDlgTest, FirstStageOfATwoStagePackageKeepsTheUpdateGoing)
   EXPECT_EQ(logic.status(), "Waiting for the Second Stage");
   EXPECT_TRUE(logic.running());
   EXPECT_FALSE(asked.contains("disconnect"));
+  // The wait for the second stage is timed; its transfer, once begun, is not (the sender's
+  // own time-outs bound it), however long it takes.
+  EXPECT_TRUE(logic.polling());
+  logic.poll();
+  logic.stateEvent(UpdateUtilityLogic::APP_XFER_INPROGRESS);
+  EXPECT_FALSE(logic.polling());
+  for (int i = 0; i < 6 * 30; ++i) logic.poll();
+  EXPECT_TRUE(logic.running());
   logic.stateEvent(UpdateUtilityLogic::APP_XFER_COMPLETE);
   EXPECT_TRUE(logic.polling());
   complete = true;
@@ -139,6 +147,14 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
          l.stateEvent(UpdateUtilityLogic::APP_XFER_FAILED);
        },
        "Update Failure: Transfer Incomplete", "disconnect"},
+      {"second stage that never prompts",
+       [](auto&, auto& l) {
+         l.start();
+         l.stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
+         l.stateEvent(UpdateUtilityLogic::APP_XFER_PARTIAL);
+         for (int i = 0; i < 6 * 30; ++i) l.poll();  // six minutes of 2-second polls
+       },
+       "Update Failure: Timeout", "xfer one.zip 0"},
       {"updater failure",
        [](auto& t, auto& l) {
          l.start();
