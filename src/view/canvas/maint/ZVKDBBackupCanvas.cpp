@@ -118,8 +118,13 @@ DBBackupLogic::Ports ZVKDBBackupCanvas::completePorts(DBBackupLogic::Ports p) {
     p.fileOpen = [app](const QString& f) {
       if (!app) return DBBackupLogic::OpenResult::Problem;
       const QString connected = app->getSystemType();
+      // The open sets the file's type once the file parses; the type an earlier file left
+      // is no answer for one that does not parse, and stays as it was for it.
+      const QString before = app->getFileSystemType();
+      app->setFileSystemType(QString());
       if (app->fileOpen(f, connected)) return DBBackupLogic::OpenResult::Loaded;
       const QString fileType = app->getFileSystemType();
+      if (fileType.isEmpty()) app->setFileSystemType(before);
       return !fileType.isEmpty() && fileType != connected ? DBBackupLogic::OpenResult::OtherSystemType
                                                            : DBBackupLogic::OpenResult::Problem;
     };
