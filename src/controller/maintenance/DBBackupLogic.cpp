@@ -166,7 +166,8 @@ void DBBackupLogic::start() {
     m_totalMsgCnt = 0;
     m_msgSentCnt = 0;
     // The model's counts start from nothing too: a message sent earlier in the session (the
-    // subscription at login) would otherwise be counted among the restore's.
+    // subscription at login) would otherwise be counted among the restore's, and a send
+    // that failed before (an earlier Apply's) among its failures.
     if (m_ports.resetSendCounts) m_ports.resetSendCounts();
     resetTotalProgressBar();
     setStatus(QStringLiteral("In Progress"));
@@ -277,10 +278,17 @@ void DBBackupLogic::stateEvent(int state, bool allData) {
       setTotalProgressBarToMax();
       setButton(m_view.buttonText, false);
     } else if (m_restore && m_totalMsgCnt > 0) {
+      // A write the system answered counts as sent, though it may have refused to store a
+      // program of it: those are listed as sends that failed.
+      QStringList refused = m_ports.sendFailures ? m_ports.sendFailures() : QStringList();
+      refused.removeDuplicates();
       if (m_msgSentCnt != m_totalMsgCnt) {
         LOG4CXX_ERROR(logger(), "Restore complete but counts are off:  totalMsgCnt = " << m_totalMsgCnt
                                                                                     << " msgSentCnt = " << m_msgSentCnt);
         setStatus(QStringLiteral("Failed"));
+      } else if (!refused.isEmpty()) {
+        LOG4CXX_ERROR(logger(), "Database Restore:  not sent or refused by the system: " << refused.join(u','));
+        setStatus(QStringLiteral("Failed (Not Sent: ") + refused.join(QStringLiteral(", ")) + QStringLiteral(")"));
       } else {
         setStatus(QStringLiteral("Complete"));
       }

@@ -3,7 +3,9 @@
 // not yet held retrieved, then saves the whole configuration to a ".zvk" file (the save
 // writes beside the target and renames on success, so a failed backup leaves the previous
 // file whole). A retrieval that ends with a group still missing ends the backup "Failed",
-// naming the groups whose read failed, and writes nothing. A restore opens such a file and sends all of it, counting the messages.
+// naming the groups whose read failed, and writes nothing. A restore opens such a file and
+// sends all of it, counting the messages; it is complete only when every message was sent
+// and the system stored every program.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -35,8 +37,11 @@ class DBBackupLogic : public MaintScreenLogic {
     // retrieval is heard late, on the screen's thread: by then another may have begun.
     std::function<bool()> isRetrievalOver;
     std::function<QStringList()> failedGroups;  // the groups whose read failed, oldest first
-    // Sets the data model's messages-queued and messages-sent counts to 0.
+    // Sets the data model's messages-queued and messages-sent counts to 0 and empties its
+    // list of sends that failed.
     std::function<void()> resetSendCounts;
+    // The groups whose send failed or whose programs the system refused, oldest first.
+    std::function<QStringList()> sendFailures;
   };
 
   static constexpr int APP_ONLINE_WAITING_PART = 9;

@@ -250,15 +250,21 @@ TEST_F(DBBackupLogicTest, RestoreCompleteOnlyWhenEveryMessageWasSent) {
     const char* what;
     std::vector<std::pair<int, int>> counts;
     const char* status;
+    QStringList sendFailures;  // the groups the data model lists as not sent or refused
   };
   const Case cases[] = {
       {"all sent", {{10, 9}, {10, 10}}, "Complete"},
       {"one short", {{10, 8}, {10, 9}}, "Failed"},
       {"cleared after the last but one", {{10, 8}, {10, 9}, {0, 0}}, "Complete"},
       {"cleared half way", {{10, 5}, {0, 0}}, "Failed"},
+      // Every write answered, but the system stored not every program of them.
+      {"all sent, programs refused", {{10, 10}}, "Failed (Not Sent: System Config, Line Config)",
+       {"System Config", "Line Config", "System Config"}},
   };
   for (const Case& c : cases) {
-    DBBackupLogic logic(app, true, ports());
+    DBBackupLogic::Ports p = ports();
+    p.sendFailures = [&c] { return c.sendFailures; };
+    DBBackupLogic logic(app, true, p);
     logic.create(dir.path(), 10);
     logic.typed("conf.zvk");
     const int resets = countResets;

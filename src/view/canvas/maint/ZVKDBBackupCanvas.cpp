@@ -109,8 +109,10 @@ DBBackupLogic::Ports ZVKDBBackupCanvas::completePorts(DBBackupLogic::Ports p) {
       if (ZVKData* d = app ? app->getZVKData() : nullptr) {
         d->setSendMsgCount(0);
         d->setMsgSentCount(0);
+        d->clearSendMsgFailed();
       }
     };
+  if (!p.sendFailures) p.sendFailures = [app] { return app ? app->getSendMsgFailed() : QStringList(); };
   if (!p.fileSave) p.fileSave = [app](const QString& f) { return app && app->fileSave(f); };
   if (!p.fileSystemType) p.fileSystemType = [app] { return app ? app->getFileSystemType() : QString(); };
   if (!p.connectedSystemType) p.connectedSystemType = [app] { return app ? app->getSystemType() : QString(); };

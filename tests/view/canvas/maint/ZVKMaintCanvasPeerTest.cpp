@@ -35,7 +35,8 @@ using test::PeerProcess;
 // Once login and subscription are done the peer would end after "linger" seconds without
 // traffic; a backup screen settles for five seconds between runs with the link quiet (no
 // heartbeat here), so the linger must outlast that.
-QString scenario(const QString& stationRead) {
+// writeRules: rules tried before the one that takes every write.
+QString scenario(const QString& stationRead, const QString& writeRules = QString()) {
   return QStringLiteral(
              R"({"options": {"idle": 60, "linger": 60, "time_limit": 150}, "steps": [)"
              R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
@@ -44,10 +45,10 @@ QString scenario(const QString& stationRead) {
              R"({"match": {"kind": "read", "prog": "2101"}, "then": [%1]},)"
              R"({"match": {"kind": "read", "prog": "3101"}, "then": [{"answer": {"read": {"entries": 64, "fields": {"01": "2A"}}}}]},)"
              R"({"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "2A"}}}}]},)"
-             R"({"match": "write", "then": [{"answer": {"write_answer": "FF"}}]},)"
+             R"(%2{"match": "write", "then": [{"answer": {"write_answer": "FF"}}]},)"
              R"({"match": "terminate"},)"
              R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
-      .arg(stationRead);
+      .arg(stationRead, writeRules);
 }
 
 struct Program {
@@ -306,6 +307,33 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreWritesEveryEntryOfTheBackup) {
   for (const auto& [prog, n] : written)
     if (!saved.count(prog)) wrong << prog + QStringLiteral(":unknown");
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u' ').toStdString();
+}
+
+// The system answers every write of the restore but refuses to store one program: the
+// restore must not say it is complete.
+TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAProgramTheSystemRefusesEndsFailed) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})"),
+                                    QStringLiteral(R"({"match": {"kind": "write", "prog": "1011"}, )"
+                                                   R"("then": [{"answer": {"write_answer": "01"}}]},)")));
+  ASSERT_TRUE(backUp(gui, "saved.zvk"));
+  ASSERT_TRUE(programsIn(work.read("saved.zvk")).count(QStringLiteral("1011")));
+
+  ZVKDBBackupCanvas* restore = show(gui, true);
+  ASSERT_NE(restore, nullptr);
+  type(*restore, work.file("saved.zvk"));
+  restore->actionButton()->click();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->statusText() != "Database Restore:  In Progress" && state() == ZVKAppState::APP_ONLINE_ALLDATA;
+      },
+      60000))
+      << restore->statusText().toStdString() << " state " << state();
+  // The refusal reached the program, which keeps the program changed and lists it.
+  ASSERT_FALSE(app->getSendMsgFailed().isEmpty());
+  EXPECT_EQ(restore->statusText(), "Database Restore:  Failed (Not Sent: System Config)")
+      << restore->logic().messagesSent() << " of " << restore->logic().messagesQueued() << "; failed "
+      << app->getSendMsgFailed().join(u',').toStdString();
 }
 
 }  // namespace
