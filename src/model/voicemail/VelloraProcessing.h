@@ -87,6 +87,7 @@ class VelloraProcessing : public ChangeNotifier,
   static QString cardErrorText() { return QStringLiteral("Vellora Card Error - May be Full"); }
   static QString writeErrorText() { return QStringLiteral("Error writing backup file."); }
   static QString linkLostText() { return QStringLiteral("Lost connection to ZVK"); }
+  static QString declinedText() { return QStringLiteral("Declined by System"); }
 
   // Backup of the voice mail into backupPath.
   static std::shared_ptr<VelloraProcessing> makeBackup(IVelloraHost* host, const QString& backupPath);

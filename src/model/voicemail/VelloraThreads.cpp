@@ -390,6 +390,11 @@ ZVKVelloraRestoreProcessingThread::Step ZVKVelloraRestoreProcessingThread::heade
       return Step::Stop;
   }
   mailboxSkip = mailboxFlag;
+  // An import is one recording: a greeting or mailbox the system declines was not imported,
+  // though the stream still ends as usual. A linked entry the system already holds.
+  if (m_bImportType && (mailboxFlag || (entrySkip && answer != VP::DL_SKIP_LINKED)) &&
+      m_dlg->getVRBOpError().isEmpty())
+    m_dlg->setVRBOpError(VP::declinedText());
   return Step::Data;
 }
 

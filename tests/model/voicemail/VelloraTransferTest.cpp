@@ -380,5 +380,43 @@ TEST_F(VelloraTransferTest, ImportSendsTheConvertedRecording) {
   EXPECT_EQ(vp->getFileSizeMax(), 3072);
 }
 
+// An import is one recording: when the system declines it (the greeting's own entry or its
+// mailbox), nothing was imported and the import has failed, though the stream ends as usual.
+TEST_F(VelloraTransferTest, AnImportTheSystemDeclinesIsAFailure) {
+  const QString wav = dir.file(QStringLiteral("declined.wav"));
+  ASSERT_EQ(test::runTool(QStringLiteral("sox"), {"-r", "8000", "-n", "-r", "8000", "-e", "u-law", "-b", "8", "-c", "1", wav, "synth",
+                                                  "1000s", "sine", "300"})
+                .exitCode,
+            0);
+  const struct {
+    const char* what;
+    const char* entry;
+    int code;
+  } cases[] = {
+      {"greeting exists", "301/G01.VRB", VP::DL_SKIP_EXISTS},
+      {"invalid file name", "301/G01.VRB", VP::DL_SKIP_INVFILENAME},
+      {"file type not supported", "301/G01.VRB", VP::DL_SKIP_FILETYPE_NOTSUPPORTED},
+      {"invalid folder", "301/G01.VRB", VP::DL_SKIP_INVALID_DIR},
+      {"cannot create", "301/G01.VRB", VP::DL_SKIP_CREATE_ERR},
+      {"mailbox not found", "301/", VP::DL_SKIP_MBNOTFOUND},
+      {"mailbox not required", "301/", VP::DL_SKIP_NOTREQ},
+  };
+  for (const auto& c : cases) {
+    test::FakeVelloraHost fresh;
+    RestorePeer peer;
+    const QString declined = QString::fromLatin1(c.entry);
+    const int code = c.code;
+    peer.headerAnswer = [declined, code](const QString& name, char) {
+      return name == declined ? code : VP::DL_CONTINUE;
+    };
+    auto vp = VP::makeImport(&fresh, wav, "012d", VP::FILETYPE_WAV, "301/G01.VRB");
+    ASSERT_TRUE(runRestoreOn(fresh, peer, vp)) << c.what;
+    EXPECT_FALSE(vp->isSuccess()) << c.what;
+    EXPECT_EQ(vp->getVRBOpError(), QStringLiteral("Declined by System")) << c.what;
+    // The stream still ends with its two zero blocks, as after any skipped entry.
+    EXPECT_EQ(fresh.link.writes().last(), QByteArray(512, '\0')) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zvk
