@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "controller/ZVKVelloraHost.h"
 #include "model/IZVKAppState.h"
@@ -145,7 +146,8 @@ std::optional<QString> ZVKVelloraBackupCanvas::chooseBackupFileOpen() {
       LOG4CXX_DEBUG(logger(), "No: don't overwrite the file on SaveAs.");
       return std::nullopt;
     }
-    QFile::remove(path);
+    // Kept until a backup has succeeded: the backup is written beside it and renamed over it.
+    m_overwriteConfirmed = QFileInfo(path).absoluteFilePath();
   }
   return path;
 }
@@ -166,7 +168,9 @@ bool ZVKVelloraBackupCanvas::isFileValid() {
     m_fileFld->setText(m_fileName);
     return false;
   }
-  if (!file.exists()) return true;
+  // The Save As answer holds for this one Start.
+  const bool confirmed = file.absoluteFilePath() == std::exchange(m_overwriteConfirmed, QString());
+  if (!file.exists() || confirmed) return true;
   LOG4CXX_DEBUG(logger(), "File already exists: " << file.filePath());
   const VelloraUi::Answer answer = VelloraUi::question(frame(), QStringLiteral("Overwrite file?"),
                                                        QStringLiteral("This file already exits.  Overwrite?"));

@@ -32,7 +32,10 @@ class ZVKVelloraBackupCanvas : public VelloraFileScreen {
 
  private:
   void createForegroundBox() override;
-  void resetSelection() override { m_mb.reset(); }
+  void resetSelection() override {
+    m_mb.reset();
+    m_overwriteConfirmed.clear();
+  }
   void setSelectionEnabled(bool on) override;
   bool selectionReady() const override;
   void selectionChanged(QObject* source) override;
@@ -47,6 +50,9 @@ class ZVKVelloraBackupCanvas : public VelloraFileScreen {
 
   const bool m_bRestore;
   int m_backupCnt = 0;
+  // The existing file the user agreed to overwrite in the Save As chooser: Start does not ask
+  // again for it. The old file stays until a backup has succeeded and replaces it.
+  QString m_overwriteConfirmed;
 };
 
 }  // namespace zvk

@@ -256,6 +256,54 @@ TEST_F(ZVKVelloraBackupCanvasTest, ExistingFilesAskBeforeTheyAreOverwritten) {
   EXPECT_TRUE(ctl.requests.empty());
 }
 
+// Yes in the Save As question lets the new backup replace the old one; until a backup has
+// succeeded the old one stays whole, whether the system refuses the request or the backup
+// is cancelled. Start does not ask a second time.
+TEST_F(ZVKVelloraBackupCanvasTest, OverwritingWithSaveAsKeepsTheOldBackupUntilANewOneSucceeds) {
+  enum Outcome { Refused, Cancelled, Completed };
+  for (const Outcome outcome : {Refused, Cancelled, Completed}) {
+    SCOPED_TRACE(outcome == Refused     ? "refused request"
+                 : outcome == Cancelled ? "cancelled backup"
+                                        : "backup");
+    test::FakeVelloraController fresh;
+    fresh.dataDir = dir.folder();
+    test::BackupPeer peer;
+    peer.add(tarEntry('V', "20/"));
+    peer.add(tarEntry('G', "20/G01.VRB", pattern(1500)));
+    peer.add(nullBlocks(1));
+    peer.add(nullBlocks(1));
+    if (outcome == Cancelled) peer.answerParts = 1;  // the system then falls silent
+    fresh.host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
+    if (outcome == Refused) fresh.answers.push_back({false, "00"});
+    dir.write("old.vrb", "keep");
+    ui.questions.clear();
+    ui.answer = VelloraUi::Answer::Yes;
+    ui.choice = {true, dir.file("old.vrb"), true};
+    ZVKVelloraBackupCanvas s(VelloraContext{&fresh, &mapping, nullptr, {}}, false);
+    s.setTickMs(2);
+    s.create();
+    QTest::mouseClick(s.fileButton(), Qt::LeftButton);
+    EXPECT_EQ(ui.questions, QStringList{"Overwrite file?|This file already exits.  Overwrite?"});
+    EXPECT_EQ(dir.read("old.vrb"), QByteArray("keep")) << "nothing replaces it yet";
+    ASSERT_TRUE(s.actionButton()->isEnabled());
+    QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+    EXPECT_EQ(ui.questions.size(), 1) << "Start does not ask again";
+    ASSERT_EQ(fresh.requests.size(), 1u);
+    if (outcome == Refused) {
+      EXPECT_EQ(s.getStatusString(), "Vellora Backup:  Failed (Vellora Card not Installed)");
+    } else if (outcome == Cancelled) {
+      ASSERT_EQ(s.actionButton()->text(), "Cancel");
+      QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+      ASSERT_TRUE(test::settle(s, [&] { return s.getStatusString() == "Vellora Backup:  Cancelled"; }))
+          << s.getStatusString().toStdString();
+    } else {
+      ASSERT_TRUE(test::settle(s, [&] { return s.getStatusString() == "Vellora Backup:  Complete"; }))
+          << s.getStatusString().toStdString();
+    }
+    EXPECT_EQ(dir.read("old.vrb"), outcome == Completed ? peer.sent() : QByteArray("keep"));
+  }
+}
+
 TEST_F(ZVKVelloraBackupCanvasTest, CancelStopsTheBackupAndLeavesNoFile) {
   test::BackupPeer peer;
   peer.add(tarEntry('V', "20/"));
