@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "ControllerFixture.h"
+#include "controller/ZVKAppState.h"
 #include "controller/ZVKVelloraHost.h"
 #include "model/voicemail/VelloraProcessing.h"
 
@@ -83,6 +84,52 @@ TEST_F(ZVKVelloraHostTest, SavingTheFolderKeepsProtectedPasswordsByteForByte) {
   EXPECT_TRUE(written.contains(protectedLine + "\n")) << written.toStdString();
   EXPECT_EQ(host.getAllPrefsProperties().getProperty("RECENT1"), before);
   EXPECT_EQ(host.getAllPrefsProperties().getProperty("VelloraBackup"), work.folder());
+}
+
+// While a retrieve or a send runs the state machine refuses the transfer state, so no
+// transfer thread starts: the transfer then ends at once with its error, instead of leaving
+// the screen that started it "In Progress" (and its Cancel at "Cancel Requested") for good.
+TEST_F(ZVKVelloraHostTest, ATransferTheStateMachineRefusesEndsAtOnce) {
+  using S = ZVKAppState;
+  ZVKAdminApp& a = makeApp();
+  ZVKVelloraHost host(a);
+  IZVKAppState* state = a.getAppState();
+  ASSERT_NE(state, nullptr);
+  for (int action : {S::ACTION_CONNECT_OPEN, S::ACTION_CONNECT, S::ACTION_CONNECT_COMPLETE})
+    state->updateState(action);
+  ASSERT_EQ(state->getAppState(), S::APP_ONLINE_NODATA);
+  const struct {
+    const char* what;
+    int action;
+    int busyState;
+    bool restore;
+  } cases[] = {
+      {"backup while retrieving", S::ACTION_STARTSUBMSG, S::APP_ONLINE_WAITING_PART, false},
+      {"restore while sending", S::ACTION_SEND, S::APP_ONLINE_SENDING, true},
+  };
+  for (const auto& c : cases) {
+    state->updateState(c.action);
+    ASSERT_EQ(state->getAppState(), c.busyState) << c.what;
+    auto transfer = c.restore ? VelloraProcessing::makeRestore(&host, {work.file("r.vrb")}, "FFFF", "FFFF",
+                                                               QByteArray(2, '\0'))
+                              : VelloraProcessing::makeBackup(&host, work.file("b.vrb"));
+    struct Ends : ChangeListener {
+      VelloraProcessing* transfer = nullptr;
+      int completeEvents = 0;
+      void stateChanged(const ChangeEvent&) override {
+        completeEvents += transfer->isVRBOpComplete() ? 1 : 0;
+      }
+    } ends;
+    ends.transfer = transfer.get();
+    transfer->addChangeListener(&ends);
+    transfer->startTransfer();
+    EXPECT_TRUE(transfer->isVRBOpComplete()) << c.what;
+    EXPECT_EQ(ends.completeEvents, 1) << c.what;
+    EXPECT_FALSE(transfer->isSuccess()) << c.what;
+    EXPECT_EQ(transfer->getVRBOpError(), "Busy - Try Again Later") << c.what;
+    EXPECT_EQ(state->getAppState(), c.busyState) << c.what;
+    transfer->removeChangeListener(&ends);
+  }
 }
 
 }  // namespace

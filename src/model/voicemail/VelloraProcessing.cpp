@@ -62,6 +62,14 @@ void VelloraProcessing::startTransfer() {
   if (!state) return;
   state->addChangeListener(this);
   state->updateState(IZVKAppState::ACTION_TAR_START);
+  if (m_bTarEntered.load() || m_bVRBOpComplete.load()) return;
+  // Refused (a retrieve or a send runs): no thread starts and nothing would ever end the
+  // transfer, so it ends here with its reason.
+  LOG4CXX_ERROR(logger(), "Transfer not started in state " << state->getAppState());
+  state->removeChangeListener(this);
+  if (getVRBOpError().isEmpty()) setVRBOpError(busyText());
+  m_bVRBOpComplete.store(true);
+  fireStateChanged();
 }
 
 // ---------------------------------------------------------------- values
@@ -255,6 +263,7 @@ void VelloraProcessing::onAppState(IZVKAppState* state, int newState) {
     fireStateChanged();
     return;
   }
+  m_bTarEntered.store(true);
   if (m_bRestore) startRestore();
   else startBackup();
 }

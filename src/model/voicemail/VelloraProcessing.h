@@ -88,6 +88,7 @@ class VelloraProcessing : public ChangeNotifier,
   static QString writeErrorText() { return QStringLiteral("Error writing backup file."); }
   static QString linkLostText() { return QStringLiteral("Lost connection to ZVK"); }
   static QString declinedText() { return QStringLiteral("Declined by System"); }
+  static QString busyText() { return QStringLiteral("Busy - Try Again Later"); }
 
   // Backup of the voice mail into backupPath.
   static std::shared_ptr<VelloraProcessing> makeBackup(IVelloraHost* host, const QString& backupPath);
@@ -217,6 +218,8 @@ class VelloraProcessing : public ChangeNotifier,
   std::atomic<bool> m_bTarHdrReceived{false}, m_bVTarHdrReceived{false}, m_bNullHdrReceived{false},
       m_bValidChksumReceived{false}, m_bStartReceived{false}, m_bReadyRestore{false}, m_bBackupSuccess{false},
       m_bVRBOpComplete{false};
+  // The state machine has entered APP_ONLINE_TAR for this transfer.
+  std::atomic<bool> m_bTarEntered{false};
 
   // Guards the texts, the mailbox records and the thread references.
   mutable std::recursive_mutex m_mutex;
