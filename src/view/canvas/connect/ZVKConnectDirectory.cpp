@@ -274,7 +274,13 @@ void ZVKConnectCanvas::storeDirectory() {
   savePrefs();
   if (!m_addressBookData) return;
   m_addressBookData->saveEntries(m_addressBookProps);
-  m_owner->saveAddressBookProperties(m_addressBookProps);
+  // The list shows the change either way; a file that was not written would bring the old
+  // entries back at the next start, so the installer is told now.
+  const QString path = m_owner->getAddressBookFilename();
+  if (!m_owner->saveAddressBookProperties(m_addressBookProps) && !path.isEmpty())
+    m_prompts->error(m_mainFrame, kSaveError,
+                     QStringLiteral("The address book could not be written to ") + path +
+                         QStringLiteral(".\nThe change holds only until the program ends."));
   fillTable(m_addressBookData->getEntries(0));
 }
 

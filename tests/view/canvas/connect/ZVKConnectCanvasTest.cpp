@@ -206,6 +206,43 @@ TEST_F(ZVKConnectCanvasDirectoryTest, DeleteAsksThenChoosesTheNeighbour) {
   EXPECT_EQ(s.table()->model()->rowCount(), 0);
 }
 
+// An address book the program cannot write (its file made read-only): a new entry saved and
+// an entry deleted are each told, not left to look saved until the next start reads the
+// file; the file keeps what it held.
+TEST_F(ZVKConnectCanvasDirectoryTest, AnAddressBookThatCannotBeWrittenIsTold) {
+  seedDirectory({{{QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QString()}}});
+  const QString path = app->getAddressBookFilename();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray held = file.readAll();
+  file.close();
+  ASSERT_TRUE(held.contains("SystemName0=Alpha"));
+  const QFileDevice::Permissions writable = QFile::permissions(path);
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const QString told = QStringLiteral("error|Save Error|The address book could not be written to ") + path +
+                       QStringLiteral(".\nThe change holds only until the program ends.");
+
+  C& s = screen(C::CANVASTYPE_ADDR);
+  click(s.button("New"));
+  type(s.systemNameField(), QStringLiteral("Branch"));
+  type(s.addressField(), QStringLiteral("10.0.0.2"));
+  script.asked.clear();
+  click(s.button("Save"));
+  EXPECT_EQ(script.asked, QStringList{told});
+  EXPECT_EQ(directoryNames(), (QStringList{"Alpha", "Branch"}));
+
+  script.asked.clear();
+  script.choices = {0};
+  click(s.button("Delete"));
+  EXPECT_EQ(script.asked, (QStringList{"choose|Warning|System \"Branch\" will be deleted from directory.", told}));
+  EXPECT_EQ(directoryNames(), QStringList{"Alpha"});
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), held);
+  file.close();
+  QFile::setPermissions(path, writable);
+}
+
 TEST_F(ZVKConnectCanvasDirectoryTest, TableShowsTheDefaultLayoutMasksPasswordsAndSelectsSeveralRows) {
   seedDirectory({{{QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("1234")}},
                  {{QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QString()}},
