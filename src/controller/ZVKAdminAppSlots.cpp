@@ -162,7 +162,19 @@ int ZVKAdminApp::validateCopyPorts(const QString& program, const QString& source
   auto indexOf = [&](int number) {
     return stations ? (m_ui ? m_ui->getStationMappingByExtProgItem(number, program) : -1) : number - 1;
   };
-  auto accepted = [&](int index) { return index >= 0 && index < group->getWeight(); };
+  // On line a station's or line's programs are read when its page is first shown: a port
+  // whose entry a program of the group does not hold yet cannot be copied from or onto, or the
+  // copy would stop at it with part of the range changed.
+  const QStringList programs = group->getProgNumbers();
+  auto accepted = [&](int index) {
+    if (index < 0 || index >= group->getWeight()) return false;
+    const QString entry = entryText(index);
+    for (const QString& number : programs) {
+      const ZVKProgItemPtr item = group->getProgItem(number);
+      if (item && !item->getProgEntry(entry)) return false;
+    }
+    return true;
+  };
   const int s = source.toInt();
   const int sourceIndex = indexOf(s);
   if (!accepted(sourceIndex)) return -2;

@@ -17,6 +17,9 @@
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/ZVKDataField.h"
+#include "model/tree/ZVKProgEntry.h"
+#include "model/tree/ZVKProgItem.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -133,6 +136,23 @@ inline QByteArray template80() {
          "<Prog-entry name=\"0001\" length=\"01\">\n<Prog-data name=\"01\" length=\"01\">06</Prog-data>\n"
          "</Prog-entry>\n</Prog-item>\n"
          "</Prog-group>\n</Data-file>\n";
+}
+
+// Gives a program of the open configuration entries 0000 up to count - 1, each with a field
+// "01" holding 07, where it has none: the small templates hold only the first one or two
+// stations and lines, as on line before the other ports' pages were shown.
+inline void holdEntries(ZVKAdminApp& app, const char* program, int count) {
+  const ZVKProgItemPtr item = app.getProgItem(QString::fromLatin1(program));
+  ASSERT_NE(item, nullptr) << program;
+  for (int i = 0; i < count; ++i) {
+    const QString number = QStringLiteral("%1").arg(i, 4, 16, QLatin1Char('0'));
+    if (item->getProgEntry(number)) continue;
+    const ZVKProgEntryPtr entry = ZVKProgEntry::create(number);
+    const ZVKDataFieldPtr field = ZVKDataField::create(QStringLiteral("01"), QStringLiteral("1"));
+    field->addData(QStringLiteral("07"));
+    entry->addDataField(field);
+    item->addProgEntry(entry);
+  }
 }
 
 class ControllerFixture : public ::testing::Test {

@@ -36,12 +36,14 @@ class SwapView : public test::RecordingView {
 class CopySwapDlgTest : public test::ControllerFixture {
  protected:
   // A configuration of the type; stations 1-16 have extensions 100-115 in the window's
-  // table, as in the view the controller asks.
-  void open(const QString& type) {
+  // table, as in the view the controller asks. The programming of the first `stationsRead`
+  // stations is there (the others' not yet read, as on line).
+  void open(const QString& type, int stationsRead = 16) {
     app = std::make_unique<ZVKAdminApp>(QString(), &swapView);
     ASSERT_TRUE(app->setTemplateFileNameType(type));
     app->setSystemType(type);
     ASSERT_TRUE(app->fileNew(app->getTemplateFileName()));
+    if (type != QLatin1String("ZVK-40")) test::holdEntries(*app, "2101", stationsRead);
     for (int n = 1; n <= 16; ++n) table.addStationMapping(n, 99 + n, QString(), QStringLiteral("1311"), false);
   }
   static void tick(ImportPane* pane, const QString& program) {
@@ -121,6 +123,43 @@ TEST_F(CopySwapDlgTest, ACopyToAPortNotYetRetrievedSaysSoAndCloses) {
             QStringList{QStringLiteral("Error|This Copy operation cannot be completed until the data for all ports "
                                        "involved has been retrieved.  \nPlease retrieve remaining data and try again.")});
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// On line a station's programming is read when its page is first shown: the configuration
+// then holds stations 100 and 101 (entries 0000 and 0001) and no other. A copy that reaches a
+// station not read yet is refused whole with the reason, as the user types and clicks it; no
+// station of the range is changed, not even those that were read.
+TEST_F(CopySwapDlgTest, ACopyOntoStationsNotYetReadChangesNoneOfThem) {
+  open(QStringLiteral("ZVK-80/160"), 2);
+  struct Case {
+    const char* source;
+    const char* destination;
+    const char* through;
+  };
+  for (const Case& c : {Case{"100", "101", "103"}, Case{"100", "102", ""}, Case{"102", "101", ""}}) {
+    SCOPED_TRACE(std::string(c.source) + " to " + c.destination + "-" + c.through);
+    CopyDlg dialog(CopyDlg::DLG_STATIONS, &owner, QStringLiteral("Copy Station Data"), app.get(), -1, &mapping);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    for (QCheckBox* box : dialog.programPane()->programBoxes())
+      if (box->objectName() == QLatin1String("2101")) QTest::mouseClick(box, Qt::LeftButton);
+    for (auto [field, text] : {std::pair{dialog.sourceField(), c.source},
+                               std::pair{dialog.destinationField(), c.destination},
+                               std::pair{dialog.throughField(), c.through}}) {
+      field->setFocus();
+      QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    boxes.boxes.clear();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.settle(),
+              QStringList{QStringLiteral("Error|This Copy operation cannot be completed until the data for all ports "
+                                         "involved has been retrieved.  \nPlease retrieve remaining data and try again.")});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(stationField(QStringLiteral("0000")), QByteArray::fromHex("05"));
+    EXPECT_EQ(stationField(QStringLiteral("0001")), QByteArray::fromHex("06"));
+    EXPECT_EQ(app->getProgItem(QStringLiteral("2101"))->getProgEntry(QStringLiteral("0002")), nullptr);
+  }
 }
 
 TEST_F(CopySwapDlgTest, LineNumbersRunToSixteenOnAZvk40AndSixtyFourElsewhere) {
