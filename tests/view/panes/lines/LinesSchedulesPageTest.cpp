@@ -126,6 +126,7 @@ TEST_F(LinesSchedulesPageTest, GoldenFragments) {
   };
   const QString dayShift = scheduleRecord("Day shift", kAutoWeekdays);
   const QString always = scheduleRecord("A", "01 04 FFFFFFFF FFFFFFFF 00 FFFF FFFF FFFC FFFF");
+  const QString manual3 = scheduleRecord("Closed", "04 04 FFFFFFFF FFFFFFFF 00 FFFF FFFF FFFC FFFF");
   const Case cases[] = {
       {"NewEntryFromTheDialogOnRowFive", 0, {},
        [](LinesSchedulesPage* p) {
@@ -157,6 +158,22 @@ TEST_F(LinesSchedulesPageTest, GoldenFragments) {
        },
        {{0, scheduleRecord("Closed", "03 04 FFFFFFFF FFFFFFFF 00 FFFF FFFF FFFC FFFF")}},
        {"", "Holiday"}},
+      // Enter in the Manual Name field stores the name at once: the entry cancelled after it
+      // leaves the name on the page, shown in the table and written by the save.
+      {"ManualModeNameStoredByEnterThenCancel", 0, {{0, manual3}},
+       [](LinesSchedulesPage* p) {
+         selectRows(p, {0});
+         test::ScheduleDialogScript script([](ScheduleEntryDlg& d) {
+           auto* field = test::dialogChild<QLineEdit>(d, "ManualName");
+           PageTestBench::typeInto(field, "Storm");
+           PageTestBench::pressEnter(field);
+           PageTestBench::click(test::dialogChild<QAbstractButton>(d, "Cancel"));
+         });
+         p->editEntry(false);
+         EXPECT_EQ(p->rowTexts(0)[2], "Storm");
+       },
+       {{0, manual3}},
+       {"", "", "Storm"}},
       {"ClearTwoOfThreeRows", 2, {{0, dayShift}, {1, always}, {2, dayShift}},
        [](LinesSchedulesPage* p) {
          selectRows(p, {0, 2});

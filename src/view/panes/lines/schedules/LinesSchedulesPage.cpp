@@ -73,7 +73,13 @@ IStationMapping* LinesSchedulesPage::stationMapping() const {
 
 QString LinesSchedulesPage::getManName(int index) const { return m_data.getManName(index).value_or(QString()); }
 
-void LinesSchedulesPage::setManName(const QString& name, int index) { m_data.setManName(name, index); }
+void LinesSchedulesPage::setManName(const QString& name, int index) {
+  const std::optional<QString> old = m_data.getManName(index);
+  m_data.setManName(name, index);
+  // The entry dialog stores a name at once (Enter, or a Save its checks refuse), and keeps it
+  // when the entry is then cancelled: the table shows it and the page's save writes it.
+  if (old && *old != name && !isLoading()) updateTableDisplay();
+}
 
 // ---------------------------------------------------------------- building
 
