@@ -407,7 +407,8 @@ void CommThread::run() {
 void CommThread::loginLoop() {
   int attempts = 0;
   while (!m_connected.load()) {
-    if (m_stopRequested.load() || attempts >= 2 || !getSerialErrorMsg().isEmpty()) break;
+    // A link another thread is closing is not logged in over again (see reopenLink).
+    if (m_stopRequested.load() || m_closing.load() || attempts >= 2 || !getSerialErrorMsg().isEmpty()) break;
     LOG4CXX_DEBUG(logger(), "Connect loop");
     const QString connectData = m_data->getConnectData();
     const int mode = connectData.isEmpty() ? m_data->getCommThreadSendEnq() : 256;
@@ -430,6 +431,9 @@ bool CommThread::linkDroppedAndRead() const {
 }
 
 bool CommThread::reopenLink() {
+  // A close made from outside (a lost carrier, a disconnect) ends the session: the link it
+  // is taking down is not logged in over again, nor is its hang-up interrupted.
+  if (m_closing.load()) return false;
   if (m_linkOpen.load()) return true;
   // A failure already told the user ends the session; and a lent or dialled link cannot be
   // opened again from here.

@@ -1089,6 +1089,53 @@ TEST(CommThreadSerialPeerTest, LineEvents) {
   EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
 }
 
+// A modem session closed from outside its thread while it runs (the carrier lost, as the
+// serial port's event thread tells it; a disconnect without the terminate message): the
+// modem is hung up without a word of the session in between ("+++" then ATH, no new login
+// over the line being hung up), and a lost carrier is told once, as a dropped modem
+// connection.
+TEST(CommThreadSerialPeerTest, ModemSessionClosedFromOutsideHangsUpWithoutANewLogin) {
+  struct Case {
+    const char* name;
+    bool carrierLost;
+    const char* text;
+  };
+  for (const Case& c : {Case{"carrier lost", true, "Lost connection to ZVK: Modem Connection Dropped"},
+                        Case{"disconnect without terminate", false, ""}}) {
+    SCOPED_TRACE(c.name);
+    SerialSession s;
+    if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+    s.timing.modemGuardMs = 300;
+    s.timing.heartbeatPeriodMs = 60000;
+    s.useEngine(s.engine);
+    ASSERT_TRUE(s.startSerialPeer(QStringLiteral(R"({"modem": true, "options": {"idle": 6, "linger": 1}, "steps": [)") +
+                                  QString::fromUtf8(kLogin0F) + QStringLiteral("]}")));
+    auto attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                                 QStringLiteral("5551234"));
+    ASSERT_TRUE(s.engine->openModemConnection(attempt.get(), QStringLiteral("5551234")));
+    ASSERT_TRUE(s.login());
+    const qsizetype before = s.peer->received().size();
+    std::thread outside([&] {
+      if (c.carrierLost)
+        s.engine->serialEvent({SerialPortEvent::CarrierDetect, true, false});
+      else
+        s.engine->disconnectZVKNoTerminate();
+    });
+    outside.join();
+    ASSERT_TRUE(s.engine->waitForEnd(20000));
+    EXPECT_FALSE(s.engine->isOpenConnection());
+    EXPECT_EQ(s.serialError(), QString::fromUtf8(c.text));
+    EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), c.carrierLost ? 1 : 0);
+    // Nothing but the hang-up (and the login answer's last acknowledgements) after the close.
+    EXPECT_TRUE(waitFor([&] { return s.peer->received().endsWith("+++ATH\r"); }, 5000))
+        << s.peer->received().mid(before).toHex(' ').toStdString();
+    const QByteArray after = s.peer->received().mid(before);
+    EXPECT_FALSE(after.contains(QByteArray("\x10\x05", 2)) || after.contains(QByteArray("\x10\x02", 2)))
+        << after.toHex(' ').toStdString();
+    EXPECT_EQ(s.countRequests(QStringLiteral("login")), 1);
+  }
+}
+
 // A whole session's debug log (login, a read of the password program answered with the
 // password, writes of it, an operation carrying the session password, heartbeats,
 // terminate) holds neither the password, the connect data nor their hexadecimal forms, on
