@@ -22,7 +22,9 @@ SocatPty::SocatPty(const QString& folder)
                           QStringLiteral("pty,raw,echo=0,link=") + m_end2});
 }
 
-SocatPty::~SocatPty() {
+SocatPty::~SocatPty() { unplug(); }
+
+void SocatPty::unplug() {
   if (m_process.state() == QProcess::NotRunning) return;
   m_process.terminate();
   if (!m_process.waitForFinished(2000)) {

@@ -18,6 +18,8 @@ class SocatPty {
   bool waitReady(int timeoutMs = 5000);
   QString end1() const { return m_end1; }
   QString end2() const { return m_end2; }
+  // Ends socat, as a cable pulled out: both ends go away.
+  void unplug();
   // What socat reported (its log file).
   QString diagnostics();
 

@@ -224,7 +224,10 @@ void SerialConnection::openConnection() {
     attachDevice(port);
     QObject::connect(port, &QSerialPort::errorOccurred, ioContext(), [this, port](QSerialPort::SerialPortError error) {
       if (error == QSerialPort::NoError) return;
-      if (error == QSerialPort::ResourceError) {
+      // A port that went away (a USB cable pulled out) is a resource error on some systems;
+      // on others its hung-up terminal reads as end of input, a read error that comes again
+      // at every look and never lets data through.
+      if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
         LOG4CXX_ERROR(logger(), "Serial port lost: " << port->errorString());
         linkLost(port->errorString());
       } else {

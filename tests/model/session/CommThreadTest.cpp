@@ -1064,6 +1064,38 @@ TEST(CommThreadSerialPeerTest, UsbSessionOverAPtyPair) {
   EXPECT_EQ(s.countRequests(QStringLiteral("terminate")), 1);
 }
 
+// The USB cable pulled out in a session, between exchanges or while a read waits for its
+// answer: the session ends within seconds as a dropped connection, told once.
+TEST(CommThreadSerialPeerTest, UsbPortGoneEndsTheSessionAsADroppedConnection) {
+  for (const bool duringRead : {false, true}) {
+    SCOPED_TRACE(duringRead ? "during a read" : "between exchanges");
+    SerialSession s;
+    if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+    s.timing.heartbeatPeriodMs = 60000;
+    s.useEngine(s.engine);
+    ASSERT_TRUE(s.startSerialPeer(scenario(
+        {kLogin0F, R"({"name": "reads", "match": "read", "times": "*", "then": [{"delay": 20}]})"})));
+    ASSERT_TRUE(s.engine->openConnection());
+    ASSERT_TRUE(s.login());
+    if (duringRead) {
+      ASSERT_TRUE(s.data->getReceiveQ()->push(TextQData::create(QStringLiteral("System Speed Dial"))));
+      ASSERT_TRUE(waitFor([&] { return s.countRequests(QStringLiteral("read")) >= 1; }));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    s.pty->unplug();
+    ASSERT_TRUE(s.engine->waitForEnd(15000));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(s.engine->isOpenConnection());
+    // A write the engine was making as the cable went may be the reason told.
+    const QString text = s.serialError();
+    EXPECT_TRUE(text == QLatin1String("Lost connection to ZVK: Connection Dropped") ||
+                text == QLatin1String("USB Error  -  Failed Writing to ZVK USB Port"))
+        << text.toStdString();
+    EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+  }
+}
+
 // Line events of the serial port: data starts the parser thread; a carrier that comes up,
 // or a break on a port without a rate list, leaves the session alone; a lost carrier closes
 // the link and tells the user.
