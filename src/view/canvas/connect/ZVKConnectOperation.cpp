@@ -251,7 +251,9 @@ void ZVKConnectCanvas::connectTick() {
     {
       std::lock_guard lock(m_modemMutex);
       if (m_modemWorker) {
-        m_modemWorker->cancelModemConnect();
+        // The screen's time-out, not the user's cancel: the dial ends with its own reason
+        // (no response from the modem, no answer at the number).
+        m_modemWorker->stopModemConnect();
         hadModem = true;
       }
     }

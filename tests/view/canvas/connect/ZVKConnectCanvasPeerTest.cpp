@@ -66,6 +66,7 @@ class ZVKConnectCanvasPeerTest : public test::ConnectScreenFixture {
     return screen(C::CANVASTYPE_NEW);
   }
   void cancelThenConnectAgain(CancelPoint point);
+  void unansweredDial(const char* modemSteps, const char* reason);
   bool waitForStatus(C& s, const QString& text, int ms = 20000) {
     return waitFor([&] { return s.statusText() == text; }, ms);
   }
@@ -237,6 +238,37 @@ void ZVKConnectCanvasPeerTest::cancelThenConnectAgain(CancelPoint point) {
   EXPECT_EQ(s.recentConnections().size(), 1);
   const QByteArray sent = peer->received();
   EXPECT_EQ(sent.count("ATDT5551234\r"), point == CancelPoint::WhileDialling ? 2 : 1) << sent.left(80).toStdString();
+}
+
+// A modem that never answers, or a number that never answers, ends the attempt at the
+// screen's time-out with the dial's own reason: nobody pressed Cancel.
+void ZVKConnectCanvasPeerTest::unansweredDial(const char* modemSteps, const char* reason) {
+  if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty()) GTEST_SKIP() << "socat is not installed";
+  test::SocatPty pty(dir.path());
+  ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
+  peer = std::make_unique<PeerProcess>(dir.path());
+  ASSERT_TRUE(peer->startSerial(pty.end2(), scenario({QString::fromUtf8(modemSteps)}, QStringLiteral(R"(, "modem": true)")),
+                                {QStringLiteral("--idle"), QStringLiteral("30")}))
+      << peer->output().toStdString();
+  C& s = newConnectionScreen({{QStringLiteral("ModemPort"), pty.end1()}, {QStringLiteral("ModemTimeout"), QStringLiteral("2")}});
+  click(s.modemButton());
+  type(s.dialField(), QStringLiteral("5551234"));
+  ASSERT_EQ(s.getProgressLimit(), 4);
+  click(s.connectButton());
+  ASSERT_TRUE(waitForStatus(s, QStringLiteral("Connection Failed"), 25000)) << s.statusText().toStdString();
+  EXPECT_EQ(s.detailText().toStdString(), reason);
+  EXPECT_FALSE(app->isConnected());
+  EXPECT_FALSE(app->getZVKData()->getSerialConnection()->isOpen());
+  EXPECT_TRUE(waitForStatus(s, QStringLiteral("Ready to Connect"), 15000)) << s.statusText().toStdString();
+}
+
+TEST_F(ZVKConnectCanvasPeerTest, SilentModemFailsAtTheTimeOutWithItsReason) {
+  unansweredDial(R"({"at": "ATZ", "reply": null})", "No Response from Modem");
+}
+
+TEST_F(ZVKConnectCanvasPeerTest, UnansweredNumberFailsAtTheTimeOutWithItsReason) {
+  unansweredDial(R"({"at": "ATZ", "reply": "OK"}, {"at": "ATQ0", "reply": "OK"}, {"at": "ATDT", "reply": null})",
+                 "Timed Out Waiting for Answer");
 }
 
 TEST_F(ZVKConnectCanvasPeerTest, CancelBeforeTheModemExchangeEndsTheAttempt) {
