@@ -206,6 +206,10 @@ bool ZVKConnectCanvas::handlerConnectModem() {
     std::lock_guard lock(m_modemMutex);
     m_modemWorker.reset();
   }
+  // The dial is over: there is nothing left for Cancel to stop.
+  m_ui.post([this] {
+    if (m_connectState == ConnectState::Connecting && m_connectButton) m_connectButton->setEnabled(false);
+  });
   m_ui.post([this, dial] {
     addHistory(m_dialHistory, dial);
     writeHistory(m_prefs, QStringLiteral("DIAL"), m_dialHistory);

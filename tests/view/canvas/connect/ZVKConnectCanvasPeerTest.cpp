@@ -271,6 +271,35 @@ TEST_F(ZVKConnectCanvasPeerTest, UnansweredNumberFailsAtTheTimeOutWithItsReason)
                  "Timed Out Waiting for Answer");
 }
 
+// Cancel is offered while the modem dials, and only then: once the line is up the login
+// cannot be cancelled, and a Cancel still offered would be a press that does nothing.
+TEST_F(ZVKConnectCanvasPeerTest, CancelIsNoLongerOfferedOnceTheModemLineIsUp) {
+  if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty()) GTEST_SKIP() << "socat is not installed";
+  test::SocatPty pty(dir.path());
+  ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
+  // The system takes its time over the login.
+  const QString slowLogin = QStringLiteral(
+      R"({"name": "login", "match": "login", "then": [{"delay": 2}, {"answer": {"login": "0F", "version": "031243"}}]})");
+  peer = std::make_unique<PeerProcess>(dir.path());
+  ASSERT_TRUE(peer->startSerial(pty.end2(), scenario({slowLogin, kSubscribe, kTerminate}, QStringLiteral(R"(, "modem": true)"))))
+      << peer->output().toStdString();
+  C& s = newConnectionScreen({{QStringLiteral("ModemPort"), pty.end1()}, {QStringLiteral("ModemTimeout"), QStringLiteral("15")}});
+  click(s.modemButton());
+  type(s.dialField(), QStringLiteral("5551234"));
+  click(s.connectButton());
+  ASSERT_TRUE(waitFor([&] { return s.connectButton()->isEnabled(); }, 20000));
+  EXPECT_EQ(s.connectButton()->text(), "Cancel");
+  // The login request is on the line: the dial is over.
+  ASSERT_TRUE(waitFor([&] { return peer->received().contains(QByteArray("\x10\x05\x10\x02", 4)); }, 20000))
+      << peer->output().toStdString();
+  s.drainForTest();
+  EXPECT_EQ(s.statusText(), "Connecting over Modem");
+  EXPECT_FALSE(s.connectButton()->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return s.statusText().startsWith(QLatin1String("Connected over Modem")); }, 20000))
+      << s.statusText().toStdString() << " / " << s.detailText().toStdString();
+  EXPECT_TRUE(app->isConnected());
+}
+
 TEST_F(ZVKConnectCanvasPeerTest, CancelBeforeTheModemExchangeEndsTheAttempt) {
   cancelThenConnectAgain(CancelPoint::BeforeTheExchange);
 }
