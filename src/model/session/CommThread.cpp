@@ -380,6 +380,9 @@ void CommThread::run() {
   bool firstPass = true;
   while (!m_stopRequested.load()) {
     if (!firstPass && !reopenLink()) {
+      // A link that went down by itself and is not taken up again (a dialled line, a failure
+      // met on the way) ends the session: the user hears of it, unless already told.
+      if (m_lostByItself.load() && !m_failureTold.load()) reportLinkNotTakenUp("open");
       stopThread();
       break;
     }
@@ -457,12 +460,15 @@ void CommThread::reportLinkNotTakenUp(const char* step) {
 }
 
 void CommThread::serviceLoop() {
+  m_lostByItself.store(false);
   while (m_connected.load()) {
     if (m_stopRequested.load()) break;
     if (!linkUp()) {
       // The link went down between exchanges (peer closed, port lost): close our side;
       // the outer loop opens it again and logs in anew.
       LOG4CXX_ERROR(logger(), "Link lost while idle");
+      // Unless another thread is closing it (that close says why, or needs no word).
+      m_lostByItself.store(!m_closing.load());
       closeLink(true);
       break;
     }
@@ -809,6 +815,7 @@ IZVKAppState* CommThread::getAppState() const {
 }
 
 void CommThread::raise(int action) const {
+  if (action == IZVKAppState::ACTION_SERIALERR) m_failureTold.store(true);
   if (IZVKAppState* state = getAppState()) state->updateState(action);
 }
 

@@ -435,6 +435,10 @@ class CommThread : public L2LinkFlags,
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_linkOpen{false};
   std::atomic<bool> m_closing{false};
+  // The service loop found the link down by itself (not closed by anyone), and the user
+  // has been told of a failure of this session (ACTION_SERIALERR).
+  std::atomic<bool> m_lostByItself{false};
+  mutable std::atomic<bool> m_failureTold{false};
   std::atomic<bool> m_connected{false};
   std::atomic<bool> m_stopRequested{false};
   std::atomic<bool> m_stopParsing{false};

@@ -1096,6 +1096,27 @@ TEST(CommThreadSerialPeerTest, UsbPortGoneEndsTheSessionAsADroppedConnection) {
   }
 }
 
+// The port of a modem line lost in a session (a USB modem pulled out): a dialled line is
+// not opened again by itself, so the session ends, and the user is told of it once.
+TEST(CommThreadSerialPeerTest, ModemPortGoneEndsTheSessionAndTellsIt) {
+  SerialSession s;
+  if (!s.setUp()) GTEST_SKIP() << "socat and python3 are needed";
+  s.timing.modemGuardMs = 50;
+  s.timing.heartbeatPeriodMs = 60000;
+  s.useEngine(s.engine);
+  ASSERT_TRUE(s.startSerialPeer(QStringLiteral(R"({"modem": true, "options": {"idle": 6, "linger": 1}, "steps": [)") +
+                                QString::fromUtf8(kLogin0F) + QStringLiteral("]}")));
+  auto attempt = ModemConnectionThread::create(QStringLiteral("ModemConnThd"), nullptr, s.pty->end1(),
+                                               QStringLiteral("5551234"));
+  ASSERT_TRUE(s.engine->openModemConnection(attempt.get(), QStringLiteral("5551234")));
+  ASSERT_TRUE(s.login());
+  s.pty->unplug();
+  ASSERT_TRUE(s.engine->waitForEnd(15000));
+  EXPECT_FALSE(s.engine->isOpenConnection());
+  EXPECT_EQ(s.serialError(), QStringLiteral("Lost connection to ZVK: Connection Dropped"));
+  EXPECT_EQ(s.appState.count(IZVKAppState::ACTION_SERIALERR), 1);
+}
+
 // Line events of the serial port: data starts the parser thread; a carrier that comes up,
 // or a break on a port without a rate list, leaves the session alone; a lost carrier closes
 // the link and tells the user.
