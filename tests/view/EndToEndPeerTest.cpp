@@ -521,6 +521,91 @@ TEST_F(EndToEndPeerTest, DatabaseBackupToAFileAndItsRestore) {
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
+// Database Backup cannot be begun while programs are sent (a backup over part of the
+// configuration would then wait behind reads the send holds up): during an Apply, with the
+// editor on, the Prog panel stands in the Online panel's place, and during a restore's send
+// the Online panel's buttons are disabled; no menu item leads to the backup. Each first
+// write is answered late, so the send is still under way when the window is looked at.
+TEST_F(EndToEndPeerTest, DatabaseBackupIsNotOfferedWhileAnApplyOrARestoreSends) {
+  ASSERT_TRUE(startPeer(
+      {peerLogin(), peerSubscribe(),
+       QStringLiteral(
+           R"({"name": "apply", "match": {"kind": "write", "prog": "1011"}, "then": [{"delay": 1}, {"answer": {"system": "write"}}]})"),
+       QStringLiteral(R"({"name": "restore", "match": "write", "then": [{"delay": 1}, {"answer": {"system": "write"}}]})"),
+       kPeerTerminate}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  auto state = [&] { return app->getZVKAppState()->getAppState(); };
+  ZVKToolPanel* panel = gui->getZVKToolPanel();
+  ZVKToolPanelButton* backup = panel->onlinePanel()->button(QStringLiteral("BackupDB"));
+  ASSERT_NE(backup, nullptr);
+  EXPECT_TRUE(gui->findChildren<QAction*>(QStringLiteral("DBBackup")).isEmpty());
+
+  ASSERT_TRUE(startEditing());
+  const test::PageEdit edit = test::fivePageEdits().front();
+  ASSERT_TRUE(chooseMenu(edit.menuPath));
+  ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_PARTDATA; })) << state();
+  settle();
+  edit.edit(*this);
+  settle();
+  QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
+  ASSERT_TRUE(apply->isEnabled());
+  QTest::mouseClick(apply, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_SENDING; })) << state();
+  settle();
+  ASSERT_EQ(state(), ZVKAppState::APP_ONLINE_SENDING);
+  EXPECT_FALSE(app->getZVKAppState()->isAllDataState());
+  EXPECT_EQ(panel->currentToolPanel(), "ProgToolBar");
+  EXPECT_FALSE(backup->isVisible());
+
+  ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_PARTDATA && app->isZVKup2date(); }, 60000))
+      << state();
+  EXPECT_EQ(peerWrites(dir.path()).size(), 1);
+
+  // Out of the editor the Online panel offers the backup, whose file then feeds a restore.
+  settle();
+  QTest::mouseClick(gui->getToolBar()->multiPurposeButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !app->isEditOnline() && backup->isVisible() && backup->isEnabled(); })) << state();
+  auto openScreen = [&](ZVKToolPanelButton* button, bool restore) -> ZVKDBBackupCanvas* {
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    for (auto* s : gui->findChildren<ZVKDBBackupCanvas*>())
+      if (s->isVisible() && s->logic().isRestore() == restore) return s;
+    return nullptr;
+  };
+  const QString file = dir.file(QStringLiteral("backup.zvk"));
+  ZVKDBBackupCanvas* backupScreen = openScreen(backup, false);
+  ASSERT_NE(backupScreen, nullptr);
+  test::PageTestBench::typeInto(backupScreen->fileField(), file);
+  QTest::mouseClick(backupScreen->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return backupScreen->statusText() == u"Database Backup:  Complete"; }, 200000))
+      << backupScreen->statusText().toStdString() << " state " << state();
+
+  ZVKToolPanelButton* restoreButton = panel->onlinePanel()->button(QStringLiteral("RestoreDB"));
+  ASSERT_TRUE(waitFor([&] { return restoreButton->isEnabled(); }));
+  ZVKDBBackupCanvas* restore = openScreen(restoreButton, true);
+  ASSERT_NE(restore, nullptr);
+  test::PageTestBench::typeInto(restore->fileField(), file);
+  QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return state() == ZVKAppState::APP_ONLINE_SENDING; }, 60000))
+      << state() << " " << restore->statusText().toStdString();
+  // The engine stores the state before its listeners hear of it: the panel follows a moment later.
+  EXPECT_TRUE(waitFor([&] { return !backup->isEnabled(); }, 5000));
+  EXPECT_EQ(state(), ZVKAppState::APP_ONLINE_SENDING);
+  EXPECT_EQ(panel->currentToolPanel(), "Online");
+  QTest::mouseClick(backup, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(restore->isVisible());
+  EXPECT_FALSE(backupScreen->isVisible());
+  ASSERT_TRUE(waitFor([&] { return restore->statusText() == u"Database Restore:  Complete"; }, 200000))
+      << restore->statusText().toStdString();
+
+  ASSERT_TRUE(disconnectThroughTheMenu());
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
 // The voice mail backed up to a file and restored from it through the Online panel's
 // Vellora Backup and Restore screens, their choices and file choosers: the file holds the
 // tar stream the system sent, the restore sends it back block for block, and each request
