@@ -446,8 +446,17 @@ void ZVKTabbedPane::actionBarEvent(ZVKActionArea* bar) {
   const QString command = bar->getCommand();
   const int record = selectedRecord();
   if (isBuilt() && record >= 0 && record != m_pagesRecord) changeRecord(record);
-  if (ZVKPage* page = getSelectedPage(); page && m_commands.contains(command)) runCommand(command, page);
+  // While the pages wait for the system's data they are greyed, and so are the commands that
+  // change it: run now, one would put its change over values the page has not loaded, which
+  // the page, changed, would then not load, and its save would write over the system's.
+  const bool allowed = isPagesEnabled() || readsOnly(command);
+  if (ZVKPage* page = getSelectedPage(); page && allowed && m_commands.contains(command)) runCommand(command, page);
   bar->setCommand(QStringLiteral("None"));
+}
+
+bool ZVKTabbedPane::readsOnly(const QString& command) {
+  // Asks the system for its data again, changing nothing of the page's.
+  return command == QLatin1String("DataRefreshBtn");
 }
 
 void ZVKTabbedPane::runCommand(const QString& command, ZVKPage* page) {

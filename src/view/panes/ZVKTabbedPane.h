@@ -173,6 +173,8 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   // Whether a click on the widget moves the focus to it or to a widget round it.
   static bool takesClickFocus(const QWidget* clicked);
   void actionBarEvent(ZVKActionArea* bar);
+  // A command that leaves the pages' data as it is, run even while the pages wait for it.
+  static bool readsOnly(const QString& command);
   // Makes a page of a built set that is not built yet: its controls, its program listeners
   // (when the set's are registered, which loads it), its enabled state and its record.
   void buildPageNow(ZVKPage* page);
