@@ -208,7 +208,11 @@ void BM_XmlLoadVersusBareParse(benchmark::State& state) {
   const FullFile& file = fullFile(scale);
   if (file.path.isEmpty()) return state.SkipWithError("saving the full configuration failed");
   constexpr int kRounds = 11;
-  auto overTemplate = FullConfigBuilder::makeFull(scaled(scale));
+  // The tree opened over is made as an open's template tree is made, by reading a file into
+  // an empty database (the fields held as values until a page asks for one), so that the
+  // walk meets what it meets in an open; a tree built field by field is one no open walks.
+  auto overTemplate = std::make_unique<ZVKData>(nullptr);
+  if (!overTemplate->loadData(file.path)) return state.SkipWithError("reading the template tree failed");
   for (auto _ : state) {
     const auto m = interleaved(
         kRounds, [&] { return bareParse(file); }, [&] { return overTemplate->loadData(file.path); },
