@@ -38,10 +38,6 @@ void SysSpeedDialTabbedPane::runCommand(const QString& command, ZVKPage* page) {
   if (command == QLatin1String("ClearBtn")) {
     if (confirmNotUndoable() && setup->stopTableEditing()) setup->clearValues();
   } else if (command == QLatin1String("FileImportBtn")) {
-    // While the pages wait for the system's list they show none of it: an import then would
-    // mark the page changed, the list would not be loaded over it, and its save would write
-    // the rows the workbook left and the format as blank over the system's own.
-    if (!isPagesEnabled()) return;
     QWidget* parent = area() && area()->getFrame() ? area()->getFrame() : this;
     const QString folder = importFolder();
     const QString path =
