@@ -124,6 +124,20 @@ void VelloraProcessing::setNumBytesRead(quint32 count) {
   fireStateChanged();
 }
 
+void VelloraProcessing::setBackupSuccess(bool success) {
+  std::lock_guard lock(m_mutex);
+  // A Cancel can stop the reader between the last block and the system's being told the
+  // backup is complete: that file is gone, so the backup has not succeeded.
+  if (success && m_bBackupFileDropped) return;
+  m_bBackupSuccess.store(success);
+}
+
+bool VelloraProcessing::keepBackupFile() {
+  std::lock_guard lock(m_mutex);
+  if (!m_bBackupSuccess.load()) m_bBackupFileDropped = true;
+  return m_bBackupSuccess.load();
+}
+
 void VelloraProcessing::setNumBytesRestored(quint32 count) { m_numBytesRestored.store(count); }
 
 void VelloraProcessing::setParserRetval(int value) {

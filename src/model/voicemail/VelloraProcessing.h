@@ -122,7 +122,10 @@ class VelloraProcessing : public ChangeNotifier,
   bool isVRBOpComplete() const { return m_bVRBOpComplete.load(); }
   void setVRBOpComplete(bool complete) { m_bVRBOpComplete.store(complete); }
   bool isBackupSuccess() const { return m_bBackupSuccess.load(); }
-  void setBackupSuccess(bool success) { m_bBackupSuccess.store(success); }
+  void setBackupSuccess(bool success);
+  // The backup file's reader closes it: true keeps the file (the backup had succeeded);
+  // false drops it, and a success claimed after that does not count, as no file holds it.
+  bool keepBackupFile();
   // The outcome the screens show: marked successful and no error text.
   bool isSuccess() const { return isBackupSuccess() && getVRBOpError().isEmpty(); }
   bool isBackupThreadRunning() const;
@@ -220,6 +223,8 @@ class VelloraProcessing : public ChangeNotifier,
       m_bVRBOpComplete{false};
   // The state machine has entered APP_ONLINE_TAR for this transfer.
   std::atomic<bool> m_bTarEntered{false};
+  // The backup file was dropped unfinished (guarded by m_mutex).
+  bool m_bBackupFileDropped = false;
 
   // Guards the texts, the mailbox records and the thread references.
   mutable std::recursive_mutex m_mutex;

@@ -397,7 +397,7 @@ bool ZVKTarParser::restoreBytes() { return m_outputStream && m_outputStream(m_bl
 void ZVKTarParser::close() {
   if (!m_dataFileOutStream) return;
   std::unique_ptr<QSaveFile> file = std::move(m_dataFileOutStream);
-  if (m_dlg->isBackupSuccess()) {
+  if (m_dlg->keepBackupFile()) {
     if (!file->commit()) {
       LOG4CXX_ERROR(logger(), "Error writing VRB Backup file. " << file->errorString());
       m_dlg->setBackupSuccess(false);

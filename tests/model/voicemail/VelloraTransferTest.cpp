@@ -220,6 +220,28 @@ TEST_F(VelloraTransferTest, CancelDuringTheBackup) {
   EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("c.vrb"))));
 }
 
+// A Cancel that stops the reader after the last block but before the system has been told
+// the backup is complete: the stream was dropped, so the backup must not count as done.
+TEST_F(VelloraTransferTest, CancelJustBeforeTheCompleteCodeIsNoSuccessWithoutAFile) {
+  BackupPeer peer;
+  peer.add(tarEntry('V', "301/"));
+  peer.add(tarEntry('G', "301/G01.VRB", kGreeting));
+  peer.add(nullBlocks(1));
+  peer.add(nullBlocks(1));
+  const QString path = dir.file(QStringLiteral("end.vrb"));
+  auto vp = VP::makeBackup(&host, path);
+  host.link.setResponder([&peer, &vp](const QByteArray& w) {
+    if (w == QByteArray("\x10\xF0", 2)) vp->closeDlg();  // Cancel lands here, on the backup's own thread
+    return peer.respond(w);
+  });
+  vp->setTiming(test::fastTiming());
+  vp->startTransfer();
+  ASSERT_TRUE(test::waitComplete(*vp));
+  ASSERT_TRUE(test::tarCodes(host.link).contains(0xF0));
+  EXPECT_EQ(vp->isSuccess(), QFile::exists(path)) << "a backup counted as done holds its file";
+  EXPECT_FALSE(QFile::exists(path));
+}
+
 // ---------------------------------------------------------------- restore
 
 TEST_F(VelloraTransferTest, RestoreSendsHeadersDataAndOnePairOfEndBlocks) {
