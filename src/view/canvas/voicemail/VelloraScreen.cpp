@@ -99,14 +99,17 @@ void VelloraScreen::dropTimer(QPointer<QTimer>& timer) {
   timer = nullptr;
 }
 
-bool VelloraScreen::showOutcome(VelloraProcessing& transfer, const QString& successText, const QString& failureHead) {
-  const bool success = !m_bCancelled && transfer.isSuccess();
-  if (m_bCancelled) {
-    setStatusString(QStringLiteral("Cancelled"));
-    resetTotalProgressBar();
-  } else if (success) {
+bool VelloraScreen::showOutcome(VelloraProcessing& transfer, const QString& successText, const QString& failureHead,
+                                bool doneOutlivesCancel) {
+  // A Cancel pressed as the transfer ended came too late to stop it: the work it did (a
+  // backup file kept, every message sent) is what the screen shows.
+  const bool success = transfer.isSuccess() && (doneOutlivesCancel || !m_bCancelled);
+  if (success) {
     setStatusString(successText);
     setTotalProgressBarToMax();
+  } else if (m_bCancelled) {
+    setStatusString(QStringLiteral("Cancelled"));
+    resetTotalProgressBar();
   } else {
     setStatusString(failedText(failureHead, transfer.getVRBOpError()));
   }

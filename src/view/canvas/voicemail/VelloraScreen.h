@@ -106,9 +106,12 @@ class VelloraScreen : public ZVKCanvas {
     return error.isEmpty() ? head : head + QStringLiteral(" (") + error + u')';
   }
 
-  // Shows the outcome of an ended transfer ("Cancelled", `successText`, or `failureHead`
+  // Shows the outcome of an ended transfer (`successText`, "Cancelled", or `failureHead`
   // with the error text), then stops following it and starts the clear timer. True on success.
-  bool showOutcome(VelloraProcessing& transfer, const QString& successText, const QString& failureHead);
+  // A transfer that succeeded before a Cancel could stop it shows its success, unless
+  // `doneOutlivesCancel` is false (a step of a larger job the Cancel still stops).
+  bool showOutcome(VelloraProcessing& transfer, const QString& successText, const QString& failureHead,
+                   bool doneOutlivesCancel = true);
   // The open chooser of a file that must exist: `extension` is added to a name without one
   // while the filter was current; each refusal is logged (error) with its text.
   struct OpenTexts {

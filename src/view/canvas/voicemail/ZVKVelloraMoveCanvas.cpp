@@ -425,7 +425,8 @@ void ZVKVelloraMoveCanvas::transferEvent(const std::shared_ptr<VelloraProcessing
   const bool cancelled = m_bCancelled;
   const bool success = showOutcome(
       *transfer, backupPhase ? QStringLiteral("Backup Source Complete") : QStringLiteral("Restore Destination Complete"),
-      backupPhase ? QStringLiteral("Backup Source Failed") : QStringLiteral("Restore Destination Failed"));
+      backupPhase ? QStringLiteral("Backup Source Failed") : QStringLiteral("Restore Destination Failed"),
+      !backupPhase);
   m_bCancelled = false;
   // A cancelled or failed backup never leads to a restore.
   m_backupSucceeded = backupPhase && success && !cancelled;

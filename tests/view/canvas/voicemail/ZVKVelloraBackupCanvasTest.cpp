@@ -321,6 +321,49 @@ TEST_F(ZVKVelloraBackupCanvasTest, CancelStopsTheBackupAndLeavesNoFile) {
   EXPECT_FALSE(QFileInfo::exists(dir.file("cut.vrb")));
 }
 
+// Cancel pressed as the transfer ends: the work is done (the file written, every message
+// sent) before the screen hears of it, and the screen shows what happened.
+TEST_F(ZVKVelloraBackupCanvasTest, CancelPressedAsTheTransferEndsShowsTheCompletedWork) {
+  for (const bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "backup");
+    test::FakeVelloraController fresh;
+    fresh.dataDir = dir.folder();
+    test::BackupPeer backupPeer;
+    backupPeer.add(tarEntry('V', "20/"));
+    backupPeer.add(tarEntry('G', "20/G01.VRB", pattern(1500)));
+    backupPeer.add(nullBlocks(1));
+    backupPeer.add(nullBlocks(1));
+    test::RestorePeer restorePeer;
+    dir.write("r.vrb", tarEntry('V', "20/") + tarEntry('G', "20/G01.VRB", pattern(700)) + nullBlocks());
+    if (restore) {
+      fresh.host.link.setResponder([&](const QByteArray& w) {
+        restorePeer.vp = fresh.getVRBProcessDlg();
+        return restorePeer.respond(w);
+      });
+    } else {
+      fresh.host.link.setResponder([&](const QByteArray& w) { return backupPeer.respond(w); });
+    }
+    ZVKVelloraBackupCanvas s(VelloraContext{&fresh, &mapping, nullptr, {}}, restore);
+    s.setTickMs(2);
+    s.create();
+    typeFile(s, restore ? dir.file("r.vrb") : QStringLiteral("done"));
+    QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+    ASSERT_EQ(fresh.transfers.size(), 1u);
+    // The transfer ends on its own threads; its end event waits for the user-interface
+    // thread, which is busy with the click.
+    ASSERT_TRUE(test::waitComplete(*fresh.transfers[0]));
+    ASSERT_EQ(s.actionButton()->text(), "Cancel");
+    ASSERT_TRUE(s.actionButton()->isEnabled());
+    QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+    EXPECT_EQ(s.getStatusString(), restore ? "Vellora Restore:  Cancel Requested" : "Vellora Backup:  Cancel Requested");
+    s.drainForTest();
+    EXPECT_EQ(s.getStatusString(), restore ? "Vellora Restore:  Complete (1 Messages Restored)"
+                                           : "Vellora Backup:  Complete");
+    EXPECT_EQ(s.progressBar()->format(), "100%");
+    if (!restore) EXPECT_EQ(dir.read("done.vrb"), backupPeer.sent());
+  }
+}
+
 TEST_F(ZVKVelloraBackupCanvasTest, TheBackupDialogSendsTheRequestAndTheScreenRunsIt) {
   test::BackupPeer peer;
   peer.add(tarEntry('V', "20/"));

@@ -89,6 +89,25 @@ TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
   EXPECT_EQ(names, (QStringList{"20/", "20/G02.VRB"}));
 }
 
+// Cancel pressed as the import ends, after the system has taken the recording but before
+// the screen has heard of it: the import is shown as done.
+TEST_F(ZVKVelloraImportCanvasTest, CancelPressedAsTheImportEndsShowsItComplete) {
+  ASSERT_FALSE(test::soxWav(dir, "late.wav", 0.3).isEmpty()) << "sox is needed";
+  auto s = make();
+  typeInto(s->fileField(), dir.file("late.wav"));
+  typeInto(s->m_grid.fields[Grid::Station], "201");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_EQ(ctl.transfers.size(), 1u);
+  // The end event waits for the user-interface thread, which is busy with the click.
+  ASSERT_TRUE(test::waitComplete(*ctl.transfers[0]));
+  ASSERT_TRUE(s->actionButton()->isEnabled());
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Cancel Requested");
+  s->drainForTest();
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Complete");
+  EXPECT_EQ(names, (QStringList{"20/", "20/G00.VRB"}));
+}
+
 // The format lines name a chosen file's format in plain words, accepted or not; the
 // format's internal name stays in the log.
 TEST_F(ZVKVelloraImportCanvasTest, FormatLinesDescribeTheFileInPlainWords) {
