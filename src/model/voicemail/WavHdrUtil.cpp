@@ -201,14 +201,16 @@ bool WavHdrUtil::validateWavFile(const QString& path) {
   LOG4CXX_DEBUG(logger(), "nSampleRate:  " << rateText(f.sampleRate));
   LOG4CXX_DEBUG(logger(), "nFrameRate:  " << rateText(f.frameRate));
   LOG4CXX_DEBUG(logger(), "BigEndian: " << (f.bigEndian ? "true" : "false"));
-  {
-    std::lock_guard lock(g_formatMutex);
-    g_format = f;
-  }
-  // A file cut short would send less audio than its headers announce.
+  // A file cut short would send less audio than its headers announce. No reader could open
+  // it as a whole recording, so it has no format to show: a format that reads as importable
+  // beside the refusal would send the installer looking for the wrong fault.
   if (wav->dataOffset + wav->dataLength > wav->fileLength) {
     LOG4CXX_ERROR(logger(), "WAV data shorter than its header says: " << path);
     return false;
+  }
+  {
+    std::lock_guard lock(g_formatMutex);
+    g_format = f;
   }
   if (f.encoding == AudioFormat::Encoding::ULAW || f.encoding == AudioFormat::Encoding::ALAW) return isTarget(f);
   if (!isConvertible(f)) return false;

@@ -92,6 +92,7 @@ TEST_F(WavHdrUtilTest, AcceptsTheVoiceFormatsAndRefusesTheRest) {
   m_dir.write(QStringLiteral("cut.wav"), bytes.left(bytes.size() - 100));
   EXPECT_TRUE(WavHdrUtil::validateWavFile(whole));
   EXPECT_FALSE(WavHdrUtil::validateWavFile(m_dir.file(QStringLiteral("cut.wav"))));
+  EXPECT_FALSE(WavHdrUtil::getWavFormatName()) << "a file cut short has no format to show as if it were valid";
   m_dir.write(QStringLiteral("header.wav"), bytes.left(30));
   EXPECT_FALSE(WavHdrUtil::validateWavFile(m_dir.file(QStringLiteral("header.wav"))));
 }

@@ -210,6 +210,25 @@ TEST_F(ZVKVelloraImportCanvasTest, FileProblemsAreShownBeforeAnyRequest) {
   EXPECT_TRUE(ctl.requests.empty());
 }
 
+// A recording cut short (a copy broken off part-way) holds less audio than its header says.
+// It is refused as not valid, never beside a format line that reads as importable.
+TEST_F(ZVKVelloraImportCanvasTest, ARecordingCutShortIsShownAsNotValid) {
+  ASSERT_FALSE(test::soxWav(dir, "whole.wav", 0.5).isEmpty()) << "sox is needed";
+  const QByteArray whole = dir.read("whole.wav");
+  dir.write("cut.wav", whole.left(whole.size() / 2));
+  auto s = make();
+  typeInto(s->m_grid.fields[Grid::Station], "201");
+  typeInto(s->fileField(), dir.file("cut.wav"));
+  leave(s->fileField());
+  EXPECT_EQ(s->formatLine(0), "Selected WAV File Not Valid");
+  EXPECT_TRUE(s->formatLineRed(0));
+  EXPECT_EQ(s->formatLine(1), "Requires PCM (16-bit), ULAW or ALAW, 8000.0 Hz, mono");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Import:  Failed (Invalid Audio File Format)");
+  EXPECT_EQ(s->formatLine(0), "Selected WAV File Not Valid");
+  EXPECT_TRUE(ctl.requests.empty());
+}
+
 TEST_F(ZVKVelloraImportCanvasTest, TheImportDialogRefusesAnUnknownMailboxAndHandsOverAnAcceptedImport) {
   const QString wav = test::soxWav(dir, "take1.wav", 0.2);
   ASSERT_FALSE(wav.isEmpty());
