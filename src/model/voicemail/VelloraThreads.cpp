@@ -584,6 +584,8 @@ void ZVKVelloraRestoreProcessingThread::run() {
     close();
     if (!m_bStopRun.load() && i + 1 < m_filenames.size()) sleepMs(t.filePauseMs);
   }
+  // A stop that comes once the system has confirmed the end blocks has nothing left to stop.
+  bool confirmedEnd = false;
   if (started && m_bStopRun.load()) {
     if (m_bDLErrorRcvd) {
       m_dlg->setResponseReceived(-1);
@@ -603,9 +605,11 @@ void ZVKVelloraRestoreProcessingThread::run() {
       if (!acknowledged) m_dlg->setBackupSuccess(false);
     }
   } else if (started) {
-    if (!sendEndBlocks(false)) m_dlg->setBackupSuccess(false);
+    confirmedEnd = sendEndBlocks(false);
+    if (!confirmedEnd) m_dlg->setBackupSuccess(false);
   }
-  if (!m_dlg->getVRBOpError().isEmpty() || (m_bStopRun.load() && !m_rangeEnd)) m_dlg->setBackupSuccess(false);
+  if (!m_dlg->getVRBOpError().isEmpty() || (m_bStopRun.load() && !m_rangeEnd && !confirmedEnd))
+    m_dlg->setBackupSuccess(false);
   LOG4CXX_DEBUG(restoreLogger(), "AppState TarComplete");
   m_dlg->raise(IZVKAppState::ACTION_TAR_COMPLETE);
   LOG4CXX_DEBUG(restoreLogger(), "VelloraRestoreProcessing thread exiting");

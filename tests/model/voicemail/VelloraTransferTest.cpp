@@ -265,6 +265,28 @@ TEST_F(VelloraTransferTest, RestoreSendsHeadersDataAndOnePairOfEndBlocks) {
   EXPECT_EQ(allWrites(two.link), file.left(file.size() - 1024) + second.left(second.size() - 1024) + nullBlocks());
 }
 
+// A Cancel that arrives once the system has answered the restore's end blocks with
+// DL_COMPLETE comes too late to stop anything: every message was sent and taken.
+TEST_F(VelloraTransferTest, CancelAfterTheSystemConfirmedTheEndLeavesTheRestoreComplete) {
+  RestorePeer peer;
+  auto vp = restoreOf({mailbox301() + nullBlocks()});
+  peer.vp = vp;
+  int endBlocks = 0;
+  host.link.setResponder([&](const QByteArray& w) {
+    const QByteArray answer = peer.respond(w);
+    if (w == QByteArray(512, '\0') && ++endBlocks == 2) vp->closeDlg();  // on the restore's own thread
+    return answer;
+  });
+  vp->setTiming(test::fastTiming());
+  vp->startTransfer();
+  vp->setStarted(true);
+  ASSERT_TRUE(test::waitComplete(*vp));
+  ASSERT_EQ(endBlocks, 2);
+  EXPECT_TRUE(vp->isSuccess()) << vp->getVRBOpError().toStdString();
+  EXPECT_EQ(vp->getTotalOutMsg() + vp->getTotalSubMsg(), 2);
+  EXPECT_FALSE(allWrites(host.link).contains(QByteArray(512, '\x11'))) << "no cancel blocks after the end";
+}
+
 TEST_F(VelloraTransferTest, RestoreFollowsTheSystemsSkips) {
   const QByteArray file = mailbox301() + tarEntry('V', "302/") + tarEntry('G', "302/G01.VRB", kMessage) + nullBlocks();
   {
