@@ -69,11 +69,10 @@ void SwapDlg::createSwapPanel() {
         FieldRule(0, 3, QStringLiteral("[0-9]*"), QStringLiteral(" numeric characters"), stationLabel, required), this,
         QStringLiteral("1311"), 0, 999, m_mapping, m_ports);
   };
-  TextFieldDocument* sourceDoc = document(QStringLiteral("Src Line"), QStringLiteral("Source Extension "), false);
-  TextFieldDocument* destinationDoc =
-      document(QStringLiteral("Destination Line"), QStringLiteral("Destination Extension "), true);
-  installFieldRule(m_source, sourceDoc);
-  installFieldRule(m_destination, destinationDoc);
+  m_sourceDoc = document(QStringLiteral("Src Line"), QStringLiteral("Source Extension "), false);
+  m_destinationDoc = document(QStringLiteral("Destination Line"), QStringLiteral("Destination Extension "), true);
+  installFieldRule(m_source, m_sourceDoc);
+  installFieldRule(m_destination, m_destinationDoc);
   if (m_sourceNumber >= 0) m_source->setText(QString::number(m_sourceNumber));
 
   connect(m_ok, &QPushButton::clicked, this, &SwapDlg::ok);
@@ -93,10 +92,20 @@ int SwapDlg::portOf(const QString& text) const {
   return record ? m_mapping->logicalPort(*record) : -1;
 }
 
+bool SwapDlg::fieldPasses(QLineEdit* field, TextFieldDocument* document) const {
+  if (!document || document->validateInput(field->text())) return true;
+  showError(document->getLabel() + u' ' + document->getErrorMsg());
+  return false;
+}
+
 void SwapDlg::ok() {
   const int source = portOf(m_source->text());
   const int destination = portOf(m_destination->text());
   if (source == -1 || destination == -1 || !m_app) return;
+  // A press on OK gets here even when its field refused the value as it was left: the
+  // slots would then move a line onto a port beyond the system's last, or swap a
+  // secondary port, which the swap itself does not refuse for lines.
+  if (!fieldPasses(m_source, m_sourceDoc) || !fieldPasses(m_destination, m_destinationDoc)) return;
   const int result = m_app->swapPorts(m_mode, source + 1, destination + 1);
   if (result >= 0) {
     m_swapDone = true;

@@ -8,6 +8,7 @@ class QPushButton;
 namespace zvk {
 
 class IPortOwner;
+class TextFieldDocument;
 
 class SwapDlg : public ZVKCopySwapDlg {
   Q_OBJECT
@@ -30,6 +31,8 @@ class SwapDlg : public ZVKCopySwapDlg {
   void createSwapPanel();
   // The 0-based port of a field's station extension or line number; -1 when none.
   int portOf(const QString& text) const;
+  // The field's rule, shown in the "Error" box as the field shows it when it is left.
+  bool fieldPasses(QLineEdit* field, TextFieldDocument* document) const;
   void ok();
 
   ZVKAdminApp* m_app;
@@ -44,6 +47,8 @@ class SwapDlg : public ZVKCopySwapDlg {
   QPushButton* m_cancel = nullptr;
   QLineEdit* m_source = nullptr;
   QLineEdit* m_destination = nullptr;
+  TextFieldDocument* m_sourceDoc = nullptr;
+  TextFieldDocument* m_destinationDoc = nullptr;
 };
 
 }  // namespace zvk

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "../ViewTestSupport.h"
 #include "support/Screenshot.h"
@@ -257,6 +258,53 @@ TEST_F(CopySwapDlgTest, SwapFieldsRefuseASecondaryPortAsItIsLeft) {
   boxes.boxes.clear();
   EXPECT_FALSE(dialog.destinationField()->findChild<TextFieldInputVerifier*>()->shouldYieldFocus(dialog.destinationField()));
   EXPECT_EQ(boxes.settle(), QStringList{QStringLiteral("Error|Destination Extension  Secondary port cannot be swapped")});
+}
+
+// The fields' rules hold at "OK" too: a line beyond the system's largest, or a secondary
+// port, typed and then OK clicked, is refused with the field's own message and nothing is
+// swapped. The slots' swap of lines would otherwise move a line onto a port the system does
+// not have, or swap a secondary port.
+TEST_F(CopySwapDlgTest, SwapOkRefusesAFieldItsRuleRefuses) {
+  open(QStringLiteral("ZVK-40"));
+  test::FakePortOwner ports;
+  ports.lineTypes["9"] = QStringLiteral("Secondary Port of 8");
+  ports.stationTypes["6"] = QStringLiteral("Secondary Port of 5");
+  struct Case {
+    int mode;
+    const char* good;  // typed first into the other field
+    const char* bad;   // typed last: the press on OK leaves its field
+    bool badIsSource;
+    const char* box;
+  };
+  const Case cases[] = {
+      {SwapDlg::DLG_LINES, "3", "20", false, "Error|Destination Line Invalid value: 20.  Range is 1 - 16"},
+      {SwapDlg::DLG_LINES, "3", "9", false, "Error|Destination Line Secondary port cannot be swapped"},
+      {SwapDlg::DLG_LINES, "3", "9", true, "Error|Src Line Secondary port cannot be swapped"},
+      {SwapDlg::DLG_STATIONS, "100", "105", false, "Error|Destination Extension  Secondary port cannot be swapped"},
+      {SwapDlg::DLG_STATIONS, "100", "105", true, "Error|Source Extension  Secondary port cannot be swapped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    SwapDlg dialog(c.mode, &owner, QStringLiteral("Swap"), app.get(), -1, &mapping, &ports);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QLineEdit* badField = c.badIsSource ? dialog.sourceField() : dialog.destinationField();
+    QLineEdit* goodField = c.badIsSource ? dialog.destinationField() : dialog.sourceField();
+    for (auto [field, text] : {std::pair{goodField, c.good}, std::pair{badField, c.bad}}) {
+      QTest::mouseClick(field, Qt::LeftButton);
+      QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    boxes.boxes.clear();
+    swapView.swaps.clear();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    const QStringList shown = boxes.settle();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.filter(QString::fromLatin1(c.box)).size(), shown.size()) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(swapView.swaps.isEmpty()) << swapView.swaps.join(u' ').toStdString();
+    EXPECT_FALSE(dialog.isSwapDone());
+    EXPECT_TRUE(dialog.isVisible());
+  }
 }
 
 }  // namespace
