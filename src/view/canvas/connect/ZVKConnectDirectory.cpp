@@ -20,6 +20,7 @@
 #include "view/bars/ZVKToolPanel.h"
 #include "view/canvas/connect/ConnectRules.h"
 #include "view/canvas/connect/ZVKConnectCanvas.h"
+#include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/tables/CellRenderers.h"
 #include "view/panes/tables/ReadOnlyTableModels.h"
 #include "view/panes/tables/XTableColumnModel.h"
@@ -342,6 +343,12 @@ void ZVKConnectCanvas::savePressed(bool saveAs) {
   }
   if (m_modemRadio->isChecked() && m_dialString.isEmpty()) {
     m_prompts->error(frame, kSaveError, QStringLiteral("Phone Number Required for Modem Selection"));
+    return;
+  }
+  // The refresh drops a port its field refuses: the entry would be saved with no port, and
+  // connect to the default one, after the field had only told its reason.
+  if (!m_portDoc->validateInput(m_portField->text().trimmed())) {
+    m_prompts->error(frame, kSaveError, m_portDoc->getLabel() + m_portDoc->getErrorMsg());
     return;
   }
   QString name = m_systemName.trimmed();

@@ -104,6 +104,46 @@ TEST_F(ZVKConnectCanvasDirectoryTest, NewEntryIsCheckedThenSavedWithItsPasswordP
   test::saveScreenshot(&s, QStringLiteral("connect-directory-form"));
 }
 
+// A port its field refuses is not saved as no port at all: Save refuses it with the
+// field's reason, as Connect does, and the entry is neither added nor changed.
+TEST_F(ZVKConnectCanvasDirectoryTest, SaveRefusesAPortItsFieldRefuses) {
+  seedDirectory({{QStringLiteral("Head Office"), QStringLiteral("10.0.0.1"), QString()}});
+  setPref(QStringLiteral("ConnectAddr"), QStringLiteral("Head Office"));
+  C& s = screen(C::CANVASTYPE_ADDR);
+  auto portOf = [&](const char* name) {
+    auto entry = app->getAddressBookData()->getEntry(QString::fromLatin1(name));
+    return entry ? entry->getIPPort() : QStringLiteral("<none>");
+  };
+  // A new entry, then the one there.
+  click(s.button("New"));
+  type(s.systemNameField(), QStringLiteral("Branch"));
+  type(s.addressField(), QStringLiteral("10.0.0.2"));
+  type(s.portField(), QStringLiteral("80"));
+  script.asked.clear();
+  click(s.button("Save"));
+  ASSERT_EQ(script.asked.size(), 1) << script.asked.join(u'\n').toStdString();
+  EXPECT_TRUE(script.asked.front().startsWith("error|Save Error|TCP Port ")) << script.asked.front().toStdString();
+  EXPECT_TRUE(s.isEditing());
+  EXPECT_EQ(directoryNames(), QStringList{"Head Office"});
+  click(s.button("Cancel"));
+
+  ASSERT_EQ(s.getSelectedSystem(), "Head Office");
+  click(s.button("Edit"));
+  type(s.portField(), QStringLiteral("99999"));
+  script.asked.clear();
+  click(s.button("Save"));
+  ASSERT_EQ(script.asked.size(), 1) << script.asked.join(u'\n').toStdString();
+  EXPECT_TRUE(script.asked.front().startsWith("error|Save Error|TCP Port ")) << script.asked.front().toStdString();
+  EXPECT_TRUE(s.isEditing());
+  EXPECT_EQ(portOf("Head Office"), "");
+  // A good port is saved.
+  type(s.portField(), QStringLiteral("8001"));
+  script.asked.clear();
+  click(s.button("Save"));
+  EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(u'\n').toStdString();
+  EXPECT_EQ(portOf("Head Office"), "8001");
+}
+
 TEST_F(ZVKConnectCanvasDirectoryTest, RenameOntoAnotherNameDifferingOnlyInCaseAsksAndNeverLosesAnEntry) {
   seedDirectory({{{QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QString()}},
                  {{QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QString()}}});
