@@ -5,6 +5,7 @@
 // voice-mail backup to a file and its restore.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -356,6 +357,43 @@ TEST_F(EndToEndPeerTest, StopWhileRetrievingEndsTheRetrieveAndRetrieveFetchesThe
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// Exit while the system has not answered the login, with the link's own timing (the login
+// wait then runs close to half a minute): the program ends at once. The window must not
+// stay on screen, frozen, until the login wait runs out; a wait longer than the screen's
+// own bound would leave the connect worker running on a screen that is gone.
+TEST_F(EndToEndPeerTest, ExitDuringALoginWaitEndsTheProgramAtOnce) {
+  install.write(QStringLiteral("ZVKSysAdmin.properties"),
+                "ZVK40TemplateFile=ZVK40Template.zvt\nZVK180TemplateFile=ZVKDefaultTemplate.zvt\n"
+                "ZVKCommPause=5\nZVKCommRetryCount=1400\n");
+  // The login frame is acknowledged and never answered; the peer keeps the link open.
+  ASSERT_TRUE(startPeer({QStringLiteral(R"({"name": "login", "match": "login"})"),
+                         QStringLiteral(R"({"name": "never", "match": {"op": 250}})")}));
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "New Connection"}));
+  ZVKConnectCanvas* s = connectScreen();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(waitFor([&] { return s->isVisible(); }, 5000));
+  QTest::mouseClick(s->ethernetButton(), Qt::LeftButton);
+  test::PageTestBench::typeInto(s->addressField(), QStringLiteral("127.0.0.1"));
+  test::PageTestBench::typeInto(s->portField(), QString::number(peer->port()));
+  test::PageTestBench::typeInto(s->passwordField(), QStringLiteral("ZVKadmin"));
+  QTest::mouseClick(s->connectButton(), Qt::LeftButton);
+  // The login request is on the line.
+  ASSERT_TRUE(waitFor([&] { return peer->received().contains(QByteArray("\x10\x05\x10\x02", 4)); }, 20000))
+      << peer->output().toStdString();
+  ASSERT_TRUE(s->isConnectInProgress());
+
+  // The window's close button (the menu's Exit is disabled while a connect runs).
+  gui->close();
+  settle();
+  ASSERT_EQ(exits, 1);
+  // The event loop has ended: the program closes as its entry does.
+  QElapsedTimer clock;
+  clock.start();
+  closeProgram();
+  EXPECT_LT(clock.elapsed(), 3000) << "the window stayed frozen on screen through the login wait";
 }
 
 // The system is killed while the session is idle, with edits made on line and never sent:

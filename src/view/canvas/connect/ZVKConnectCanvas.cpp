@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/addressbook/AddressBookData.h"
+#include "model/session/ModemCommands.h"
 #include "model/transport/FindUSBPort.h"
 #include "utils/Log.h"
 #include "view/canvas/connect/ConnectRules.h"
@@ -41,6 +43,7 @@ const QString kAscii = QStringLiteral("\\p{ASCII}*");
 const QString kAsciiDesc = QStringLiteral(" ASCII characters");
 // The screen waits this long for a running connect worker when it is destroyed.
 constexpr int kWorkerEndWaitMs = 60000;
+constexpr int kWorkerEndPollMs = 25;
 }  // namespace
 
 ZVKConnectCanvas::ZVKConnectCanvas(ZVKAdminApp* owner, int mode, QWidget* parent)
@@ -68,11 +71,22 @@ ZVKConnectCanvas::~ZVKConnectCanvas() {
     std::lock_guard lock(m_modemMutex);
     if (m_modemWorker) m_modemWorker->cancelModemConnect();
   }
-  // The worker calls back into this screen: it must have ended before the screen goes.
+  // The worker calls back into this screen: it must have ended before the screen goes. A
+  // login still waiting for the system ends as cancelled, as it ends on a failure text of
+  // the link: the window would otherwise stay on screen, frozen, for the whole login wait,
+  // and a wait beyond this bound would leave the worker on a screen that is gone. The text
+  // is given again while the worker runs, as a login that starts only now clears it.
   if (m_connectWorker) {
     m_connectWorker->stopConnectProcessing();
-    if (!m_connectWorker->waitForEnd(kWorkerEndWaitMs)) {
-      LOG4CXX_ERROR(logger(), "The connect worker did not end");
+    QDeadlineTimer deadline(kWorkerEndWaitMs);
+    for (;;) {
+      if (m_owner && m_connectWorker->isRunning() && m_owner->getSerialErrorMsg().isEmpty())
+        m_owner->setSerialErrorMsg(modem::cancelledText());
+      if (m_connectWorker->waitForEnd(kWorkerEndPollMs)) break;
+      if (deadline.hasExpired()) {
+        LOG4CXX_ERROR(logger(), "The connect worker did not end");
+        break;
+      }
     }
   }
   if (m_addressBookData && m_addressBookData->getView() == this) m_addressBookData->setView(nullptr);
