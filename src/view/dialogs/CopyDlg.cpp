@@ -107,10 +107,10 @@ QWidget* CopyDlg::createSelectionSection() {
   };
   m_sourceDoc = doc(QStringLiteral("Source ") + word, true);
   m_destinationDoc = doc(QStringLiteral("Destination ") + word, true);
-  TextFieldDocument* throughDoc = doc(QStringLiteral("Through ") + word, false);
+  m_throughDoc = doc(QStringLiteral("Through ") + word, false);
   installFieldRule(m_source, m_sourceDoc);
   installFieldRule(m_destination, m_destinationDoc);
-  installFieldRule(m_through, throughDoc);
+  installFieldRule(m_through, m_throughDoc);
   return box;
 }
 
@@ -128,9 +128,12 @@ void CopyDlg::ok() {
     showError(QStringLiteral("Please select at least one program to copy."));
     return;
   }
-  // The source is checked as well as the destination: an empty or unknown source keeps the
-  // dialog open with its reason instead of closing it with nothing copied.
-  if (!fieldPasses(m_source, m_sourceDoc) || !fieldPasses(m_destination, m_destinationDoc)) return;
+  // The source and the end of the range are checked as well as the destination: an empty or
+  // unknown one keeps the dialog open with its reason, where the controller would close it
+  // with nothing copied, or tell of data still to be retrieved for a port there is not.
+  if (!fieldPasses(m_source, m_sourceDoc) || !fieldPasses(m_destination, m_destinationDoc) ||
+      !fieldPasses(m_through, m_throughDoc))
+    return;
   if (!m_app) return;
   const QString source = m_source->text();
   const QString destination = m_destination->text();

@@ -49,6 +49,7 @@ class CopyDlg : public ZVKCopySwapDlg {
   QLineEdit* m_through = nullptr;
   TextFieldDocument* m_sourceDoc = nullptr;
   TextFieldDocument* m_destinationDoc = nullptr;
+  TextFieldDocument* m_throughDoc = nullptr;
 };
 
 }  // namespace zvk

@@ -182,6 +182,48 @@ TEST_F(CopySwapDlgTest, LineNumbersRunToSixteenOnAZvk40AndSixtyFourElsewhere) {
   }
 }
 
+// A through number its field refuses keeps the dialog open with the field's reason, as the
+// source and the destination do: it is no port whose data is still to be retrieved, and a
+// station range ending at an unknown extension copies nothing either way.
+TEST_F(CopySwapDlgTest, CopyOkRefusesAThroughNumberItsFieldRefuses) {
+  struct Case {
+    const char* type;
+    int mode;
+    const char* through;
+    const char* reason;  // the field's, shown as it is left and at OK
+  };
+  const Case cases[] = {
+      {"ZVK-40", CopyDlg::DLG_LINES, "20", "Invalid value: 20.  Range is 1 - 16"},
+      {"ZVK-80/160", CopyDlg::DLG_LINES, "70", "Invalid value: 70.  Range is 1 - 64"},
+      {"ZVK-80/160", CopyDlg::DLG_STATIONS, "700", "is not valid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.through);
+    open(QString::fromLatin1(c.type));
+    const bool lines = c.mode == CopyDlg::DLG_LINES;
+    CopyDlg dialog(c.mode, &owner, QStringLiteral("Copy"), app.get(), -1, &mapping);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    dialog.programPane()->checkAllBtn(true);
+    for (auto [field, text] : {std::pair{dialog.sourceField(), lines ? "1" : "100"},
+                               std::pair{dialog.destinationField(), lines ? "2" : "101"},
+                               std::pair{dialog.throughField(), c.through}}) {
+      QTest::mouseClick(field, Qt::LeftButton);
+      QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    boxes.boxes.clear();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    const QStringList shown = boxes.settle();
+    EXPECT_FALSE(shown.isEmpty());
+    const QString field = lines ? QStringLiteral("Error|Through Line Number ") : QStringLiteral("Error|Through Extension ");
+    for (const QString& box : shown)
+      EXPECT_TRUE(box.startsWith(field) && box.endsWith(QString::fromLatin1(c.reason))) << box.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    app.reset();
+  }
+}
+
 TEST_F(CopySwapDlgTest, SwapHandsPortsPlusOneToTheSlotsAndReportsItsRefusals) {
   open(QStringLiteral("ZVK-80/160"));
   {
