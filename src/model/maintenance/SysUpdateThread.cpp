@@ -510,6 +510,14 @@ bool SysUpdateThread::XferEntries(zvk::ChangeListener* listener, const QStringLi
     failTransfer(exceptionText, QStringLiteral("XModem transfer exception: ") + package.errorString());
     return false;
   }
+  // An empty entry opens no exchange, and the updater would wait for it with the rest
+  // counted as sent.
+  for (const QString& name : entryNames)
+    if (package.entrySize(name) == 0) {
+      failTransfer(exceptionText,
+                   QStringLiteral("XModem transfer exception: entry ") + name + QStringLiteral(" is empty"));
+      return false;
+    }
 
   QByteArray buffer(kBufferSize, '\0');
   int entryCount = 0;

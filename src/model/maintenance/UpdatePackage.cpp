@@ -154,11 +154,24 @@ UpdatePackage::Kind UpdatePackage::classify() {
     }
     return isUpdaterHeader(head.left(n));
   };
+  // The updater waits for every entry it is sent, and an empty one would give it nothing.
+  auto imagesOk = [this](const QStringList& names) {
+    for (const QString& name : names)
+      if (entrySize(name) <= 0) {
+        m_error = QStringLiteral("Entry %1 is empty").arg(name);
+        return false;
+      }
+    return true;
+  };
   if (hasEntry(QStringLiteral("usbprog1")) && hasEntry(QStringLiteral("usbupdate1.tgz")) &&
       hasEntry(QStringLiteral("usbupdate.tgz")))
-    return headerOk(QStringLiteral("usbprog1")) ? Kind::TwoStage : Kind::Invalid;
+    return headerOk(QStringLiteral("usbprog1")) &&
+                   imagesOk({QStringLiteral("usbupdate1.tgz"), QStringLiteral("usbupdate.tgz")})
+               ? Kind::TwoStage
+               : Kind::Invalid;
   if (hasEntry(QStringLiteral("usbprog")) && hasEntry(QStringLiteral("usbupdate.tgz")))
-    return headerOk(QStringLiteral("usbprog")) ? Kind::SingleStage : Kind::Invalid;
+    return headerOk(QStringLiteral("usbprog")) && imagesOk({QStringLiteral("usbupdate.tgz")}) ? Kind::SingleStage
+                                                                                              : Kind::Invalid;
   m_error = QStringLiteral("%1 is not an update package").arg(m_path);
   return Kind::Invalid;
 }

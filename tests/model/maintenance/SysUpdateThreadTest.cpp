@@ -247,6 +247,34 @@ TEST_F(SysUpdateThreadPeerTest, DamagedOrForeignPackageIsRefusedBeforeAnyBlock) 
   EXPECT_LE(files[0].value("size").toInt(), 0);
 }
 
+TEST_F(SysUpdateThreadPeerTest, PackageWithAnEmptyEntryFailsBeforeAnyBlock) {
+  // The updater receives every entry it was given; an entry with nothing in it would leave
+  // it waiting, while the transfer counted as done.
+  const QString pkg = dir.file("hollow.zip");
+  ASSERT_TRUE(writePackage(pkg, {{"usbprog", randomData(5000, 14)}, {"usbupdate.tgz", QByteArray()}}));
+  startUpdater({"--entries", "2", "--linger", "1", "--rx-limit", "4"});
+  startThread();
+  ASSERT_TRUE(waitFor([&] { return thread->isConnected(); }, 20000)) << updaterOutput().toStdString();
+  ASSERT_TRUE(data.getXferQ()->push(std::make_shared<XferQData>(pkg, false, nullptr)));
+  ASSERT_TRUE(waitFor([&] {
+    return appState.count(SysUpdateThread::ACTION_XFER_FAILED) + appState.count(SysUpdateThread::ACTION_XFER_COMPLETE) >
+           0;
+  }, 20000));
+
+  EXPECT_EQ(appState.actions(), (std::vector<int>{SysUpdateThread::ACTION_XFER, SysUpdateThread::ACTION_SERIALERR,
+                                                  SysUpdateThread::ACTION_XFER_FAILED}));
+  EXPECT_TRUE(data.getSerialErrorMsg().startsWith("Transfer failure: \nPlease take the following actions: "))
+      << data.getSerialErrorMsg().toStdString();
+  thread->disconnect();
+  ASSERT_TRUE(thread->waitForEnd(10000));
+  EXPECT_FALSE(thread->isUpdateComplete());
+  updater.waitForFinished(20000);
+  // Not even the entry that holds something was sent.
+  const QList<QJsonObject> files = events("file");
+  ASSERT_EQ(files.size(), 1) << updaterOutput().toStdString();
+  EXPECT_NE(files[0].value("rc").toInt(), 0);
+}
+
 TEST_F(SysUpdateThreadPeerTest, StopInTheMiddleOfAnEntryCancelsIt) {
   const QByteArray prog = randomData(2000, 8);
   const QByteArray image = randomData(200 * 1024, 9);
@@ -351,6 +379,12 @@ TEST(UpdatePackageTest, ClassifiesSingleAndTwoStagePackagesByTheirEntries) {
        UpdatePackage::Kind::Invalid},
       {"missing_image", {{"usbprog", header}}, UpdatePackage::Kind::Invalid},
       {"case_counts", {{"USBPROG", header}, {"usbupdate.tgz", "img"}}, UpdatePackage::Kind::Invalid},
+      // An empty entry gives the updater nothing to receive, and it would wait for it.
+      {"empty_image", {{"usbprog", header}, {"usbupdate.tgz", ""}}, UpdatePackage::Kind::Invalid},
+      {"two_empty_first_image", {{"usbprog1", header}, {"usbupdate1.tgz", ""}, {"usbupdate.tgz", "b"}},
+       UpdatePackage::Kind::Invalid},
+      {"two_empty_image", {{"usbprog1", header}, {"usbupdate1.tgz", "a"}, {"usbupdate.tgz", ""}},
+       UpdatePackage::Kind::Invalid},
   };
   for (const Case& c : cases) {
     const QString path = dir.file(QString::fromLatin1(c.name) + ".zip");

@@ -13,6 +13,7 @@
 
 #include "controller/ControllerFixture.h"
 #include "support/ScopedEnv.h"
+#include "support/UpdatePackageWriter.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
 
@@ -61,6 +62,23 @@ TEST_F(ZVKUpdateUtilityDlgTest, ForeignFileIsRefusedBeforeAnyConnection) {
   ZVKUpdateUtilityDlg dlg(app.get(), ports(true));
   work.write("notes.zip", "this is not a ZIP file");
   choose(dlg, work.file("notes.zip"));
+  EXPECT_TRUE(dlg.statusLabel()->text().startsWith("Invalid update package")) << dlg.statusLabel()->text().toStdString();
+  EXPECT_FALSE(dlg.startButton()->isEnabled());
+  dlg.startButton()->click();
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ZVKUpdateUtilityDlgTest, PackageWithAnEmptyEntryIsRefusedBeforeAnyConnection) {
+  makeApp();
+  ZVKUpdateUtilityDlg dlg(app.get(), ports(true));
+  const QByteArray prog = QByteArray("#!/bin/sh\n#ZVKUpdateUtility 1.0\n").leftJustified(600, ' ');
+  const QString good = work.file("good.zip");
+  const QString hollow = work.file("hollow.zip");
+  ASSERT_TRUE(test::writePackage(good, {{"usbprog", prog}, {"usbupdate.tgz", "image"}}));
+  ASSERT_TRUE(test::writePackage(hollow, {{"usbprog", prog}, {"usbupdate.tgz", QByteArray()}}));
+  choose(dlg, good);
+  ASSERT_EQ(dlg.statusLabel()->text(), "Ready");
+  choose(dlg, hollow);
   EXPECT_TRUE(dlg.statusLabel()->text().startsWith("Invalid update package")) << dlg.statusLabel()->text().toStdString();
   EXPECT_FALSE(dlg.startButton()->isEnabled());
   dlg.startButton()->click();
