@@ -111,6 +111,9 @@ void UpdateUtilityLogic::poll() {
   if (!done && !failed && m_polls < m_pollLimit) return;
   m_polling = false;
   m_running = false;
+  // However the update ended, its session is over: the updater has finished, or is given
+  // up, and the program must be free to connect again.
+  if (m_ports.disconnect) m_ports.disconnect();
   m_startEnabled = true;
   if (done && !failed) {
     set(QStringLiteral("Update Complete"));

@@ -2,8 +2,9 @@
 // The USB update dialogue without widgets: the package is checked before anything is
 // connected, the package is queued once the update connection stands (state 13), the
 // sender's progress is shown per file entry, and after the transfer the updater's end is
-// polled every 2000 ms until it reports completion, failure or the upgrade time-out. The
-// wait for a two-stage package's second stage is bounded by the same time-out.
+// polled every 2000 ms until it reports completion, failure or the upgrade time-out, which
+// ends the update session. The wait for a two-stage package's second stage is bounded by the
+// same time-out.
 #include <QString>
 #include <functional>
 

@@ -22,6 +22,7 @@
 #include "support/UpdatePackageWriter.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
+#include "view/menus/ZVKMenu.h"
 
 namespace zvk {
 namespace {
@@ -78,6 +79,16 @@ class ZVKUpdateUtilityDlgPeerTest : public test::MainWindowFixture {
     return waitFor([&] { return ends.contains(dlg.statusLabel()->text()); }, ms);
   }
 
+  // The update session is over with the update: a new connection can be made at once.
+  void expectNewConnectionOffered(ZVK_GUI& gui) {
+    EXPECT_FALSE(app->isConnected());
+    QAction* connect = gui.getMenu()->findCommand(QStringLiteral("SystemNewConnect"));
+    ASSERT_NE(connect, nullptr);
+    connect->trigger();
+    gui.drainForTest();
+    EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_CONNECT_START);
+  }
+
   QList<QJsonObject> events(const QString& kind) const { return zvk::test::scriptedUpdaterEvents(dir.path(), kind); }
   // The updater program of a package starts with the utility's header.
   static QByteArray updaterProgram(qsizetype size, quint32 seed) {
@@ -123,6 +134,7 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, PackageIsSentAndTheInstallationFollowedToIts
   for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
   EXPECT_EQ(dir.read("s1_0.bin"), test::rxPadded(prog));
   EXPECT_EQ(dir.read("s1_1.bin"), test::rxPadded(image));
+  expectNewConnectionOffered(gui);
 }
 
 TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterThatReportsFailureEndsInUpdateFailure) {
@@ -138,6 +150,7 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterThatReportsFailureEndsInUpdateFailure
   ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
   EXPECT_EQ(dlg->statusLabel()->text(), "Update Failure") << diagnostics();
   EXPECT_EQ(events("file").size(), 2) << diagnostics();
+  expectNewConnectionOffered(gui);
 }
 
 TEST_F(ZVKUpdateUtilityDlgPeerTest, ClosingTheDialogueWhileThePackageIsSentLeavesTheUpdateWithoutIt) {

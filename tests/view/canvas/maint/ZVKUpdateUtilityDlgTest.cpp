@@ -110,6 +110,7 @@ TEST_F(ZVKUpdateUtilityDlgTest, PackageSentOnceConnectedThenCompletionPolled) {
   dlg.logic().poll();
   EXPECT_EQ(dlg.statusLabel()->text(), "Update Complete");
   EXPECT_FALSE(dlg.isPolling());
+  EXPECT_EQ(asked.back(), "disconnect");
 }
 
 TEST_F(ZVKUpdateUtilityDlgTest, FirstStageOfATwoStagePackageKeepsTheUpdateGoing) {
@@ -134,7 +135,7 @@ TEST_F(ZVKUpdateUtilityDlgTest, FirstStageOfATwoStagePackageKeepsTheUpdateGoing)
   complete = true;
   logic.poll();
   EXPECT_EQ(logic.status(), "Update Complete");
-  EXPECT_EQ(asked, (QStringList{"connect", "xfer two.zip 1"}));
+  EXPECT_EQ(asked, (QStringList{"connect", "xfer two.zip 1", "disconnect"}));
 }
 
 TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
@@ -172,7 +173,7 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
          l.stateEvent(UpdateUtilityLogic::APP_XFER_PARTIAL);
          for (int i = 0; i < 6 * 30; ++i) l.poll();  // six minutes of 2-second polls
        },
-       "Update Failure: Timeout", "xfer one.zip 0"},
+       "Update Failure: Timeout", "disconnect"},
       {"updater failure",
        [](auto& t, auto& l) {
          l.start();
@@ -180,14 +181,14 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
          t.failed = true;
          l.poll();
        },
-       "Update Failure", "connect"},
+       "Update Failure", "disconnect"},
       {"time-out",
        [](auto&, auto& l) {
          l.start();
          l.stateEvent(UpdateUtilityLogic::APP_XFER_COMPLETE);
          for (int i = 0; i < 6 * 30; ++i) l.poll();  // six minutes of 2-second polls
        },
-       "Update Failure: Timeout", "connect"},
+       "Update Failure: Timeout", "disconnect"},
   };
   for (const Case& c : cases) {
     asked.clear();
