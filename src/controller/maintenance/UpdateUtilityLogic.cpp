@@ -55,7 +55,10 @@ void UpdateUtilityLogic::stateEvent(int state) {
       if (m_ports.xferZip && m_ports.xferZip(m_path, m_kind == PackageKind::TwoStage)) {
         set(QStringLiteral("Sending Update"));
       } else {
+        // Nothing was queued: the update connection is let go, or it would stand idle with
+        // the program taking itself for connected.
         m_running = false;
+        if (m_ports.disconnect) m_ports.disconnect();
         m_startEnabled = true;
         set(QStringLiteral("Update Failure"));
       }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -150,6 +151,25 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterThatReportsFailureEndsInUpdateFailure
   ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
   EXPECT_EQ(dlg->statusLabel()->text(), "Update Failure") << diagnostics();
   EXPECT_EQ(events("file").size(), 2) << diagnostics();
+  expectNewConnectionOffered(gui);
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, PackageGoneBeforeTheConnectionStandsEndsTheUpdateSession) {
+  // The package was checked when chosen; by the time the updater answers, its file (on a
+  // stick the installer pulled, say) is gone, and nothing can be queued.
+  const QString pkg = work.file("gone.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(1500, 27)}, {"usbupdate.tgz", test::randomData(300, 28)}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--linger", "1", "--rx-limit", "4"});
+  ZVKUpdateUtilityDlg* dlg = openDialog(gui, pkg);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_EQ(dlg->statusLabel()->text(), "Ready");
+  ASSERT_TRUE(QFile::remove(pkg));
+  dlg->startButton()->click();
+  ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
+  EXPECT_EQ(dlg->statusLabel()->text(), "Update Failure") << diagnostics();
+  EXPECT_TRUE(dlg->startButton()->isEnabled());
   expectNewConnectionOffered(gui);
 }
 

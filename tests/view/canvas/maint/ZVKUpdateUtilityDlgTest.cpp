@@ -26,6 +26,7 @@ class ZVKUpdateUtilityDlgTest : public test::ControllerFixture {
  public:
   QStringList asked;
   bool connects = true;
+  bool queues = true;
   bool complete = false;
   bool failed = false;
 
@@ -42,7 +43,7 @@ class ZVKUpdateUtilityDlgTest : public test::ControllerFixture {
     p.stopConnect = [this] { asked << "stopConnect"; };
     p.xferZip = [this](const QString& path, bool twoStage) {
       asked << QStringLiteral("xfer %1 %2").arg(QFileInfo(path).fileName()).arg(twoStage);
-      return true;
+      return queues;
     };
     p.isUpdateComplete = [this] { return complete; };
     p.isUpdateFail = [this] { return failed; };
@@ -151,6 +152,13 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
       {"connect failed later",
        [](auto&, auto& l) { l.start(); l.stateEvent(UpdateUtilityLogic::APP_UPDATE_CONNECT_FAILED); },
        "Update Failure: No Connection", "stopConnect"},
+      {"package not queued",
+       [](auto& t, auto& l) {
+         t.queues = false;
+         l.start();
+         l.stateEvent(UpdateUtilityLogic::APP_ONLINE_NOACTIVE);
+       },
+       "Update Failure", "disconnect"},
       {"failed transfer",
        [](auto&, auto& l) {
          l.start();
@@ -193,6 +201,7 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
   for (const Case& c : cases) {
     asked.clear();
     connects = true;
+    queues = true;
     failed = false;
     UpdateUtilityLogic logic(ports(), 6);
     logic.choose("/pkg/one.zip");
