@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -79,6 +80,57 @@ ProgressRelay& progressRelay() {
   static auto* relay = new ProgressRelay;
   return *relay;
 }
+
+// An update whose dialogue was closed goes on by itself. It is followed here, on the main
+// window, as the dialogue would have followed it: once it has ended its session is ended,
+// or the program would stay in the transfer's state taking itself for connected, and how it
+// ended is told in a box.
+void followUnseenUpdate(ZVKAdminApp* app, QWidget* frame) {
+  std::shared_ptr<ISysUpdateThread> watched = updateThread(app);
+  if (!app || !frame || !watched) return;
+  auto* timer = new QTimer(frame);
+  timer->setInterval(UpdateUtilityLogic::kPollMs);
+  const int limit = std::max(1, app->getUpgradeTimeoutMins()) * 60000 / UpdateUtilityLogic::kPollMs;
+  std::weak_ptr<ISysUpdateThread> weak = watched;
+  QObject::connect(timer, &QTimer::timeout, frame, [app, frame, timer, limit, weak, polls = 0]() mutable {
+    const std::shared_ptr<ISysUpdateThread> t = weak.lock();
+    ZVKAppState* state = app->getZVKAppState();
+    const int s = state ? state->getAppState() : 0;
+    const bool ours = t && updateThread(app) == t;
+    const bool underWay = s == ZVKAppState::APP_XFER_INPROGRESS || s == ZVKAppState::APP_XFER_COMPLETE ||
+                          s == ZVKAppState::APP_XFER_PARTIAL || s == ZVKAppState::APP_XFER_FAILED ||
+                          s == ZVKAppState::APP_ONLINE_NOACTIVE;
+    if (!ours || !underWay) {
+      // Ended otherwise (a new update was started, or the session was ended): nothing to tell.
+      timer->deleteLater();
+      return;
+    }
+    // A transfer under way is bounded by the sender's own time-outs; the waits around it by
+    // the upgrade time-out, as in the dialogue.
+    if (s == ZVKAppState::APP_XFER_INPROGRESS) polls = 0;
+    QString end;
+    if (t->isUpdateFail())
+      end = QStringLiteral("Update Failure");
+    else if (t->isUpdateComplete())
+      end = QStringLiteral("Update Complete");
+    else if (s == ZVKAppState::APP_XFER_FAILED)
+      end = QStringLiteral("Update Failure: Transfer Incomplete");
+    else if (s != ZVKAppState::APP_XFER_INPROGRESS && ++polls >= limit)
+      end = QStringLiteral("Update Failure: Timeout");
+    if (end.isEmpty()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (end != QLatin1String("Update Complete"))
+      LOG4CXX_ERROR(dlgLogger(), "Last check point in update was: " << t->getCheckCount());
+    LOG4CXX_ERROR(dlgLogger(), "Update followed after its dialogue was closed: " << end);
+    app->disconnectZVK(false);
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("ZVK Update Utility"), end, QMessageBox::Ok,
+                                frame);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
+  timer->start();
+}
 }  // namespace
 
 ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::Ports ports, QWidget* parent)
@@ -128,6 +180,12 @@ ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::P
   });
   connect(m_startBtn, &QPushButton::clicked, this, [this] { m_logic.start(); });
   connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+  // Closed by the user with the package sent or being sent: the update goes on without the
+  // dialogue.
+  connect(this, &QDialog::finished, this, [this] {
+    if (m_logic.running() && !(m_connectThread && m_connectThread->isRunning()))
+      followUnseenUpdate(m_app, parentWidget());
+  });
   m_logic.changed = [this] { render(); };
   listen(true);
   render();

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -206,6 +207,36 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, ClosingTheDialogueWhileThePackageIsSentLeave
   const QList<QJsonObject> files = events("file");
   ASSERT_EQ(files.size(), 2) << diagnostics();
   for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
+
+  // How it ended is told on the main window, and its session is over.
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (told = gui.findChild<QMessageBox*>()) != nullptr; }, 30000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  EXPECT_EQ(told->text(), "Update Complete");
+  told->button(QMessageBox::Ok)->click();
+  expectNewConnectionOffered(gui);
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterFailureAfterTheDialogueClosedIsToldOnTheMainWindow) {
+  const QString pkg = work.file("failing.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(2000, 29)}, {"usbupdate.tgz", test::randomData(60 * 1024, 30)}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--mode", "fail", "--linger", "3"});
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  dlg->startButton()->click();
+  ASSERT_TRUE(waitFor([&] { return dlg->statusLabel()->text().startsWith("File: "); }, 60000)) << diagnostics();
+  dlg->reject();
+  ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (told = gui.findChild<QMessageBox*>()) != nullptr; }, 60000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  EXPECT_EQ(told->text(), "Update Failure");
+  EXPECT_EQ(events("file").size(), 2) << diagnostics();
+  told->button(QMessageBox::Ok)->click();
+  expectNewConnectionOffered(gui);
 }
 
 }  // namespace
