@@ -90,6 +90,13 @@ void ZVKUpdateConnectThread::run() {
       ++m_attempts;
     }
     if (call(m_ports.openConnection) && call(m_ports.connectZVKUpdate)) {
+      if (isStopRequested()) {
+        // Whoever asked for the connection has gone while it was being made: nothing would
+        // use the link, and the program would take itself for connected.
+        LOG4CXX_DEBUG(logger(), "ConnectZVKUpdate connected after a stop; letting the connection go");
+        if (m_ports.disconnectZVK) m_ports.disconnectZVK(false);
+        return;
+      }
       LOG4CXX_DEBUG(logger(), "ConnectZVKUpdate connected");
       std::lock_guard lock(objectLock());
       m_connected = true;

@@ -174,6 +174,28 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, PackageGoneBeforeTheConnectionStandsEndsTheU
   expectNewConnectionOffered(gui);
 }
 
+TEST_F(ZVKUpdateUtilityDlgPeerTest, ClosingTheDialogueWhileItConnectsLetsTheConnectionGo) {
+  const QString pkg = work.file("unsent.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(1500, 31)}, {"usbupdate.tgz", test::randomData(300, 32)}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--linger", "1", "--rx-limit", "4"});
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  dlg->startButton()->click();
+  // The update link is open and waits for the updater's prompt when the user closes the
+  // window: the connection is made after the window has gone, with nothing left to send.
+  std::shared_ptr<ISysUpdateThread> update;
+  ASSERT_TRUE(waitFor([&] { return (update = app->getZVKData()->getSysUpdateThread()) != nullptr; }, 20000))
+      << diagnostics();
+  ASSERT_EQ(dlg->statusLabel()->text(), "Connecting");
+  dlg->reject();
+  ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !update->isOpenConnection(); }, 20000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  expectNewConnectionOffered(gui);
+}
+
 TEST_F(ZVKUpdateUtilityDlgPeerTest, ClosingTheDialogueWhileThePackageIsSentLeavesTheUpdateWithoutIt) {
   // An image of many blocks, so that the dialogue closes with most of it still to send.
   const QString pkg = work.file("large.zip");
