@@ -11,6 +11,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKEventRegistration.h"
+#include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "model/tree/ZVKProgItem.h"
@@ -211,6 +212,10 @@ void ZVKTabbedPane::releaseTabs() { setPrevTabIndex(-1); }
 
 void ZVKTabbedPane::enablePages(bool enable) {
   TabStateScope scope(this);
+  // Pages whose group the system never gave (its read refused or failed) would show blank
+  // controls as the system's values, and an edit there would be saved over programs never
+  // read: they stay greyed, and the next visit or Retrieve asks for the group again.
+  if (enable && !isGroupHeld()) enable = false;
   setPagesEnabled(enable);
   for (int i = 0; i < count(); ++i) {
     setTabEnabled(i, true);
@@ -232,6 +237,18 @@ bool ZVKTabbedPane::isCurrentGroup() const {
 void ZVKTabbedPane::reselectCurrentTab() {
   // Qt reports no change for the same index, so the set handles it as one.
   fireStateChanged();
+}
+
+bool ZVKTabbedPane::isGroupHeld() const {
+  ZVKAdminApp* app = m_area ? m_area->getZVKAdminApp() : nullptr;
+  // Off line the file holds every group; a set of records greys a page whose record is
+  // missing on its own.
+  if (!app || !app->isConnected() || m_recordSelector != RecordSelector::None || m_groupName.isEmpty()) return true;
+  QStringList progs, titles;
+  PageCatalogue::getGroupPrograms(&progs, &titles, m_groupName);
+  if (progs.isEmpty()) return true;
+  ZVKProgGroupPtr group = app->getProgGroup(m_groupName);
+  return group && !group->getProgItems().empty();
 }
 
 bool ZVKTabbedPane::isEntryRetrieved(int entryIndex) const {
