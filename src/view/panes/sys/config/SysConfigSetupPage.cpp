@@ -369,7 +369,8 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     in.expect(logger(), 2);
     if (in.has(QStringLiteral("01"))) m_bAutoDST->setChecked(bytes("01") == QByteArray(1, 1));
     const std::optional<int> zone = in.byteAt(QStringLiteral("02"), 0);
-    if (zone && *zone < kZones.size()) m_timeZoneComboBox->setCurrentIndex(*zone);
+    // A zone past the list leaves the box as it was; the save writes the stored code back.
+    if (zone) unshown().select(m_timeZoneComboBox, *zone, in.hex(QStringLiteral("02")).value_or(QString()));
   } else if (prog == kServer) {
     in.expect(logger(), 2, FieldCountLevel::Debug);
     if (in.has(QStringLiteral("01"))) m_bTSEnable->setChecked(bytes("01") == QByteArray(1, 1));
@@ -391,7 +392,7 @@ void SysConfigSetupPage::writeValues(PageFragment& out) {
       .hex(QStringLiteral("02"), dateHex(m_date.month->currentIndex(), m_date.day->text(), m_date.year->text()));
   writeRecord(out, kZone)
       .flag(QStringLiteral("01"), m_bAutoDST->isChecked())
-      .number(QStringLiteral("02"), m_timeZoneComboBox->currentIndex());
+      .keptOr(QStringLiteral("02"), unshown(), m_timeZoneComboBox, m_timeZoneComboBox->currentIndex());
   writeRecord(out, kServer)
       .flag(QStringLiteral("01"), m_bTSEnable->isChecked())
       .text(QStringLiteral("02"), m_serverNameFld->text());
