@@ -24,13 +24,23 @@ void DocumentEdit::apply(const QString& text) {
 ComboBoxEdit::ComboBoxEdit(QComboBox* box, int oldIndex, int newIndex) : m_box(box), m_old(oldIndex), m_new(newIndex) {}
 
 void ComboBoxEdit::select(int index) {
-  if (m_box) m_box->setCurrentIndex(index);
+  if (!m_box) return;
+  m_box->setCurrentIndex(index);
+  // The pages' rules hear of the user's choices alone (activated), never of the program's
+  // selections: the entry put back is told as a choice, or the controls that follow it would
+  // stay as the undone choice left them (greyed, preset) and the save write them so.
+  if (index < 0 || m_box->currentIndex() != index) return;
+  emit m_box->activated(index);
+  emit m_box->textActivated(m_box->itemText(index));
 }
 
 CheckBoxEdit::CheckBoxEdit(QAbstractButton* box) : m_box(box) {}
 
 void CheckBoxEdit::toggle() {
-  if (m_box) m_box->setChecked(!m_box->isChecked());
+  if (!m_box) return;
+  m_box->setChecked(!m_box->isChecked());
+  // As for a combo box's choice: the rules that follow the user's clicks follow this one too.
+  emit m_box->clicked(m_box->isChecked());
 }
 
 TableModelEdit::TableModelEdit(UndoableTableModel* model, int row, int column, QVariant oldValue, QVariant newValue)

@@ -18,20 +18,32 @@ class UndoableTableModel;
 class RecordedEdit : public QUndoCommand {
  public:
   explicit RecordedEdit(const QString& name = {}) : QUndoCommand(name) {}
-  void undo() final { undoEdit(); }
+  void undo() final {
+    const Replay replay;
+    undoEdit();
+  }
   void redo() final {
     if (m_pushed) {
       m_pushed = false;
       return;
     }
+    const Replay replay;
     redoEdit();
   }
+  // True while an edit is undone or redone: whatever the controls and the page's rules change
+  // then is the edit's own doing, not the user's, and is recorded as no edit of its own.
+  static bool replaying() { return s_replaying > 0; }
 
  protected:
   virtual void undoEdit() = 0;
   virtual void redoEdit() = 0;
 
  private:
+  struct Replay {
+    Replay() { ++s_replaying; }
+    ~Replay() { --s_replaying; }
+  };
+  static inline int s_replaying = 0;  // edits run on the user-interface thread only
   bool m_pushed = true;
 };
 
@@ -53,7 +65,8 @@ class DocumentEdit : public RecordedEdit {
   QString m_old, m_new;
 };
 
-// A choice made in a combo box (-1: no selection).
+// A choice made in a combo box (-1: no selection). Undo and redo choose the entry as the user
+// did, so the page's rules that follow a choice follow it too.
 class ComboBoxEdit : public RecordedEdit {
  public:
   ComboBoxEdit(QComboBox* box, int oldIndex, int newIndex);
@@ -68,7 +81,8 @@ class ComboBoxEdit : public RecordedEdit {
   int m_old, m_new;
 };
 
-// A click on a check box: undo and redo both toggle it.
+// A click on a check box: undo and redo both click it again (it toggles), so the page's rules
+// that follow a click follow them too.
 class CheckBoxEdit : public RecordedEdit {
  public:
   explicit CheckBoxEdit(QAbstractButton* box);

@@ -27,6 +27,10 @@ KeyCommand keyCommandOf(const QKeyEvent* key) {
 UndoMediator::UndoMediator(QObject* parent) : QObject(parent) { m_undoMgr.setUndoLimit(kUndoLimit); }
 
 void UndoMediator::undoableEditHappened(std::unique_ptr<RecordedEdit> edit, IModifiablePage* page) {
+  // What an undo or a redo sets off (the choice it tells the page, the cells a rule writes
+  // after a cell put back) belongs to that edit: pushed now, it would throw away the edits
+  // still to be redone and sit unseen above the undone one.
+  if (RecordedEdit::replaying()) return;
   m_undoMgr.push(edit.release());  // the stack's first redo of a recorded edit does nothing
   markModified(page);
 }

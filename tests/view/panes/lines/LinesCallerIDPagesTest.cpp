@@ -6,11 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
+#include <QUndoStack>
 #include <functional>
 
 #include "model/messages/ZVKMsg.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
+#include "view/ViewTestSupport.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
@@ -199,6 +202,36 @@ TEST_F(LinesCallerIDTest, RefusedCallbackKeepsTheUserOnSetup) {
   ASSERT_FALSE(bench.errorBoxes().isEmpty());
   EXPECT_TRUE(bench.errorBoxes().last().startsWith("Error|Callback Line ")) << bench.errorBoxes().last().toStdString();
   PageTestBench::typeInto(field("CallbackLine"), "3");
+}
+
+// Ctrl+Z and Ctrl+Y over a route type chosen: the callback fields follow the type put back
+// as they follow the user's choice, and the save writes the route the page then shows.
+TEST_F(LinesCallerIDTest, UndoingARouteTypeChoiceFollowsTheTypePutBack) {
+  setFields(bench, {{"3711", "01", "0105"}});
+  show("Setup");
+  auto* type = child<QComboBox>(page, "RouteType");
+  ASSERT_TRUE(PageTestBench::choose(type, "Line Group"));
+  ASSERT_EQ(field("CallbackGroup")->text(), "90");
+  ASSERT_FALSE(field("CallbackLine")->isEnabled());
+  QLineEdit* logSize = field("LogSize1");
+  logSize->setFocus();
+  test::keyClickWithControl(logSize, Qt::Key_Z);
+  EXPECT_EQ(type->currentText(), "Line");
+  EXPECT_TRUE(field("CallbackLine")->isEnabled());
+  EXPECT_FALSE(field("CallbackGroup")->isEnabled());
+  EXPECT_EQ(page->undoManager()->count(), 1) << "the undo records nothing";
+  test::keyClickWithControl(logSize, Qt::Key_Y);
+  EXPECT_EQ(type->currentText(), "Line Group");
+  EXPECT_FALSE(field("CallbackLine")->isEnabled());
+  EXPECT_TRUE(field("CallbackGroup")->isEnabled());
+  EXPECT_EQ(field("CallbackGroup")->text(), "90");
+  test::keyClickWithControl(logSize, Qt::Key_Z);
+  ASSERT_TRUE(page->isModified());
+  const QString line = field("CallbackLine")->text();
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3711", "0000", "01"), "01" + ZVKMsg::int2hex2(line.toInt()).toLower())
+      << "the saved line is the one shown (\"" << line.toStdString() << "\")";
+  EXPECT_NE(line.toInt(), 0) << "a line the field's rule refuses";
 }
 
 TEST_F(LinesCallerIDTest, SetupLoadEdgesAndPendingEdits) {

@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QUndoStack>
 #include <functional>
 
 #include "support/LogCapture.h"
+#include "view/ViewTestSupport.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/SysConfigTestSupport.h"
@@ -228,6 +231,30 @@ TEST_F(SysConfigEmailPageTest, EnablingFollowsMailAuthenticationAndPop3) {
     PageTestBench::pressEnter(child<QLineEdit>(page, "SMTPServer"));
     EXPECT_EQ(enabled("TestSettings"), c.test);
   }
+}
+
+// Ctrl+Z and Ctrl+Y over a click on "SMTP Enable": the mail fields follow the tick put back
+// as they follow the click, so mail switched on again can be edited (and is checked on save).
+TEST_F(SysConfigEmailPageTest, UndoingATickFollowsTheEnablingRules) {
+  test::putConfig(bench, {"1105", "1106", "1108"}, kOtherValues);
+  SysConfigEmailPage* page = show();
+  ASSERT_NE(page, nullptr);
+  auto enabled = [&](const char* name) { return page->findChild<QWidget*>(QLatin1String(name))->isEnabled(); };
+  auto* mail = child<QCheckBox>(page, "SMTPEnable");
+  ASSERT_TRUE(mail->isChecked());
+  PageTestBench::click(mail);
+  ASSERT_FALSE(enabled("SMTPServer"));
+  auto* wan = child<QLineEdit>(page, "WANAddress");
+  wan->setFocus();
+  test::keyClickWithControl(wan, Qt::Key_Z);
+  EXPECT_TRUE(mail->isChecked());
+  for (const char* smtp : {"SMTPServer", "SMTPPort", "Authentication", "POP3Login", "Sender", "ReplyTo"})
+    EXPECT_TRUE(enabled(smtp)) << smtp;
+  EXPECT_EQ(page->undoManager()->count(), 1) << "the undo records nothing";
+  test::keyClickWithControl(wan, Qt::Key_Y);
+  EXPECT_FALSE(mail->isChecked());
+  EXPECT_FALSE(enabled("SMTPServer"));
+  EXPECT_EQ(page->undoManager()->count(), 1);
 }
 
 TEST_F(SysConfigEmailPageTest, PasswordsThatDifferFromTheirConfirmationStopTheSave) {

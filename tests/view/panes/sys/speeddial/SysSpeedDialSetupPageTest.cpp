@@ -229,6 +229,37 @@ TEST_F(SysSpeedDialSetupPageTest, ImportFillsRowsAsLineGroupEntriesThatUndoTakes
   EXPECT_EQ(cell(page, 998, R::ColName), "");
 }
 
+// A type chosen empties the cells the type has no use for; undoing it all puts the row back
+// and redoing it all empties them again. The line group the type's rule presets while the
+// type is put back is that undo's doing: it is no edit of its own, which would land among
+// the edits to redo and put a line group on a "None" row at the last Redo.
+TEST_F(SysSpeedDialSetupPageTest, UndoAndRedoOfATypeChoiceStepThroughTheRowAndBack) {
+  SysSpeedDialSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NO_FATAL_FAILURE(chooseType(page, 4, "Line Group"));
+  ASSERT_NO_FATAL_FAILURE(typeInCell(page, 4, R::ColLineGroup, "91"));
+  ASSERT_NO_FATAL_FAILURE(typeInCell(page, 4, R::ColNumber, "5551234"));
+  ASSERT_NO_FATAL_FAILURE(typeInCell(page, 4, R::ColName, "Bob"));
+  QUndoStack* history = page->undoManager();
+  const int before = history->count();
+  ASSERT_NO_FATAL_FAILURE(chooseType(page, 4, "None"));
+  const int edits = history->count() - before;
+  ASSERT_GT(edits, 1) << "the type and the cells it empties";
+  auto row = [&] {
+    return QStringList{cell(page, 4, R::ColType), cell(page, 4, R::ColLineGroup), cell(page, 4, R::ColNumber),
+                       cell(page, 4, R::ColName)};
+  };
+  const QStringList chosen = row();
+  ASSERT_EQ(chosen, (QStringList{"None", "", "", ""}));
+  for (int i = 0; i < edits; ++i) history->undo();
+  EXPECT_EQ(row(), (QStringList{"Line Group", "91", "5551234", "Bob"}));
+  while (history->canRedo()) history->redo();
+  EXPECT_EQ(row(), chosen);
+  EXPECT_EQ(history->count(), before + edits) << "undo and redo record nothing";
+  leave();
+  EXPECT_EQ(bench.fieldHex("1702", "0000", "05"), "00000000");
+}
+
 TEST_F(SysSpeedDialSetupPageTest, AFileThatIsNoWorkbookChangesNothingAndSaysSo) {
   SysSpeedDialSetupPage* page = show();
   ASSERT_NE(page, nullptr);
