@@ -68,20 +68,14 @@ void UndoMediator::registerComboBoxForUndoableSelects(QComboBox* box, IModifiabl
 void UndoMediator::registerDocument(QLineEdit* field, IModifiablePage* page) {
   if (!field) return;
   // textEdited is the user's alone (typing, pasting, deleting); setText by the program or by
-  // an undo emits only textChanged. Whichever of the two signals comes first, the text before
-  // the edit is known.
-  struct Track {
-    QString last;
-    QString beforeLast;
-  };
-  auto track = std::make_shared<Track>();
-  track->last = field->text();
-  connect(field, &QLineEdit::textChanged, this, [track](const QString& text) {
-    track->beforeLast = track->last;
-    track->last = text;
-  });
-  connect(field, &QLineEdit::textEdited, this, [this, field, page, track](const QString& text) {
-    const QString old = track->last == text ? track->beforeLast : track->last;
+  // an undo emits only textChanged. The field tells textEdited before the textChanged of the
+  // same edit, so the last text seen is the one before it. An edit that leaves the text as it
+  // was (a character typed over itself, a paste of the text selected) changes nothing: its
+  // undo would put back a text from before the last change, one the program set even.
+  auto last = std::make_shared<QString>(field->text());
+  connect(field, &QLineEdit::textChanged, this, [last](const QString& text) { *last = text; });
+  connect(field, &QLineEdit::textEdited, this, [this, field, page, last](const QString& text) {
+    const QString old = *last;
     if (old == text) return;
     undoableEditHappened(std::make_unique<DocumentEdit>(field, old, text), page);
   });

@@ -257,6 +257,27 @@ TEST_F(SysConfigEmailPageTest, UndoingATickFollowsTheEnablingRules) {
   EXPECT_EQ(page->undoManager()->count(), 1);
 }
 
+// A character typed over itself changes no text: nothing is recorded, and Ctrl+Z never puts
+// back the text the field held before the page loaded (which the save would then write).
+TEST_F(SysConfigEmailPageTest, TypingACharacterOverItselfLeavesNothingToUndo) {
+  test::putConfig(bench, {"1105", "1106", "1108"}, kOtherValues);
+  SysConfigEmailPage* page = show();
+  ASSERT_NE(page, nullptr);
+  auto* server = child<QLineEdit>(page, "SMTPServer");
+  ASSERT_EQ(server->text(), "mail.example.org");
+  server->setFocus();
+  QTest::keyClick(server, Qt::Key_End);
+  QTest::keyClick(server, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(server, Qt::Key_G);
+  ASSERT_EQ(server->text(), "mail.example.org");
+  EXPECT_EQ(page->undoManager()->count(), 0);
+  test::keyClickWithControl(server, Qt::Key_Z);
+  EXPECT_EQ(server->text(), "mail.example.org");
+  PageTestBench::selectTab(page->tabSet(), 0);
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("1105", "0000", "02"), text48("mail.example.org"));
+}
+
 TEST_F(SysConfigEmailPageTest, PasswordsThatDifferFromTheirConfirmationStopTheSave) {
   struct Case {
     const char* password;
