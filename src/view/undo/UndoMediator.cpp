@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <functional>
 
 #include "utils/Log.h"
 #include "view/undo/UndoEdits.h"
@@ -22,6 +23,33 @@ KeyCommand keyCommandOf(const QKeyEvent* key) {
   if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_Y) return KeyCommand::Redo;
   return KeyCommand::None;
 }
+
+// Tells of the start of each of the user's actions on a combo box: a press, a key or a wheel
+// turn over it (a list is opened by one of them too).
+class ComboActionStart : public QObject {
+ public:
+  ComboActionStart(QComboBox* box, std::function<void()> started) : QObject(box), m_started(std::move(started)) {
+    box->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+        m_started();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_started;
+};
 }  // namespace
 
 UndoMediator::UndoMediator(QObject* parent) : QObject(parent) { m_undoMgr.setUndoLimit(kUndoLimit); }
@@ -45,7 +73,9 @@ void UndoMediator::registerCheckBoxForUndoableSelects(QAbstractButton* box, IMod
 void UndoMediator::registerComboBoxForUndoableSelects(QComboBox* box, IModifiablePage* page) {
   if (!box) return;
   // The selection before the current one follows every change, the program's too; activated
-  // is the user's choice alone. Choosing the entry that was already selected changes nothing.
+  // is the user's choice alone. Choosing the entry that was already selected records nothing:
+  // a change counts only when it comes within the user's action, not one the program made
+  // before it (a load), whose undo would put back the entry shown before that.
   struct Track {
     int current = -1;
     int previous = -1;
@@ -53,13 +83,19 @@ void UndoMediator::registerComboBoxForUndoableSelects(QComboBox* box, IModifiabl
   };
   auto track = std::make_shared<Track>();
   track->current = box->currentIndex();
+  new ComboActionStart(box, [track] { track->changed = false; });
   connect(box, &QComboBox::currentIndexChanged, this, [track](int index) {
     track->previous = track->current;
     track->current = index;
     track->changed = true;
   });
   connect(box, &QComboBox::activated, this, [this, box, page, track](int index) {
-    if (!track->changed) return;
+    if (!track->changed) {
+      // Nothing to undo, but the page's rules may have acted on the choice (a preset put in):
+      // the page is changed, as by any choice.
+      if (!RecordedEdit::replaying()) markModified(page);
+      return;
+    }
     track->changed = false;
     undoableEditHappened(std::make_unique<ComboBoxEdit>(box, track->previous, index), page);
   });

@@ -3,6 +3,7 @@
 // widgets and compared with golden fragments.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -232,6 +233,28 @@ TEST_F(LinesCallerIDTest, UndoingARouteTypeChoiceFollowsTheTypePutBack) {
   EXPECT_EQ(bench.fieldHex("3711", "0000", "01"), "01" + ZVKMsg::int2hex2(line.toInt()).toLower())
       << "the saved line is the one shown (\"" << line.toStdString() << "\")";
   EXPECT_NE(line.toInt(), 0) << "a line the field's rule refuses";
+}
+
+// Opening a list and choosing the entry it already shows changes nothing, so there is nothing
+// to undo: Ctrl+Z does not put back the entry shown before the page loaded, which the save
+// would then write.
+TEST_F(LinesCallerIDTest, ChoosingTheShownEntryAgainLeavesNothingToUndo) {
+  setFields(bench, {{"3712", "03", "01"}});
+  show("Setup");
+  auto* type = child<QComboBox>(page, "ExceptionType");
+  ASSERT_EQ(type->currentText(), "Toll");
+  QTest::mouseClick(type, Qt::LeftButton);
+  ASSERT_TRUE(type->view()->isVisible());
+  QTest::keyClick(type->view(), Qt::Key_Return);
+  ASSERT_FALSE(type->view()->isVisible());
+  EXPECT_EQ(page->undoManager()->count(), 0);
+  QLineEdit* logSize = field("LogSize1");
+  logSize->setFocus();
+  test::keyClickWithControl(logSize, Qt::Key_Z);
+  EXPECT_EQ(type->currentText(), "Toll");
+  leave();
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("3712", "0000", "03"), "01");
 }
 
 TEST_F(LinesCallerIDTest, SetupLoadEdgesAndPendingEdits) {
