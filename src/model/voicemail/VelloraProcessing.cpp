@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "model/IZVKAppState.h"
+#include "model/session/WorkerThread.h"
 #include "model/voicemail/IVelloraHost.h"
 #include "model/voicemail/VelloraTar.h"
 #include "model/voicemail/VelloraThreads.h"
@@ -17,6 +19,18 @@ ZVK_DEFINE_LOGGER(logger, "VelloraProcessing")
 
 namespace {
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); }
+
+// One job on a thread of its own.
+class JobThread : public WorkerThread {
+ public:
+  JobThread(const QString& name, std::function<void()> job) : WorkerThread(name), m_job(std::move(job)) {}
+
+ protected:
+  void run() override { m_job(); }
+
+ private:
+  const std::function<void()> m_job;
+};
 }  // namespace
 
 VelloraProcessing::VelloraProcessing(IVelloraHost* host, const QString& opString, bool restore)
@@ -354,6 +368,15 @@ void VelloraProcessing::startBackup() {
     return;
   }
   LOG4CXX_DEBUG(logger(), "TarParserThread Failed to Start");
+  // The abort and its pauses run on a thread of their own: the start runs on the thread
+  // that started the transfer, the window's, which would not answer for seconds.
+  std::shared_ptr<VelloraProcessing> self = shared_from_this();
+  auto abort =
+      std::make_shared<JobThread>(QStringLiteral("VelloraAbortThread"), [self] { self->abortFailedBackup(); });
+  if (!abort->start()) abortFailedBackup();
+}
+
+void VelloraProcessing::abortFailedBackup() {
   sleepMs(m_timing.failedStartPauseMs);
   if (!m_theApp->sendTarMsg(ZVKVelloraBackupProcessingThread::CODE_START)) {
     LOG4CXX_ERROR(logger(), "Couldn't send the DL_START to ZVK.");

@@ -196,6 +196,9 @@ class VelloraProcessing : public ChangeNotifier,
   void onAppState(IZVKAppState* state, int newState);
   void onParser(const ZVKTarParser& parser);
   void startBackup();
+  // A backup whose tar parser thread did not start: the system's transfer is started and
+  // aborted, and the transfer ends with the write error.
+  void abortFailedBackup();
   void startRestore();
   void addMailboxRecord();
 

@@ -28,7 +28,10 @@ void installVelloraScreens(ZVKDialogArea& area, ZVKAdminApp& app) {
     return mapping->getExtByIntegerLogicalPort(port, programs);
   });
   QWidget* owner = &area;
-  side->host.setInformer([owner](const QString& text) { VelloraUi::information(owner->window(), text); });
+  // A transfer may tell from a thread of its own: the box is shown on the window's thread.
+  side->host.setInformer([owner](const QString& text) {
+    QMetaObject::invokeMethod(owner, [owner, text] { VelloraUi::information(owner->window(), text); });
+  });
   installVelloraScreens(area, VelloraContext{&side->host, mapping, nullptr, side, &app});
 }
 

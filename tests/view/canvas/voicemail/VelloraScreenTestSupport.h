@@ -50,6 +50,8 @@ class FakeVelloraController : public IVelloraController {
   std::optional<std::array<QString, 4>> installed;
   // Every transfer registered, in order.
   std::vector<std::shared_ptr<VelloraProcessing>> transfers;
+  // The waits every registered transfer runs with.
+  VelloraTiming timing = fastTiming();
 
   IVelloraHost* transferHost() override { return &host; }
   bool answer(VelloraRequest r) {
@@ -97,12 +99,12 @@ class FakeVelloraController : public IVelloraController {
   std::optional<std::array<QString, 4>> getLangPromptInstallVersions() override { return installed; }
   QString getConnectionString() const override { return QStringLiteral("Connected over Ethernet:  127.0.0.1"); }
   // The system's download start arrives as soon as a transfer is registered; the transfer
-  // runs with shortened waits.
+  // runs with the waits of timing.
   void setVRBProcessDlg(std::shared_ptr<VelloraProcessing> transfer) override {
     std::lock_guard lock(m_mutex);
     m_current = transfer;
     if (transfer) {
-      transfer->setTiming(fastTiming());
+      transfer->setTiming(timing);
       transfer->setStartReceived(true);
       transfers.push_back(transfer);
     }

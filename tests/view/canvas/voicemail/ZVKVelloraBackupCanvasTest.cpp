@@ -1,4 +1,6 @@
 // The voice-mail backup and restore screens against scripted voice-mail peers.
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTableWidget>
 
@@ -302,6 +304,43 @@ TEST_F(ZVKVelloraBackupCanvasTest, OverwritingWithSaveAsKeepsTheOldBackupUntilAN
     }
     EXPECT_EQ(dir.read("old.vrb"), outcome == Completed ? peer.sent() : QByteArray("keep"));
   }
+}
+
+// The backup folder goes away (a memory stick pulled out) after the screen checked the file
+// and while the system took the request: the transfer cannot write the file and gives up
+// with its pauses around the abort, and the window keeps answering while it does.
+TEST_F(ZVKVelloraBackupCanvasTest, BackupFolderGoneAtTheStartFailsWithoutFreezingTheWindow) {
+  struct StickPulledAtTheRequest : test::FakeVelloraController {
+    QString folder;
+    bool backupVellora(const QString& s, const QString& e, const QByteArray& o) override {
+      QDir(folder).removeRecursively();
+      return FakeVelloraController::backupVellora(s, e, o);
+    }
+  } stick;
+  stick.folder = dir.file(QStringLiteral("stick"));
+  ASSERT_TRUE(QDir().mkpath(stick.folder));
+  stick.dataDir = dir.folder();
+  test::BackupPeer peer;
+  peer.add(nullBlocks(1));
+  stick.host.link.setResponder([&peer](const QByteArray& w) { return peer.respond(w); });
+  stick.timing.failedStartPauseMs = VelloraTiming().failedStartPauseMs;  // the shipped pauses
+  auto s = std::make_unique<ZVKVelloraBackupCanvas>(VelloraContext{&stick, &mapping, nullptr, {}}, false);
+  s->setTickMs(2);
+  s->create();
+  s->show();
+  typeFile(*s, stick.folder + QStringLiteral("/friday.vrb"));
+  ASSERT_TRUE(s->actionButton()->isEnabled());
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_LT(clock.elapsed(), 500) << "the window did not answer for " << clock.elapsed() << " ms";
+  ASSERT_EQ(stick.requests.size(), 1u);
+  ASSERT_EQ(stick.transfers.size(), 1u);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().startsWith("Vellora Backup:  Failed"); }))
+      << s->getStatusString().toStdString();
+  EXPECT_EQ(stick.transfers.back()->getVRBOpError(), "Error writing backup file.");
+  EXPECT_EQ(stick.host.messages, QStringList{"Error writing backup file."});
+  EXPECT_EQ(test::tarCodes(stick.host.link), (QList<int>{1, 0xFF}));
 }
 
 TEST_F(ZVKVelloraBackupCanvasTest, CancelStopsTheBackupAndLeavesNoFile) {
