@@ -3,6 +3,7 @@
 // the ten most recent connections, or the system directory (address book) with its table
 // and editing. Connect runs the link opening and login on the worker "ZVKConnectThread",
 // watched by a half-second timer that reports success, the link's error or the time-out.
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -176,6 +177,10 @@ class ZVKConnectCanvas : public ZVKCanvas,
   bool handlerConnectEthernet();
   bool handlerConnectModem();
   void connectTick();
+  // At the time-out of a modem dial: shows the failure once the dial has let go of the
+  // port, or at the deadline.
+  void awaitModemRelease(const QDeadlineTimer& deadline);
+  void showConnectFailure(const QString& error);
   void statusResetTick();
   void setupPressed();
   void savePrefs();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +27,7 @@ using namespace connect;
 namespace {
 constexpr int kModemPollMs = 25;
 constexpr int kModemReleaseWaitMs = 10000;
+constexpr int kModemReleasePollMs = 5;
 }  // namespace
 
 void ZVKConnectCanvas::connectPressed() {
@@ -262,24 +264,38 @@ void ZVKConnectCanvas::connectTick() {
       }
     }
     if (hadModem) {
-      for (int waited = 0; waited < kModemReleaseWaitMs; waited += 5) {
-        {
-          std::lock_guard lock(m_modemMutex);
-          if (!m_modemWorker) break;
-        }
-        QThread::msleep(5);
-      }
-      error = m_owner->getSerialErrorMsg();
+      // The failure is shown once the dial has let go of the port, with the reason it left.
+      // It is awaited between turns of the event loop: a dial held in a write the port does
+      // not take would otherwise freeze the window for the whole bound.
+      awaitModemRelease(QDeadlineTimer(kModemReleaseWaitMs));
+      return;
     }
-    m_owner->disconnectZVK(false);
-    setStatus(QStringLiteral("Connection Failed"));
-    setStatusString(error.isEmpty() ? QStringLiteral("Timed Out Waiting for Response") : error);
-    m_connectState = ConnectState::Failed;
-    m_statusResetCount = 0;
-    m_statusResetTimer.start();
+    showConnectFailure(error);
     return;
   }
   QThread::msleep(25);
+}
+
+void ZVKConnectCanvas::awaitModemRelease(const QDeadlineTimer& deadline) {
+  bool held = false;
+  {
+    std::lock_guard lock(m_modemMutex);
+    held = m_modemWorker != nullptr;
+  }
+  if (held && !deadline.hasExpired()) {
+    QTimer::singleShot(kModemReleasePollMs, this, [this, deadline] { awaitModemRelease(deadline); });
+    return;
+  }
+  showConnectFailure(m_owner->getSerialErrorMsg());
+}
+
+void ZVKConnectCanvas::showConnectFailure(const QString& error) {
+  m_owner->disconnectZVK(false);
+  setStatus(QStringLiteral("Connection Failed"));
+  setStatusString(error.isEmpty() ? QStringLiteral("Timed Out Waiting for Response") : error);
+  m_connectState = ConnectState::Failed;
+  m_statusResetCount = 0;
+  m_statusResetTimer.start();
 }
 
 void ZVKConnectCanvas::statusResetTick() {

@@ -5,7 +5,12 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTimer>
 #include <atomic>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "ConnectScreenFixture.h"
 #include "model/ZVKData.h"
@@ -269,6 +274,45 @@ TEST_F(ZVKConnectCanvasPeerTest, SilentModemFailsAtTheTimeOutWithItsReason) {
 TEST_F(ZVKConnectCanvasPeerTest, UnansweredNumberFailsAtTheTimeOutWithItsReason) {
   unansweredDial(R"({"at": "ATZ", "reply": "OK"}, {"at": "ATQ0", "reply": "OK"}, {"at": "ATDT", "reply": null})",
                  "Timed Out Waiting for Answer");
+}
+
+// A modem port that takes no bytes (its output held, as by an adapter that has hung): the
+// dial's first command never leaves the port, so the dial cannot end at the screen's
+// time-out. The screen still ends the attempt, and its window keeps answering meanwhile.
+TEST_F(ZVKConnectCanvasPeerTest, ModemPortThatTakesNoBytesFailsWithoutFreezingTheWindow) {
+  if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty()) GTEST_SKIP() << "socat is not installed";
+  test::SocatPty pty(dir.path());
+  ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
+  // Output held on the port's terminal: every write to it waits.
+  const int held = ::open(pty.end1().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::tcflow(held, TCOOFF), 0);
+  C& s = newConnectionScreen({{QStringLiteral("ModemPort"), pty.end1()}, {QStringLiteral("ModemTimeout"), QStringLiteral("2")}});
+  click(s.modemButton());
+  type(s.dialField(), QStringLiteral("5551234"));
+  ASSERT_EQ(s.getProgressLimit(), 4);
+
+  // The longest time the window's thread went without turning its event loop.
+  QElapsedTimer sinceLast;
+  qint64 longestGap = 0;
+  QTimer beat;
+  beat.setInterval(10);
+  QObject::connect(&beat, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceLast.restart()); });
+  sinceLast.start();
+  beat.start();
+  click(s.connectButton());
+  const bool failed = waitForStatus(s, QStringLiteral("Connection Failed"), 25000);
+  QTest::qWait(50);  // the beat after the failure is shown
+  beat.stop();
+  EXPECT_TRUE(failed) << s.statusText().toStdString();
+  EXPECT_LT(longestGap, 500) << "the window did not answer for " << longestGap << " ms";
+  EXPECT_FALSE(s.detailText().isEmpty());
+  EXPECT_FALSE(app->isConnected());
+  ::tcflow(held, TCOON);
+  ::close(held);
+  EXPECT_TRUE(waitForStatus(s, QStringLiteral("Ready to Connect"), 15000)) << s.statusText().toStdString();
+  EXPECT_TRUE(waitFor([&] { return !s.isConnectInProgress(); }, 15000));
+  EXPECT_FALSE(app->getZVKData()->getSerialConnection()->isOpen());
 }
 
 // Cancel is offered while the modem dials, and only then: once the line is up the login
