@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 #include "view/EndToEndPeerFixture.h"
 #include "controller/ZVKAppState.h"
@@ -68,6 +71,77 @@ TEST_F(SysConfigSetupPeerTest, AnEditSendsAZonePastTheListBackAsTheSystemHeldIt)
             "1011/0000/01=" + test::paddedHex("Main Office", 18).toStdString());
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
+
+// A stored value the page shows otherwise, and the record field that holds it.
+struct UnshownCase {
+  const char* what;
+  const char* prog;
+  const char* field;
+  const char* held;
+};
+
+void PrintTo(const UnshownCase& c, std::ostream* os) { *os << c.what; }
+
+class SysConfigSetupUnshownPeerTest : public test::EndToEndPeerFixture,
+                                      public ::testing::WithParamInterface<UnshownCase> {};
+
+TEST_P(SysConfigSetupUnshownPeerTest, AnEditOfTheNameSendsTheValueBackAsTheSystemHeldIt) {
+  const UnshownCase& c = GetParam();
+  QFile templ(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
+  ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+  QByteArray system = templ.readAll();
+  ASSERT_TRUE(test::setField(system, c.prog, "0000", c.field, c.held)) << c.what;
+  work.write(QStringLiteral("system.zvk"), system);
+  const FieldMap held = test::fieldsOf(system);
+  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
+                        {test::peerLogin(), test::peerSubscribe(), test::kPeerTerminate}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ASSERT_TRUE(startEditing());
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Setup"}));
+  ZVKTabbedPane* set = gui->getConfigArea()->getPane(QStringLiteral("System Config"));
+  ASSERT_TRUE(waitFor([&] {
+    ZVKProgGroupPtr g = app->getProgGroup(QStringLiteral("System Config"));
+    return g && g->isEntryMarked() && app->getZVKData()->getReceiveQ()->isQueueEmpty() && set->isPagesEnabled();
+  }, 20000));
+  settle();
+
+  QLineEdit* name = control<QLineEdit>("SystemName");
+  ASSERT_NE(name, nullptr);
+  PageTestBench::typeInto(name, QStringLiteral("Main Office"));
+  PageTestBench::tabAway(name);
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Password"}));
+  QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
+  ASSERT_TRUE(apply->isEnabled());
+  QTest::mouseClick(apply, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] {
+    const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
+    return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() && app->isZVKup2date() &&
+           app->getZVKAppState()->getAppState() != ZVKAppState::APP_ONLINE_SENDING;
+  }, 30000));
+
+  FieldMap written;
+  for (const FieldMap& request : test::peerWrites(dir.path())) written.insert(request);
+  const QString key = QStringLiteral("%1/0000/%2").arg(QLatin1String(c.prog), QLatin1String(c.field));
+  if (written.contains(key)) EXPECT_EQ(written.value(key).toStdString(), c.held) << c.what;
+  EXPECT_EQ(test::changedFields(written, held).join(u' ').toStdString(),
+            "1011/0000/01=" + test::paddedHex("Main Office", 18).toStdString())
+      << c.what;
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldValues, SysConfigSetupUnshownPeerTest,
+    ::testing::Values(UnshownCase{"install date in month 13", "1011", "03", "0d0f1407"},
+                      UnshownCase{"install date on day 31 of April", "1011", "03", "041f1407"},
+                      UnshownCase{"automatic daylight saving flag 02", "1022", "01", "02"},
+                      UnshownCase{"time server enable flag 02", "1023", "01", "02"}),
+    [](const ::testing::TestParamInfo<UnshownCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 }  // namespace
 }  // namespace zvk

@@ -348,6 +348,21 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     LOG4CXX_DEBUG(logger(), logPrefix << *value);
   };
   const auto bytes = [&in](const char* number) { return in.bytes(QLatin1String(number)).value_or(QByteArray()); };
+  // A date its fields show otherwise (a month past December, a day past the month's end or 0
+  // shown as 1) goes back as it was held while none of its fields changed.
+  const auto keepDate = [this](const QByteArray& stored, const DateControls& date) {
+    const QString storedHex = QString::fromLatin1(stored.toHex());
+    const QString written = dateHex(date.month->currentIndex(), date.day->text(), date.year->text());
+    const bool shown = stored.size() < 4 || storedHex.compare(written, Qt::CaseInsensitive) == 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{date.month, date.day, date.year}) unshown().note(w, storedHex, shown);
+  };
+  // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
+  const auto flag = [this, &in, &bytes](const char* number, QCheckBox* box) {
+    if (!in.has(QLatin1String(number))) return;
+    box->setChecked(bytes(number) == QByteArray(1, 1));
+    unshown().noteWritten(box, in.hex(QLatin1String(number)).value_or(QString()),
+                          box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+  };
   if (prog == kIdent) {
     in.expect(logger(), 3);
     text("01", m_sysNameFld, "Sysname data: ");
@@ -355,6 +370,7 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     readDate(bytes("03"), m_install, true);
     text("04", m_sysZipCodeFld, "SysZipCode data: ");
     updateInstallDayFld();
+    keepDate(bytes("03"), m_install);
   } else if (prog == kDateTime) {
     in.expect(logger(), 2);
     const QByteArray time = bytes("01");
@@ -365,15 +381,16 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     }
     readDate(bytes("02"), m_date, false);
     updateDayFld();
+    keepDate(bytes("02"), m_date);
   } else if (prog == kZone) {
     in.expect(logger(), 2);
-    if (in.has(QStringLiteral("01"))) m_bAutoDST->setChecked(bytes("01") == QByteArray(1, 1));
+    flag("01", m_bAutoDST);
     const std::optional<int> zone = in.byteAt(QStringLiteral("02"), 0);
     // A zone past the list leaves the box as it was; the save writes the stored code back.
     if (zone) unshown().select(m_timeZoneComboBox, *zone, in.hex(QStringLiteral("02")).value_or(QString()));
   } else if (prog == kServer) {
     in.expect(logger(), 2, FieldCountLevel::Debug);
-    if (in.has(QStringLiteral("01"))) m_bTSEnable->setChecked(bytes("01") == QByteArray(1, 1));
+    flag("01", m_bTSEnable);
     if (const std::optional<QString> name = in.dataString(QStringLiteral("02"))) m_serverNameFld->setText(*name);
   }
 }
@@ -381,20 +398,28 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
 bool SysConfigSetupPage::wantsSave() const { return isModified() || m_bSet; }
 
 void SysConfigSetupPage::writeValues(PageFragment& out) {
+  const auto date = [this](const DateControls& d) {
+    const std::optional<QString> kept = unshown().kept(d.month);
+    if (kept && unshown().isKept(d.day) && unshown().isKept(d.year)) return *kept;
+    return dateHex(d.month->currentIndex(), d.day->text(), d.year->text());
+  };
+  const auto flag = [this](const QCheckBox* box) {
+    return unshown().storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+  };
   writeRecord(out, kIdent)
       .text(QStringLiteral("01"), m_sysNameFld->text())
       .text(QStringLiteral("02"), m_sysPhoneFld->text())
-      .hex(QStringLiteral("03"), dateHex(m_install.month->currentIndex(), m_install.day->text(), m_install.year->text()));
+      .hex(QStringLiteral("03"), date(m_install));
   // The zip code's length is kept as two upper-case digits.
   FieldWriter(out, kIdent, LengthText::TwoDigitsUpper).text(QStringLiteral("04"), m_sysZipCodeFld->text());
   writeRecord(out, kDateTime)
       .hex(QStringLiteral("01"), timeHex(m_timeFld->text()))
-      .hex(QStringLiteral("02"), dateHex(m_date.month->currentIndex(), m_date.day->text(), m_date.year->text()));
+      .hex(QStringLiteral("02"), date(m_date));
   writeRecord(out, kZone)
-      .flag(QStringLiteral("01"), m_bAutoDST->isChecked())
+      .hex(QStringLiteral("01"), flag(m_bAutoDST))
       .keptOr(QStringLiteral("02"), unshown(), m_timeZoneComboBox, m_timeZoneComboBox->currentIndex());
   writeRecord(out, kServer)
-      .flag(QStringLiteral("01"), m_bTSEnable->isChecked())
+      .hex(QStringLiteral("01"), flag(m_bTSEnable))
       .text(QStringLiteral("02"), m_serverNameFld->text());
 }
 
@@ -437,6 +462,8 @@ void SysConfigSetupPage::syncToPcTime() {
     const QString time = now.time().toString(QStringLiteral("HH:mm"));
     LOG4CXX_DEBUG(logger(), "Time: " << time);
     m_timeFld->setText(time);
+    // The PC's date replaces whatever date the system held, shown or not.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_date.month, m_date.day, m_date.year}) unshown().forget(w);
     m_bSet = true;
     saveValues();
     m_bSet = false;
