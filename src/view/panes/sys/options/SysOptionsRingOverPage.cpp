@@ -33,9 +33,16 @@ const QStringList kControls{QStringLiteral("Disabled"), QStringLiteral("Always")
                             QStringLiteral("Delay")};
 constexpr int kLinesPerColumn = 16;
 
-// A stored choice selects that index when the box offers it; anything else leaves the box.
-void selectIndex(QComboBox* box, std::optional<int> index) {
-  if (index && *index >= 0 && *index < box->count()) box->setCurrentIndex(*index);
+// A stored choice selects that index when the box offers it; anything else leaves the box
+// and goes back as it was held.
+void selectIndex(UnshownValues& unshown, QComboBox* box, const FieldReader& in, const QString& field, int offset = 0) {
+  const std::optional<int> value = in.byteAt(field, 0);
+  if (!value) return;
+  unshown.select(box, *value - offset, in.hex(field).value_or(QString()));
+}
+
+QString choiceToSave(const UnshownValues& unshown, const QComboBox* box, int offset = 0) {
+  return unshown.storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset));
 }
 
 }  // namespace
@@ -136,11 +143,18 @@ void SysOptionsRingOverPage::ringTypeChanged() {
 
 void SysOptionsRingOverPage::disableAll() {
   // Each change is an edit as if chosen by hand: undoable, and it marks the page modified.
+  // A code a box could not show is disabled too, though the box already shows "Disabled".
+  bool replacedKept = false;
   for (QComboBox* box : std::as_const(m_lineBoxes)) {
+    if (unshown().isKept(box)) {
+      unshown().forget(box);
+      replacedKept = true;
+    }
     if (box->currentIndex() == 0) continue;
     box->setCurrentIndex(0);
     emit box->activated(0);
   }
+  if (replacedKept && !isModified()) setModified(true);
 }
 
 void SysOptionsRingOverPage::enableProgControls(bool enable, const QString& progNumber) {
@@ -168,19 +182,21 @@ void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
     const FieldReader in(entry ? entry : item->getProgEntry(QStringLiteral("0000")), prog);
     if (in.hasEntry()) {
       in.expect(logger(), 5);
-      selectIndex(m_ringType, in.byteAt(QStringLiteral("01"), 0));
+      selectIndex(unshown(), m_ringType, in, QStringLiteral("01"));
       if (const std::optional<QString> port = in.hex(QStringLiteral("02"))) {
         m_port = *port;
         showPort();
       }
       const int volume = in.byteAt(QStringLiteral("03"), 0).value_or(-1);
-      if (volume > 0)
-        selectIndex(m_volume, volume - 1);
-      else if (volume == 0)
-        LOG4CXX_ERROR(logger(), "Ring Vol from ZVK is invalid = index:  " << volume);
-      if (const std::optional<QString> chime = in.hex(QStringLiteral("04")))
+      if (volume == 0) LOG4CXX_ERROR(logger(), "Ring Vol from ZVK is invalid = index:  " << volume);
+      selectIndex(unshown(), m_volume, in, QStringLiteral("03"), 1);
+      if (const std::optional<QString> chime = in.hex(QStringLiteral("04"))) {
         m_doorChime->setChecked(*chime == QLatin1String("01"));
-      selectIndex(m_gain, in.byteAt(QStringLiteral("05"), 0));
+        // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
+        unshown().noteWritten(m_doorChime, *chime,
+                              m_doorChime->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+      }
+      selectIndex(unshown(), m_gain, in, QStringLiteral("05"));
     }
   } else if (prog == QLatin1String("1532")) {
     const FieldReader in = recordFields(item);
@@ -190,7 +206,7 @@ void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
         const std::optional<int> value = in.byteAt(ZVKMsg::int2hex2(line), 0);
         if (!value) continue;
         LOG4CXX_DEBUG(logger(), "RingControl " << line << ": " << line - 1 << " " << *value);
-        selectIndex(m_lineBoxes[line - 1], value);
+        selectIndex(unshown(), m_lineBoxes[line - 1], in, ZVKMsg::int2hex2(line));
       }
     }
   }
@@ -211,13 +227,15 @@ bool SysOptionsRingOverPage::saveValues() {
 void SysOptionsRingOverPage::writeValues(PageFragment& fragment) {
   const StationMappingTable* table = stationMappingTable();
   writeRecord(fragment, QStringLiteral("1531"))
-      .number(QStringLiteral("01"), m_ringType->currentIndex())
+      .hex(QStringLiteral("01"), choiceToSave(unshown(), m_ringType))
       .hex(QStringLiteral("02"), unshown().storedOr(m_extension, sysoptions::portOfExtension(table, m_extension->text())))
-      .number(QStringLiteral("03"), m_volume->currentIndex() + 1)
-      .flag(QStringLiteral("04"), m_doorChime->isChecked())
-      .number(QStringLiteral("05"), m_gain->currentIndex());
+      .hex(QStringLiteral("03"), choiceToSave(unshown(), m_volume, 1))
+      .hex(QStringLiteral("04"), unshown().storedOr(m_doorChime, m_doorChime->isChecked() ? QStringLiteral("01")
+                                                                                         : QStringLiteral("00")))
+      .hex(QStringLiteral("05"), choiceToSave(unshown(), m_gain));
   FieldWriter lines = writeRecord(fragment, QStringLiteral("1532"));
-  for (int line = 1; line <= m_lines; ++line) lines.number(ZVKMsg::int2hex2(line), m_lineBoxes[line - 1]->currentIndex());
+  for (int line = 1; line <= m_lines; ++line)
+    lines.hex(ZVKMsg::int2hex2(line), choiceToSave(unshown(), m_lineBoxes[line - 1]));
 }
 
 void SysOptionsRingOverPage::loadDefaults() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 
 #include "support/PageTestBench.h"
@@ -102,6 +103,66 @@ TEST(SysOptionsRingOverPageTest, LoadsTheFixtureAndSavesWhatTheControlsShow) {
     bench.navigate("System Config");
     EXPECT_TRUE(bench.lastFragmentIs(expected(1, "FFFF", 3, true, 12, QList<int>(c.lines, 0))))
         << "an empty extension saves no station";
+  }
+}
+
+TEST(SysOptionsRingOverPageTest, AnEditOfAnotherChoiceSavesAStoredValueTheBoxCannotShowAsItWasHeld) {
+  // Each case holds one value the page has no entry or tick for; line 1's choice is edited.
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"ring type past the list", "1531", "01", "03"},
+      {"volume 0", "1531", "03", "00"},
+      {"volume past the list", "1531", "03", "04"},
+      {"door chime flag 02", "1531", "04", "02"},
+      {"gain past the list", "1531", "05", "19"},
+      {"ring control past the list", "1532", "02", "04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QMap<QByteArray, QByteArray> ring{{"01", "00"}, {"02", "FFFF"}, {"03", "02"}, {"04", "00"}, {"05", "0c"}};
+    QMap<QByteArray, QByteArray> lines;
+    for (int line = 1; line <= 16; ++line) lines.insert(hex2(line), "00");
+    (QByteArray(c.prog) == "1531" ? ring : lines)[c.field] = c.held;
+    const auto record = [](const char* prog, const QMap<QByteArray, QByteArray>& fields) {
+      QByteArray out = R"(<Prog-item name=")" + QByteArray(prog) + R"(" length="1"><Prog-entry name="0000" length=")" +
+                       QByteArray::number(fields.size(), 16) + R"(">)";
+      for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        out += R"(<Prog-data name=")" + it.key() + R"(" length=")" + QByteArray::number(it.value().size() / 2) +
+               R"(">)" + it.value() + "</Prog-data>";
+      return out + "</Prog-entry></Prog-item>";
+    };
+    const QByteArray head =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Options" length="2">)";
+    const QByteArray tail = "</Prog-group></Data-file>";
+
+    PageTestBench bench{QStringLiteral("ZVK-40")};
+    ASSERT_NO_FATAL_FAILURE(putStations(bench));
+    ASSERT_TRUE(bench.app().updateProgItem({"1531", "1532"}, head + record("1531", ring) + record("1532", lines) + tail));
+    bench.settle();
+    auto* page = bench.showPage<SysOptionsRingOverPage>("System Options", "Ring Over Page");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PageTestBench::choose(page->lineBox(1), "Always"));
+    bench.navigate("System Config");
+    lines[hex2(1)] = "01";
+    EXPECT_TRUE(bench.lastFragmentIs(head + record("1531", ring) + record("1532", lines) + tail));
+
+    if (QByteArray(c.prog) != "1532") continue;
+    // "Disable All" disables that line too, though its box already showed "Disabled".
+    bench.navigate("System Options", "Ring Over Page");
+    ASSERT_TRUE(PageTestBench::choose(page->lineBox(1), "Disabled"));
+    bench.navigate("System Config");
+    bench.navigate("System Options", "Ring Over Page");
+    bench.clearFragments();
+    page->findChild<QPushButton*>("DisableAll")->click();
+    EXPECT_TRUE(page->isModified());
+    bench.navigate("System Config");
+    for (auto& hex : lines) hex = "00";
+    EXPECT_TRUE(bench.lastFragmentIs(head + record("1531", ring) + record("1532", lines) + tail));
   }
 }
 
