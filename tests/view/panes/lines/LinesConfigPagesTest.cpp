@@ -286,6 +286,36 @@ TEST_F(LinesConfigSetupPageEdges, DigitCountOutsideOneToSixteenRefusesTheSave) {
   EXPECT_TRUE(itemOf(bench.lastFragment(), "3121").contains(one("04", "10")));
 }
 
+TEST_F(LinesConfigSetupPageEdges, AnEditOfAnotherBoxSavesAStoredValueTheControlCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"DTMF dialing flag 02", "3101", "03", "02"},
+      {"PBX line flag 02", "3101", "04", "02"},
+      {"loop length past the list", "3103", "03", "ff2a"},
+      {"tandem calls flag 02", "3103", "04", "02"},
+      {"line group 1 flag 02", "3122", "01", "02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = bench.fieldHex(c.prog, "0000", c.field);
+    const QString group8 = bench.fieldHex("3122", "0000", "08");
+    setField(bench, c.prog, "0000", c.field, c.held);
+    reload(page);
+    PageTestBench::click(child<QCheckBox>(page, "Group8"));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+    EXPECT_NE(bench.fieldHex("3122", "0000", "08"), group8) << "the edit is saved";
+    // Back to the template's values for the next case.
+    setField(bench, c.prog, "0000", c.field, before);
+    setField(bench, "3122", "0000", "08", group8);
+  }
+}
+
 TEST_F(LinesConfigSetupPageEdges, UnchangedPageSavesNothing) {
   test::shoot(page, "LinesConfigSetupPage");
   EXPECT_TRUE(page->saveValues());

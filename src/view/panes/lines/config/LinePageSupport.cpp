@@ -40,6 +40,18 @@ void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box)
   if (const auto bytes = in.bytes(field)) box->setChecked(*bytes == QByteArray(1, '\x01'));
 }
 
+void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box, UnshownValues& unshown) {
+  const auto bytes = in.bytes(field);
+  if (!bytes) return;
+  box->setChecked(*bytes == QByteArray(1, '\x01'));
+  unshown.noteWritten(box, QString::fromLatin1(bytes->toHex()),
+                      box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+}
+
+QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box) {
+  return unshown.storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+}
+
 bool selectIndex(QComboBox* box, long long index) {
   if (index < 0 || index >= box->count()) {
     LOG4CXX_ERROR(logger(), "No choice " << index << " in " << box->objectName());

@@ -297,8 +297,8 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
       // A code shown as another type (0, or one the ZVK-40 does not offer) goes back as it was.
       unshown().noteWritten(m_typeBox, storedHex(in, "01"), ZVKMsg::int2hex2(typeCode()));
     }
-    loadFlag(in, QStringLiteral("03"), m_dtmfChk);
-    loadFlag(in, QStringLiteral("04"), m_pbxChk);
+    loadFlag(in, QStringLiteral("03"), m_dtmfChk, unshown());
+    loadFlag(in, QStringLiteral("04"), m_pbxChk, unshown());
     if (!m_numberIn1313)
       if (auto t = in.dataString(QStringLiteral("07"))) m_phoneFld->setText(*t);
   } else if (prog == QLatin1String("3102")) {
@@ -318,14 +318,16 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     if (auto v = in.number(QStringLiteral("01"))) selectIndex(m_txGainBox, *v, unshown(), storedHex(in, "01"));
     if (auto v = in.number(QStringLiteral("02"))) selectIndex(m_rxGainBox, *v, unshown(), storedHex(in, "02"));
     if (in.has(QStringLiteral("03"))) {
-      if (auto length = in.byteAt(QStringLiteral("03"), 0))
-        selectIndex(m_loopLengthBox, *length);
-      else
+      if (auto length = in.byteAt(QStringLiteral("03"), 0)) {
+        selectIndex(m_loopLengthBox, *length, unshown(), ZVKMsg::int2hex2(*length));
+      } else {
         m_loopLengthBox->setCurrentIndex(0);
+        unshown().forget(m_loopLengthBox);
+      }
       if (auto current = fieldTailNumber(in, QStringLiteral("03"))) m_loopCurrValue = QString::number(*current);
       showCurrentValue();
     }
-    loadFlag(in, QStringLiteral("04"), m_tandemChk);
+    loadFlag(in, QStringLiteral("04"), m_tandemChk, unshown());
     if (auto v = in.number(QStringLiteral("05"))) selectIndex(m_mohBox, *v, unshown(), storedHex(in, "05"));
   } else if (prog == QLatin1String("3121")) {
     in.expect(logger(), 4);
@@ -355,7 +357,7 @@ void LinesConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     }
   } else if (prog == QLatin1String("3122")) {
     in.expect(logger(), 8);
-    for (int g = 0; g < m_groupChks.size(); ++g) loadFlag(in, ZVKMsg::int2hex2(g + 1), m_groupChks[g]);
+    for (int g = 0; g < m_groupChks.size(); ++g) loadFlag(in, ZVKMsg::int2hex2(g + 1), m_groupChks[g], unshown());
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
   setLoading(false);
@@ -447,8 +449,8 @@ void LinesConfigSetupPage::writeValues(PageFragment& out) {
 
   FieldWriter types = writeLineRecord(out, QStringLiteral("3101"), QStringLiteral("7"));
   types.hex(QStringLiteral("01"), unshown().storedOr(m_typeBox, ZVKMsg::int2hex2(typeCode())))
-      .flag(QStringLiteral("03"), m_dtmfChk->isChecked())
-      .flag(QStringLiteral("04"), m_pbxChk->isChecked());
+      .hex(QStringLiteral("03"), flagToSave(unshown(), m_dtmfChk))
+      .hex(QStringLiteral("04"), flagToSave(unshown(), m_pbxChk));
   if (!m_numberIn1313) types.text(QStringLiteral("07"), m_phoneFld->text());
 
   writeLineRecord(out, QStringLiteral("3102"), QStringLiteral("2"))
@@ -462,8 +464,10 @@ void LinesConfigSetupPage::writeValues(PageFragment& out) {
   // The loop field holds the length choice and the measured current, but the system's files
   // give it the length text "1": written as they do, not with the field's two bytes.
   out.hexData(QStringLiteral("03"),
-              ZVKMsg::int2hex2(m_loopLengthBox->currentIndex()) + ZVKMsg::int2hex2(m_loopCurrValue.toInt() & 0xff), QStringLiteral("1"));
-  settings.flag(QStringLiteral("04"), m_tandemChk->isChecked())
+              unshown().storedOr(m_loopLengthBox, ZVKMsg::int2hex2(m_loopLengthBox->currentIndex())) +
+                  ZVKMsg::int2hex2(m_loopCurrValue.toInt() & 0xff),
+              QStringLiteral("1"));
+  settings.hex(QStringLiteral("04"), flagToSave(unshown(), m_tandemChk))
       .hex(QStringLiteral("05"), unshown().storedOr(m_mohBox, ZVKMsg::int2hex2(m_mohBox->currentIndex())));
 
   FieldWriter callerId = writeLineRecord(out, QStringLiteral("3121"), QStringLiteral("4"));
@@ -474,7 +478,7 @@ void LinesConfigSetupPage::writeValues(PageFragment& out) {
         .number(QStringLiteral("04"), m_aniDigitsFld->text().toInt() & 0xff);
 
   FieldWriter groups = writeLineRecord(out, QStringLiteral("3122"), QStringLiteral("8"));
-  for (int g = 0; g < m_groupChks.size(); ++g) groups.flag(ZVKMsg::int2hex2(g + 1), m_groupChks[g]->isChecked());
+  for (int g = 0; g < m_groupChks.size(); ++g) groups.hex(ZVKMsg::int2hex2(g + 1), flagToSave(unshown(), m_groupChks[g]));
 }
 
 void LinesConfigSetupPage::loadDefaults() {
