@@ -288,23 +288,25 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
   auto valueOf = [&in](const char* field, int byte = 0) { return in.byteAt(QLatin1String(field), byte).value_or(-1); };
   for (const Flag& f : kFlags) {
     if (prog != QLatin1String(f.prog)) continue;
-    if (const std::optional<QString> hex = in.hex(QLatin1String(f.field)))
-      static_cast<QCheckBox*>(m_controls[QLatin1String(f.text)])->setChecked(*hex == QLatin1String("01"));
+    if (const std::optional<QString> hex = in.hex(QLatin1String(f.field))) {
+      auto* box = static_cast<QCheckBox*>(m_controls[QLatin1String(f.text)]);
+      box->setChecked(*hex == QLatin1String("01"));
+      // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
+      unshown().noteWritten(box, *hex, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+    }
   }
   for (const Indexed& x : kIndexed) {
     if (prog != QLatin1String(x.prog)) continue;
     auto* box = static_cast<QComboBox*>(m_controls[QLatin1String(x.box)]);
     const int v = valueOf(x.field);
-    // Values past the list leave the choice as it was.
-    if (v >= 0 && v < box->count()) box->setCurrentIndex(v);
+    // Values past the list leave the choice as it was and go back as they were held.
+    if (v >= 0) unshown().select(box, v, in.hex(QLatin1String(x.field)).value_or(QString()));
   }
   auto oneBased = [&](const char* field, const char* box, const char* what) {
     const int v = valueOf(field);
     if (v < 0) return;
     auto* b = static_cast<QComboBox*>(m_controls[QLatin1String(box)]);
-    if (v > 0 && v <= b->count())
-      b->setCurrentIndex(v - 1);
-    else
+    if (!unshown().select(b, v - 1, in.hex(QLatin1String(field)).value_or(QString())))
       LOG4CXX_ERROR(logger(), what << " from ZVK is invalid = index:  " << v);
   };
   if (prog == QLatin1String("1511")) {
@@ -321,11 +323,20 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
         if (units == 0) LOG4CXX_ERROR(logger(), "Temp Units from ZVK is invalid = index:  " << units);
         unitsBox->setCurrentIndex(0);
       }
+      // A display code past the list or units the list lacks go back as they were held while
+      // neither box changed.
+      auto* display = static_cast<QComboBox*>(m_controls["Temperature"]);
+      const QString stored = in.hex(QStringLiteral("03")).value_or(QString());
+      const QString written = ZVKMsg::int2hex2(display->currentIndex()) + ZVKMsg::int2hex2(unitsBox->currentIndex() + 1);
+      const bool shown = stored.size() != 4 || stored.compare(written, Qt::CaseInsensitive) == 0;
+      unshown().note(display, stored, shown);
+      unshown().note(unitsBox, stored, shown);
     }
   } else if (prog == QLatin1String("1541")) {
     const int language = valueOf("03");
     if (language >= 0 && language != 1)
       LOG4CXX_ERROR(logger(), "Language Ops from ZVK is invalid = index:  " << language);
+    if (language >= 0) unshown().note(m_controls["Language"], in.hex(QStringLiteral("03")).value_or(QString()), language == 1);
   } else if (prog == QLatin1String("1502") || prog == QLatin1String("1522")) {
     const int offset = prog == QLatin1String("1502") ? 0 : 4;
     for (int k = 0; k < 4; ++k) {
@@ -351,43 +362,54 @@ void SysOptionsSetupPage::writeValues(PageFragment& fragment) {
   const StationMappingTable* table = stationMappingTable();
   auto index = [this](const char* box) { return static_cast<QComboBox*>(m_controls[QLatin1String(box)])->currentIndex(); };
   auto checked = [this](const char* text) { return static_cast<QCheckBox*>(m_controls[QLatin1String(text)])->isChecked(); };
+  // What a box or a tick saves: a stored value it could not show while it stays as loaded.
+  auto choice = [&](const char* box, int offset = 0) {
+    return unshown().storedOr(m_controls.value(QLatin1String(box)), ZVKMsg::int2hex2(index(box) + offset));
+  };
+  auto flag = [&](const char* text) {
+    return unshown().storedOr(m_controls.value(QLatin1String(text)),
+                              checked(text) ? QStringLiteral("01") : QStringLiteral("00"));
+  };
+  const std::optional<QString> temperature = unshown().kept(m_controls.value(QStringLiteral("Temperature")));
+  const bool temperatureKept = temperature && unshown().isKept(m_controls.value(QStringLiteral("Units")));
   auto ports = [&](const char* prog, const QList<QLineEdit*>& fields) {
     FieldWriter w = writeRecord(fragment, QLatin1String(prog));
     for (int k = 0; k < 4; ++k)
       w.hex(ZVKMsg::int2hex2(k + 1),
             unshown().storedOr(fields[k], sysoptions::portOfExtension(table, fields[k]->text())));
   };
-  writeRecord(fragment, QStringLiteral("1501")).number("01", index("NumOperators"));
+  writeRecord(fragment, QStringLiteral("1501")).hex("01", choice("NumOperators"));
   ports("1502", m_operators);
   // Field 03 holds the temperature display, then its units counted from 1.
   writeRecord(fragment, QStringLiteral("1511"))
-      .number("01", index("NameFormat") + 1)
-      .number("02", index("DateFormat") + 1)
-      .number("03", index("Temperature") * 256 + index("Units") + 1);
+      .hex("01", choice("NameFormat", 1))
+      .hex("02", choice("DateFormat", 1))
+      .hex("03", temperatureKept ? *temperature
+                                 : ZVKMsg::int2hex2(index("Temperature")) + ZVKMsg::int2hex2(index("Units") + 1));
   writeRecord(fragment, QStringLiteral("1512"))
-      .flag("01", checked("Auto Handsfree"))
-      .flag("02", checked("Call Waiting (Camp On) Tone"));
+      .hex("01", flag("Auto Handsfree"))
+      .hex("02", flag("Call Waiting (Camp On) Tone"));
   writeRecord(fragment, QStringLiteral("1513"))
-      .flag("01", checked("Voice Announce"))
-      .flag("02", checked("Handsfree Reply"))
-      .flag("03", checked("Paging Alert"));
+      .hex("01", flag("Voice Announce"))
+      .hex("02", flag("Handsfree Reply"))
+      .hex("03", flag("Paging Alert"));
   writeRecord(fragment, QStringLiteral("1521"))
-      .flag("01", checked("Enable Music On Hold"))
-      .flag("02", checked("Music On Hold on Transfer"))
-      .number("03", index("BGMSource"))
-      .flag("04", checked("Background Music Over Page"))
-      .number("05", index("Gain1"))
-      .number("06", index("Gain2"));
+      .hex("01", flag("Enable Music On Hold"))
+      .hex("02", flag("Music On Hold on Transfer"))
+      .hex("03", choice("BGMSource"))
+      .hex("04", flag("Background Music Over Page"))
+      .hex("05", choice("Gain1"))
+      .hex("06", choice("Gain2"));
   ports("1522", m_audio);
   writeRecord(fragment, QStringLiteral("1541"))
-      .number("01", index("SMDRPort"))
-      .flag("02", checked("SMDR Headers"))
-      .number("03", index("Language") + 1);
+      .hex("01", choice("SMDRPort"))
+      .hex("02", flag("SMDR Headers"))
+      .hex("03", choice("Language", 1));
   writeRecord(fragment, QStringLiteral("1551"))
-      .flag("01", checked("# Key to Enter Account Codes"))
-      .flag("02", checked("Allow in Speed Dial Number"))
-      .flag("03", checked("View Account Codes"))
-      .number("04", index("TollLevel"));
+      .hex("01", flag("# Key to Enter Account Codes"))
+      .hex("02", flag("Allow in Speed Dial Number"))
+      .hex("03", flag("View Account Codes"))
+      .hex("04", choice("TollLevel"));
 }
 
 void SysOptionsSetupPage::loadDefaults() {
