@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "model/messages/ZVKMsg.h"
+
 namespace zvk {
 
 QString UnshownValues::look(const QWidget* control) {
@@ -31,6 +33,20 @@ bool UnshownValues::select(QComboBox* box, long long position, const QString& st
   if (shown) box->setCurrentIndex(static_cast<int>(position));
   note(box, storedHex, shown);
   return shown;
+}
+
+void UnshownValues::check(QAbstractButton* box, const QString& storedHex) {
+  if (!box) return;
+  box->setChecked(storedHex == QLatin1String("01"));
+  noteWritten(box, storedHex, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+}
+
+QString UnshownValues::flagOr(const QAbstractButton* box) const {
+  return storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+}
+
+QString UnshownValues::choiceOr(const QComboBox* box, int offset) const {
+  return storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset));
 }
 
 void UnshownValues::notePort(QLineEdit* field, const QString& storedPort) {

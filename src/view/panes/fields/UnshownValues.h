@@ -14,6 +14,7 @@
 #include <QString>
 #include <optional>
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -47,6 +48,13 @@ class UnshownValues {
   // Selects a stored list position; a position the list lacks leaves the selection as it
   // was and keeps the stored bytes. False for such a position.
   bool select(QComboBox* box, long long position, const QString& storedHex);
+  // Ticks a box from a stored flag ("01" ticks it); a byte other than 00 and 01 shows
+  // unticked and is kept.
+  void check(QAbstractButton* box, const QString& storedHex);
+  // What a tick saves: the kept flag byte, else 01 or 00.
+  QString flagOr(const QAbstractButton* box) const;
+  // What a list saves: the kept bytes, else its position plus `offset` as one byte.
+  QString choiceOr(const QComboBox* box, int offset = 0) const;
 
   // What a control shows, for the comparison (texts, list selection, check state).
   static QString look(const QWidget* control);

@@ -27,10 +27,7 @@ void showPosition(UnshownValues& unshown, QComboBox* box, const FieldReader& in,
 }
 
 void showFlag(UnshownValues& unshown, QAbstractButton* box, const FieldReader& in, const QString& field) {
-  const std::optional<QString> hex = in.hex(field);
-  if (!hex) return;
-  box->setChecked(*hex == QLatin1String("01"));
-  unshown.note(box, *hex, *hex == QLatin1String("01") || *hex == QLatin1String("00"));
+  if (const std::optional<QString> hex = in.hex(field)) unshown.check(box, *hex);
 }
 
 namespace {
@@ -46,10 +43,6 @@ FieldWriter writeSystemEntry(PageFragment& out, const QString& prog) {
 
 QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first) {
   return unshown.storedOr(box, ZVKMsg::int2hex2(std::max(0, box->currentIndex()) + first));
-}
-
-QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box) {
-  return unshown.storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
 }
 
 QComboBox* makeCombo(ZVKPage* page, const QStringList& items, const QString& name, int width) {

@@ -35,9 +35,9 @@ void showFlag(UnshownValues& unshown, QAbstractButton* box, const FieldReader& i
 FieldReader systemFields(const ZVKProgItemPtr& item);
 // Opens that entry of the program in the fragment and writes its fields.
 FieldWriter writeSystemEntry(PageFragment& out, const QString& prog);
-// What the control saves: the kept byte, else the computed one.
+// What the list saves: the kept byte, else its position (none counted as the first) plus
+// `first`. A tick saves UnshownValues::flagOr.
 QString positionToSave(const UnshownValues& unshown, const QComboBox* box, int first = 0);
-QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box);
 
 // A list with the items, named for tests, registered for undoable selects on the page.
 QComboBox* makeCombo(ZVKPage* page, const QStringList& items, const QString& name, int width = -1);

@@ -27,45 +27,58 @@ namespace {
 using test::FieldMap;
 using test::PageTestBench;
 
-class SysConfigSetupPeerTest : public test::EndToEndPeerFixture {};
+// A session against a scripted system holding `system`: the installer types a system name on
+// the Setup page, goes to another page and applies; `written` is what the system was sent.
+class SetupNameEditPeerFixture : public test::EndToEndPeerFixture {
+ protected:
+  void applyNameEdit(const QByteArray& system, FieldMap* written) {
+    work.write(QStringLiteral("system.zvk"), system);
+    ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
+                          {test::peerLogin(), test::peerSubscribe(), test::kPeerTerminate}));
+    startProgram();
+    ASSERT_TRUE(connectThroughTheScreen(false));
+    ASSERT_TRUE(startEditing());
+    ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Setup"}));
+    ZVKTabbedPane* set = gui->getConfigArea()->getPane(QStringLiteral("System Config"));
+    ASSERT_TRUE(waitFor([&] {
+      ZVKProgGroupPtr g = app->getProgGroup(QStringLiteral("System Config"));
+      return g && g->isEntryMarked() && app->getZVKData()->getReceiveQ()->isQueueEmpty() && set->isPagesEnabled();
+    }, 20000));
+    settle();
+
+    QLineEdit* name = control<QLineEdit>("SystemName");
+    ASSERT_NE(name, nullptr);
+    PageTestBench::typeInto(name, QStringLiteral("Main Office"));
+    PageTestBench::tabAway(name);
+    ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Password"}));
+    QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
+    ASSERT_TRUE(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+      const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
+      return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() && app->isZVKup2date() &&
+             app->getZVKAppState()->getAppState() != ZVKAppState::APP_ONLINE_SENDING;
+    }, 30000));
+    for (const FieldMap& request : test::peerWrites(dir.path())) written->insert(request);
+  }
+
+  QByteArray templateText() {
+    QFile templ(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
+    EXPECT_TRUE(templ.open(QIODevice::ReadOnly));
+    return templ.readAll();
+  }
+};
+
+class SysConfigSetupPeerTest : public SetupNameEditPeerFixture {};
 
 TEST_F(SysConfigSetupPeerTest, AnEditSendsAZonePastTheListBackAsTheSystemHeldIt) {
-  QFile templ(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
-  ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
-  QByteArray system = templ.readAll();
+  QByteArray system = templateText();
   // Zone code 9: past the eight zones the page lists.
   ASSERT_TRUE(test::setField(system, "1022", "0000", "02", "09"));
-  work.write(QStringLiteral("system.zvk"), system);
   const FieldMap held = test::fieldsOf(system);
-  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
-                        {test::peerLogin(), test::peerSubscribe(), test::kPeerTerminate}));
-  startProgram();
-  ASSERT_TRUE(connectThroughTheScreen(false));
-  ASSERT_TRUE(startEditing());
-  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Setup"}));
-  ZVKTabbedPane* set = gui->getConfigArea()->getPane(QStringLiteral("System Config"));
-  ASSERT_TRUE(waitFor([&] {
-    ZVKProgGroupPtr g = app->getProgGroup(QStringLiteral("System Config"));
-    return g && g->isEntryMarked() && app->getZVKData()->getReceiveQ()->isQueueEmpty() && set->isPagesEnabled();
-  }, 20000));
-  settle();
-
-  QLineEdit* name = control<QLineEdit>("SystemName");
-  ASSERT_NE(name, nullptr);
-  PageTestBench::typeInto(name, QStringLiteral("Main Office"));
-  PageTestBench::tabAway(name);
-  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Password"}));
-  QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
-  ASSERT_TRUE(apply->isEnabled());
-  QTest::mouseClick(apply, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] {
-    const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
-    return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() && app->isZVKup2date() &&
-           app->getZVKAppState()->getAppState() != ZVKAppState::APP_ONLINE_SENDING;
-  }, 30000));
-
   FieldMap written;
-  for (const FieldMap& request : test::peerWrites(dir.path())) written.insert(request);
+  ASSERT_NO_FATAL_FAILURE(applyNameEdit(system, &written));
+
   EXPECT_EQ(written.value(QStringLiteral("1022/0000/02")), QStringLiteral("09"));
   EXPECT_EQ(test::changedFields(written, held).join(u' ').toStdString(),
             "1011/0000/01=" + test::paddedHex("Main Office", 18).toStdString());
@@ -82,48 +95,21 @@ struct UnshownCase {
 
 void PrintTo(const UnshownCase& c, std::ostream* os) { *os << c.what; }
 
-class SysConfigSetupUnshownPeerTest : public test::EndToEndPeerFixture,
+class SysConfigSetupUnshownPeerTest : public SetupNameEditPeerFixture,
                                       public ::testing::WithParamInterface<UnshownCase> {};
 
 TEST_P(SysConfigSetupUnshownPeerTest, AnEditOfTheNameSendsTheValueBackAsTheSystemHeldIt) {
   const UnshownCase& c = GetParam();
-  QFile templ(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
-  ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
-  QByteArray system = templ.readAll();
+  QByteArray system = templateText();
   ASSERT_TRUE(test::setField(system, c.prog, "0000", c.field, c.held)) << c.what;
-  work.write(QStringLiteral("system.zvk"), system);
   const FieldMap held = test::fieldsOf(system);
-  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
-                        {test::peerLogin(), test::peerSubscribe(), test::kPeerTerminate}));
-  startProgram();
-  ASSERT_TRUE(connectThroughTheScreen(false));
-  ASSERT_TRUE(startEditing());
-  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Setup"}));
-  ZVKTabbedPane* set = gui->getConfigArea()->getPane(QStringLiteral("System Config"));
-  ASSERT_TRUE(waitFor([&] {
-    ZVKProgGroupPtr g = app->getProgGroup(QStringLiteral("System Config"));
-    return g && g->isEntryMarked() && app->getZVKData()->getReceiveQ()->isQueueEmpty() && set->isPagesEnabled();
-  }, 20000));
-  settle();
-
-  QLineEdit* name = control<QLineEdit>("SystemName");
-  ASSERT_NE(name, nullptr);
-  PageTestBench::typeInto(name, QStringLiteral("Main Office"));
-  PageTestBench::tabAway(name);
-  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Password"}));
-  QToolButton* apply = gui->getToolBar()->button(QStringLiteral("SystemSendBtn"));
-  ASSERT_TRUE(apply->isEnabled());
-  QTest::mouseClick(apply, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] {
-    const std::shared_ptr<ZVKBuildSendMsgThread> batch = app->getSendThread();
-    return (!batch || !batch->isRunning()) && app->getZVKData()->getSendQ()->isQueueEmpty() && app->isZVKup2date() &&
-           app->getZVKAppState()->getAppState() != ZVKAppState::APP_ONLINE_SENDING;
-  }, 30000));
-
   FieldMap written;
-  for (const FieldMap& request : test::peerWrites(dir.path())) written.insert(request);
+  ASSERT_NO_FATAL_FAILURE(applyNameEdit(system, &written));
+
   const QString key = QStringLiteral("%1/0000/%2").arg(QLatin1String(c.prog), QLatin1String(c.field));
-  if (written.contains(key)) EXPECT_EQ(written.value(key).toStdString(), c.held) << c.what;
+  if (written.contains(key)) {
+    EXPECT_EQ(written.value(key).toStdString(), c.held) << c.what;
+  }
   EXPECT_EQ(test::changedFields(written, held).join(u' ').toStdString(),
             "1011/0000/01=" + test::paddedHex("Main Office", 18).toStdString())
       << c.what;

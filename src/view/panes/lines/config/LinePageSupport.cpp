@@ -41,15 +41,7 @@ void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box)
 }
 
 void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box, UnshownValues& unshown) {
-  const auto bytes = in.bytes(field);
-  if (!bytes) return;
-  box->setChecked(*bytes == QByteArray(1, '\x01'));
-  unshown.noteWritten(box, QString::fromLatin1(bytes->toHex()),
-                      box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
-}
-
-QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box) {
-  return unshown.storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+  if (const auto bytes = in.bytes(field)) unshown.check(box, QString::fromLatin1(bytes->toHex()));
 }
 
 bool selectIndex(QComboBox* box, long long index) {

@@ -40,7 +40,6 @@ void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box)
 // The same for a stored flag: a byte other than 00 and 01 shows unticked and is kept for the
 // save, which writes it back while the box stays as loaded.
 void loadFlag(const FieldReader& in, const QString& field, QAbstractButton* box, UnshownValues& unshown);
-QString flagToSave(const UnshownValues& unshown, const QAbstractButton* box);
 // Selects the list entry at the index when the list has one; otherwise keeps the selection
 // and answers false so the caller can log the code.
 bool selectIndex(QComboBox* box, long long index);

@@ -449,36 +449,36 @@ void LinesConfigSetupPage::writeValues(PageFragment& out) {
 
   FieldWriter types = writeLineRecord(out, QStringLiteral("3101"), QStringLiteral("7"));
   types.hex(QStringLiteral("01"), unshown().storedOr(m_typeBox, ZVKMsg::int2hex2(typeCode())))
-      .hex(QStringLiteral("03"), flagToSave(unshown(), m_dtmfChk))
-      .hex(QStringLiteral("04"), flagToSave(unshown(), m_pbxChk));
+      .hex(QStringLiteral("03"), unshown().flagOr(m_dtmfChk))
+      .hex(QStringLiteral("04"), unshown().flagOr(m_pbxChk));
   if (!m_numberIn1313) types.text(QStringLiteral("07"), m_phoneFld->text());
 
   writeLineRecord(out, QStringLiteral("3102"), QStringLiteral("2"))
-      .hex(QStringLiteral("01"), unshown().storedOr(m_cosBox, ZVKMsg::int2hex2(m_cosBox->currentIndex() + 1)))
+      .hex(QStringLiteral("01"), unshown().choiceOr(m_cosBox, 1))
       .hex(QStringLiteral("02"),
-           unshown().storedOr(m_tollBox, ZVKMsg::int2hex2(m_tollBox->currentIndex() + kFirstTollLevel)));
+           unshown().choiceOr(m_tollBox, kFirstTollLevel));
 
   FieldWriter settings = writeLineRecord(out, QStringLiteral("3103"), QStringLiteral("5"));
-  settings.hex(QStringLiteral("01"), unshown().storedOr(m_txGainBox, ZVKMsg::int2hex2(m_txGainBox->currentIndex())))
-      .hex(QStringLiteral("02"), unshown().storedOr(m_rxGainBox, ZVKMsg::int2hex2(m_rxGainBox->currentIndex())));
+  settings.hex(QStringLiteral("01"), unshown().choiceOr(m_txGainBox))
+      .hex(QStringLiteral("02"), unshown().choiceOr(m_rxGainBox));
   // The loop field holds the length choice and the measured current, but the system's files
   // give it the length text "1": written as they do, not with the field's two bytes.
   out.hexData(QStringLiteral("03"),
-              unshown().storedOr(m_loopLengthBox, ZVKMsg::int2hex2(m_loopLengthBox->currentIndex())) +
+              unshown().choiceOr(m_loopLengthBox) +
                   ZVKMsg::int2hex2(m_loopCurrValue.toInt() & 0xff),
               QStringLiteral("1"));
-  settings.hex(QStringLiteral("04"), flagToSave(unshown(), m_tandemChk))
-      .hex(QStringLiteral("05"), unshown().storedOr(m_mohBox, ZVKMsg::int2hex2(m_mohBox->currentIndex())));
+  settings.hex(QStringLiteral("04"), unshown().flagOr(m_tandemChk))
+      .hex(QStringLiteral("05"), unshown().choiceOr(m_mohBox));
 
   FieldWriter callerId = writeLineRecord(out, QStringLiteral("3121"), QStringLiteral("4"));
   callerId.hex(QStringLiteral("01"), unshown().storedOr(m_cidTypeBox, ZVKMsg::int2hex2(callerIdCode())));
   if (isZVK80())
-    callerId.hex(QStringLiteral("02"), unshown().storedOr(m_formatBox, ZVKMsg::int2hex2(m_formatBox->currentIndex())))
+    callerId.hex(QStringLiteral("02"), unshown().choiceOr(m_formatBox))
         .text(QStringLiteral("03"), m_delimiterFld->text())
         .number(QStringLiteral("04"), m_aniDigitsFld->text().toInt() & 0xff);
 
   FieldWriter groups = writeLineRecord(out, QStringLiteral("3122"), QStringLiteral("8"));
-  for (int g = 0; g < m_groupChks.size(); ++g) groups.hex(ZVKMsg::int2hex2(g + 1), flagToSave(unshown(), m_groupChks[g]));
+  for (int g = 0; g < m_groupChks.size(); ++g) groups.hex(ZVKMsg::int2hex2(g + 1), unshown().flagOr(m_groupChks[g]));
 }
 
 void LinesConfigSetupPage::loadDefaults() {

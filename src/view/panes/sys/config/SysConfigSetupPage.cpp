@@ -357,11 +357,8 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
     for (QWidget* w : std::initializer_list<QWidget*>{date.month, date.day, date.year}) unshown().note(w, storedHex, shown);
   };
   // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
-  const auto flag = [this, &in, &bytes](const char* number, QCheckBox* box) {
-    if (!in.has(QLatin1String(number))) return;
-    box->setChecked(bytes(number) == QByteArray(1, 1));
-    unshown().noteWritten(box, in.hex(QLatin1String(number)).value_or(QString()),
-                          box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
+  const auto flag = [this, &in](const char* number, QCheckBox* box) {
+    if (const std::optional<QString> hex = in.hex(QLatin1String(number))) unshown().check(box, *hex);
   };
   if (prog == kIdent) {
     in.expect(logger(), 3);
@@ -403,9 +400,6 @@ void SysConfigSetupPage::writeValues(PageFragment& out) {
     if (kept && unshown().isKept(d.day) && unshown().isKept(d.year)) return *kept;
     return dateHex(d.month->currentIndex(), d.day->text(), d.year->text());
   };
-  const auto flag = [this](const QCheckBox* box) {
-    return unshown().storedOr(box, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
-  };
   writeRecord(out, kIdent)
       .text(QStringLiteral("01"), m_sysNameFld->text())
       .text(QStringLiteral("02"), m_sysPhoneFld->text())
@@ -416,10 +410,10 @@ void SysConfigSetupPage::writeValues(PageFragment& out) {
       .hex(QStringLiteral("01"), timeHex(m_timeFld->text()))
       .hex(QStringLiteral("02"), date(m_date));
   writeRecord(out, kZone)
-      .hex(QStringLiteral("01"), flag(m_bAutoDST))
+      .hex(QStringLiteral("01"), unshown().flagOr(m_bAutoDST))
       .keptOr(QStringLiteral("02"), unshown(), m_timeZoneComboBox, m_timeZoneComboBox->currentIndex());
   writeRecord(out, kServer)
-      .hex(QStringLiteral("01"), flag(m_bTSEnable))
+      .hex(QStringLiteral("01"), unshown().flagOr(m_bTSEnable))
       .text(QStringLiteral("02"), m_serverNameFld->text());
 }
 

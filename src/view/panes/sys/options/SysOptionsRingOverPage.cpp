@@ -41,10 +41,6 @@ void selectIndex(UnshownValues& unshown, QComboBox* box, const FieldReader& in, 
   unshown.select(box, *value - offset, in.hex(field).value_or(QString()));
 }
 
-QString choiceToSave(const UnshownValues& unshown, const QComboBox* box, int offset = 0) {
-  return unshown.storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset));
-}
-
 }  // namespace
 
 SysOptionsRingOverPage::SysOptionsRingOverPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
@@ -190,12 +186,7 @@ void SysOptionsRingOverPage::loadValues(const ZVKProgItemPtr& item) {
       const int volume = in.byteAt(QStringLiteral("03"), 0).value_or(-1);
       if (volume == 0) LOG4CXX_ERROR(logger(), "Ring Vol from ZVK is invalid = index:  " << volume);
       selectIndex(unshown(), m_volume, in, QStringLiteral("03"), 1);
-      if (const std::optional<QString> chime = in.hex(QStringLiteral("04"))) {
-        m_doorChime->setChecked(*chime == QLatin1String("01"));
-        // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
-        unshown().noteWritten(m_doorChime, *chime,
-                              m_doorChime->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
-      }
+      if (const std::optional<QString> chime = in.hex(QStringLiteral("04"))) unshown().check(m_doorChime, *chime);
       selectIndex(unshown(), m_gain, in, QStringLiteral("05"));
     }
   } else if (prog == QLatin1String("1532")) {
@@ -227,15 +218,14 @@ bool SysOptionsRingOverPage::saveValues() {
 void SysOptionsRingOverPage::writeValues(PageFragment& fragment) {
   const StationMappingTable* table = stationMappingTable();
   writeRecord(fragment, QStringLiteral("1531"))
-      .hex(QStringLiteral("01"), choiceToSave(unshown(), m_ringType))
+      .hex(QStringLiteral("01"), unshown().choiceOr(m_ringType))
       .hex(QStringLiteral("02"), unshown().storedOr(m_extension, sysoptions::portOfExtension(table, m_extension->text())))
-      .hex(QStringLiteral("03"), choiceToSave(unshown(), m_volume, 1))
-      .hex(QStringLiteral("04"), unshown().storedOr(m_doorChime, m_doorChime->isChecked() ? QStringLiteral("01")
-                                                                                         : QStringLiteral("00")))
-      .hex(QStringLiteral("05"), choiceToSave(unshown(), m_gain));
+      .hex(QStringLiteral("03"), unshown().choiceOr(m_volume, 1))
+      .hex(QStringLiteral("04"), unshown().flagOr(m_doorChime))
+      .hex(QStringLiteral("05"), unshown().choiceOr(m_gain));
   FieldWriter lines = writeRecord(fragment, QStringLiteral("1532"));
   for (int line = 1; line <= m_lines; ++line)
-    lines.hex(ZVKMsg::int2hex2(line), choiceToSave(unshown(), m_lineBoxes[line - 1]));
+    lines.hex(ZVKMsg::int2hex2(line), unshown().choiceOr(m_lineBoxes[line - 1]));
 }
 
 void SysOptionsRingOverPage::loadDefaults() {

@@ -288,12 +288,9 @@ void SysOptionsSetupPage::loadOwnProgram(const QString& prog, const ZVKProgEntry
   auto valueOf = [&in](const char* field, int byte = 0) { return in.byteAt(QLatin1String(field), byte).value_or(-1); };
   for (const Flag& f : kFlags) {
     if (prog != QLatin1String(f.prog)) continue;
-    if (const std::optional<QString> hex = in.hex(QLatin1String(f.field))) {
-      auto* box = static_cast<QCheckBox*>(m_controls[QLatin1String(f.text)]);
-      box->setChecked(*hex == QLatin1String("01"));
-      // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
-      unshown().noteWritten(box, *hex, box->isChecked() ? QStringLiteral("01") : QStringLiteral("00"));
-    }
+    // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
+    if (const std::optional<QString> hex = in.hex(QLatin1String(f.field)))
+      unshown().check(static_cast<QCheckBox*>(m_controls[QLatin1String(f.text)]), *hex);
   }
   for (const Indexed& x : kIndexed) {
     if (prog != QLatin1String(x.prog)) continue;
@@ -361,14 +358,12 @@ bool SysOptionsSetupPage::saveValues() {
 void SysOptionsSetupPage::writeValues(PageFragment& fragment) {
   const StationMappingTable* table = stationMappingTable();
   auto index = [this](const char* box) { return static_cast<QComboBox*>(m_controls[QLatin1String(box)])->currentIndex(); };
-  auto checked = [this](const char* text) { return static_cast<QCheckBox*>(m_controls[QLatin1String(text)])->isChecked(); };
   // What a box or a tick saves: a stored value it could not show while it stays as loaded.
-  auto choice = [&](const char* box, int offset = 0) {
-    return unshown().storedOr(m_controls.value(QLatin1String(box)), ZVKMsg::int2hex2(index(box) + offset));
+  auto choice = [this](const char* box, int offset = 0) {
+    return unshown().choiceOr(static_cast<QComboBox*>(m_controls.value(QLatin1String(box))), offset);
   };
-  auto flag = [&](const char* text) {
-    return unshown().storedOr(m_controls.value(QLatin1String(text)),
-                              checked(text) ? QStringLiteral("01") : QStringLiteral("00"));
+  auto flag = [this](const char* text) {
+    return unshown().flagOr(static_cast<QCheckBox*>(m_controls.value(QLatin1String(text))));
   };
   const std::optional<QString> temperature = unshown().kept(m_controls.value(QStringLiteral("Temperature")));
   const bool temperatureKept = temperature && unshown().isKept(m_controls.value(QStringLiteral("Units")));

@@ -378,7 +378,7 @@ void SysVoIPProfilePage::writeValues(PageFragment& out) {
   }
   // A list's code, or the stored byte it could not show.
   auto listed = [this](FieldWriter& w, int field, QComboBox* box, int offset) {
-    w.hex(ZVKMsg::int2hex2(field), unshown().storedOr(box, ZVKMsg::int2hex2(box->currentIndex() + offset)));
+    w.hex(ZVKMsg::int2hex2(field), unshown().choiceOr(box, offset));
   };
   FieldWriter settings = record(kSettings);
   listed(settings, 1, m_jitterModeCobox, 1);

@@ -97,7 +97,7 @@ void VoiceMailConfigAccessPage::writeValues(PageFragment& out) {
     lines.hex(ZVKMsg::int2hex2(n), vmpage::positionToSave(unshown(), m_lineBoxes[n - 1]));
   FieldWriter groups = vmpage::writeSystemEntry(out, kGroups);
   for (int g = 0; g < m_groupChks.size(); ++g)
-    groups.hex(ZVKMsg::int2hex2(g + 1), vmpage::flagToSave(unshown(), m_groupChks[g]));
+    groups.hex(ZVKMsg::int2hex2(g + 1), unshown().flagOr(m_groupChks[g]));
 }
 
 void VoiceMailConfigAccessPage::enableProgControls(bool enable, const QString& progNumber) {

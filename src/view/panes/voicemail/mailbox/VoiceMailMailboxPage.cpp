@@ -394,7 +394,7 @@ bool VoiceMailMailboxPage::eventFilter(QObject* watched, QEvent* event) {
 void VoiceMailMailboxPage::writeValues(PageFragment& out) {
   auto number = [](QLineEdit* field) { return field->text().isEmpty() ? 0 : field->text().toInt(); };
   // A stored value a control could not show goes back as it was.
-  auto check = [this](QCheckBox* box) { return vmpage::flagToSave(unshown(), box); };
+  auto check = [this](QCheckBox* box) { return unshown().flagOr(box); };
   auto fromOne = [this](QComboBox* box) { return vmpage::positionToSave(unshown(), box, 1); };
   auto position = [this](QComboBox* box) { return vmpage::positionToSave(unshown(), box); };
 

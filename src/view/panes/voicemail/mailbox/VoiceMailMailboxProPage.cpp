@@ -301,9 +301,9 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
   auto number = [](const QString& text) { return ZVKMsg::int2hex2(text.toInt()); };
 
   writeRecord(out, m_programs.email)
-      .hex(QStringLiteral("01"), vmpage::flagToSave(unshown(), m_enableEmailChkBox))
+      .hex(QStringLiteral("01"), unshown().flagOr(m_enableEmailChkBox))
       .text(QStringLiteral("02"), m_emailAddrFld->text())
-      .hex(QStringLiteral("03"), vmpage::flagToSave(unshown(), m_attachChkBox))
+      .hex(QStringLiteral("03"), unshown().flagOr(m_attachChkBox))
       .hex(QStringLiteral("04"), vmpage::positionToSave(unshown(), m_attachFormatCoBox, 1))
       .hex(QStringLiteral("05"), vmpage::positionToSave(unshown(), m_messageDispositionCoBox, 1));
 
@@ -317,8 +317,8 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
     for (int column : columnRange(kNFirstDay, 7)) hex += flagHex(cell(column));
     notify.hex(ZVKMsg::int2hex2(row + 1), hex);
   }
-  notify.hex(QStringLiteral("06"), vmpage::flagToSave(unshown(), m_enableAllNotificationChkBox))
-      .hex(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_enableNotificationQueueingChkBox));
+  notify.hex(QStringLiteral("06"), unshown().flagOr(m_enableAllNotificationChkBox))
+      .hex(QStringLiteral("07"), unshown().flagOr(m_enableNotificationQueueingChkBox));
 
   FieldWriter findMe = writeRecord(out, m_programs.findMe);
   for (int row = 0; row < kFindMeRows; ++row) {
@@ -328,7 +328,7 @@ void VoiceMailMailboxProPage::writeValues(PageFragment& out) {
     for (int column : columnRange(kFFirstDay, 7)) hex += flagHex(cell(column));
     findMe.hex(ZVKMsg::int2hex2(row + 1), hex);
   }
-  findMe.hex(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_enableAllFMFMNotificationChkBox));
+  findMe.hex(QStringLiteral("04"), unshown().flagOr(m_enableAllFMFMNotificationChkBox));
 }
 
 // ---------------------------------------------------------------- life cycle

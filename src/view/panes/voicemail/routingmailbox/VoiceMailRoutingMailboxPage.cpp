@@ -581,7 +581,7 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
           .number(QStringLiteral("01"), numberOr(m_r.table, 1))
           .number(QStringLiteral("02"), numberOr(m_r.timeout, 0))
           .number(QStringLiteral("03"), numberOr(m_r.strf, 1))
-          .hex(QStringLiteral("04"), vmpage::flagToSave(unshown(), m_r.fax))
+          .hex(QStringLiteral("04"), unshown().flagOr(m_r.fax))
           .port(QStringLiteral("05"), portToSave(m_r.faxExt))
           .hex(QStringLiteral("06"), mailboxToSave(m_r.postDial));
       break;
@@ -600,7 +600,7 @@ void VoiceMailRoutingMailboxPage::writeValues(PageFragment& out) {
           .number(QStringLiteral("05"), numberOr(m_d.letters, 0))
           .hex(QStringLiteral("06"), kept(m_d.transfer, ZVKMsg::int2hex2(m_d.transfer->currentIndex() + 1)))
           .hex(QStringLiteral("07"), mailboxToSave(m_d.next))
-          .hex(QStringLiteral("08"), vmpage::flagToSave(unshown(), m_d.fax))
+          .hex(QStringLiteral("08"), unshown().flagOr(m_d.fax))
           .port(QStringLiteral("09"), portToSave(m_d.faxExt));
       break;
     case DISTRIBUTION: {

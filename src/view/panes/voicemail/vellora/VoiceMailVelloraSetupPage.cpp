@@ -196,14 +196,14 @@ void VoiceMailVelloraSetupPage::writeValues(PageFragment& out) {
   for (const char* f : {"01", "02", "03"}) number(messages, f);
   FieldWriter notify = vmpage::writeSystemEntry(out, kNotify);
   for (const char* f : {"01", "02", "03", "04", "05", "06"}) number(notify, f);
-  notify.hex(QStringLiteral("07"), vmpage::flagToSave(unshown(), m_pagerRetryUntilAckChkBox));
+  notify.hex(QStringLiteral("07"), unshown().flagOr(m_pagerRetryUntilAckChkBox));
   // The callback number's length is kept in two digits.
   FieldWriter(out, kNotify, LengthText::TwoDigitsLower)
       .text(QStringLiteral("08"), m_pagerCallbackNumberFld->text());
   number(notify, "09");
   vmpage::writeSystemEntry(out, kOptions)
       .hex(QStringLiteral("01"), vmpage::positionToSave(unshown(), m_languageCoBox, 1))
-      .hex(QStringLiteral("02"), vmpage::flagToSave(unshown(), m_firstTimeSetupChkBox))
+      .hex(QStringLiteral("02"), unshown().flagOr(m_firstTimeSetupChkBox))
       .hex(QStringLiteral("03"), vmpage::positionToSave(unshown(), m_interfaceCoBox, 1));
 }
 
