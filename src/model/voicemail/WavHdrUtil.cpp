@@ -25,6 +25,8 @@ constexpr quint16 WAVE_FORMAT_ALAW = 6;
 constexpr quint16 WAVE_FORMAT_MULAW = 7;
 constexpr quint16 WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 constexpr int kVoiceHeaderSize = 16;
+constexpr quint32 kUnknownDataSize = 0xFFFFFFFF;
+constexpr quint32 kSoxUnknownDataSize = 0x7FFFF000;
 // Silence in the two companded codes.
 constexpr char kUlawSilence = static_cast<char>(0xFF);
 constexpr char kAlawSilence = static_cast<char>(0xD5);
@@ -178,6 +180,13 @@ std::optional<WavFile> WavFile::open(const QString& path, QString* why) {
       if (!haveFormat) return fail("data before fmt");
       wav.dataOffset = start;
       wav.dataLength = size;
+      // A recorder writing to a pipe cannot go back to fill in the size: it leaves a value
+      // meaning "unknown" (sox 0x7ffff000, others 0xffffffff), and the audio runs to the end
+      // of the file. Any other size past the end is a file cut short, refused by the check.
+      if ((size == kUnknownDataSize || size == kSoxUnknownDataSize) && start + size > wav.fileLength) {
+        wav.dataLength = wav.fileLength - start;
+        wav.lengthUnknown = true;
+      }
       return wav;
     }
     if (!file.seek(start + size + (size & 1))) break;

@@ -44,7 +44,8 @@ struct WavFile {
   AudioFormat format;
   qint64 fileLength = 0;
   qint64 dataOffset = 0;
-  qint64 dataLength = 0;  // as the data chunk's header says
+  qint64 dataLength = 0;  // as the data chunk's header says, or to the end of a streamed file
+  bool lengthUnknown = false;  // written through a pipe: the header holds no sizes
   qint64 frames() const { return format.frameSize > 0 ? dataLength / format.frameSize : 0; }
   // Reads the header; none when the file is not a WAVE file we can read.
   static std::optional<WavFile> open(const QString& path, QString* why = nullptr);

@@ -97,6 +97,56 @@ TEST_F(WavHdrUtilTest, AcceptsTheVoiceFormatsAndRefusesTheRest) {
   EXPECT_FALSE(WavHdrUtil::validateWavFile(m_dir.file(QStringLiteral("header.wav"))));
 }
 
+// sox writing to a pipe cannot go back to fill in the data chunk's size: it leaves its
+// "length unknown" value there (0x7ffff000), other recorders leave 0xffffffff. The audio is
+// whole all the same, up to the end of the file, and is imported as the same file written
+// to disk would be; a file cut short is still refused (above).
+TEST_F(WavHdrUtilTest, ARecordingWrittenThroughAPipeIsImportedWhole) {
+  QByteArray raw;
+  for (int i = 0; i < 3000; ++i) {
+    char le[2];
+    qToLittleEndian<qint16>(static_cast<qint16>(std::lround(9000 * std::sin(i * 0.07))), le);
+    raw.append(le, 2);
+  }
+  m_dir.write(QStringLiteral("in.raw"), raw);
+  const struct {
+    const char* name;
+    QStringList encoding;
+  } cases[] = {{"pcm", {"-e", "signed", "-b", "16"}}, {"ulaw", {"-e", "u-law", "-b", "8"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // -D: no dither, so both files hold the same µ-law bytes.
+    const QStringList in{"-D", "-t", "raw", "-r", "8000", "-e", "signed", "-b", "16", "-c", "1"};
+    const QString onDisk = m_dir.file(QString::fromLatin1(c.name) + QStringLiteral(".wav"));
+    ASSERT_EQ(test::runTool(QStringLiteral("sox"), QStringList(in) << m_dir.file(QStringLiteral("in.raw"))
+                                                                   << c.encoding << onDisk)
+                  .exitCode,
+              0);
+    const test::ToolResult piped =
+        test::runTool(QStringLiteral("sox"), QStringList(in) << "-" << "-t" << "wav" << c.encoding << "-", {}, raw);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    const qsizetype data = piped.out.indexOf("data");
+    ASSERT_GT(data, 0);
+    ASSERT_EQ(qFromLittleEndian<quint32>(piped.out.constData() + data + 4), 0x7ffff000u) << "sox's unknown length";
+    QByteArray unknown = piped.out;
+    qToLittleEndian<quint32>(0xffffffffu, unknown.data() + data + 4);
+    qToLittleEndian<quint32>(0xffffffffu, unknown.data() + 4);
+    for (const auto& [file, bytes] : {std::pair{"sox-pipe", piped.out}, std::pair{"unknown", unknown}}) {
+      SCOPED_TRACE(file);
+      const QString name = QString::fromLatin1(c.name) + u'-' + QString::fromLatin1(file) + QStringLiteral(".wav");
+      m_dir.write(name, bytes);
+      const QString path = m_dir.file(name);
+      ASSERT_TRUE(WavHdrUtil::validateWavFile(path));
+      const std::optional<QString> shown = WavHdrUtil::getWavFormatName();
+      ASSERT_TRUE(WavHdrUtil::validateWavFile(onDisk));
+      EXPECT_EQ(shown, WavHdrUtil::getWavFormatName());
+      const QByteArray stream = streamOf(path, QStringLiteral("301/G01.VRB"));
+      EXPECT_EQ(stream.mid(512 + 124, 5), QByteArray("5710", 5)) << "16 + 3000 bytes";
+      EXPECT_EQ(stream, streamOf(onDisk, QStringLiteral("301/G01.VRB")));
+    }
+  }
+}
+
 TEST_F(WavHdrUtilTest, ConversionVectors) {
   const struct {
     int frames;

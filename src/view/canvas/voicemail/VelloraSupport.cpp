@@ -180,7 +180,8 @@ std::optional<WavSize> autoAttendantSize(const QString& path) {
   const std::optional<qint64> length = declaredWavLength(path);
   if (!wav || !length) return std::nullopt;
   WavSize result;
-  result.size = *length;
+  // A recording written through a pipe declares no length: its size is the file's own.
+  result.size = wav->lengthUnknown ? wav->fileLength : *length;
   switch (wav->format.encoding) {
     case AudioFormat::Encoding::PCM_SIGNED:
     case AudioFormat::Encoding::PCM_UNSIGNED:

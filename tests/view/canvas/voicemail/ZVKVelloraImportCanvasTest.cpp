@@ -1,10 +1,12 @@
 // The voice-mail import screen and its dialog, with WAV files made by sox, against the
 // scripted voice-mail restore peer.
 #include <QFileInfo>
+#include <QtEndian>
 
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "model/voicemail/VelloraTar.h"
+#include "model/voicemail/WavHdrUtil.h"
 #include "view/canvas/voicemail/VelloraImportDlg.h"
 #include "view/canvas/voicemail/ZVKVelloraImportCanvas.h"
 
@@ -87,6 +89,69 @@ TEST_F(ZVKVelloraImportCanvasTest, ImportsASoxRecordingIntoAStationGreeting) {
                                              !s->getStatusString().contains("Processing"); }));
   EXPECT_EQ(s->getStatusString(), "Vellora Import:  Complete");
   EXPECT_EQ(names, (QStringList{"20/", "20/G02.VRB"}));
+}
+
+// A greeting recorded through a pipe (sox ... -t wav - | cat > hello.wav) carries sox's
+// "length unknown" in its RIFF and data chunk sizes; the audio up to the end of the file is
+// all there. It is taken, measured by that audio against the built-in auto attendant's
+// limit, and the system receives every byte of it.
+class ZVKVelloraImportPipedTest : public ZVKVelloraImportCanvasTest {
+ protected:
+  // Makes hello.wav through sox's standard input and output, neither of which it can seek,
+  // and imports it with the user's clicks; `choose` picks the target.
+  void importPiped(const std::function<void(ZVKVelloraImportCanvas&)>& choose, const QString& entry) {
+    const QString onDisk = test::soxWav(dir, "disk.wav", 0.5);
+    ASSERT_FALSE(onDisk.isEmpty()) << "sox is needed";
+    const QByteArray audio = dir.read("disk.wav").mid(44);
+    ASSERT_EQ(audio.size(), 8000);
+    const test::ToolResult streamed = test::runTool(
+        QStringLiteral("sox"),
+        {"-t", "raw", "-r", "8000", "-e", "signed", "-b", "16", "-c", "1", "-", "-t", "wav", "-"}, {}, audio);
+    ASSERT_EQ(streamed.exitCode, 0) << streamed.err.toStdString();
+    dir.write("hello.wav", streamed.out);
+    ASSERT_EQ(streamed.out.size(), 44 + audio.size());
+    ASSERT_EQ(streamed.out.mid(40, 4), QByteArray("\x00\xf0\xff\x7f", 4)) << "sox's unknown length";
+
+    auto s = make();
+    typeInto(s->fileField(), "hello");
+    leave(s->fileField());
+    choose(*s);
+    EXPECT_EQ(s->formatLine(0), "16-bit linear PCM, 8000 Hz, mono");
+    EXPECT_FALSE(s->formatLineRed(0));
+    ASSERT_TRUE(s->actionButton()->isEnabled());
+    QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+    ASSERT_EQ(ctl.requests.size(), 1u) << s->getStatusString().toStdString();
+    ASSERT_TRUE(test::settle(*s, [&] { return !s->getStatusString().contains("Progress") &&
+                                               !s->getStatusString().contains("Processing"); }));
+    EXPECT_EQ(s->getStatusString(), "Vellora Import:  Complete");
+    EXPECT_EQ(names, (QStringList{entry.section(u'/', 0, 0) + u'/', entry}));
+    // What went over the link: the two headers, 4016 bytes of voice file, the two null blocks.
+    QByteArray sent;
+    for (const QByteArray& w : ctl.host.link.writes())
+      if (w.size() == 512) sent += w;
+    ASSERT_EQ(sent.size(), 12 * 512);
+    EXPECT_EQ(sent.mid(512 + 124, 5), QByteArray("7660", 5)) << "16 + 4000 bytes";
+    QByteArray ulaw;
+    for (int i = 0; i < audio.size(); i += 2)
+      ulaw += static_cast<char>(WavHdrUtil::linearToUlaw(qFromLittleEndian<qint16>(audio.constData() + i)));
+    EXPECT_EQ(sent.mid(1024, 16), QByteArray("FMT 00040001DATA"));
+    EXPECT_EQ(sent.mid(1024 + 16, 4000), ulaw);
+  }
+};
+
+TEST_F(ZVKVelloraImportPipedTest, ARecordingWrittenThroughAPipeIsImportedWhole) {
+  importPiped([](ZVKVelloraImportCanvas& s) { typeInto(s.m_grid.fields[Grid::Station], "201"); },
+              QStringLiteral("20/G00.VRB"));
+}
+
+TEST_F(ZVKVelloraImportPipedTest, ARecordingWrittenThroughAPipeFitsTheAutoAttendantByItsAudio) {
+  importPiped(
+      [](ZVKVelloraImportCanvas& s) {
+        QTest::mouseClick(s.m_grid.autoAtt, Qt::LeftButton);
+        ASSERT_TRUE(s.m_grid.kinds[Grid::Routing]->isChecked());
+        typeInto(s.m_grid.fields[Grid::Routing], "501");
+      },
+      QStringLiteral("360/G05.VRB"));
 }
 
 // Cancel pressed as the import ends, after the system has taken the recording but before
