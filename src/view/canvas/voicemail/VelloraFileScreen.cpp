@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "controller/ZVKVelloraHost.h"
+#include "model/IZVKAppState.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -101,6 +102,15 @@ void VelloraFileScreen::actionButtonPressed() {
 
 void VelloraFileScreen::start() {
   if (!prepareStart()) {
+    startClearTimer();
+    return;
+  }
+  // Another screen's transfer holds the link (a copy's restore started after this screen was
+  // opened): a request now would go out in the middle of its stream, and this transfer would
+  // take the system's answers from it.
+  if (linkInTransfer()) {
+    LOG4CXX_ERROR(m_log, m_statusPrefix << "Failed: a transfer holds the link");
+    setStatusString(QStringLiteral("Failed (") + VelloraProcessing::busyText() + u')');
     startClearTimer();
     return;
   }

@@ -214,6 +214,12 @@ void VelloraScreen::dropTransfer() {
   m_vrbProcessingDlg.reset();
 }
 
+bool VelloraScreen::linkInTransfer() const {
+  IVelloraHost* host = app().transferHost();
+  const IZVKAppState* state = host ? host->getAppState() : nullptr;
+  return state && state->getAppState() == IZVKAppState::APP_ONLINE_TAR;
+}
+
 bool VelloraScreen::cancelTransfer() {
   std::shared_ptr<VelloraProcessing> registered = app().getVRBProcessDlg();
   if (!registered) return false;

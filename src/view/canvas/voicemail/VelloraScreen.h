@@ -87,6 +87,8 @@ class VelloraScreen : public ZVKCanvas {
   void beginTransfer(const std::shared_ptr<VelloraProcessing>& transfer);
   // Stops listening to the running transfer and forgets it.
   void dropTransfer();
+  // A transfer holds the link: the state machine is in its transfer state.
+  bool linkInTransfer() const;
   // Cancel: the registered transfer's closeDlg; false when none was registered.
   bool cancelTransfer();
   // The action button reads "Cancel".

@@ -6,6 +6,7 @@
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "view/canvas/voicemail/VelloraMoveDlg.h"
+#include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraMoveCanvas.h"
 
 namespace zvk {
@@ -178,6 +179,49 @@ TEST_F(ZVKVelloraMoveCanvasTest, OlderSystemsCopyThroughATemporaryBackupThatIsRe
     if (w.size() == 512) restored += w;
   EXPECT_EQ(restored, backupPeer.sent()) << "the destination gets what the source gave";
   EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// Between the halves of a copy the link is free for a moment and the Online panel offers
+// the other screens: an installer who opens Vellora Backup then and presses Start while the
+// copy restores is refused before anything is asked of the system. The copy keeps the link,
+// hears the system's answers and ends as it would have.
+TEST_F(ZVKVelloraMoveCanvasTest, ABackupStartedWhileACopyRestoresIsRefusedAndTheCopyGoesOn) {
+  scriptCopyPeer();
+  restorePeer.silentAfterHeaders = 0;  // the system takes its time over the first header
+  ctl.timing.waitPolls = 20000;         // and the copy waits for it long enough on a busy machine
+  auto s = make(0x30500);
+  fill(*s, "201", "202");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  auto restoring = [&] {
+    for (const QByteArray& w : ctl.host.link.writes())
+      if (w.size() == 512) return true;
+    return false;
+  };
+  ASSERT_TRUE(test::settle(*s, restoring)) << s->getStatusString().toStdString();
+  const std::shared_ptr<VelloraProcessing> copy = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(copy && copy->isRestore());
+  ASSERT_EQ(ctl.requests.size(), 2u);
+
+  auto backup = std::make_unique<ZVKVelloraBackupCanvas>(VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  backup->setTickMs(2);
+  backup->create();
+  QTest::keyClicks(backup->fileField(), QStringLiteral("monday"));
+  ASSERT_TRUE(backup->actionButton()->isEnabled());
+  QTest::mouseClick(backup->actionButton(), Qt::LeftButton);
+  backup->drainForTest();
+  EXPECT_EQ(backup->getStatusString(), "Vellora Backup:  Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 2u) << "no backup request in the middle of the restore's stream";
+  EXPECT_EQ(ctl.getVRBProcessDlg(), copy) << "the system's answers still reach the copy";
+  EXPECT_FALSE(QFileInfo::exists(dir.file("monday.vrb")));
+
+  // The system answers the header at last, and the copy runs to its end.
+  restorePeer.silentAfterHeaders = 1 << 30;
+  ASSERT_TRUE(ctl.getVRBProcessDlg());
+  ctl.getVRBProcessDlg()->setStatus(VelloraProcessing::DL_CONTINUE);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().contains("Restore Destination"); }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Restore Destination Complete");
+  ASSERT_TRUE(test::settle(*backup, [&] { return backup->actionButton()->isEnabled(); }));
+  EXPECT_EQ(backup->actionButton()->text(), "Start");
 }
 
 TEST_F(ZVKVelloraMoveCanvasTest, AFailedOrRefusedCopyLeavesNoTemporaryFileAndNoRestore) {
