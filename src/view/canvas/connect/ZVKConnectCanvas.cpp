@@ -24,9 +24,12 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/ZVKData.h"
 #include "model/addressbook/AddressBookData.h"
 #include "model/session/ModemCommands.h"
+#include "model/session/ModemConnectionThread.h"
 #include "model/transport/FindUSBPort.h"
+#include "model/transport/SerialConnection.h"
 #include "utils/Log.h"
 #include "view/canvas/connect/ConnectRules.h"
 #include "view/panes/fields/TextFieldDocument.h"
@@ -44,6 +47,7 @@ const QString kAsciiDesc = QStringLiteral(" ASCII characters");
 // The screen waits this long for a running connect worker when it is destroyed.
 constexpr int kWorkerEndWaitMs = 60000;
 constexpr int kWorkerEndPollMs = 25;
+constexpr int kModemCancelGraceMs = 1000;
 }  // namespace
 
 ZVKConnectCanvas::ZVKConnectCanvas(ZVKAdminApp* owner, int mode, QWidget* parent)
@@ -76,12 +80,31 @@ ZVKConnectCanvas::~ZVKConnectCanvas() {
   // the link: the window would otherwise stay on screen, frozen, for the whole login wait,
   // and a wait beyond this bound would leave the worker on a screen that is gone. The text
   // is given again while the worker runs, as a login that starts only now clears it.
+  // A cancelled dial ends within a pause or two; one still running after that is held in a
+  // write the port does not take, and would keep the window frozen until the write gives
+  // up. Its link is ended then, as the write's own failure would end it.
   if (m_connectWorker) {
     m_connectWorker->stopConnectProcessing();
     QDeadlineTimer deadline(kWorkerEndWaitMs);
+    QDeadlineTimer dialGrace(kModemCancelGraceMs);
+    bool linkAborted = false;
     for (;;) {
       if (m_owner && m_connectWorker->isRunning() && m_owner->getSerialErrorMsg().isEmpty())
         m_owner->setSerialErrorMsg(modem::cancelledText());
+      bool dialRunning = false;
+      {
+        // A dial the worker starts only now is cancelled too.
+        std::lock_guard lock(m_modemMutex);
+        if (m_modemWorker) {
+          m_modemWorker->cancelModemConnect();
+          dialRunning = m_modemWorker->isRunning();
+        }
+      }
+      if (dialRunning && !linkAborted && dialGrace.hasExpired() && m_owner && m_owner->getZVKData()) {
+        LOG4CXX_ERROR(logger(), "The cancelled modem dial did not end; ending its link");
+        m_owner->getZVKData()->getSerialConnection()->abortLink();
+        linkAborted = true;
+      }
       if (m_connectWorker->waitForEnd(kWorkerEndPollMs)) break;
       if (deadline.hasExpired()) {
         LOG4CXX_ERROR(logger(), "The connect worker did not end");

@@ -315,6 +315,37 @@ TEST_F(ZVKConnectCanvasPeerTest, ModemPortThatTakesNoBytesFailsWithoutFreezingTh
   EXPECT_FALSE(app->getZVKData()->getSerialConnection()->isOpen());
 }
 
+// The screen closed (the program's window closed) while the dial's first command is held in
+// a port that takes no bytes: the screen goes at once rather than keeping the window frozen
+// until the dial gives up on its write, and the dial ends with it, letting go of the port.
+TEST_F(ZVKConnectCanvasPeerTest, ScreenClosedWhileTheModemPortTakesNoBytesGoesAtOnce) {
+  if (test::SocatPty::findProgram({QStringLiteral("socat")}).isEmpty()) GTEST_SKIP() << "socat is not installed";
+  test::SocatPty pty(dir.path());
+  ASSERT_TRUE(pty.waitReady()) << pty.diagnostics().toStdString();
+  const int held = ::open(pty.end1().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::tcflow(held, TCOOFF), 0);
+  test::LogCapture log;
+  C& s = newConnectionScreen({{QStringLiteral("ModemPort"), pty.end1()}, {QStringLiteral("ModemTimeout"), QStringLiteral("30")}});
+  click(s.modemButton());
+  type(s.dialField(), QStringLiteral("5551234"));
+  click(s.connectButton());
+  // The modem's reset is on its way to the port, which does not take it.
+  ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Write Msg = 41545a0d")); }, 10000)) << log.all().toStdString();
+  QTest::qWait(300);
+  ASSERT_TRUE(s.isConnectInProgress());
+
+  QElapsedTimer clock;
+  clock.start();
+  screens.clear();
+  const qint64 closing = clock.elapsed();
+  EXPECT_LT(closing, 3000) << "the window stayed frozen for " << closing << " ms";
+  EXPECT_TRUE(waitFor([&] { return !app->getZVKData()->getSerialConnection()->isOpen(); }, 5000));
+  EXPECT_FALSE(app->isConnected());
+  ::tcflow(held, TCOON);
+  ::close(held);
+}
+
 // Cancel is offered while the modem dials, and only then: once the line is up the login
 // cannot be cancelled, and a Cancel still offered would be a press that does nothing.
 TEST_F(ZVKConnectCanvasPeerTest, CancelIsNoLongerOfferedOnceTheModemLineIsUp) {
