@@ -424,6 +424,15 @@ bool LinkDevice::stopIoThread() {
       thread->quit();
       return false;
     }
+    if (m_ioThreadStopping) {
+      // Another thread is ending this one and deletes it: waiting on the thread itself here
+      // would outlive it.
+      const std::uint64_t stops = m_ioThreadStops;
+      const bool stopped = m_ioThreadStopped.wait_for(lock, std::chrono::milliseconds(timing().joinMs + 1000),
+                                                      [&] { return m_ioThreadStops != stops; });
+      return stopped && m_lastStopEnded;
+    }
+    m_ioThreadStopping = true;
     if (m_context) {
       post(m_context, [this] {
         closeOnIoThread();
@@ -441,6 +450,10 @@ bool LinkDevice::stopIoThread() {
   m_ioThread = nullptr;
   m_ioThreadEnded.reset();
   m_context = nullptr;
+  m_ioThreadStopping = false;
+  m_lastStopEnded = ended;
+  ++m_ioThreadStops;
+  m_ioThreadStopped.notify_all();
   if (ended) {
     delete thread;
     return true;

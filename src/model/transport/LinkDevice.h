@@ -21,6 +21,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -194,6 +195,12 @@ class LinkDevice : public ILinkDevice {
   QThread* m_ioThread = nullptr;
   std::shared_ptr<std::atomic<bool>> m_ioThreadEnded;  // set by the thread as it ends
   IoContext* m_context = nullptr;
+  // One closer at a time ends the thread and deletes it; a second, on another thread, waits
+  // for that stop (told by m_ioThreadStopped) and returns its outcome.
+  bool m_ioThreadStopping = false;
+  bool m_lastStopEnded = true;
+  std::uint64_t m_ioThreadStops = 0;
+  std::condition_variable m_ioThreadStopped;
   QIODevice* m_device = nullptr;  // I/O thread only
   std::atomic<bool> m_linkUp{false};
   std::atomic<bool> m_closing{false};  // a write in progress gives up

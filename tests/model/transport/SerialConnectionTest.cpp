@@ -317,3 +317,25 @@ TEST_F(SerialPtyPeerTest, ListenerMayCloseTheConnectionFromInsideItsEvent) {
   conn->removeEventListener(&listener);
   conn.reset();
 }
+
+// A closing screen may end a link that the session's own thread is closing at the same
+// moment (a dial given up on both sides): the two closes end it once, and each returns.
+TEST_F(SerialPtyPeerTest, TwoClosesAtOnceEndTheLinkOnceAndBothReturn) {
+  for (int round = 0; round < 40; ++round) {
+    auto conn = open();
+    std::atomic<int> ready{0};
+    auto closer = [&] {
+      ++ready;
+      while (ready.load() < 2) std::this_thread::yield();
+      conn->closeLink();
+    };
+    std::thread a(closer);
+    std::thread b(closer);
+    a.join();
+    b.join();
+    ASSERT_FALSE(conn->isOpen()) << "round " << round;
+    // The same object opens again for the next session.
+    ASSERT_NO_THROW(conn->openConnection()) << "round " << round;
+    conn->closeConnection();
+  }
+}
