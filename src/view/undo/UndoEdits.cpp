@@ -34,11 +34,11 @@ void ComboBoxEdit::select(int index) {
   emit m_box->textActivated(m_box->itemText(index));
 }
 
-CheckBoxEdit::CheckBoxEdit(QAbstractButton* box) : m_box(box) {}
+CheckBoxEdit::CheckBoxEdit(QAbstractButton* box) : m_box(box), m_checked(box && box->isChecked()) {}
 
-void CheckBoxEdit::toggle() {
-  if (!m_box) return;
-  m_box->setChecked(!m_box->isChecked());
+void CheckBoxEdit::set(bool checked) {
+  if (!m_box || m_box->isChecked() == checked) return;
+  m_box->setChecked(checked);
   // As for a combo box's choice: the rules that follow the user's clicks follow this one too.
   emit m_box->clicked(m_box->isChecked());
 }

@@ -81,19 +81,22 @@ class ComboBoxEdit : public RecordedEdit {
   int m_old, m_new;
 };
 
-// A click on a check box: undo and redo both click it again (it toggles), so the page's rules
-// that follow a click follow them too.
+// A click on a check box, with the state it left. Undo puts back the state before the click
+// and redo the state after it: a page's rule may have set the box since (a choice that
+// unticks it), and a mere toggle would then tick a box the user had left unticked. A change
+// is told as a click, so the page's rules that follow a click follow it too.
 class CheckBoxEdit : public RecordedEdit {
  public:
   explicit CheckBoxEdit(QAbstractButton* box);
 
  protected:
-  void undoEdit() override { toggle(); }
-  void redoEdit() override { toggle(); }
+  void undoEdit() override { set(!m_checked); }
+  void redoEdit() override { set(m_checked); }
 
  private:
-  void toggle();
+  void set(bool checked);
   QPointer<QAbstractButton> m_box;
+  bool m_checked;
 };
 
 // A write into a table cell; undo and redo write without recording.

@@ -131,6 +131,30 @@ TEST_F(UndoTest, ACheckBoxClickIsToggledBackAndForth) {
   EXPECT_EQ(mediator.getUndoManager()->count(), 1);
 }
 
+// A page's rule may set the box after the click (a function chosen unticks it): the undo
+// puts back the state before the click and the redo the state after it, whatever the box
+// shows meanwhile, and each tells the page's rules as a click does.
+TEST_F(UndoTest, ACheckBoxUndoPutsBackTheStateBeforeTheClickWhateverARuleDidSince) {
+  auto* box = win.add(new QCheckBox("Enabled"));
+  mediator.registerCheckBoxForUndoableSelects(box, &page);
+  QList<bool> told;
+  QObject::connect(box, &QCheckBox::clicked, box, [&told](bool on) { told << on; });
+  ASSERT_TRUE(win.show());
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space);
+  ASSERT_TRUE(box->isChecked());
+  box->setChecked(false);  // a rule's doing, recorded as no edit
+  told.clear();
+  undo->trigger();
+  EXPECT_FALSE(box->isChecked());
+  redo->trigger();
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(told, QList<bool>{true}) << "only the redo changed the box";
+  undo->trigger();
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(mediator.getUndoManager()->count(), 1);
+}
+
 TEST_F(UndoTest, ATableCellEditIsUndoneAndMarksThePage) {
   UndoableTableModel model({{"1", "Lobby"}, {"2", "Sales"}}, {"Station", "Name"}, &page);
   model.enableCellEditing(-1, 1, true);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "support/LogCapture.h"
+#include "view/ViewTestSupport.h"
 #include "view/dialogs/CopyDlg.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/KeyPanel.h"
@@ -228,6 +229,41 @@ TEST_F(StnConfigFeatureKeysPageTest, HotlinesStepThroughStationsTheDoorBoxAndVoi
   EXPECT_EQ(bench.fieldHex("2121", "0000", "02"), "05" + port("300", "1316"));
   EXPECT_EQ(bench.fieldHex("2121", "0000", "03"), "05" + port("400", "1312"));
   EXPECT_EQ(bench.fieldHex("2121", "0000", "05"), "05" + port("401", "1312"));
+}
+
+// Ctrl+Z back over a function chosen after "Record to My Mailbox" was ticked: the choice put
+// back shows the box unticked, as any choice of the function does, and the next Ctrl+Z undoes
+// the tick, leaving the box unticked as it was before it. Ctrl+Y ticks it again. A key assigned
+// then takes the data field's station, not the station's own mailbox.
+TEST_F(StnConfigFeatureKeysPageTest, UndoingTheMailboxTickAfterAnotherChoiceLeavesItUnticked) {
+  StnConfigFeatureKeysPage* page = show();
+  ASSERT_NE(page, nullptr);
+  QComboBox* function = page->functionBox();
+  QCheckBox* mailbox = page->mailboxBox();
+  QLineEdit* data = page->dataField();
+  ASSERT_TRUE(PageTestBench::choose(function, "Voice Mail Record"));
+  PageTestBench::typeInto(data, "103");
+  PageTestBench::click(mailbox);
+  ASSERT_TRUE(mailbox->isChecked());
+  ASSERT_FALSE(data->isEnabled());
+  ASSERT_TRUE(PageTestBench::choose(function, "Call Timer (1=Manual, 2=Auto)"));
+  ASSERT_FALSE(mailbox->isChecked());
+  data->setFocus();
+  for (int i = 0; i < 5 && function->currentText() != "Voice Mail Record"; ++i)
+    test::keyClickWithControl(data, Qt::Key_Z);
+  ASSERT_EQ(function->currentText(), "Voice Mail Record");
+  ASSERT_FALSE(mailbox->isChecked());
+  ASSERT_TRUE(data->hasFocus());
+  test::keyClickWithControl(data, Qt::Key_Z);
+  EXPECT_FALSE(mailbox->isChecked()) << "the tick's undo ticked the box the choice put back unticked";
+  EXPECT_TRUE(data->isEnabled());
+  test::keyClickWithControl(data, Qt::Key_Y);
+  EXPECT_TRUE(mailbox->isChecked());
+  test::keyClickWithControl(data, Qt::Key_Z);
+  ASSERT_FALSE(mailbox->isChecked());
+  data->setText("103");
+  click(page, 2);
+  EXPECT_EQ(page->keyGrid()->keyText(2), "Record 103");
 }
 
 // ---------------------------------------------------------------- loading
