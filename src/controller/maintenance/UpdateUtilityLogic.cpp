@@ -32,6 +32,13 @@ void UpdateUtilityLogic::choose(const QString& path) {
 
 void UpdateUtilityLogic::start() {
   if (!m_startEnabled || m_running) return;
+  if (m_ports.updateUnderWay && m_ports.updateUnderWay()) {
+    // The update connection would end the update under way half sent or half installed.
+    // Start stays offered for when that update has ended.
+    LOG4CXX_ERROR(logger(), "Start refused: an update is still in progress");
+    set(QStringLiteral("An update is still in progress"));
+    return;
+  }
   m_running = true;
   m_queued = false;
   m_startEnabled = false;

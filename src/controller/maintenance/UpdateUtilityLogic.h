@@ -30,6 +30,8 @@ class UpdateUtilityLogic {
     std::function<bool()> isUpdateFail;
     std::function<int()> lastCheckPoint;
     std::function<void()> disconnect;
+    // An update is already being sent or installed (one whose dialogue was closed).
+    std::function<bool()> updateUnderWay;
   };
 
   UpdateUtilityLogic(Ports ports, int upgradeTimeoutMins);

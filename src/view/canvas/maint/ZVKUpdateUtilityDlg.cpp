@@ -49,6 +49,16 @@ std::shared_ptr<ISysUpdateThread> updateThread(ZVKAdminApp* app) {
   return d ? d->getSysUpdateThread() : nullptr;
 }
 
+// An update connection stands or an update is being sent or installed: from Start until the
+// update's session has ended.
+bool isUpdateUnderWay(ZVKAdminApp* app, const std::shared_ptr<ISysUpdateThread>& thread) {
+  ZVKAppState* state = app ? app->getZVKAppState() : nullptr;
+  const int s = state ? state->getAppState() : 0;
+  return thread && (s == ZVKAppState::APP_XFER_INPROGRESS || s == ZVKAppState::APP_XFER_COMPLETE ||
+                    s == ZVKAppState::APP_XFER_PARTIAL || s == ZVKAppState::APP_XFER_FAILED ||
+                    s == ZVKAppState::APP_ONLINE_NOACTIVE);
+}
+
 // The transfer keeps its progress listener by a plain pointer until its last entry has gone,
 // and the update goes on when the dialogue is closed. The transfer is given this relay,
 // which lives as long as the program, and which passes each event on to the dialogue that
@@ -97,10 +107,7 @@ void followUnseenUpdate(ZVKAdminApp* app, QWidget* frame) {
     ZVKAppState* state = app->getZVKAppState();
     const int s = state ? state->getAppState() : 0;
     const bool ours = t && updateThread(app) == t;
-    const bool underWay = s == ZVKAppState::APP_XFER_INPROGRESS || s == ZVKAppState::APP_XFER_COMPLETE ||
-                          s == ZVKAppState::APP_XFER_PARTIAL || s == ZVKAppState::APP_XFER_FAILED ||
-                          s == ZVKAppState::APP_ONLINE_NOACTIVE;
-    if (!ours || !underWay) {
+    if (!ours || !isUpdateUnderWay(app, t)) {
       // Ended otherwise (a new update was started, or the session was ended): nothing to tell.
       timer->deleteLater();
       return;
@@ -243,6 +250,8 @@ UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic:
     p.disconnect = [app] {
       if (app) app->disconnectZVK(false);
     };
+  // A dialogue opened again while the update of a closed one goes on must leave it to end.
+  if (!p.updateUnderWay) p.updateUnderWay = [app] { return isUpdateUnderWay(app, updateThread(app)); };
   return p;
 }
 

@@ -239,6 +239,47 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, ClosingTheDialogueWhileThePackageIsSentLeave
   expectNewConnectionOffered(gui);
 }
 
+TEST_F(ZVKUpdateUtilityDlgPeerTest, StartInAReopenedDialogueLeavesTheClosedDialoguesUpdateToEnd) {
+  // The installer closes the window while the package is sent, opens it again from the Tools
+  // menu and presses Start: the update under way must go on to its end, not be cut off by a
+  // new connection half sent.
+  const QString pkg = work.file("again.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(3000, 33)}, {"usbupdate.tgz", test::randomData(400 * 1024, 34)}}));
+  ZVK_GUI& gui = makeWindow();
+  startUpdater({"--linger", "3"});
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  dlg->startButton()->click();
+  ASSERT_TRUE(waitFor([&] { return dlg->statusLabel()->text().startsWith("File: 2 of 2  "); }, 60000)) << diagnostics();
+  ASSERT_FALSE(dlg->statusLabel()->text().endsWith("100%")) << diagnostics();
+  dlg->reject();
+  ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+  ASSERT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_XFER_INPROGRESS);
+
+  QPointer<ZVKUpdateUtilityDlg> again = openDialog(gui, pkg);
+  ASSERT_TRUE(again);
+  shown.clear();
+  again->startButton()->click();
+  gui.drainForTest();
+  EXPECT_EQ(again->statusLabel()->text(), "An update is still in progress") << diagnostics();
+  EXPECT_FALSE(again->logic().running());
+  EXPECT_TRUE(again->startButton()->isEnabled()) << "Start stays offered for when the update has ended";
+  EXPECT_EQ(again->connectThread(), nullptr) << "a new update connection was started over the update under way";
+
+  // The first update ends whole, told on the main window, and only then can a new one start.
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (told = gui.findChild<QMessageBox*>()) != nullptr; }, 60000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  EXPECT_EQ(told->text(), "Update Complete");
+  const QList<QJsonObject> files = events("file");
+  ASSERT_EQ(files.size(), 2) << diagnostics();
+  for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
+  EXPECT_EQ(events("reply").size(), 1) << diagnostics();
+  told->button(QMessageBox::Ok)->click();
+  expectNewConnectionOffered(gui);
+}
+
 TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterFailureAfterTheDialogueClosedIsToldOnTheMainWindow) {
   const QString pkg = work.file("failing.zip");
   ASSERT_TRUE(test::writePackage(
