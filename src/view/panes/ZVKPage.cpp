@@ -236,7 +236,7 @@ void ZVKPage::setModified(bool modified) {
 bool ZVKPage::verifyFields() {
   for (auto* verifier : findChildren<TextFieldInputVerifier*>()) {
     auto* field = qobject_cast<QLineEdit*>(verifier->parent());
-    if (!field || !field->isEnabled()) continue;
+    if (!field || !field->isEnabled() || skipsVerification(field)) continue;
     if (!verifier->verify(field)) {
       verifier->shouldYieldFocus(field);
       return false;

@@ -241,6 +241,12 @@ class ZVKPage : public QWidget,
   virtual bool wantsSave() const { return isModified() && !m_entryMissing; }
   // Checks every enabled field that has a verifier; shows the first refusal.
   virtual bool verifyFields();
+  // A field verifyFields leaves unchecked, such as one whose held value goes back as it was
+  // held (base: none).
+  virtual bool skipsVerification(const QLineEdit* field) const {
+    (void)field;
+    return false;
+  }
   // Puts the controls back to neutral values (empty texts, nothing checked, first choice);
   // runs with the loading count raised.
   virtual void clearControls();

@@ -242,6 +242,37 @@ TEST_F(SysConfigSetupPageTest, LoadsOtherValuesAndKeepsUnsavedEdits) {
   EXPECT_EQ(child<QLineEdit>(page, "SystemName")->text(), "Edited");
 }
 
+// A clock whose day byte is 0 shows day 0, which the day's rule refuses. Untouched, that date
+// goes back as it was held and is no reason to refuse the save of another edit; once the user
+// edits the date, its day is checked as the user's own.
+TEST_F(SysConfigSetupPageTest, AHeldClockDayOfZeroDoesNotHoldUpTheSaveOfAnotherEdit) {
+  putConfig(bench, {"1011", "1021"},
+            R"(<Prog-item name="1011"><Prog-entry name="0000">)"
+            R"(<Prog-data name="01">)" + padded("Shop", 18).toUtf8() + R"(</Prog-data>)"
+            R"(<Prog-data name="03">03051405</Prog-data></Prog-entry></Prog-item>)"
+            R"(<Prog-item name="1021"><Prog-entry name="0000"><Prog-data name="01">090500</Prog-data>)"
+            R"(<Prog-data name="02">0c00141a</Prog-data></Prog-entry></Prog-item>)");
+  SysConfigSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(child<QLineEdit>(page, "DateDay")->text(), "0");
+  PageTestBench::typeInto(child<QLineEdit>(page, "SystemName"), "Edited");
+  leave(page);
+  EXPECT_TRUE(bench.errorBoxes().isEmpty()) << bench.errorBoxes().join(" | ").toStdString();
+  EXPECT_FALSE(page->isModified());
+  EXPECT_EQ(bench.fieldHex("1011", "0000", "01").toLower(), padded("Edited", 18).toLower());
+  EXPECT_EQ(bench.fieldHex("1011", "0000", "03"), "03051405");
+  EXPECT_EQ(bench.fieldHex("1021", "0000", "02"), "0c00141a");
+
+  // The month chosen makes the date the user's: its day 0 is refused as typed.
+  PageTestBench::selectTab(page->tabSet(), 0);
+  ASSERT_EQ(child<QLineEdit>(page, "DateDay")->text(), "0");
+  PageTestBench::choose(child<QComboBox>(page, "DateMonth"), SysConfigSetupPage::getMonthStrings().at(10));
+  leave(page);
+  ASSERT_FALSE(bench.errorBoxes().isEmpty());
+  EXPECT_TRUE(bench.errorBoxes().last().contains("day Invalid value: 0.")) << bench.errorBoxes().last().toStdString();
+  EXPECT_EQ(bench.fieldHex("1021", "0000", "02"), "0c00141a");
+}
+
 TEST_F(SysConfigSetupPageTest, DayFollowsMonthAndYearAndADayOnlyEditIsSaved) {
   SysConfigSetupPage* page = show();
   ASSERT_NE(page, nullptr);

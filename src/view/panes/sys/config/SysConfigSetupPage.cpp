@@ -353,7 +353,9 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   const auto keepDate = [this](const QByteArray& stored, const DateControls& date) {
     const QString storedHex = QString::fromLatin1(stored.toHex());
     const QString written = dateHex(date.month->currentIndex(), date.day->text(), date.year->text());
-    const bool shown = stored.size() < 4 || storedHex.compare(written, Qt::CaseInsensitive) == 0;
+    // The clock's day 0 shows as it is, but is a day the field's rule refuses: it is kept too.
+    const bool shown =
+        stored.size() < 4 || (storedHex.compare(written, Qt::CaseInsensitive) == 0 && byteAt(stored, 1) != 0);
     for (QWidget* w : std::initializer_list<QWidget*>{date.month, date.day, date.year}) unshown().note(w, storedHex, shown);
   };
   // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
@@ -393,6 +395,15 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 bool SysConfigSetupPage::wantsSave() const { return isModified() || m_bSet; }
+
+bool SysConfigSetupPage::skipsVerification(const QLineEdit* field) const {
+  // A date the system held and the user left as it was goes back as held (a clock's day 0
+  // among them): it is no reason to refuse the save of another edit.
+  for (const DateControls* d : {&m_install, &m_date})
+    if (field == d->day || field == d->year)
+      return unshown().isKept(d->month) && unshown().isKept(d->day) && unshown().isKept(d->year);
+  return false;
+}
 
 void SysConfigSetupPage::writeValues(PageFragment& out) {
   const auto date = [this](const DateControls& d) {

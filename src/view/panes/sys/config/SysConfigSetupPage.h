@@ -57,6 +57,7 @@ class SysConfigSetupPage : public SysConfigLivePage {
   void loadValues(const ZVKProgItemPtr& item) override;
   void writeValues(PageFragment& out) override;
   bool wantsSave() const override;
+  bool skipsVerification(const QLineEdit* field) const override;
   void appStateChanged(int state) override;
 
  private:
