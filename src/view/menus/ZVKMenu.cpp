@@ -702,6 +702,22 @@ void ZVKMenu::showDisconnectError() {
 }
 
 void ZVKMenu::handlerFileExit() {
+  // An update whose dialogue was closed goes on until it ends; exiting ends it half sent or
+  // half installed, so the user is asked first.
+  switch (m_app->getZVKAppState() ? m_app->getZVKAppState()->getAppState() : 0) {
+    case ZVKAppState::APP_ONLINE_NOACTIVE:
+    case ZVKAppState::APP_XFER_INPROGRESS:
+    case ZVKAppState::APP_XFER_COMPLETE:
+    case ZVKAppState::APP_XFER_FAILED:
+    case ZVKAppState::APP_XFER_PARTIAL:
+      if (ask(m_parentFrame, QStringLiteral("Exit?"),
+              QStringLiteral("An update of the ZVK system software is in progress.\nAre you sure you want to Exit?"),
+              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+      break;
+    default:
+      break;
+  }
   // Exit asks about unsent or unsaved changes in every state: nothing is dropped unasked.
   if (m_app->isConnected()) {
     if (!confirmUnsentChanges(QStringLiteral("Disconnect"), true)) return;

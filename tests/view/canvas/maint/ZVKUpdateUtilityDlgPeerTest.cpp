@@ -23,6 +23,7 @@
 #include "support/SocatPty.h"
 #include "support/UpdatePackageWriter.h"
 #include "view/MainWindowFixture.h"
+#include "view/menus/MenuFixture.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
 #include "view/menus/ZVKMenu.h"
 
@@ -278,6 +279,40 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, StartInAReopenedDialogueLeavesTheClosedDialo
   EXPECT_EQ(events("reply").size(), 1) << diagnostics();
   told->button(QMessageBox::Ok)->click();
   expectNewConnectionOffered(gui);
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, ExitDuringAnUpdateWhoseDialogueWasClosedAsksFirst) {
+  // Exiting would end the update half sent: the user is asked, and No lets it end whole.
+  const QString pkg = work.file("exit.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(3000, 37)}, {"usbupdate.tgz", test::randomData(400 * 1024, 38)}}));
+  ZVK_GUI& gui = makeWindow();
+  int exits = 0;
+  gui.getMenu()->setExitApp([&exits]() { ++exits; });
+  startUpdater({"--linger", "3"});
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  dlg->startButton()->click();
+  ASSERT_TRUE(waitFor([&] { return dlg->statusLabel()->text().startsWith("File: 2 of 2  "); }, 60000)) << diagnostics();
+  ASSERT_FALSE(dlg->statusLabel()->text().endsWith("100%")) << diagnostics();
+  dlg->reject();
+  ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+
+  QString question;
+  test::answerBox(QMessageBox::No, &question);
+  gui.getMenu()->findCommand(QStringLiteral("FileExit"))->trigger();
+  gui.drainForTest();
+  EXPECT_EQ(question, "Exit?|An update of the ZVK system software is in progress.\nAre you sure you want to Exit?");
+  ASSERT_EQ(exits, 0) << "the program ended with the update half sent";
+
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (told = gui.findChild<QMessageBox*>()) != nullptr; }, 60000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  EXPECT_EQ(told->text(), "Update Complete");
+  const QList<QJsonObject> files = events("file");
+  ASSERT_EQ(files.size(), 2) << diagnostics();
+  for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
+  told->button(QMessageBox::Ok)->click();
 }
 
 TEST_F(ZVKUpdateUtilityDlgPeerTest, UpdaterFailureAfterTheDialogueClosedIsToldOnTheMainWindow) {
