@@ -460,6 +460,45 @@ TEST_F(LinesConfigOptionsPageEdges, ChoosingAgainReplacesTheKeptSystemType) {
       << bench.lastFragment().toStdString();
 }
 
+TEST_F(LinesConfigOptionsPageEdges, AnEditOfAnotherBoxSavesAStoredValueTheControlCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"forced account codes flag 02", "3111", "01", "02"},
+      {"dialtone detect flag ff", "3111", "03", "ff"},
+      {"schedule past the list", "3112", "07", "09"},
+      {"pickup group past the list", "3113", "01", "09"},
+      {"day ring type 0", "3113", "02", "00"},
+      {"delay ring type past the list", "3113", "04", "04"},
+      {"user interface 0", "3131", "03", "00"},
+      {"prompt language past the list", "3131", "04", "04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = bench.fieldHex(c.prog, "0000", c.field);
+    const QString smdr = bench.fieldHex("3111", "0000", "06");
+    setField(bench, c.prog, "0000", c.field, c.held);
+    reload(page);
+    PageTestBench::click(child<QCheckBox>(page, "SMDR"));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+    EXPECT_NE(bench.fieldHex("3111", "0000", "06"), smdr) << "the edit is saved";
+    // Back to the template's values for the next case.
+    setField(bench, c.prog, "0000", c.field, before);
+    setField(bench, "3111", "0000", "06", smdr);
+  }
+  // A list the user does change writes the choice.
+  setField(bench, "3113", "0000", "01", "09");
+  reload(page);
+  PageTestBench::choose(child<QComboBox>(page, "PickupGroup"), "3");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3113", "0000", "01").toStdString(), "03");
+}
+
 // ---------------------------------------------------------------- tab set
 
 // A line chosen in the bar without an event of its own (the selector set from elsewhere)

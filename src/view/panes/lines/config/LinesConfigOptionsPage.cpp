@@ -350,38 +350,49 @@ void LinesConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   if (mappingProgs().contains(prog)) {
     refreshFromMapping();
   } else if (const FieldReader in = recordFields(item); in.hasEntry()) {
+    // A flag other than 00 and 01, or a code no list entry shows, goes back as it was held
+    // while its control stays as loaded.
+    const auto held = [&in](const QString& field) { return in.hex(field).value_or(QString()); };
     if (prog == QLatin1String("3111")) {
       in.expect(logger(), 6);
-      for (int i = 0; i < 5; ++i) loadFlag(in, QLatin1String(kFeatureFields[i]), m_featureChks[i]);
+      for (int i = 0; i < 5; ++i) loadFlag(in, QLatin1String(kFeatureFields[i]), m_featureChks[i], unshown());
     } else if (prog == QLatin1String("3112")) {
       in.expect(logger(), 5);
-      if (auto v = in.number(QStringLiteral("07"))) selectIndex(m_schedBox, *v);
+      if (auto v = in.number(QStringLiteral("07"))) selectIndex(m_schedBox, *v, unshown(), held(QStringLiteral("07")));
       for (Destination& d : m_routes)
         if (auto hex = in.hex(d.field)) loadDestination(d, *hex);
       m_mailbox.load(stationMappingTable(), in, QStringLiteral("08"), logger());
     } else if (prog == QLatin1String("3113")) {
       in.expect(logger(), 4);
-      if (auto v = in.number(QStringLiteral("01"))) selectIndex(m_pickupBox, *v);
-      for (int i = 0; i < 3; ++i)
-        if (auto v = in.number(ZVKMsg::int2hex2(i + 2))) {
-          if (*v < 1)
+      if (auto v = in.number(QStringLiteral("01"))) selectIndex(m_pickupBox, *v, unshown(), held(QStringLiteral("01")));
+      for (int i = 0; i < 3; ++i) {
+        const QString field = ZVKMsg::int2hex2(i + 2);
+        if (auto v = in.number(field)) {
+          if (*v < 1) {
             LOG4CXX_ERROR(logger(), "Invalid ring type choice: " << *v);
-          else
-            selectIndex(m_ringBoxes[i], *v - 1);
+            unshown().note(m_ringBoxes[i], held(field), false);
+          } else {
+            selectIndex(m_ringBoxes[i], *v - 1, unshown(), held(field));
+          }
         }
+      }
     } else if (prog == QLatin1String("3131")) {
       in.expect(logger(), 3);
       if (auto v = in.number(QStringLiteral("03"))) {
-        if (*v < 1)
+        if (*v < 1) {
           LOG4CXX_ERROR(logger(), "Invalid ui prompt choice: " << *v);
-        else
-          selectIndex(m_uiBox, *v - 1);
+          unshown().note(m_uiBox, held(QStringLiteral("03")), false);
+        } else {
+          selectIndex(m_uiBox, *v - 1, unshown(), held(QStringLiteral("03")));
+        }
       }
       if (auto v = in.number(QStringLiteral("04"))) {
-        if (*v < 1)
+        if (*v < 1) {
           LOG4CXX_ERROR(logger(), "Invalid prompt lang choice: " << *v);
-        else
-          selectIndex(m_langBox, *v - 1);
+          unshown().note(m_langBox, held(QStringLiteral("04")), false);
+        } else {
+          selectIndex(m_langBox, *v - 1, unshown(), held(QStringLiteral("04")));
+        }
       }
     }
   }
@@ -451,23 +462,25 @@ bool LinesConfigOptionsPage::saveValues() {
 
 void LinesConfigOptionsPage::writeValues(PageFragment& out) {
   FieldWriter features = writeLineRecord(out, QStringLiteral("3111"), QStringLiteral("6"));
-  for (int i = 0; i < 5; ++i) features.flag(QLatin1String(kFeatureFields[i]), m_featureChks[i]->isChecked());
+  for (int i = 0; i < 5; ++i) features.hex(QLatin1String(kFeatureFields[i]), unshown().flagOr(m_featureChks[i]));
 
   FieldWriter routes = writeLineRecord(out, QStringLiteral("3112"), QStringLiteral("5"));
   QString values[4];
   for (int i = 0; i < 4; ++i) values[i] = destinationHex(m_routes[i]);
   for (int i = 0; i < 4; ++i) routes.hex(m_routes[i].field, values[i]);
   // The schedule choice is one byte, but the system's files give it the length text "2".
-  out.hexData(QStringLiteral("07"), ZVKMsg::int2hex2(qMax(0, m_schedBox->currentIndex())), QStringLiteral("2"));
+  out.hexData(QStringLiteral("07"), unshown().storedOr(m_schedBox, ZVKMsg::int2hex2(qMax(0, m_schedBox->currentIndex()))),
+              QStringLiteral("2"));
   m_mailbox.write(routes, QStringLiteral("08"), stationMappingTable(), logger());
 
   FieldWriter ringing = writeLineRecord(out, QStringLiteral("3113"), QStringLiteral("4"));
-  ringing.number(QStringLiteral("01"), m_pickupBox->currentIndex());
-  for (int i = 0; i < 3; ++i) ringing.number(ZVKMsg::int2hex2(i + 2), m_ringBoxes[i]->currentIndex() + 1);
+  ringing.keptOr(QStringLiteral("01"), unshown(), m_pickupBox, m_pickupBox->currentIndex());
+  for (int i = 0; i < 3; ++i)
+    ringing.keptOr(ZVKMsg::int2hex2(i + 2), unshown(), m_ringBoxes[i], m_ringBoxes[i]->currentIndex() + 1);
 
   writeLineRecord(out, QStringLiteral("3131"), QStringLiteral("2"))
-      .number(QStringLiteral("03"), m_uiBox->currentIndex() + 1)
-      .number(QStringLiteral("04"), m_langBox->currentIndex() + 1);
+      .keptOr(QStringLiteral("03"), unshown(), m_uiBox, m_uiBox->currentIndex() + 1)
+      .keptOr(QStringLiteral("04"), unshown(), m_langBox, m_langBox->currentIndex() + 1);
 }
 
 }  // namespace zvk
