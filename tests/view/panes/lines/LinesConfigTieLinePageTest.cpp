@@ -33,10 +33,10 @@ QString entryHead(const char* prog, const char* entry, const char* length) {
 const QString kTail = test::itemTail();
 QString one(int field, const char* hex) { return test::fieldElement(field, QString::fromLatin1(hex)); }
 
-// 3143 with the flags given as nine characters of '0' and '1'.
+// 3143 with the flags given as nine digits, each the flag byte ('0', '1', or another held).
 QString groupsItem(const char* entry, const char* flags) {
   QString out = entryHead("3143", entry, "9");
-  for (int k = 0; k < 9; ++k) out += one(k + 1, flags[k] == '1' ? "01" : "00");
+  for (int k = 0; k < 9; ++k) out += one(k + 1, QByteArray("0").append(flags[k]).constData());
   return out + kTail;
 }
 
@@ -143,8 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         TieCase{"OnlyExactOneTicksAGroup",
                 0,
                 {{"3143", "01", "02"}, {"3143", "09", "01"}},
-                [](ZVKPage* p) { PageTestBench::click(child<QCheckBox>(p, "Group95")); },
-                "3143", groupsItem("0000", "000001001")},
+                [](ZVKPage* p) {
+                  EXPECT_FALSE(child<QCheckBox>(p, "Group90")->isChecked());
+                  PageTestBench::click(child<QCheckBox>(p, "Group95"));
+                },
+                // The untouched flag 02 goes back as it was held.
+                "3143", groupsItem("0000", "200001001")},
         TieCase{"LineSixtyFourIsFieldFortyAndFullAccessIsThree",
                 0,
                 {{"3142", "02", "01"}},
@@ -205,6 +209,41 @@ TEST_F(LinesConfigTieLinePageTest, BadStoredValuesAreLoggedAndTheLoadFinishes) {
   EXPECT_EQ(page->operatorPort(), "0077");  // kept: a save of the blank field writes it back
   EXPECT_FALSE(page->isModified());
   EXPECT_EQ(page->loadingCount(), 0);
+}
+
+TEST_F(LinesConfigTieLinePageTest, AnEditOfAnotherBoxSavesAStoredValueTheControlCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"dial 9 group below 90", "3141", "01", "10"},
+      {"dial 9 group past 98", "3141", "01", "63"},
+      {"line access past the list", "3142", "03", "09"},
+      {"line group 90 flag 02", "3143", "01", "02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = bench.fieldHex(c.prog, "0000", c.field);
+    const QString group98 = bench.fieldHex("3143", "0000", "09");
+    setField(bench, c.prog, "0000", c.field, c.held);
+    showLine(0);
+    PageTestBench::click(child<QCheckBox>(page, "Group98"));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+    EXPECT_NE(bench.fieldHex("3143", "0000", "09"), group98) << "the edit is saved";
+    // Back to the template's values for the next case.
+    setField(bench, c.prog, "0000", c.field, before);
+    setField(bench, "3143", "0000", "09", group98);
+  }
+  // A list the user does change writes the choice.
+  setField(bench, "3141", "0000", "01", "63");
+  showLine(0);
+  PageTestBench::choose(child<QComboBox>(page, "Dial9Group"), "94");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3141", "0000", "01").toStdString(), "5e");
 }
 
 TEST_F(LinesConfigTieLinePageTest, DefaultReplacesOnlyTheShownLine) {

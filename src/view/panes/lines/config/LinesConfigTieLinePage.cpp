@@ -156,22 +156,29 @@ void LinesConfigTieLinePage::loadValues(const ZVKProgItemPtr& item) {
   if (prog == kNumbering) {
     refreshNumbers();
   } else if (const FieldReader in = recordFields(item); in.hasEntry()) {
+    // A group or access code no list entry shows, and a flag other than 00 and 01, go back
+    // as they were held while their control stays as loaded.
+    const auto held = [&in](const QString& field) { return in.hex(field).value_or(QString()); };
     if (prog == QLatin1String("3141")) {
       in.expect(logger(), 2);
       if (auto v = in.number(QStringLiteral("01"))) {
-        if (*v >= kFirstGroup)
-          selectIndex(m_dial9Box, *v - kFirstGroup);
-        else
+        if (*v >= kFirstGroup) {
+          selectIndex(m_dial9Box, *v - kFirstGroup, unshown(), held(QStringLiteral("01")));
+        } else {
           LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << *v);
+          unshown().note(m_dial9Box, held(QStringLiteral("01")), false);
+        }
       }
       m_operator.load(stationMappingTable(), in, QStringLiteral("02"), logger());
     } else if (prog == QLatin1String("3143")) {
       in.expect(logger(), kGroups);
-      for (int k = 1; k <= kGroups; ++k) loadFlag(in, ZVKMsg::int2hex2(k), m_groupChks[k - 1]);
+      for (int k = 1; k <= kGroups; ++k) loadFlag(in, ZVKMsg::int2hex2(k), m_groupChks[k - 1], unshown());
     } else if (prog == QLatin1String("3142")) {
       in.expect(logger(), kLines);
-      for (int p = 1; p <= kLines; ++p)
-        if (auto v = in.number(ZVKMsg::int2hex2(p))) selectIndex(m_accessBoxes[p - 1], *v);
+      for (int p = 1; p <= kLines; ++p) {
+        const QString field = ZVKMsg::int2hex2(p);
+        if (auto v = in.number(field)) selectIndex(m_accessBoxes[p - 1], *v, unshown(), held(field));
+      }
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -198,14 +205,15 @@ bool LinesConfigTieLinePage::saveValues() { return saveLinePrograms(QStringLiter
 
 void LinesConfigTieLinePage::writeValues(PageFragment& out) {
   FieldWriter tie = writeLineRecord(out, QStringLiteral("3141"), QStringLiteral("2"));
-  tie.number(QStringLiteral("01"), qMax(0, m_dial9Box->currentIndex()) + kFirstGroup);
+  tie.keptOr(QStringLiteral("01"), unshown(), m_dial9Box, qMax(0, m_dial9Box->currentIndex()) + kFirstGroup);
   m_operator.write(tie, QStringLiteral("02"), stationMappingTable(), logger());
 
   FieldWriter groups = writeLineRecord(out, QStringLiteral("3143"), QStringLiteral("9"));
-  for (int k = 1; k <= kGroups; ++k) groups.flag(ZVKMsg::int2hex2(k), m_groupChks[k - 1]->isChecked());
+  for (int k = 1; k <= kGroups; ++k) groups.hex(ZVKMsg::int2hex2(k), unshown().flagOr(m_groupChks[k - 1]));
 
   FieldWriter access = writeLineRecord(out, QStringLiteral("3142"), QStringLiteral("64"));
-  for (int p = 1; p <= kLines; ++p) access.number(ZVKMsg::int2hex2(p), qMax(0, m_accessBoxes[p - 1]->currentIndex()));
+  for (int p = 1; p <= kLines; ++p)
+    access.keptOr(ZVKMsg::int2hex2(p), unshown(), m_accessBoxes[p - 1], qMax(0, m_accessBoxes[p - 1]->currentIndex()));
 }
 
 void LinesConfigTieLinePage::loadDefaults() {
