@@ -220,6 +220,46 @@ TEST_F(LinesTollRestrictionTest, OptionsLoadEdges) {
   EXPECT_EQ(child<QComboBox>(options, "Action3")->currentText(), "Table-B");
 }
 
+TEST_F(LinesTollRestrictionTest, AnEditOfAnotherControlSavesAStoredValueTheOptionsCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  // The US cases first: the type is chosen once for each.
+  const Case cases[] = {
+      {"active dial pad flag 02", "US", "3511", "01", "02"},
+      {"allow 0+XXX flag ff", "US", "3512", "01", "ff"},
+      {"international action past the list", "Int'l", "3513", "04", "0906"},
+      {"international action past the list, no offset", "Int'l", "3513", "05", "07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool us = QLatin1String(c.type) == QLatin1String("US");
+    if (set->getTollRestType() != QLatin1String(c.type)) chooseType(c.type);
+    const QString before = bench.fieldHex(c.prog, "0000", c.field);
+    setField(bench, c.prog, "0000", c.field, c.held);
+    options->loadAllValues();
+    ASSERT_FALSE(options->isModified());
+    if (us)
+      PageTestBench::click(child<QCheckBox>(options, "Allow N11 Dialing"));
+    else
+      PageTestBench::choose(child<QComboBox>(options, "Action1"),
+                            child<QComboBox>(options, "Action1")->currentText() == "Table-B" ? "Allow" : "Table-B");
+    ASSERT_TRUE(options->saveValues());
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+    setField(bench, c.prog, "0000", c.field, before);
+  }
+  // A row the user does change writes the choice.
+  setField(bench, "3513", "0000", "04", "0906");
+  options->loadAllValues();
+  PageTestBench::choose(child<QComboBox>(options, "Action4"), "Allow");
+  ASSERT_TRUE(options->saveValues());
+  EXPECT_EQ(bench.fieldHex("3513", "0000", "04").toStdString(), "0100");
+}
+
 TEST_F(LinesTollRestrictionTest, LevelsOutsideOneToSevenAreRefused) {
   chooseLevel(4);
   ASSERT_EQ(options->entryNumber(), "0003");

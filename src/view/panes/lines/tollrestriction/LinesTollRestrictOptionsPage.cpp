@@ -86,6 +86,8 @@ void LinesTollRestrictOptionsPage::buildControls() {
 
 void LinesTollRestrictOptionsPage::buildPanel() {
   if (m_panel) {
+    // Bytes kept for the old panel's controls must not pass to new ones at the same address.
+    for (QWidget* w : m_panel->findChildren<QWidget*>()) unshown().forget(w);
     m_panelHolder->removeWidget(m_panel);
     delete m_panel;
   }
@@ -180,10 +182,10 @@ void LinesTollRestrictOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   const FieldReader in = recordFields(item);
   if (!in.hasEntry()) return;
   if (prog == kDialPad) {
-    if (expectOneField(in, logger())) loadFlag(in, QStringLiteral("01"), m_activeDialPadChkBox);
+    if (expectOneField(in, logger())) loadFlag(in, QStringLiteral("01"), m_activeDialPadChkBox, unshown());
   } else if (prog == kDomestic) {
     in.expect(logger(), 4);
-    for (int i = 0; i < m_domesticChks.size(); ++i) loadFlag(in, ZVKMsg::int2hex2(i + 1), m_domesticChks[i]);
+    for (int i = 0; i < m_domesticChks.size(); ++i) loadFlag(in, ZVKMsg::int2hex2(i + 1), m_domesticChks[i], unshown());
   } else if (prog == kInternational) {
     in.expect(logger(), kDigits);
     loadInternational(in);
@@ -196,14 +198,22 @@ void LinesTollRestrictOptionsPage::loadInternational(const FieldReader& in) {
     if (!field) continue;
     const QByteArray& bytes = *field;
     const int action = bytes.isEmpty() ? -1 : static_cast<unsigned char>(bytes.at(0));
+    QComboBox* actionBox = m_actionBoxes[row - 1];
+    QLineEdit* offsetField = m_dialingOffsetFld[row - 1];
     if (action < 0 || action >= actionChoices().size()) {
-      // No choice shows such a row: it reads as "Deny" without an offset.
+      // No choice shows such a row: it reads as "Deny" without an offset, and its bytes go
+      // back as they were held while neither control of the row changes.
       LOG4CXX_ERROR(logger(), "ProgItem 3513: invalid action in field " << ZVKMsg::int2hex2(row).toStdString());
-      m_actionBoxes[row - 1]->setCurrentIndex(0);
-      m_dialingOffsetFld[row - 1]->clear();
+      actionBox->setCurrentIndex(0);
+      offsetField->clear();
+      const QString held = QString::fromLatin1(bytes.toHex());
+      unshown().note(actionBox, held, held.isEmpty());
+      unshown().note(offsetField, held, held.isEmpty());
       continue;
     }
-    m_actionBoxes[row - 1]->setCurrentIndex(action);
+    unshown().forget(actionBox);
+    unshown().forget(offsetField);
+    actionBox->setCurrentIndex(action);
     if (bytes.size() > 1)
       m_dialingOffsetFld[row - 1]->setText(QString::number(QString::fromLatin1(bytes.mid(1).toHex()).toLongLong(nullptr, 16)));
   }
@@ -242,16 +252,23 @@ bool LinesTollRestrictOptionsPage::saveValues() {
 }
 
 void LinesTollRestrictOptionsPage::writeValues(PageFragment& out) {
-  writeLineRecord(out, kDialPad, QStringLiteral("1")).flag(QStringLiteral("01"), m_activeDialPadChkBox->isChecked());
+  writeLineRecord(out, kDialPad, QStringLiteral("1")).hex(QStringLiteral("01"), unshown().flagOr(m_activeDialPadChkBox));
   if (showsDomestic()) {
     FieldWriter domestic = writeLineRecord(out, kDomestic, QStringLiteral("4"));
-    for (int i = 0; i < m_domesticChks.size(); ++i) domestic.flag(ZVKMsg::int2hex2(i + 1), m_domesticChks[i]->isChecked());
+    for (int i = 0; i < m_domesticChks.size(); ++i) domestic.hex(ZVKMsg::int2hex2(i + 1), unshown().flagOr(m_domesticChks[i]));
   } else {
     FieldWriter international = writeLineRecord(out, kInternational, QStringLiteral("0a"));
     for (int row = 1; row <= kDigits; ++row) {
+      QComboBox* actionBox = m_actionBoxes[row - 1];
+      QLineEdit* offsetField = m_dialingOffsetFld[row - 1];
+      const std::optional<QString> held = unshown().kept(actionBox);
+      if (held && unshown().isKept(offsetField)) {
+        international.hex(ZVKMsg::int2hex2(row), *held);
+        continue;
+      }
       // The action byte, then the dialling offset.
-      const QString offset = m_dialingOffsetFld[row - 1]->text().trimmed();
-      international.hex(ZVKMsg::int2hex2(row), ZVKMsg::int2hex2(qMax(0, m_actionBoxes[row - 1]->currentIndex())) +
+      const QString offset = offsetField->text().trimmed();
+      international.hex(ZVKMsg::int2hex2(row), ZVKMsg::int2hex2(qMax(0, actionBox->currentIndex())) +
                                                    (offset.isEmpty() ? QStringLiteral("00") : ZVKMsg::int2hex2(offset.toInt())));
     }
   }
