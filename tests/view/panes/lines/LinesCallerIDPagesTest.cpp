@@ -279,6 +279,40 @@ TEST_F(LinesCallerIDTest, SetupLoadEdgesAndPendingEdits) {
   EXPECT_EQ(field("LogSize2")->text(), "3");
 }
 
+TEST_F(LinesCallerIDTest, AnEditOfAnotherFieldSavesAStoredValueTheSetupCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"callback route type past the list", "3711", "01", "0709"},
+      {"10 digit local calls flag 02", "3712", "02", "02"},
+      {"HNPA exception type past the list", "3712", "03", "02"},
+      {"use CID tables flag ff", "3712", "04", "ff"},
+  };
+  show("Setup");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = bench.fieldHex(c.prog, "0000", c.field);
+    setField(bench, c.prog, "0000", c.field, c.held);
+    reload();
+    ASSERT_FALSE(page->isModified());
+    PageTestBench::typeInto(field("LogSize1"), field("LogSize1")->text() == "5" ? "6" : "5");
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+    EXPECT_EQ(bench.fieldHex("3701", "0000", "01").toInt(nullptr, 16), field("LogSize1")->text().toInt()) << "the edit is saved";
+    setField(bench, c.prog, "0000", c.field, before);
+  }
+  // A route type the user does choose writes the choice.
+  setField(bench, "3711", "0000", "01", "0709");
+  reload();
+  PageTestBench::choose(child<QComboBox>(page, "RouteType"), "Line");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3711", "0000", "01").toStdString(), "0101");
+}
+
 TEST_F(LinesCallerIDTest, SetupDefaultReimportsItsPrograms) {
   setFields(bench, {{"3701", "01", "09"}, {"3711", "01", "0103"}, {"3712", "02", "01"}});
   show("Setup");

@@ -207,14 +207,17 @@ void LinesCallerIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
     const QString text = number ? QString::number(*number) : QString();
     if (t > kRouteGroup) LOG4CXX_ERROR(logger(), "Invalid callback route type from ZVK: " << t);
     m_routeTypeCoBox->setCurrentIndex(t <= kRouteGroup ? t : kRouteNone);
+    // A route no type shows goes back as it was held while the type stays as loaded.
+    unshown().note(m_routeTypeCoBox, in.hex(QStringLiteral("01")).value_or(QString()), t <= kRouteGroup);
     m_callbackLineFld->setText(t == kRouteLine ? text : QString());
     m_callbackGroupFld->setText(t == kRouteGroup ? text : QString());
     followRouteType();
   } else if (prog == kOptions) {
     in.expect(logger(), 2);
-    loadFlag(in, QStringLiteral("02"), m_10DigitLocalCallsChkBox);
-    if (auto v = in.number(QStringLiteral("03"))) selectIndex(m_exceptionTypeCobox, *v);
-    loadFlag(in, QStringLiteral("04"), m_useCIDChkBox);
+    loadFlag(in, QStringLiteral("02"), m_10DigitLocalCallsChkBox, unshown());
+    if (auto v = in.number(QStringLiteral("03")))
+      selectIndex(m_exceptionTypeCobox, *v, unshown(), in.hex(QStringLiteral("03")).value_or(QString()));
+    loadFlag(in, QStringLiteral("04"), m_useCIDChkBox, unshown());
   }
 }
 
@@ -236,12 +239,13 @@ void LinesCallerIDSetupPage::writeValues(PageFragment& out) {
   // The type byte, then the callback line or group.
   const int type = qMax(0, m_routeTypeCoBox->currentIndex());
   const int number = type == kRouteLine ? decimal(m_callbackLineFld) : type == kRouteGroup ? decimal(m_callbackGroupFld) : 0;
-  open(kRoute, QStringLiteral("1")).hex(QStringLiteral("01"), ZVKMsg::int2hex2(type) + ZVKMsg::int2hex2(number));
+  open(kRoute, QStringLiteral("1"))
+      .hex(QStringLiteral("01"), unshown().storedOr(m_routeTypeCoBox, ZVKMsg::int2hex2(type) + ZVKMsg::int2hex2(number)));
 
   open(kOptions, QStringLiteral("3"))
-      .flag(QStringLiteral("02"), m_10DigitLocalCallsChkBox->isChecked())
-      .number(QStringLiteral("03"), qMax(0, m_exceptionTypeCobox->currentIndex()))
-      .flag(QStringLiteral("04"), m_useCIDChkBox->isChecked());
+      .hex(QStringLiteral("02"), unshown().flagOr(m_10DigitLocalCallsChkBox))
+      .keptOr(QStringLiteral("03"), unshown(), m_exceptionTypeCobox, qMax(0, m_exceptionTypeCobox->currentIndex()))
+      .hex(QStringLiteral("04"), unshown().flagOr(m_useCIDChkBox));
 }
 
 }  // namespace zvk
