@@ -165,6 +165,53 @@ TEST_F(SysConfigEmailPageTest, LoadsOtherValuesAndANoPortEmptiesTheSmtpPort) {
   EXPECT_EQ(child<QLineEdit>(page, "SMTPServer")->text(), "edited.example.org");
 }
 
+TEST_F(SysConfigEmailPageTest, AnEditOfAnotherFieldSavesAStoredValueThePageCannotShowAsItWasHeld) {
+  const QStringList smtp{"01", text48("mail.example.org"), "FFFF", "01", "02", text48("bob"), text48("pw1"),
+                         text48("a@b.example"), text48("r@b.example")};
+  const QStringList pop3{text48("pop.example.org"), "006e", "01", text48("popuser"), text48("pop-pw")};
+  auto put = [&](const char* prog, int field, const char* hex) {
+    const bool smtpField = QLatin1String(prog) == QLatin1String("1105");
+    QStringList fields = smtpField ? smtp : pop3;
+    fields[field - 1] = QLatin1String(hex);
+    test::putConfig(bench, {"1105", "1106"}, item("1105", smtpField ? fields : smtp) + item("1106", smtpField ? pop3 : fields));
+  };
+  // Boxes the user does change write the code they show.
+  put("1105", 5, "03");
+  SysConfigEmailPage* page = show();
+  ASSERT_NE(page, nullptr);
+  PageTestBench::click(child<QCheckBox>(page, "Authentication"));
+  ASSERT_TRUE(page->saveValues());
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("1105", "0000", "05").toStdString(), "01");
+
+  struct Case {
+    const char* what;
+    const char* prog;
+    int field;  // counted from 1
+    const char* held;
+  };
+  // Mail off greys the SMTP controls, so that case comes last.
+  const Case cases[] = {
+      {"SMTP encryption flag ff", "1105", 4, "ff"},
+      {"authentication code 03", "1105", 5, "03"},
+      {"POP3 encryption flag 02", "1106", 3, "02"},
+      {"mail enable flag 02", "1105", 1, "02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(c.prog, c.field, c.held);
+    ASSERT_FALSE(page->isModified());
+    auto* port = child<QLineEdit>(page, "SyncPort");
+    const QString typed = port->text() == "8081" ? "8082" : "8081";
+    PageTestBench::typeInto(port, typed);
+    ASSERT_TRUE(page->saveValues());
+    bench.settle();
+    const QString number = QStringLiteral("%1").arg(c.field, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", number).toStdString(), c.held);
+    EXPECT_EQ(bench.fieldHex("1108", "0000", "02").toInt(nullptr, 16), typed.toInt()) << "the edit is saved";
+  }
+}
+
 TEST_F(SysConfigEmailPageTest, EnablingFollowsMailAuthenticationAndPop3) {
   test::putConfig(bench, {"1105", "1106", "1108"}, kOtherValues);
   SysConfigEmailPage* page = show();

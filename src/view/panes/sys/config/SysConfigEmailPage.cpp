@@ -9,6 +9,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
+#include "model/messages/ZVKMsg.h"
 #include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/Log.h"
@@ -37,6 +38,11 @@ void writePort(FieldWriter& w, const QString& field, const QLineEdit* control, c
     w.hex(field, whenEmpty);
   else
     w.number(field, control->text().toInt());
+}
+// Field 05 of 1105: 00 without authentication, 01 with it, 02 with the POP3 log-in as well.
+int authCode(const QCheckBox* authentication, const QCheckBox* pop3) {
+  if (!authentication->isChecked()) return 0;
+  return pop3->isChecked() ? 2 : 1;
 }
 }  // namespace
 
@@ -200,8 +206,9 @@ void SysConfigEmailPage::loadValues(const ZVKProgItemPtr& item) {
   auto text = [&](const char* number, QLineEdit* control) {
     if (const std::optional<QString> value = in.dataString(QLatin1String(number))) control->setText(*value);
   };
+  // A flag other than 00 and 01 shows unticked and goes back as it was held.
   auto box = [&](const char* number, QCheckBox* control) {
-    if (const std::optional<QString> hex = in.hex(QLatin1String(number))) control->setChecked(*hex == QLatin1String("01"));
+    if (const std::optional<QString> hex = in.hex(QLatin1String(number))) unshown().check(control, *hex);
   };
   // A port of "FFFF" (none) or of the given empty value shows an empty field.
   auto port = [&](const char* number, QLineEdit* control, int emptyValue) {
@@ -224,6 +231,10 @@ void SysConfigEmailPage::loadValues(const ZVKProgItemPtr& item) {
     if (const std::optional<QString> auth = in.hex(QStringLiteral("05"))) {
       m_bAuthenticationChkbox->setChecked(*auth == QLatin1String("01") || *auth == QLatin1String("02"));
       m_bPop3Chkbox->setChecked(*auth == QLatin1String("02"));
+      // A code other than 00, 01 and 02 goes back as it was held while neither box changes.
+      const QString written = ZVKMsg::int2hex2(authCode(m_bAuthenticationChkbox, m_bPop3Chkbox));
+      unshown().noteWritten(m_bAuthenticationChkbox, *auth, written);
+      unshown().noteWritten(m_bPop3Chkbox, *auth, written);
     }
     text("06", m_SMTPUserNameFld);
     text("07", m_SMTPPwd1Fld);
@@ -338,13 +349,13 @@ bool SysConfigEmailPage::checkPop3Password() {
 }
 
 void SysConfigEmailPage::writeSmtp(PageFragment& out) const {
-  int auth = 0;
-  if (m_bAuthenticationChkbox->isChecked()) auth = m_bPop3Chkbox->isChecked() ? 2 : 1;
+  const std::optional<QString> heldAuth = unshown().kept(m_bAuthenticationChkbox);
+  const bool authKept = heldAuth && unshown().isKept(m_bPop3Chkbox);
   FieldWriter w = writeRecord(out, kSmtp);
-  w.flag(QStringLiteral("01"), m_bSMTPEnable->isChecked()).text(QStringLiteral("02"), m_SMTPServerNameFld->text());
+  w.hex(QStringLiteral("01"), unshown().flagOr(m_bSMTPEnable)).text(QStringLiteral("02"), m_SMTPServerNameFld->text());
   writePort(w, QStringLiteral("03"), m_SMTPPortFld, kNoPort);
-  w.flag(QStringLiteral("04"), m_bEncryptChkbox->isChecked())
-      .number(QStringLiteral("05"), auth)
+  w.hex(QStringLiteral("04"), unshown().flagOr(m_bEncryptChkbox))
+      .hex(QStringLiteral("05"), authKept ? *heldAuth : ZVKMsg::int2hex2(authCode(m_bAuthenticationChkbox, m_bPop3Chkbox)))
       .text(QStringLiteral("06"), m_SMTPUserNameFld->text())
       .text(QStringLiteral("07"), m_SMTPPwd1Fld->text())
       .text(QStringLiteral("08"), m_SMTPSenderFld->text())
@@ -355,7 +366,7 @@ void SysConfigEmailPage::writePop3(PageFragment& out) const {
   FieldWriter w = writeRecord(out, kPop3);
   w.text(QStringLiteral("01"), m_POP3ServerNameFld->text());
   writePort(w, QStringLiteral("02"), m_POP3PortFld, kNoPort);
-  w.flag(QStringLiteral("03"), m_bPOP3EncryptChkbox->isChecked())
+  w.hex(QStringLiteral("03"), unshown().flagOr(m_bPOP3EncryptChkbox))
       .text(QStringLiteral("04"), m_POP3UserNameFld->text())
       .text(QStringLiteral("05"), m_POP3Pwd1Fld->text());
 }
