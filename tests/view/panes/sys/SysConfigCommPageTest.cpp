@@ -170,6 +170,42 @@ TEST_F(SysConfigCommPageTest, UnusableLoadedValuesLeaveOrEmptyTheirControls) {
   EXPECT_TRUE(child<QLineEdit>(page, "AdminPort")->isEnabled());
 }
 
+TEST_F(SysConfigCommPageTest, AnEditOfAnotherFieldSavesAStoredValueThePageCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"baud rate past the list", "1101", "07"},
+      {"baud rate 0", "1101", "00"},
+      {"modem flag 02", "1102", "02"},
+      {"DHCP code past the list", "1103", "05"},
+  };
+  SysConfigCommPage* page = show();
+  ASSERT_NE(page, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = bench.fieldHex(c.prog, "0000", "01");
+    test::putConfig(bench, {c.prog}, item(c.prog, {c.held}));
+    ASSERT_FALSE(page->isModified());
+    auto* port = child<QLineEdit>(page, "AdminPort");
+    const QString typed = port->text() == "8081" ? "8082" : "8081";
+    PageTestBench::typeInto(port, typed);
+    ASSERT_TRUE(page->saveValues());
+    bench.settle();
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", "01").toStdString(), c.held);
+    EXPECT_EQ(bench.fieldHex("1104", "0000", "06").toInt(nullptr, 16), typed.toInt()) << "the edit is saved";
+    test::putConfig(bench, {c.prog}, item(c.prog, {before}));
+  }
+  // A list the user does change writes the choice.
+  test::putConfig(bench, {"1101"}, item("1101", {"07"}));
+  PageTestBench::choose(child<QComboBox>(page, "BaudRate"), "9600");
+  ASSERT_TRUE(page->saveValues());
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("1101", "0000", "01").toStdString(), "02");
+}
+
 TEST_F(SysConfigCommPageTest, VoipGatewayReplacesTheModem) {
   SysConfigCommPage* page = show();
   ASSERT_NE(page, nullptr);

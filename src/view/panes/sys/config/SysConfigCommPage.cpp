@@ -249,26 +249,27 @@ void SysConfigCommPage::loadValues(const ZVKProgItemPtr& item) {
     in.expect(logger(), 1);
     if (!in.has(QStringLiteral("01"))) return;
     const qint64 n = numberOf(in, "01");
-    if (n < 1)
+    // A rate the list does not name keeps the list's choice and goes back as it was held; an
+    // empty field has nothing to give back.
+    const QString held = in.hex(QStringLiteral("01")).value_or(QString());
+    if (!unshown().select(m_baudRateComboBox, n - 1, held)) {
       LOG4CXX_ERROR(logger(), "BaudRate from ZVK is invalid = index:  " << n);
-    else if (n <= m_baudRateComboBox->count())
-      m_baudRateComboBox->setCurrentIndex(static_cast<int>(n - 1));
-    else  // a rate the list does not name: the list keeps its choice
-      LOG4CXX_ERROR(logger(), "BaudRate from ZVK is invalid = index:  " << n);
+      if (held.isEmpty()) unshown().forget(m_baudRateComboBox);
+    }
   } else if (prog == kModem && supported) {
     in.expect(logger(), 1, FieldCountLevel::Debug);
-    if (const std::optional<QString> hex = in.hex(QStringLiteral("01")))
-      m_bModemInstalled->setChecked(*hex == QLatin1String("01"));
+    if (const std::optional<QString> hex = in.hex(QStringLiteral("01"))) unshown().check(m_bModemInstalled, *hex);
   } else if (prog == kDhcp) {
     in.expect(logger(), 1);
     if (!in.has(QStringLiteral("01"))) return;
     const qint64 n = numberOf(in, "01");
-    if (!supported && n != 0)
+    if (!supported && n != 0) {
       m_DHCPComboBox->setCurrentIndex(kDhcpNo);
-    else if (n < m_DHCPComboBox->count())
-      m_DHCPComboBox->setCurrentIndex(static_cast<int>(n));
-    else  // no such choice: the list keeps its choice
+      unshown().forget(m_DHCPComboBox);
+    } else if (!unshown().select(m_DHCPComboBox, n, in.hex(QStringLiteral("01")).value_or(QString()))) {
+      // No such choice: the list keeps its choice and the code goes back as it was held.
       LOG4CXX_ERROR(logger(), "DHCP from ZVK is invalid = index:  " << n);
+    }
   } else if (prog == kEthernet && supported) {
     load1104(in);
   } else if (prog == kVoip) {
@@ -315,9 +316,9 @@ void SysConfigCommPage::load1104(const FieldReader& in) {
 }
 
 void SysConfigCommPage::writeValues(PageFragment& out) {
-  writeRecord(out, kBaud).number(QStringLiteral("01"), m_baudRateComboBox->currentIndex() + 1);
-  writeRecord(out, kModem).flag(QStringLiteral("01"), m_bModemInstalled->isChecked());
-  writeRecord(out, kDhcp).number(QStringLiteral("01"), m_DHCPComboBox->currentIndex());
+  writeRecord(out, kBaud).keptOr(QStringLiteral("01"), unshown(), m_baudRateComboBox, m_baudRateComboBox->currentIndex() + 1);
+  writeRecord(out, kModem).hex(QStringLiteral("01"), unshown().flagOr(m_bModemInstalled));
+  writeRecord(out, kDhcp).keptOr(QStringLiteral("01"), unshown(), m_DHCPComboBox, m_DHCPComboBox->currentIndex());
   FieldWriter w = writeRecord(out, kEthernet);
   const std::pair<const char*, QLineEdit*> addresses[] = {{"ipAddress: ", m_ipFld}, {"subnetMask: ", m_subnetFld},
                                                           {"gateway: ", m_gatewayFld}, {"dns1: ", m_dns1Fld},
