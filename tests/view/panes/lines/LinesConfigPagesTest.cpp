@@ -499,6 +499,40 @@ TEST_F(LinesConfigOptionsPageEdges, AnEditOfAnotherBoxSavesAStoredValueTheContro
   EXPECT_EQ(bench.fieldHex("3113", "0000", "01").toStdString(), "03");
 }
 
+TEST_F(LinesConfigOptionsPageEdges, AnEditOfAnotherBoxSavesARouteThePageCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* field;
+    const char* held;
+    const char* length;  // the length text the save gives it
+  };
+  // Port 0fff has no number in the template's numbering.
+  const Case cases[] = {
+      {"day destination extension the numbering cannot name", "01", "fffb0fff", "4"},
+      {"night overflow extension the numbering cannot name", "06", "fffb0fff", "4"},
+      {"day destination none", "01", "fffcffff", "4"},
+      {"day overflow type no entry names", "03", "fff10001", "4"},
+      {"night overflow too short", "06", "ffffff", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setFields(bench, routing({{"3112", c.field, c.held}}));
+    reload(page);
+    ASSERT_FALSE(page->isModified());
+    PageTestBench::click(child<QCheckBox>(page, "SMDR"));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex("3112", "0000", c.field).toStdString(), c.held);
+    EXPECT_TRUE(itemOf(bench.lastFragment(), "3112").contains(data(c.field, c.length, c.held), Qt::CaseInsensitive))
+        << bench.lastFragment().toStdString();
+  }
+  // A route the user does choose writes the choice.
+  setFields(bench, routing({{"3112", "01", "fffb0fff"}}));
+  reload(page);
+  PageTestBench::choose(child<QComboBox>(page, "DayDirectTerm"), "Key Ring");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3112", "0000", "01").toStdString(), "ffffffff");
+}
+
 // ---------------------------------------------------------------- tab set
 
 // A line chosen in the bar without an event of its own (the selector set from elsewhere)

@@ -263,9 +263,18 @@ void LinesConfigOptionsPage::actionPerformed(QComboBox* source) {
 // ---------------------------------------------------------------- loading
 
 void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex) {
+  // A route the choice and the number cannot show (too few bytes, a type no entry names, a
+  // port the numbering cannot name) goes back as it was held while both stay as loaded.
+  auto hold = [&] {
+    unshown().note(d.box, hex, false);
+    unshown().note(d.number, hex, false);
+  };
+  unshown().forget(d.box);
+  unshown().forget(d.number);
   const std::optional<RouteValue> value = decodeRoute(hex);
   if (!value) {
     LOG4CXX_ERROR(logger(), "3112 field " << d.field << " not enough bytes");
+    if (!hex.isEmpty()) hold();
     return;
   }
   d.keptBytes.clear();
@@ -283,6 +292,7 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
       else
         LOG4CXX_ERROR(logger(), "Invalid TermType = None");
       d.number->clear();
+      if (!d.overflow) hold();
       break;
     case RouteKind::KeyRing:
       selectChoice(RouteKind::KeyRing);
@@ -310,10 +320,14 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
         d.port.clear();
         LOG4CXX_ERROR(logger(), "Item 3112 Default port not found " << value->port);
         d.number->clear();
+        hold();
       }
       break;
     }
-    case RouteKind::Unknown: d.number->clear(); break;
+    case RouteKind::Unknown:
+      d.number->clear();
+      hold();
+      break;
   }
 }
 
@@ -437,6 +451,7 @@ void LinesConfigOptionsPage::enableProgControls(bool enable, const QString& prog
 
 QString LinesConfigOptionsPage::destinationHex(Destination& d) {
   if (!d.keptBytes.isEmpty()) return d.keptBytes;
+  if (const std::optional<QString> held = unshown().kept(d.number); held && unshown().isKept(d.box)) return *held;
   if (d.box->currentIndex() < 0) return encodeRoute(RouteKind::Unknown);
   QString choice = d.box->currentText();
   const int colon = choice.lastIndexOf(u':');
@@ -467,7 +482,13 @@ void LinesConfigOptionsPage::writeValues(PageFragment& out) {
   FieldWriter routes = writeLineRecord(out, QStringLiteral("3112"), QStringLiteral("5"));
   QString values[4];
   for (int i = 0; i < 4; ++i) values[i] = destinationHex(m_routes[i]);
-  for (int i = 0; i < 4; ++i) routes.hex(m_routes[i].field, values[i]);
+  for (int i = 0; i < 4; ++i) {
+    // A field held with fewer bytes than the route's four goes back with its own length.
+    if (values[i].size() == 8)
+      routes.hex(m_routes[i].field, values[i]);
+    else
+      routes.ownLength(m_routes[i].field, values[i]);
+  }
   // The schedule choice is one byte, but the system's files give it the length text "2".
   out.hexData(QStringLiteral("07"), unshown().storedOr(m_schedBox, ZVKMsg::int2hex2(qMax(0, m_schedBox->currentIndex()))),
               QStringLiteral("2"));
