@@ -198,6 +198,17 @@ TEST_F(SysConfigCommPageTest, AnEditOfAnotherFieldSavesAStoredValueThePageCannot
     EXPECT_EQ(bench.fieldHex("1104", "0000", "06").toInt(nullptr, 16), typed.toInt()) << "the edit is saved";
     test::putConfig(bench, {c.prog}, item(c.prog, {before}));
   }
+  // The WAN address the system keeps, of fewer than four bytes and so held in an empty
+  // field, goes back as it was held.
+  QStringList ethernet{"c0a8010a", "ffff0000", "c0a80101", "08080808", "04040404", "0400", "1f90", "001122aabbcc",
+                       "01020304"};
+  ethernet[8] = QStringLiteral("c0a801");
+  test::putConfig(bench, {"1104"}, item("1104", ethernet));
+  PageTestBench::typeInto(child<QLineEdit>(page, "AdminPort"), "8083");
+  ASSERT_TRUE(page->saveValues());
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("1104", "0000", "09").toStdString(), "c0a801");
+  EXPECT_EQ(bench.fieldHex("1104", "0000", "06").toStdString(), "1f93");
   // A list the user does change writes the choice.
   test::putConfig(bench, {"1101"}, item("1101", {"07"}));
   PageTestBench::choose(child<QComboBox>(page, "BaudRate"), "9600");

@@ -299,10 +299,13 @@ void SysConfigCommPage::load1104(const FieldReader& in) {
       LOG4CXX_ERROR(logger(), "ProgItem 1104:  field " << a.field << " holds " << bytes->size()
                                                        << " bytes, too few for an address; shown empty");
       a.control->clear();
+      // The bytes go back as they were held while the field stays empty.
+      unshown().note(a.control, QString::fromLatin1(bytes->toHex()), bytes->isEmpty());
       continue;
     }
     LOG4CXX_DEBUG(logger(), a.logPrefix << *text);
     a.control->setText(*text);
+    unshown().forget(a.control);
   }
   const std::pair<const char*, QLineEdit*> ports[] = {{"06", m_ipPortFld}, {"07", m_phMgrPortFld}};
   for (const auto& [field, control] : ports)
@@ -325,6 +328,10 @@ void SysConfigCommPage::writeValues(PageFragment& out) {
                                                           {"dns2: ", m_dns2Fld}};
   int field = 1;
   auto address = [&](const char* prefix, QLineEdit* control, int number) {
+    if (const std::optional<QString> held = unshown().kept(control)) {
+      w.ownLength(ZVKMsg::int2hex2(number), *held);
+      return;
+    }
     const QString hex = addressHex(control->text());
     for (int i = 0; i < 4; ++i) LOG4CXX_DEBUG(logger(), prefix << hex.mid(2 * i, 2));
     w.hex(ZVKMsg::int2hex2(number), hex);
