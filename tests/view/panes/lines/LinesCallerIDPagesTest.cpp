@@ -288,6 +288,7 @@ TEST_F(LinesCallerIDTest, AnEditOfAnotherFieldSavesAStoredValueTheSetupCannotSho
   };
   const Case cases[] = {
       {"callback route type past the list", "3711", "01", "0709"},
+      {"callback route of its type byte alone", "3711", "01", "01"},
       {"10 digit local calls flag 02", "3712", "02", "02"},
       {"HNPA exception type past the list", "3712", "03", "02"},
       {"use CID tables flag ff", "3712", "04", "ff"},
@@ -305,12 +306,17 @@ TEST_F(LinesCallerIDTest, AnEditOfAnotherFieldSavesAStoredValueTheSetupCannotSho
     EXPECT_EQ(bench.fieldHex("3701", "0000", "01").toInt(nullptr, 16), field("LogSize1")->text().toInt()) << "the edit is saved";
     setField(bench, c.prog, "0000", c.field, before);
   }
-  // A route type the user does choose writes the choice.
+  // A route type the user does choose, and a callback line the user types, write the choice.
   setField(bench, "3711", "0000", "01", "0709");
   reload();
   PageTestBench::choose(child<QComboBox>(page, "RouteType"), "Line");
   ASSERT_TRUE(page->saveValues());
   EXPECT_EQ(bench.fieldHex("3711", "0000", "01").toStdString(), "0101");
+  setField(bench, "3711", "0000", "01", "01");
+  reload();
+  PageTestBench::typeInto(field("CallbackLine"), "12");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3711", "0000", "01").toStdString(), "010c");
 }
 
 TEST_F(LinesCallerIDTest, SetupDefaultReimportsItsPrograms) {

@@ -207,10 +207,15 @@ void LinesCallerIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
     const QString text = number ? QString::number(*number) : QString();
     if (t > kRouteGroup) LOG4CXX_ERROR(logger(), "Invalid callback route type from ZVK: " << t);
     m_routeTypeCoBox->setCurrentIndex(t <= kRouteGroup ? t : kRouteNone);
-    // A route no type shows goes back as it was held while the type stays as loaded.
-    unshown().note(m_routeTypeCoBox, in.hex(QStringLiteral("01")).value_or(QString()), t <= kRouteGroup);
     m_callbackLineFld->setText(t == kRouteLine ? text : QString());
     m_callbackGroupFld->setText(t == kRouteGroup ? text : QString());
+    // A route no type shows, or a type without its callback byte, goes back as it was held
+    // while the type and both callback fields stay as loaded.
+    const QString held = in.hex(QStringLiteral("01")).value_or(QString());
+    const bool shown = t <= kRouteGroup && number.has_value();
+    for (QWidget* control : {static_cast<QWidget*>(m_routeTypeCoBox), static_cast<QWidget*>(m_callbackLineFld),
+                             static_cast<QWidget*>(m_callbackGroupFld)})
+      unshown().note(control, held, shown);
     followRouteType();
   } else if (prog == kOptions) {
     in.expect(logger(), 2);
@@ -239,8 +244,12 @@ void LinesCallerIDSetupPage::writeValues(PageFragment& out) {
   // The type byte, then the callback line or group.
   const int type = qMax(0, m_routeTypeCoBox->currentIndex());
   const int number = type == kRouteLine ? decimal(m_callbackLineFld) : type == kRouteGroup ? decimal(m_callbackGroupFld) : 0;
-  open(kRoute, QStringLiteral("1"))
-      .hex(QStringLiteral("01"), unshown().storedOr(m_routeTypeCoBox, ZVKMsg::int2hex2(type) + ZVKMsg::int2hex2(number)));
+  FieldWriter route = open(kRoute, QStringLiteral("1"));
+  const std::optional<QString> held = unshown().kept(m_routeTypeCoBox);
+  if (held && unshown().isKept(m_callbackLineFld) && unshown().isKept(m_callbackGroupFld))
+    route.ownLength(QStringLiteral("01"), *held);
+  else
+    route.hex(QStringLiteral("01"), ZVKMsg::int2hex2(type) + ZVKMsg::int2hex2(number));
 
   open(kOptions, QStringLiteral("3"))
       .hex(QStringLiteral("02"), unshown().flagOr(m_10DigitLocalCallsChkBox))
