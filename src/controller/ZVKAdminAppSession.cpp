@@ -4,7 +4,10 @@
 //
 // None of them holds the state machine's lock while it waits for the communication engine:
 // they raise actions before or after their waits, never around them.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <chrono>
 #include <thread>
 
@@ -328,8 +331,23 @@ bool ZVKAdminApp::getNumberingPlan() {
     LOG4CXX_ERROR(logger(), "Retrieve of 1300 data failed.");
     return false;
   }
+  const auto loaded = [&] { return groupLoaded(m_zvkData->getProgGroup(name)); };
+  if (m_ui && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    // Asked as a screen opens: the window keeps painting while the plan comes, up to the
+    // same bound, rather than standing frozen before a system slow to answer or silent.
+    const QDeadlineTimer deadline(kNumberingPolls * kPollMs);
+    m_ui->waitForWork(QStringLiteral("Retrieving the numbering plan..."), [&](std::chrono::milliseconds within) {
+      const QDeadlineTimer look(within);
+      for (;;) {
+        if (loaded() || !m_zvkData->isConnected() || deadline.hasExpired()) return true;
+        if (look.hasExpired()) return false;
+        sleepMs(static_cast<int>(std::min<qint64>(10, look.remainingTime())));
+      }
+    });
+    return loaded();
+  }
   for (int i = 0; i < kNumberingPolls && m_zvkData->isConnected(); ++i) {
-    if (groupLoaded(m_zvkData->getProgGroup(name))) return true;
+    if (loaded()) return true;
     sleepMs(kPollMs);
   }
   return false;

@@ -1,5 +1,8 @@
 #pragma once
 // A whole application object whose view builds the real main window, as the program does.
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "support/QuietEngine.h"
@@ -22,6 +25,19 @@ class WindowView : public RecordingView {
     app.getZVKAppState()->updateState(ZVKAppState::ACTION_DATA_CLOSED);
   }
   void applicationClosing() override { gui.reset(); }
+  // As the program's own view: a wait keeps the window's event loop turning (its timers, its
+  // painting) and holds the user's input back until the work is done.
+  void waitForWork(const QString& what, const WorkDone& done) override {
+    (void)what;
+    if (done(std::chrono::milliseconds(0))) return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done(std::chrono::milliseconds(0))) loop.quit();
+    });
+    poll.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
   // As the program's own view: the window's configuration area knows which groups are held.
   bool isAllGroupsRetrieved() const override {
     ZVKConfigurationArea* area = gui ? gui->getConfigArea() : nullptr;

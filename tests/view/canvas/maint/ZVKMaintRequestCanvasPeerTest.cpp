@@ -5,10 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
 #include "support/PeerTranscript.h"
@@ -456,6 +458,34 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, RemoteUpdateListsInstallsAndShowsEveryRefu
       << screen->statusText().toStdString();
   ASSERT_EQ(operationsOf(0).size(), 1);
   EXPECT_EQ(operationsOf(0)[0].toHex(), request(0, "55" + passwordHex() + date->toLatin1()).toHex());
+  EXPECT_TRUE(app->isConnected());
+}
+
+// A system that takes the numbering plan's read and never answers it: the Reset Station Port
+// screen opens once the wait has run its course, and the window's own work (its timers, its
+// painting) goes on throughout that wait rather than standing still.
+TEST_F(ZVKMaintRequestCanvasPeerTest, StationPortResetKeepsTheWindowAliveWhileTheNumberingPlanNeverComes) {
+  ZVK_GUI* window = connectTo(scenario(QStringLiteral(R"({"name": "plan", "match": {"kind": "read", "prog": "1311"}})")));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longestStill = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    longestStill = std::max(longestStill, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  beat.start(20);
+  clock.start();
+  auto* screen = show<ZVKResetStationPortCanvas>(gui, QStringLiteral("ResetStnPort"));
+  longestStill = std::max(longestStill, clock.elapsed() - last);
+  const qint64 opening = clock.elapsed();
+  beat.stop();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_GE(opening, 2500) << "the screen did not wait for the plan";
+  EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << opening;
+  EXPECT_EQ(screen->statusText(), "Reset Station Port:  Ready");
   EXPECT_TRUE(app->isConnected());
 }
 
