@@ -516,6 +516,34 @@ class HandshakeTest(PeerCase):
         written = [r.written() for r in result.requests if r.kind == "write"]
         self.assertEqual(written, [[("1011", "0001", [("01", b"XY")])]])
 
+    def test_system_answers_a_group_read_in_part(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "system.zvk")
+        with open(path, "w") as f:
+            f.write('<?xml version="1.0"?><Data-file><Prog-group name="System Config">'
+                    '<Prog-item name="1011"><Prog-entry name="0000"><Prog-data name="01">41</Prog-data>'
+                    '</Prog-entry></Prog-item>'
+                    '<Prog-item name="1021"><Prog-entry name="0000"><Prog-data name="01">42</Prog-data>'
+                    '</Prog-entry></Prog-item>'
+                    '<Prog-item name="1022"><Prog-entry name="0000"><Prog-data name="01">43</Prog-data>'
+                    '</Prog-entry></Prog-item></Prog-group></Data-file>')
+        peer, port = self.start_peer({"system": path, "steps": [
+            {"match": "read", "then": [{"answer": {"system": "read", "leave_out": ["1011"]}}]},
+            {"match": "read", "then": [{"answer": {"system": "read", "refuse": {"1021": "01"}}}]}]})
+        client = self.connect(port)
+        client.request(z.read_request(["1011", "1021", "1022"], "ffff", "5c"))
+        packets, err = z.split_packets(client.answer().message)
+        self.assertIsNone(err)
+        self.assertEqual([p.hex() for _, p in packets], ["575c1021" "0000010142ffff" "ffff",
+                                                         "575c1022" "0000010143ffff" "ffff"])
+        client.request(z.read_request(["1011", "1021", "1022"], "ffff", "5c"))
+        packets, _ = z.split_packets(client.answer().message)
+        self.assertEqual([p.hex() for _, p in packets], ["575c1011" "0000010141ffff" "ffff",
+                                                         "465c102101",
+                                                         "575c1022" "0000010143ffff" "ffff"])
+        self.assertEqual(self.finish(peer, client).errors, [])
+
     def test_heartbeats_answered_any_time_and_inactivity(self):
         peer, port = self.start_peer({
             "steps": [{"match": "login", "then": [{"answer": {"login": "0F"}}]},

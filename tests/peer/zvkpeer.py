@@ -637,13 +637,22 @@ def load_system(path):
     return system
 
 
-def system_read_answer(system, request, session=None):
+def system_read_answer(system, request, session=None, leave_out=(), refuse=None):
     """A read request answered from the held programs (every entry, or the one asked for);
-    a program not held gets one entry "0000" with field 01 = 00. Returns (answer, programs
-    not held)."""
+    a program not held gets one entry "0000" with field 01 = 00. A program in ``leave_out``
+    has no packet in the answer; one in ``refuse`` (program → result code) has a fail
+    packet in its place. Returns (answer, programs not held)."""
     sid = request.session if session is None else session
+    leave_out = {str(p).lower() for p in leave_out}
+    refuse = {str(p).lower(): c for p, c in (refuse or {}).items()}
     items, missing = [], []
     for prog, asked in zip(request.progs, request.read_entries):
+        if prog in leave_out:
+            continue
+        if prog in refuse:
+            items.append(b"F" + bytes([_byte(sid, "session")]) + _number(prog, 2, "program")
+                         + bytes([_byte(refuse[prog], "result code")]))
+            continue
         entries = system.get(prog)
         if not entries:
             missing.append(prog)
@@ -653,7 +662,8 @@ def system_read_answer(system, request, session=None):
         else:
             chosen = list(entries.items())
         items.append((prog, [(e, f or {"01": b"\0"}) for e, f in chosen]))
-    return data_answer(items, sid), missing
+    payloads = [i if isinstance(i, bytes) else data_message(i[0], i[1], sid) for i in items]
+    return packetise(payloads), missing
 
 
 def system_store(system, request):
@@ -1971,7 +1981,9 @@ class Peer:
             if system is None:
                 raise ScenarioError("a 'system' answer needs the scenario's \"system\" file")
             if step_spec["system"] == "read" and req is not None and req.kind == "read":
-                answer, missing = system_read_answer(system, req, step_spec.get("session", session))
+                answer, missing = system_read_answer(system, req, step_spec.get("session", session),
+                                                     step_spec.get("leave_out", ()),
+                                                     step_spec.get("refuse"))
                 for prog in missing:
                     # Status programs live in the system, not in configuration files.
                     self.recorder.event("not_held", prog=prog)

@@ -1734,11 +1734,23 @@ void CommThread::processReceiveQ() {
     }
   } else if (negotiateReceive(group, entry)) {
     LOG4CXX_ERROR(logger(), "Receive Group succeeded: " << groupName << " , " << entry);
-    // The group (or the entry asked for) is now held: whoever waits for every group to be
-    // retrieved (the all-data state, a database backup) sees it, and it is not queued again.
-    group->setEntryMark(entry, true);
-    progress();
-    readOperationResultCode();
+    // An answer that left programs of the group out does not hold the group: marked read,
+    // its pages would offer the missing programs' blank controls as the system's, the
+    // all-data state and a backup would take it as whole, and it would never be asked for
+    // again. A status group's programs the system may lack are not asked after.
+    const QStringList missing =
+        entry == -1 && !PageCatalogue::isStatusGroup(groupName) ? group->programsNotHeld() : QStringList();
+    if (!missing.isEmpty()) {
+      LOG4CXX_ERROR(logger(), "Receive Group incomplete: " << groupName << " lacks " << missing.join(u' '));
+      group->setReceivePending(false);
+      receiveFailure(groupName);
+    } else {
+      // The group (or the entry asked for) is now held: whoever waits for every group to be
+      // retrieved (the all-data state, a database backup) sees it, and it is not queued again.
+      group->setEntryMark(entry, true);
+      progress();
+      readOperationResultCode();
+    }
   } else if (m_data->isOperationInProgress()) {
     group->setReceivePending(false);
     readOperationResultCode();

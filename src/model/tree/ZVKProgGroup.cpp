@@ -210,6 +210,16 @@ bool ZVKProgGroup::isEntryInAllItems(int entryNumber) const {
   return true;
 }
 
+QStringList ZVKProgGroup::programsNotHeld() const {
+  IZVKData* data = getZVKData();
+  QStringList missing;
+  for (const QString& n : getProgNumbers()) {
+    ZVKProgItemPtr item = data ? data->getProgItem(n) : getProgItem(n);
+    if (!item || item->getNumProgEntries() == 0) missing.append(n);
+  }
+  return missing;
+}
+
 void ZVKProgGroup::clearItem(const ZVKProgItemPtr& item) {
   item->clearEntries();
   item->setDataState(ZVKDataState::DATA_UNCHANGED);

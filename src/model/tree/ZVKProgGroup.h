@@ -70,6 +70,9 @@ class ZVKProgGroup : public ChangeNotifier,
   bool isReceivePending() const { return m_receivePending.load(); }
   bool isReceiving(int entryNumber) const;
   bool isEntryInAllItems(int entryNumber) const;
+  // The group's programs of which the database holds no entry: those a read of the whole
+  // group did not bring. Whichever group holds a program's item, it counts.
+  QStringList programsNotHeld() const;
 
   void clearEntries();
   void clearEntriesExcept(const QStringList& keptProgNumbers);

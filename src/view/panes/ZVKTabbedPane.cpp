@@ -248,7 +248,9 @@ bool ZVKTabbedPane::isGroupHeld() const {
   PageCatalogue::getGroupPrograms(&progs, &titles, m_groupName);
   if (progs.isEmpty()) return true;
   ZVKProgGroupPtr group = app->getProgGroup(m_groupName);
-  return group && !group->getProgItems().empty();
+  // Every program of it: a read answered in part would leave the missing programs' controls
+  // blank among the others.
+  return group && group->programsNotHeld().isEmpty();
 }
 
 bool ZVKTabbedPane::isEntryRetrieved(int entryIndex) const {

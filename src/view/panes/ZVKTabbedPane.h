@@ -93,7 +93,8 @@ class ZVKTabbedPane : public QTabWidget, public ChangeListener, public ChangeNot
   void reselectCurrentTab();
   // Whether every program of the group holds the entry (-1: false).
   virtual bool isEntryRetrieved(int entryIndex) const;
-  // On line, whether the system has given the set's group (off line, always).
+  // On line, whether the system has given every program of the set's group (off line,
+  // always).
   bool isGroupHeld() const;
   // The entry of the group's first program, or none.
   ZVKProgEntryPtr findEntry(int entryIndex) const;
