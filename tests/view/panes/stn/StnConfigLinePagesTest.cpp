@@ -128,5 +128,63 @@ TEST(StnConfigLineAccessPageTest, LoadsStoredValuesAndDefaultRestoresTheTemplate
   EXPECT_FALSE(page->isModified());
 }
 
+TEST(StnConfigLineAccessPageTest, AnEditOfAnotherBoxSavesAStoredValueTheControlsCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"group 92 flag 02", "2133", "03", "02"},
+      {"group 98 flag ff", "2133", "09", "ff"},
+      {"line 5 access past the list", "2131", "05", "07"},
+      {"line 64 access past the list", "2131", "40", "ff"},
+  };
+  PageTestBench bench;
+  QByteArray groups, lines;
+  for (const Case& c : cases)
+    (QByteArray(c.prog) == "2133" ? groups : lines) +=
+        QStringLiteral(R"(<Prog-data name="%1">%2</Prog-data>)").arg(c.field, c.held).toUtf8();
+  putConfig(bench, "Station Config", {"2131", "2133"},
+            R"(<Prog-item name="2133"><Prog-entry name="0000">)" + groups +
+                R"(</Prog-entry></Prog-item><Prog-item name="2131"><Prog-entry name="0000">)" + lines +
+                "</Prog-entry></Prog-item>");
+  auto* page = bench.showPage<StnConfigLineAccessPage>("Station Config", "Line Access");
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(child<QCheckBox>(page, "Group92")->isChecked());
+  PageTestBench::click(child<QCheckBox>(page, "Group94"));
+  PageTestBench::choose(page->grid()->box(2), "Full Access");
+  leaveTab(bench, page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+  }
+  EXPECT_EQ(bench.fieldHex("2133", "0000", "05"), "01") << "the edits are saved";
+  EXPECT_EQ(bench.fieldHex("2131", "0000", "02"), "03");
+
+  // A box the user changes saves what the user chose.
+  ASSERT_EQ(bench.showPage<StnConfigLineAccessPage>("Station Config", "Line Access"), page);
+  PageTestBench::click(child<QCheckBox>(page, "Group92"));
+  PageTestBench::choose(page->grid()->box(5), "Outgoing Only");
+  leaveTab(bench, page);
+  EXPECT_EQ(bench.fieldHex("2133", "0000", "03"), "01");
+  EXPECT_EQ(bench.fieldHex("2131", "0000", "05"), "02");
+  EXPECT_EQ(bench.fieldHex("2133", "0000", "09"), "ff");
+  EXPECT_EQ(bench.fieldHex("2131", "0000", "40"), "ff");
+}
+
+TEST(StnConfigRingAssignPageTest, AnEditOfAnotherLineSavesARowPastTheListAsItWasHeld) {
+  PageTestBench bench;
+  putConfig(bench, "Station Config", {"2132"}, stationItem("2132", "0000", {{"03", "04"}, {"11", "0a"}}));
+  auto* page = bench.showPage<StnConfigRingAssignPage>("Station Config", "Ring Assign");
+  ASSERT_NE(page, nullptr);
+  PageTestBench::choose(page->grid()->box(1), "Delay Ring");
+  leaveTab(bench, page);
+  EXPECT_EQ(bench.fieldHex("2132", "0000", "03"), "04");
+  EXPECT_EQ(bench.fieldHex("2132", "0000", "11"), "0a");
+  EXPECT_EQ(bench.fieldHex("2132", "0000", "01"), "03");
+}
+
 }  // namespace
 }  // namespace zvk

@@ -61,18 +61,19 @@ void StnConfigLineAccessPage::loadValues(const ZVKProgItemPtr& item) {
   if (!in.hasEntry()) return;
   if (prog == kGroups) {
     in.expect(logger(), LINE_GROUPS);
+    // A flag other than 00 and 01 shows unticked and goes back as it was held.
     for (int g = 0; g < LINE_GROUPS; ++g)
-      if (const auto value = in.number(ZVKMsg::int2hex2(g + 1))) m_groups[g]->setChecked(*value == 1);
+      if (const auto value = in.hex(ZVKMsg::int2hex2(g + 1))) unshown().check(m_groups[g], *value);
   } else if (prog == kLines) {
-    m_grid->load(in, logger());
+    m_grid->load(in, logger(), unshown());
   }
 }
 
 void StnConfigLineAccessPage::writeValues(PageFragment& out) {
   FieldWriter groups = writeRecord(out, kGroups);
-  for (int g = 0; g < LINE_GROUPS; ++g) groups.flag(ZVKMsg::int2hex2(g + 1), m_groups[g]->isChecked());
+  for (int g = 0; g < LINE_GROUPS; ++g) groups.hex(ZVKMsg::int2hex2(g + 1), unshown().flagOr(m_groups[g]));
   FieldWriter lines = writeRecord(out, kLines);
-  m_grid->write(lines);
+  m_grid->write(lines, unshown());
 }
 
 void StnConfigLineAccessPage::enableProgControls(bool enable, const QString& progNumber) {

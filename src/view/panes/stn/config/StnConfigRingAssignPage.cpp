@@ -34,12 +34,12 @@ void StnConfigRingAssignPage::buildControls() {
 
 void StnConfigRingAssignPage::loadValues(const ZVKProgItemPtr& item) {
   if (!item || isModified() || !m_grid || item->getProgItemNumber() != kProg) return;
-  m_grid->load(recordFields(item), logger());
+  m_grid->load(recordFields(item), logger(), unshown());
 }
 
 void StnConfigRingAssignPage::writeValues(PageFragment& out) {
   FieldWriter w = writeRecord(out, kProg);
-  m_grid->write(w);
+  m_grid->write(w, unshown());
 }
 
 void StnConfigRingAssignPage::enablePage(bool enable) {

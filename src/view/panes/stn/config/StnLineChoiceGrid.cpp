@@ -42,18 +42,19 @@ StnLineChoiceGrid::StnLineChoiceGrid(const QString& title, const QString& headin
   grid->setColumnStretch(columns * 3, 1);
 }
 
-void StnLineChoiceGrid::load(const FieldReader& in, const log4cxx::LoggerPtr& log) {
+void StnLineChoiceGrid::load(const FieldReader& in, const log4cxx::LoggerPtr& log, UnshownValues& unshown) {
   if (!in.hasEntry()) return;
   in.expect(log, lines());
   for (int line = 1; line <= lines(); ++line) {
-    const auto row = in.number(ZVKMsg::int2hex2(line));
-    if (row && *row < m_boxes[line - 1]->count()) m_boxes[line - 1]->setCurrentIndex(static_cast<int>(*row));
+    const QString field = ZVKMsg::int2hex2(line);
+    const auto row = in.number(field);
+    if (row) unshown.select(m_boxes[line - 1], *row, in.hex(field).value_or(QString()));
   }
 }
 
-void StnLineChoiceGrid::write(FieldWriter& out) const {
+void StnLineChoiceGrid::write(FieldWriter& out, const UnshownValues& unshown) const {
   for (int line = 1; line <= lines(); ++line)
-    out.number(ZVKMsg::int2hex2(line), std::max(0, m_boxes[line - 1]->currentIndex()));
+    out.keptOr(ZVKMsg::int2hex2(line), unshown, m_boxes[line - 1], std::max(0, m_boxes[line - 1]->currentIndex()));
 }
 
 void StnLineChoiceGrid::setChoicesEnabled(bool enable) {

@@ -15,6 +15,7 @@ class QComboBox;
 namespace zvk {
 
 class PageFragment;
+class UnshownValues;
 class ZVKPage;
 
 class StnLineChoiceGrid : public QGroupBox {
@@ -32,10 +33,12 @@ class StnLineChoiceGrid : public QGroupBox {
   QComboBox* box(int line) const { return m_boxes.value(line - 1); }
   const QList<QComboBox*>& boxes() const { return m_boxes; }
   // Selects each line's stored row; a missing field or a row past the choices leaves the
-  // box as it was. A short entry is logged under the page's logger and read as far as it goes.
-  void load(const FieldReader& in, const log4cxx::LoggerPtr& log);
-  // Writes one field a line into the entry the writer has open.
-  void write(FieldWriter& out) const;
+  // box as it was, the row kept in unshown. A short entry is logged under the page's logger
+  // and read as far as it goes.
+  void load(const FieldReader& in, const log4cxx::LoggerPtr& log, UnshownValues& unshown);
+  // Writes one field a line into the entry the writer has open: a kept row while its box
+  // still shows what it did, else the box's row.
+  void write(FieldWriter& out, const UnshownValues& unshown) const;
   void setChoicesEnabled(bool enable);
 
  private:
