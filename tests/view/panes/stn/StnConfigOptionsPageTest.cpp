@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <functional>
 
 #include "support/LogCapture.h"
@@ -217,6 +218,48 @@ TEST_F(StnConfigOptionsPageTest, BadStoredCodesAreLoggedOrLeaveTheirChoice) {
   page->invokeLoadValues(looseItem("2114", "0000", {{"01", "0203"}}));
   EXPECT_TRUE(log.contains("ProgItem 2114:  not enough data fields"));
   EXPECT_EQ(child<QLineEdit>(page, "PrimeLineNumber")->text(), "3");
+}
+
+TEST_F(StnConfigOptionsPageTest, AnEditOfAnotherControlSavesAStoredValueTheControlsCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"BLF lamps flag 02", "2111", "03", "02"},
+      {"answering machine flag ff", "2111", "08", "ff"},
+      {"auto handsfree flag 02", "2112", "01", "02"},
+      {"dial 9 group 80", "2113", "01", "50"},
+      {"pickup group past the list", "2113", "03", "0c"},
+      {"page group past the list", "2113", "05", "ff"},
+      {"OHS hotline past the list", "2116", "02", "05"},
+  };
+  QMap<QString, QList<std::pair<QString, QString>>> held;
+  for (const Case& c : cases) held[QString::fromLatin1(c.prog)].append(std::pair{QString::fromLatin1(c.field), QString::fromLatin1(c.held)});
+  QByteArray items;
+  for (auto it = held.cbegin(); it != held.cend(); ++it) items += stationItem(qPrintable(it.key()), "0000", *it);
+  putConfig(bench, "Station Config", held.keys(), items);
+  StnConfigOptionsPage* page = show();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(child<QCheckBox>(page, "BLFLamps")->isChecked());
+  PageTestBench::click(child<QCheckBox>(page, "HotDialPad"));
+  leaveTab(bench, page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+  }
+  EXPECT_EQ(bench.fieldHex("2111", "0000", "0b"), "01") << "the edit is saved";
+
+  // Controls the user changes save what the user chose.
+  ASSERT_EQ(show(), page);
+  PageTestBench::click(child<QCheckBox>(page, "BLFLamps"));
+  ASSERT_TRUE(PageTestBench::choose(child<QComboBox>(page, "Dial9Group"), "95"));
+  leaveTab(bench, page);
+  EXPECT_EQ(bench.fieldHex("2111", "0000", "03"), "01");
+  EXPECT_EQ(bench.fieldHex("2113", "0000", "01"), "5f");
+  EXPECT_EQ(bench.fieldHex("2113", "0000", "03"), "0c");
 }
 
 TEST_F(StnConfigOptionsPageTest, DestinationTypesProposeKeepAndEmpty) {

@@ -395,19 +395,17 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
   if (in.count() == 0) return;
   m_stationLoaded = true;
 
+  // A flag other than 00 and 01 shows unticked, and a code outside a list leaves the choice
+  // as it was; either goes back as it was held while its control is left alone.
   for (const Flag& f : m_flags)
-    if (f.prog == prog && in.has(f.field)) f.box->setChecked(in.number(f.field) == 1);
+    if (f.prog == prog && in.has(f.field)) unshown().check(f.box, in.hex(f.field).value_or(QString()));
   for (const Choice& c : m_choices) {
     if (c.prog != prog) continue;
     const auto stored = in.number(c.field);
     if (!stored) continue;
     const int value = static_cast<int>(*stored);
-    if (c.box == m_dial9 && value < 90) {
-      LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << value);
-      continue;
-    }
-    // A stored code outside the list leaves the choice as it was.
-    if (value - c.offset < c.box->count()) c.box->setCurrentIndex(value - c.offset);
+    if (c.box == m_dial9 && value < 90) LOG4CXX_ERROR(logger(), "Invalid dial9 group from ZVK: " << value);
+    unshown().select(c.box, value - c.offset, in.hex(c.field).value_or(QString()));
   }
   auto hex = [&](const char* field) { return in.hex(QString::fromLatin1(field)).value_or(QString()); };
   auto has = [&](const char* field) { return in.has(QString::fromLatin1(field)); };
@@ -748,9 +746,9 @@ void StnConfigOptionsPage::writeValues(PageFragment& out) {
     out.item(prog).entry(entry, QString::fromLatin1(fieldCount));
     FieldWriter w(out, prog);
     for (const Flag& f : m_flags)
-      if (f.prog == prog) w.flag(f.field, f.box->isChecked());
+      if (f.prog == prog) w.hex(f.field, unshown().flagOr(f.box));
     for (const Choice& c : m_choices)
-      if (c.prog == prog) w.number(c.field, std::max(0, c.box->currentIndex()) + c.offset);
+      if (c.prog == prog) w.keptOr(c.field, unshown(), c.box, std::max(0, c.box->currentIndex()) + c.offset);
     return w;
   };
   programFields(k2111, "0b");
