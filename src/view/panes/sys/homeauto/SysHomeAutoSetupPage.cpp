@@ -166,7 +166,8 @@ void SysHomeAutoSetupPage::loadValues(const ZVKProgItemPtr& item) {
     } else if (prog == QLatin1String("1901")) {
       // More fields than the one are logged as well.
       checkFieldCount(logger(), fields == 1 ? fields : 0, prog, 1);
-      if (const auto on = in.hex(QStringLiteral("01"))) m_enable->setChecked(*on == QLatin1String("01"));
+      // A flag other than 00 and 01 shows unticked and goes back as it was held.
+      if (const auto on = in.hex(QStringLiteral("01"))) unshown().check(m_enable, *on);
     } else if (prog == QLatin1String("1902")) {
       // This program's log line gives the count too.
       checkFieldCount(logger(), fields, prog, 4, FieldCountLevel::Error, QStringLiteral(" - %1").arg(fields));
@@ -189,7 +190,7 @@ void SysHomeAutoSetupPage::loadValues(const ZVKProgItemPtr& item) {
 }
 
 void SysHomeAutoSetupPage::writeValues(PageFragment& fragment) {
-  writeRecord(fragment, QStringLiteral("1901")).flag(QStringLiteral("01"), m_enable->isChecked());
+  writeRecord(fragment, QStringLiteral("1901")).hex(QStringLiteral("01"), unshown().flagOr(m_enable));
   FieldWriter w = writeRecord(fragment, QStringLiteral("1902"));
   const QString ip = m_ipAddress->text().isEmpty() ? QStringLiteral("0.0.0.0") : m_ipAddress->text();
   QString ipHex;

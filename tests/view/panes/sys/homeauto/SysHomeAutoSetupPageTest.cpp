@@ -142,6 +142,26 @@ TEST_F(SysHomeAutoSetupPageTest, SavesTheConnectionSettingsAndNeverLogsTheKey) {
   }
 }
 
+TEST_F(SysHomeAutoSetupPageTest, AnEditOfTheConnectionSavesAnEnableFlagOtherThanOnAndOffAsItWasHeld) {
+  for (const char* held : {"02", "ff"}) {
+    SCOPED_TRACE(held);
+    ASSERT_NO_FATAL_FAILURE(put({"1901"}, item("1901", data("01", held), 1)));
+    SysHomeAutoSetupPage* page = show();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(child<QCheckBox>(page, "Enable")->isChecked());
+    PageTestBench::typeInto(child<QLineEdit>(page, "TCPPort"), "2000");
+    leave();
+    EXPECT_EQ(bench.fieldHex("1901", "0000", "01").toStdString(), held);
+    EXPECT_EQ(bench.fieldHex("1902", "0000", "02"), "07d0") << "the edit is saved";
+  }
+  // A box the user ticks saves on.
+  SysHomeAutoSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  PageTestBench::click(child<QCheckBox>(page, "Enable"));
+  leave();
+  EXPECT_EQ(bench.fieldHex("1901", "0000", "01"), "01");
+}
+
 TEST_F(SysHomeAutoSetupPageTest, UnsavedEditsWinOverAReload) {
   SysHomeAutoSetupPage* page = show();
   ASSERT_NE(page, nullptr);
