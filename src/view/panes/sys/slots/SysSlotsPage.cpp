@@ -413,6 +413,9 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
       const int index = value == 6 ? kT1PriIndex : static_cast<int>(value);
       m_lineCardBox->setCurrentIndex(index);
       updateLineCardType(index, false);
+      // "T1/PRI" is written as 6; a stored 5 goes back as 5 while the choice stays.
+      unshown().noteWritten(m_lineCardBox, in.hex(QStringLiteral("01")).value_or(QString()),
+                            ZVKMsg::int2hex2(index == kT1PriIndex ? 6 : index));
     }
   } else if (prog == kLinePorts && m_lineCardBox) {
     loadPorts(item, m_linePorts, kLineCircuits, true);
@@ -521,22 +524,29 @@ void SysSlotsPage::loadT1(const ZVKProgItemPtr& item) {
   auto pick = [&](QComboBox* box, int n, int offset, const char* message) {
     const qint64 v = value(n);
     if (v < 0) return;
-    if (v - offset >= 0 && v - offset < box->count()) {
+    const bool shown = v - offset >= 0 && v - offset < box->count();
+    if (shown) {
       box->setCurrentIndex(static_cast<int>(v - offset));
     } else {
       LOG4CXX_ERROR(logger(), message);
       box->setCurrentIndex(0);
     }
+    // A code past the list shows the first entry and goes back as it was held.
+    unshown().note(box, in.hex(field2(n)).value_or(QString()), shown);
+  };
+  // A flag other than 00 and 01 shows unticked and goes back as it was held.
+  auto tick = [&](QCheckBox* box, int n) {
+    if (const auto hex = in.hex(field2(n))) unshown().check(box, *hex);
   };
   if (value(1) >= 0) m_channelsFld->setText(QString::number(value(1)));
   pick(m_clockBox, 2, 1, "Clock index out of bounds");
   pick(m_buildOutBox, 3, 1, "Line Buildout index out of bounds");
-  if (value(4) >= 0) m_esfBox->setChecked(value(4) == 1);
-  if (value(5) >= 0) m_b8zsBox->setChecked(value(5) == 1);
+  tick(m_esfBox, 4);
+  tick(m_b8zsBox, 5);
   pick(m_loopbackBox, 6, 0, "Loopback Mode index out of bounds");
   pick(m_signalBox, 7, 0, "Signal Type index out of bounds");
-  if (value(8) >= 0) m_overlapBox->setChecked(value(8) == 1);
-  if (value(9) >= 0) m_inbandBox->setChecked(value(9) == 1);
+  tick(m_overlapBox, 8);
+  tick(m_inbandBox, 9);
 }
 
 // ---------------------------------------------------------------- saving
@@ -587,7 +597,7 @@ void SysSlotsPage::writeValues(PageFragment& out) {
   ports(kSecondary, m_secondary, std::nullopt);
   if (m_slot == 1) return;
   const int line = m_lineCardBox->currentIndex();
-  writeRecord(out, kLineCard).number(QStringLiteral("01"), line == kT1PriIndex ? 6 : line);
+  writeRecord(out, kLineCard).keptOr(QStringLiteral("01"), unshown(), m_lineCardBox, line == kT1PriIndex ? 6 : line);
   // The line ports' entry keeps its upper-case count.
   ports(kLinePorts, m_linePorts, QStringLiteral("1E"));
   if (!m_t1Shown) return;
@@ -595,14 +605,14 @@ void SysSlotsPage::writeValues(PageFragment& out) {
   // The channel count is one byte, yet its length text has always been "2".
   out.hexData(QStringLiteral("01"), ZVKMsg::int2hex2(m_channelsFld->text().toInt()), QStringLiteral("2"));
   FieldWriter(out, kT1)
-      .number(QStringLiteral("02"), m_clockBox->currentIndex() + 1)
-      .number(QStringLiteral("03"), m_buildOutBox->currentIndex() + 1)
-      .flag(QStringLiteral("04"), m_esfBox->isChecked())
-      .flag(QStringLiteral("05"), m_b8zsBox->isChecked())
-      .number(QStringLiteral("06"), m_loopbackBox->currentIndex())
-      .number(QStringLiteral("07"), m_signalBox->currentIndex())
-      .flag(QStringLiteral("08"), m_overlapBox->isChecked())
-      .flag(QStringLiteral("09"), m_inbandBox->isChecked());
+      .keptOr(QStringLiteral("02"), unshown(), m_clockBox, m_clockBox->currentIndex() + 1)
+      .keptOr(QStringLiteral("03"), unshown(), m_buildOutBox, m_buildOutBox->currentIndex() + 1)
+      .hex(QStringLiteral("04"), unshown().flagOr(m_esfBox))
+      .hex(QStringLiteral("05"), unshown().flagOr(m_b8zsBox))
+      .keptOr(QStringLiteral("06"), unshown(), m_loopbackBox, m_loopbackBox->currentIndex())
+      .keptOr(QStringLiteral("07"), unshown(), m_signalBox, m_signalBox->currentIndex())
+      .hex(QStringLiteral("08"), unshown().flagOr(m_overlapBox))
+      .hex(QStringLiteral("09"), unshown().flagOr(m_inbandBox));
 }
 
 // ---------------------------------------------------------------- enabling and states

@@ -200,6 +200,58 @@ TEST_F(SysSlotsPageTest, T1PanelComesAndGoesWithItsCard) {
   EXPECT_FALSE(bench.lastFragment().contains(R"(name="1213")"));
 }
 
+TEST_F(SysSlotsPageTest, AnEditOfAnotherControlSavesACodeThePageCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"line card 5, shown as T1/PRI", "1211", "01", "05"},
+      {"clock past the list", "1213", "02", "07"},
+      {"line build out past the list", "1213", "03", "0c"},
+      {"ESF flag 02", "1213", "04", "02"},
+      {"loopback past the list", "1213", "06", "09"},
+      {"signalling type past the list", "1213", "07", "05"},
+      {"overlap dialling flag ff", "1213", "08", "ff"},
+      {"in-band signalling flag 03", "1213", "09", "03"},
+  };
+  QByteArray t1;
+  for (const Case& c : cases)
+    if (QByteArray(c.prog) == "1213")
+      t1 += QStringLiteral(R"(<Prog-data name="%1">%2</Prog-data>)").arg(c.field, c.held).toUtf8();
+  put({"1211", "1213"},
+      R"(<Prog-item name="1211"><Prog-entry name="0001"><Prog-data name="01">05</Prog-data></Prog-entry></Prog-item>)"
+      R"(<Prog-item name="1213"><Prog-entry name="0001"><Prog-data name="01">17</Prog-data>)"
+      R"(<Prog-data name="05">00</Prog-data>)" + t1 + "</Prog-entry></Prog-item>");
+  SysSlotsPage* p = slot(2);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(lineCard(p)->currentText(), "T1/PRI");
+  ASSERT_TRUE(p->hasT1Panel());
+  EXPECT_EQ(p->findChild<QComboBox*>("Clock")->currentText(), "Master");
+  EXPECT_FALSE(p->findChild<QCheckBox*>("ESF")->isChecked());
+  PageTestBench::click(p->findChild<QCheckBox*>("B8ZS"));
+  PageTestBench::selectTab(slotSet, 0);
+  bench.settle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(bench.fieldHex(c.prog, "0001", c.field).toStdString(), c.held);
+  }
+  EXPECT_EQ(bench.fieldHex("1213", "0001", "05"), "01") << "the edit is saved";
+  EXPECT_EQ(bench.fieldHex("1213", "0001", "01"), "17");
+
+  // Controls the user changes save what the user chose.
+  p = slot(2);
+  ASSERT_TRUE(pick(p->findChild<QComboBox*>("Clock"), "Slave"));
+  PageTestBench::click(p->findChild<QCheckBox*>("ESF"));
+  PageTestBench::selectTab(slotSet, 0);
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("1213", "0001", "02"), "02");
+  EXPECT_EQ(bench.fieldHex("1213", "0001", "04"), "01");
+  EXPECT_EQ(bench.fieldHex("1213", "0001", "03"), "0c");
+}
+
 TEST_F(SysSlotsPageTest, APortHeldOnAnotherSlotIsRefusedByName) {
   SysSlotsPage* p = slot(1);
   ASSERT_TRUE(pick(stationCard(p), "8 KSPB"));
