@@ -262,6 +262,53 @@ TEST_F(StnConfigOptionsPageTest, AnEditOfAnotherControlSavesAStoredValueTheContr
   EXPECT_EQ(bench.fieldHex("2113", "0000", "03"), "0c");
 }
 
+TEST_F(StnConfigOptionsPageTest, AnEditOfAnotherControlSavesATypedFieldTheControlsCannotShowAsItWasHeld) {
+  automation("01");
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* field;
+    const char* held;
+  };
+  // Port 0ffe: no station has it.
+  const Case cases[] = {
+      {"operator at a port no extension has", "2114", "03", "0ffe"},
+      {"ring down type past the list", "2114", "02", "070003"},
+      {"DID intercept type past the list", "2115", "02", "070005"},
+      {"prime line type past the list", "2114", "01", "0901"},
+      {"secondary prime line key past the list", "2114", "04", "011e"},
+      {"prime line value under None", "2114", "01", "0007"},
+      {"call log type past the list", "2117", "01", "0505"},
+      {"call log size under None", "2117", "01", "0009"},
+      {"automation action past the list", "2119", "02", "090001"},
+      {"automation zone past the zones", "2119", "02", "0101f4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putConfig(bench, "Station Config", {QString::fromLatin1(c.prog)}, stationItem(c.prog, "0000", {{c.field, c.held}}));
+    StnConfigOptionsPage* page = show();
+    ASSERT_NE(page, nullptr);
+    const QString before = bench.fieldHex("2111", "0000", "0b");
+    PageTestBench::click(child<QCheckBox>(page, "HotDialPad"));
+    leaveTab(bench, page);
+    EXPECT_FALSE(page->isModified()) << bench.errorBoxes().join(u'|').toStdString();
+    EXPECT_EQ(bench.fieldHex(c.prog, "0000", c.field).toStdString(), c.held);
+    EXPECT_NE(bench.fieldHex("2111", "0000", "0b"), before) << "the edit is saved";
+  }
+
+  // Controls the user changes save what the user chose.
+  StnConfigOptionsPage* page = show();
+  ASSERT_NE(page, nullptr);
+  PageTestBench::typeInto(child<QLineEdit>(page, "OperatorExtension"), "105");
+  ASSERT_TRUE(PageTestBench::choose(child<QComboBox>(page, "SecPrimeLineKey"), "Function Key 3"));
+  ASSERT_TRUE(PageTestBench::choose(child<QComboBox>(page, "audioControlType"), "Unit On"));
+  PageTestBench::typeInto(child<QLineEdit>(page, "audioControlData"), "200");
+  leaveTab(bench, page);
+  EXPECT_EQ(bench.fieldHex("2114", "0000", "03"), "0005");
+  EXPECT_EQ(bench.fieldHex("2114", "0000", "04"), "0103");
+  EXPECT_EQ(bench.fieldHex("2119", "0000", "02"), "0400c8");
+}
+
 TEST_F(StnConfigOptionsPageTest, DestinationTypesProposeKeepAndEmpty) {
   StnConfigOptionsPage* page = show();
   ASSERT_NE(page, nullptr);

@@ -435,6 +435,8 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
         }
         m_ringDown.field->setEnabled(type != RingNone && pagesEnabled() && supported(k2114));
       }
+      // A type past the list leaves the controls; the field goes back as it was held.
+      holdTyped(m_ringDown, nullptr, h, type >= 0 && type < m_ringDown.type->count() ? h : QString());
     }
     if (has("03")) {
       m_operatorPort = hex("03");
@@ -444,6 +446,8 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
         if (ext.isEmpty()) LOG4CXX_ERROR(logger(), "Item 2114: field 03: port not found " << m_operatorPort);
       }
       m_operator->setText(ext);
+      // A port the numbering cannot name shows blank and goes back as it was held.
+      unshown().notePort(m_operator, m_operatorPort);
     }
   } else if (prog == k2115) {
     if (has("01")) loadDestination(m_hunt, hex("01"), QStringLiteral("Hunt Master/Destination "));
@@ -463,6 +467,7 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
         m_cid.field->setEnabled(pagesEnabled() && supported(k2117));
       }
     }
+    holdTyped(m_cid, nullptr, h, cidHex());
   } else if (prog == k2119) {
     const QString h = hex("02");
     const int action = byteAt(h, 0);
@@ -481,12 +486,19 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
       }
       updateDependents();
     }
+    // A number the field shows as its range's first, or an action past the list, goes back
+    // as it was held.
+    holdTyped(m_action, nullptr, h, actionHex());
   }
 }
 
 void StnConfigOptionsPage::loadPrimeLine(Typed& t, QComboBox* key, const QString& hex) {
   const int type = byteAt(hex, 0);
-  if (type < 0 || type >= t.type->count()) return;
+  if (type < 0 || type >= t.type->count()) {
+    // A type past the list leaves the controls; the field goes back as it was held.
+    holdTyped(t, key, hex, QString());
+    return;
+  }
   const int value = std::max(0, byteAt(hex, 1));
   t.previous = type;
   t.type->setCurrentIndex(type);
@@ -506,11 +518,16 @@ void StnConfigOptionsPage::loadPrimeLine(Typed& t, QComboBox* key, const QString
     t.field->setEnabled(false);
     key->setEnabled(false);
   }
+  // A key past the list, or a value under "None", goes back as it was held.
+  holdTyped(t, key, hex, primeLineHex(t, key));
 }
 
 void StnConfigOptionsPage::loadDestination(Typed& t, const QString& hex, const QString& label) {
   const int type = byteAt(hex, 0);
-  if (type < 0 || type >= t.type->count()) return;
+  const bool listed = type >= 0 && type < t.type->count();
+  // A type past the list leaves the controls; the field goes back as it was held.
+  holdTyped(t, nullptr, hex, listed ? hex : QString());
+  if (!listed) return;
   t.previous = type;
   t.type->setCurrentIndex(type);
   t.remembered = hex.mid(2, 4);
@@ -716,6 +733,37 @@ void StnConfigOptionsPage::enableProgControls(bool enable, const QString& progNu
 
 // ---------------------------------------------------------------- saving
 
+QString StnConfigOptionsPage::typedLook(const Typed& t, const QComboBox* key) {
+  QString look = UnshownValues::look(t.type) + u'|' + UnshownValues::look(t.field);
+  if (key) look += u'|' + UnshownValues::look(key);
+  return look;
+}
+
+void StnConfigOptionsPage::holdTyped(Typed& t, const QComboBox* key, const QString& stored, const QString& written) {
+  if (stored.compare(written, Qt::CaseInsensitive) == 0) {
+    t.held.clear();
+    t.heldLook.clear();
+    return;
+  }
+  t.held = stored.toLower();
+  t.heldLook = typedLook(t, key);
+}
+
+QString StnConfigOptionsPage::heldOr(const Typed& t, const QComboBox* key, const QString& computed) {
+  return !t.held.isEmpty() && typedLook(t, key) == t.heldLook ? t.held : computed;
+}
+
+QString StnConfigOptionsPage::cidHex() const {
+  const int cidType = std::max(0, m_cid.type->currentIndex());
+  const int cidNumber = cidType != CidNone && !m_cid.field->text().isEmpty() ? m_cid.field->text().toInt() : 0;
+  return ZVKMsg::int2hex2(cidType) + ZVKMsg::int2hex2(cidNumber & 0xff);
+}
+
+QString StnConfigOptionsPage::actionHex() const {
+  const int data = m_action.field->text().isEmpty() ? 0 : m_action.field->text().toInt();
+  return ZVKMsg::int2hex2(std::max(0, m_action.type->currentIndex())) + ZVKMsg::int2hex4(data & 0xffff);
+}
+
 QString StnConfigOptionsPage::primeLineHex(const Typed& t, const QComboBox* key) const {
   const int type = std::max(0, t.type->currentIndex());
   int value = 0;
@@ -755,24 +803,22 @@ void StnConfigOptionsPage::writeValues(PageFragment& out) {
   programFields(k2112, "7");
   programFields(k2113, "5");
   FieldWriter w2114 = programFields(k2114, "4");
-  w2114.hex("01", primeLineHex(m_prime, m_primeKey)).hex("02", destinationHex(m_ringDown));
-  QString operatorPort = kFfff;
+  w2114.hex("01", heldOr(m_prime, m_primeKey, primeLineHex(m_prime, m_primeKey)))
+      .hex("02", heldOr(m_ringDown, nullptr, destinationHex(m_ringDown)));
+  QString operatorPort = unshown().storedOr(m_operator, kFfff);
   if (!m_operator->text().isEmpty()) {
     if (const auto port = portOf(m_operator->text(), {k1311}))
       operatorPort = *port;
     else
       LOG4CXX_ERROR(logger(), "port not found");
   }
-  w2114.port("03", operatorPort).hex("04", primeLineHex(m_secPrime, m_secPrimeKey));
-  programFields(k2115, "2").hex("01", destinationHex(m_hunt)).hex("02", destinationHex(m_did));
+  w2114.port("03", operatorPort).hex("04", heldOr(m_secPrime, m_secPrimeKey, primeLineHex(m_secPrime, m_secPrimeKey)));
+  programFields(k2115, "2")
+      .hex("01", heldOr(m_hunt, nullptr, destinationHex(m_hunt)))
+      .hex("02", heldOr(m_did, nullptr, destinationHex(m_did)));
   programFields(k2116, "3");
-  const int cidType = std::max(0, m_cid.type->currentIndex());
-  const int cidNumber = cidType != CidNone && !m_cid.field->text().isEmpty() ? m_cid.field->text().toInt() : 0;
-  programFields(k2117, "1").hex("01", ZVKMsg::int2hex2(cidType) + ZVKMsg::int2hex2(cidNumber & 0xff));
-  const int data = m_action.field->text().isEmpty() ? 0 : m_action.field->text().toInt();
-  programFields(k2119, "2")
-      .flag("01", true)
-      .hex("02", ZVKMsg::int2hex2(std::max(0, m_action.type->currentIndex())) + ZVKMsg::int2hex4(data & 0xffff));
+  programFields(k2117, "1").hex("01", heldOr(m_cid, nullptr, cidHex()));
+  programFields(k2119, "2").flag("01", true).hex("02", heldOr(m_action, nullptr, actionHex()));
 }
 
 // ---------------------------------------------------------------- clearing
@@ -782,6 +828,7 @@ void StnConfigOptionsPage::clearControls() {
   for (Typed* t : {&m_prime, &m_secPrime, &m_ringDown, &m_hunt, &m_did, &m_cid, &m_action}) {
     t->previous = -1;
     t->remembered.clear();
+    t->held.clear();
   }
   m_operatorPort.clear();
   m_stationLoaded = false;
