@@ -239,14 +239,13 @@ class ZVKPage : public QWidget,
   // Whether saveValues writes anything (base: the modified flag, never while the record is
   // not whole).
   virtual bool wantsSave() const { return isModified() && !m_entryMissing; }
-  // Checks every enabled field that has a verifier; shows the first refusal.
+  // Checks every enabled field that has a verifier, but for those skipsVerification leaves
+  // out; shows the first refusal.
   virtual bool verifyFields();
-  // A field verifyFields leaves unchecked, such as one whose held value goes back as it was
-  // held (base: none).
-  virtual bool skipsVerification(const QLineEdit* field) const {
-    (void)field;
-    return false;
-  }
+  // A field verifyFields leaves unchecked. Base: one still showing a stored value it could
+  // not show (a blank for a port the numbering cannot name), which writes that value back:
+  // it is no entry of the user's to refuse.
+  virtual bool skipsVerification(const QLineEdit* field) const { return m_unshown.isKept(field); }
   // Puts the controls back to neutral values (empty texts, nothing checked, first choice);
   // runs with the loading count raised.
   virtual void clearControls();

@@ -270,9 +270,11 @@ TEST_F(StnConfigOptionsPageTest, AnEditOfAnotherControlSavesATypedFieldTheContro
     const char* field;
     const char* held;
   };
-  // Port 0ffe: no station has it.
+  // Port 0ffe: no station, department group or voice-mail master has it.
   const Case cases[] = {
       {"operator at a port no extension has", "2114", "03", "0ffe"},
+      {"ring down to a port no extension has", "2114", "02", "010ffe"},
+      {"hunt to a port no extension has", "2115", "01", "020ffe"},
       {"ring down type past the list", "2114", "02", "070003"},
       {"DID intercept type past the list", "2115", "02", "070005"},
       {"prime line type past the list", "2114", "01", "0901"},
@@ -300,11 +302,13 @@ TEST_F(StnConfigOptionsPageTest, AnEditOfAnotherControlSavesATypedFieldTheContro
   StnConfigOptionsPage* page = show();
   ASSERT_NE(page, nullptr);
   PageTestBench::typeInto(child<QLineEdit>(page, "OperatorExtension"), "105");
+  PageTestBench::typeInto(child<QLineEdit>(page, "HuntDestination"), "500");
   ASSERT_TRUE(PageTestBench::choose(child<QComboBox>(page, "SecPrimeLineKey"), "Function Key 3"));
   ASSERT_TRUE(PageTestBench::choose(child<QComboBox>(page, "audioControlType"), "Unit On"));
   PageTestBench::typeInto(child<QLineEdit>(page, "audioControlData"), "200");
   leaveTab(bench, page);
   EXPECT_EQ(bench.fieldHex("2114", "0000", "03"), "0005");
+  EXPECT_EQ(bench.fieldHex("2115", "0000", "01"), "020158");
   EXPECT_EQ(bench.fieldHex("2114", "0000", "04"), "0103");
   EXPECT_EQ(bench.fieldHex("2119", "0000", "02"), "0400c8");
 }

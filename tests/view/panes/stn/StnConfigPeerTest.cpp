@@ -37,6 +37,9 @@ TEST_F(StnConfigPeerTest, AnEditSendsStationValuesThePagesCannotShowBackAsTheSys
   ASSERT_TRUE(test::setField(system, "2111", "0000", "03", "02"));
   ASSERT_TRUE(test::setField(system, "2114", "0000", "01", "0901"));
   ASSERT_TRUE(test::setField(system, "2114", "0000", "03", "0ffe"));
+  // A ring down and a hunt destination at that port: the enabled page proposes no other.
+  ASSERT_TRUE(test::setField(system, "2114", "0000", "02", "010ffe"));
+  ASSERT_TRUE(test::setField(system, "2115", "0000", "01", "020ffe"));
   work.write(QStringLiteral("system.zvk"), system);
   const FieldMap held = test::fieldsOf(system);
   ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
@@ -76,7 +79,8 @@ TEST_F(StnConfigPeerTest, AnEditSendsStationValuesThePagesCannotShowBackAsTheSys
 
   FieldMap written;
   for (const FieldMap& request : test::peerWrites(dir.path())) written.insert(request);
-  for (const char* key : {"2133/0000/03", "2131/0000/05", "2111/0000/03", "2114/0000/01", "2114/0000/03"})
+  for (const char* key :
+       {"2133/0000/03", "2131/0000/05", "2111/0000/03", "2114/0000/01", "2114/0000/03", "2114/0000/02", "2115/0000/01"})
     EXPECT_EQ(written.value(QLatin1String(key)), held.value(QLatin1String(key))) << key;
   EXPECT_EQ(test::changedFields(written, held).join(u' ').toStdString(),
             std::string("2111/0000/0b=") + (wasOn ? "00" : "01") + " 2133/0000/05=01");

@@ -427,6 +427,7 @@ void StnConfigOptionsPage::loadValues(const ZVKProgItemPtr& item) {
           const QString ext = port.compare(kFfff, Qt::CaseInsensitive) == 0 ? QString() : extensionOf(port, kDestinationProgs);
           if (ext.isEmpty() && port.compare(kFfff, Qt::CaseInsensitive) != 0) LOG4CXX_ERROR(logger(), "port not found");
           m_ringDown.field->setText(ext);
+          unshown().notePort(m_ringDown.field, port);
           m_ringDown.remembered = port;
         } else {
           setRingDownDocument(type);
@@ -540,6 +541,8 @@ void StnConfigOptionsPage::loadDestination(Typed& t, const QString& hex, const Q
   const QString ext = extensionOf(t.remembered, kDestinationProgs);
   if (ext.isEmpty()) LOG4CXX_ERROR(logger(), "port not found");
   t.field->setText(ext);
+  // A port the numbering cannot name shows blank and goes back as it was held.
+  unshown().notePort(t.field, t.remembered);
   t.field->setEnabled(pagesEnabled() && supported(k2115));
 }
 
@@ -680,7 +683,8 @@ void StnConfigOptionsPage::applyDestination(Typed& t, bool enable) {
   }
   // Greying keeps the value: emptying it would have the next enabling propose another one.
   t.field->setEnabled(enable);
-  if (!enable || !t.field->text().isEmpty()) return;
+  // A blank for a port the numbering cannot name is kept, not replaced by a proposal.
+  if (!enable || !t.field->text().isEmpty() || unshown().isKept(t.field)) return;
   const bool speedDial = &t == &m_ringDown && type != RingExtension;
   t.field->setText(speedDial ? QStringLiteral("1") : stationDefault());
   t.remembered = speedDial ? t.field->text() : portOf(t.field->text(), kDestinationProgs).value_or(QString());
@@ -777,6 +781,8 @@ QString StnConfigOptionsPage::destinationHex(const Typed& t) const {
   QString port = kFfff;
   if (&t == &m_ringDown && (type == RingPersonal || type == RingSystem)) {
     port = ZVKMsg::int2hex4(std::max(0, t.field->text().toInt() - 1));
+  } else if (const auto kept = type != 0 ? unshown().kept(t.field) : std::nullopt) {
+    port = *kept;
   } else if (type != 0) {
     const auto found = portOf(t.field->text(), kDestinationProgs);
     if (found)

@@ -402,7 +402,7 @@ bool SysConfigSetupPage::skipsVerification(const QLineEdit* field) const {
   for (const DateControls* d : {&m_install, &m_date})
     if (field == d->day || field == d->year)
       return unshown().isKept(d->month) && unshown().isKept(d->day) && unshown().isKept(d->year);
-  return false;
+  return SysConfigLivePage::skipsVerification(field);
 }
 
 void SysConfigSetupPage::writeValues(PageFragment& out) {
