@@ -233,6 +233,8 @@ void ZVKPage::setModified(bool modified) {
 
 // ---------------------------------------------------------------- saving and defaults
 
+bool ZVKPage::skipsVerification(const QLineEdit* field) const { return m_unshown.isKept(field); }
+
 bool ZVKPage::verifyFields() {
   for (auto* verifier : findChildren<TextFieldInputVerifier*>()) {
     auto* field = qobject_cast<QLineEdit*>(verifier->parent());

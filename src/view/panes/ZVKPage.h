@@ -245,7 +245,7 @@ class ZVKPage : public QWidget,
   // A field verifyFields leaves unchecked. Base: one still showing a stored value it could
   // not show (a blank for a port the numbering cannot name), which writes that value back:
   // it is no entry of the user's to refuse.
-  virtual bool skipsVerification(const QLineEdit* field) const { return m_unshown.isKept(field); }
+  virtual bool skipsVerification(const QLineEdit* field) const;
   // Puts the controls back to neutral values (empty texts, nothing checked, first choice);
   // runs with the loading count raised.
   virtual void clearControls();
