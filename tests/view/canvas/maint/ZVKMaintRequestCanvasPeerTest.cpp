@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/tree/PageCatalogue.h"
+#include "model/tree/ZVKProgGroup.h"
 #include "support/PeerTranscript.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
@@ -461,13 +463,28 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, RemoteUpdateListsInstallsAndShowsEveryRefu
   EXPECT_TRUE(app->isConnected());
 }
 
-// A system that takes the numbering plan's read and never answers it: the Reset Station Port
-// screen opens once the wait has run its course, and the window's own work (its timers, its
+// A system that refuses the numbering plan's first read (the status screen's, as the session
+// starts) and takes the next without ever answering it: the Reset Station Port screen opens
+// once its wait for the plan has run its course, and the window's own work (its timers, its
 // painting) goes on throughout that wait rather than standing still.
 TEST_F(ZVKMaintRequestCanvasPeerTest, StationPortResetKeepsTheWindowAliveWhileTheNumberingPlanNeverComes) {
-  ZVK_GUI* window = connectTo(scenario(QStringLiteral(R"({"name": "plan", "match": {"kind": "read", "prog": "1311"}})")));
+  ZVK_GUI* window = connectTo(scenario(QStringLiteral(
+      R"({"name": "refused", "match": {"kind": "read", "prog": "1311"}, "then": [{"answer": {"fail": "01"}}]},)"
+      R"({"name": "plan", "match": {"kind": "read", "prog": "1311"}})")));
   ASSERT_NE(window, nullptr);
   ZVK_GUI& gui = *window;
+  // The first read refused and done with: the plan is not in as the screen opens.
+  const QString numbering = QString::fromLatin1(PageCatalogue::PROG_GROUP_SYSNUMBERING);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        const ZVKProgGroupPtr group = app->getProgGroup(numbering);
+        const int s = app->getZVKAppState()->getAppState();
+        return !test::peerRequests(dir.path(), QStringLiteral("read")).isEmpty() && group &&
+               !group->isReceivePending() &&
+               (s == ZVKAppState::APP_ONLINE_NODATA || s == ZVKAppState::APP_ONLINE_PARTDATA);
+      },
+      30000));
   QElapsedTimer clock;
   qint64 last = 0;
   qint64 longestStill = 0;
