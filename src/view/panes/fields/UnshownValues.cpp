@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStringList>
 
 #include "model/messages/ZVKMsg.h"
 
@@ -53,6 +54,28 @@ void UnshownValues::notePort(QLineEdit* field, const QString& storedPort) {
   if (!field) return;
   note(field, storedPort,
        !field->text().isEmpty() || storedPort.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0);
+}
+
+QString UnshownValues::looks(const QList<const QWidget*>& controls) {
+  QStringList parts;
+  for (const QWidget* control : controls)
+    if (control) parts << look(control);
+  return parts.join(u'|');
+}
+
+void UnshownValues::noteWrittenTogether(const QList<const QWidget*>& controls, const QString& storedHex,
+                                        const QString& writtenHex) {
+  if (controls.isEmpty() || !controls.first()) return;
+  if (storedHex.isEmpty() || storedHex.compare(writtenHex, Qt::CaseInsensitive) == 0)
+    m_together.remove(controls.first());
+  else
+    m_together.insert(controls.first(), Kept{storedHex.toLower(), looks(controls)});
+}
+
+QString UnshownValues::storedTogetherOr(const QList<const QWidget*>& controls, const QString& computedHex) const {
+  if (controls.isEmpty()) return computedHex;
+  const auto it = m_together.constFind(controls.first());
+  return it != m_together.constEnd() && it->look == looks(controls) ? it->hex : computedHex;
 }
 
 std::optional<QString> UnshownValues::kept(const QWidget* control) const {

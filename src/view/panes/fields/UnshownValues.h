@@ -11,6 +11,7 @@
 //   ...
 //   out.hexData("02", unshown().storedOr(m_field, portOfFieldText()), "2");
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -35,8 +36,14 @@ class UnshownValues {
   void noteWritten(QWidget* control, const QString& storedHex, const QString& writtenHex) {
     note(control, storedHex, storedHex.compare(writtenHex, Qt::CaseInsensitive) == 0);
   }
-  void forget(const QWidget* control) { m_kept.remove(control); }
-  void clear() { m_kept.clear(); }
+  void forget(const QWidget* control) {
+    m_kept.remove(control);
+    m_together.remove(control);
+  }
+  void clear() {
+    m_kept.clear();
+    m_together.clear();
+  }
   // The kept bytes while the control still looks as it did when they were kept; none once
   // the user changed it (or nothing was kept).
   std::optional<QString> kept(const QWidget* control) const;
@@ -55,6 +62,15 @@ class UnshownValues {
   QString flagOr(const QAbstractButton* box) const;
   // What a list saves: the kept bytes, else its position plus `offset` as one byte.
   QString choiceOr(const QComboBox* box, int offset = 0) const;
+  // A stored value that several controls show together (a type with its value or port, and
+  // a key; a missing one is left out): kept under the first of them, apart from what each
+  // keeps alone, when the save would write other bytes than the stored ones (not empty);
+  // forgotten when it writes them back.
+  void noteWrittenTogether(const QList<const QWidget*>& controls, const QString& storedHex,
+                           const QString& writtenHex);
+  // The bytes kept for those controls while every one of them still looks as it did, else
+  // the value the page computed from them.
+  QString storedTogetherOr(const QList<const QWidget*>& controls, const QString& computedHex) const;
 
   // What a control shows, for the comparison (texts, list selection, check state).
   static QString look(const QWidget* control);
@@ -64,7 +80,9 @@ class UnshownValues {
     QString hex;
     QString look;
   };
+  static QString looks(const QList<const QWidget*>& controls);
   QHash<const QWidget*, Kept> m_kept;
+  QHash<const QWidget*, Kept> m_together;  // under the first control of each group
 };
 
 }  // namespace zvk

@@ -737,24 +737,13 @@ void StnConfigOptionsPage::enableProgControls(bool enable, const QString& progNu
 
 // ---------------------------------------------------------------- saving
 
-QString StnConfigOptionsPage::typedLook(const Typed& t, const QComboBox* key) {
-  QString look = UnshownValues::look(t.type) + u'|' + UnshownValues::look(t.field);
-  if (key) look += u'|' + UnshownValues::look(key);
-  return look;
+void StnConfigOptionsPage::holdTyped(const Typed& t, const QComboBox* key, const QString& stored,
+                                     const QString& written) {
+  unshown().noteWrittenTogether({t.type, t.field, key}, stored, written);
 }
 
-void StnConfigOptionsPage::holdTyped(Typed& t, const QComboBox* key, const QString& stored, const QString& written) {
-  if (stored.compare(written, Qt::CaseInsensitive) == 0) {
-    t.held.clear();
-    t.heldLook.clear();
-    return;
-  }
-  t.held = stored.toLower();
-  t.heldLook = typedLook(t, key);
-}
-
-QString StnConfigOptionsPage::heldOr(const Typed& t, const QComboBox* key, const QString& computed) {
-  return !t.held.isEmpty() && typedLook(t, key) == t.heldLook ? t.held : computed;
+QString StnConfigOptionsPage::heldOr(const Typed& t, const QComboBox* key, const QString& computed) const {
+  return unshown().storedTogetherOr({t.type, t.field, key}, computed);
 }
 
 QString StnConfigOptionsPage::cidHex() const {
@@ -834,7 +823,7 @@ void StnConfigOptionsPage::clearControls() {
   for (Typed* t : {&m_prime, &m_secPrime, &m_ringDown, &m_hunt, &m_did, &m_cid, &m_action}) {
     t->previous = -1;
     t->remembered.clear();
-    t->held.clear();
+    unshown().forget(t->type);
   }
   m_operatorPort.clear();
   m_stationLoaded = false;

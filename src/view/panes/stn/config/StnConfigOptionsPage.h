@@ -47,9 +47,6 @@ class StnConfigOptionsPage : public StnStationPage {
     QLineEdit* field = nullptr;
     int previous = -1;
     QString remembered;  // a destination's port (or the ring down's speed-dial number)
-    // A stored field the controls cannot show (a type past its list, a number the field
-    // shows as another), written back while the controls still look as they did.
-    QString held, heldLook;
   };
   struct Flag {
     QString prog, field;
@@ -90,12 +87,12 @@ class StnConfigOptionsPage : public StnStationPage {
   QString destinationHex(const Typed& t) const;
   QString cidHex() const;
   QString actionHex() const;
-  // The looks of a typed value's controls (with the prime line's key box).
-  static QString typedLook(const Typed& t, const QComboBox* key);
-  // After a load: keeps the stored field when the save would write other bytes.
-  static void holdTyped(Typed& t, const QComboBox* key, const QString& stored, const QString& written);
-  // The held field while the controls look as loaded, else the computed one.
-  static QString heldOr(const Typed& t, const QComboBox* key, const QString& computed);
+  // After a load: keeps a stored field the controls cannot show (a type past its list, a
+  // number the field shows as another) when the save would write other bytes.
+  void holdTyped(const Typed& t, const QComboBox* key, const QString& stored, const QString& written);
+  // The kept field while the type, the field and the key still look as loaded, else the
+  // computed one.
+  QString heldOr(const Typed& t, const QComboBox* key, const QString& computed) const;
 
   QList<Flag> m_flags;
   QList<Choice> m_choices;
