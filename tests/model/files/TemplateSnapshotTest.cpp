@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <log4cxx/logger.h>
 #include <sodium.h>
 
 #include "model/ZVKData.h"
@@ -139,6 +140,107 @@ TEST_F(TemplateSnapshotTest, TheLargerTemplatesTreeReadBackIsItsTextsTree) { che
 TEST_F(TemplateSnapshotTest, TheZvk40TemplatesTreeReadBackIsItsTextsTree) { checkReadBack(true, true, true); }
 // The reader leaves out what a ZVK-40 does not have: the copy holds the tree so read.
 TEST_F(TemplateSnapshotTest, TheLargerTemplateReadForAZvk40ReadBackIsItsTextsTree) { checkReadBack(false, true, false); }
+
+// A file opened over a tree read back, whatever the file's shape (numbers in other letters,
+// fields missing, added, out of order or given twice, a value that is not hexadecimal, an
+// entry or program the template lacks), leaves the tree, the saved text, the counts and
+// the walk's outcome that the open over the text's tree leaves, through a copy of the tree
+// read back and through the tree read back itself.
+TEST_F(TemplateSnapshotTest, AFileOfAnyShapeOpenedOverTheTreeReadBackLeavesWhatItLeavesOverTheText) {
+  const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+                          "<Prog-group name=\"System Config\" length=\"02\">\n";
+  const QByteArray tail = "</Prog-group>\n</Data-file>\n";
+  const auto entry = [](const char* number, const QByteArray& fields) {
+    return "<Prog-entry name=\"" + QByteArray(number) + "\" length=\"01\">\n" + fields + "</Prog-entry>\n";
+  };
+  const auto item = [](const char* number, const QByteArray& entries) {
+    return "<Prog-item name=\"" + QByteArray(number) + "\" length=\"01\">\n" + entries + "</Prog-item>\n";
+  };
+  const auto field = [](const char* number, const char* length, const char* hex) {
+    return "<Prog-data name=\"" + QByteArray(number) + "\"" + (length ? " length=\"" + QByteArray(length) + "\"" : QByteArray()) +
+           ">" + hex + "</Prog-data>\n";
+  };
+  const QByteArray entry0 = field("01", "02", "0102") + field("02", "01", "03") + field("0A", "01", "04") +
+                            field("10", "0c", "000102030405060708090a0b");
+  const QByteArray templateText = head +
+                                  item("1011", entry("0000", entry0) + entry("0001", field("01", "01", "05")) +
+                                                   entry("0002", QByteArray())) +
+                                  item("1012", entry("0000", field("01", "01", "06"))) + tail;
+  dir.write(QStringLiteral("t.zvt"), templateText);
+  const QString path = dir.file(QStringLiteral("t.zvt"));
+  const auto withEntry0 = [&](const QByteArray& fields) {
+    return head + item("1011", entry("0000", fields) + entry("0001", field("01", "01", "05"))) +
+           item("1012", entry("0000", field("01", "01", "06"))) + tail;
+  };
+  struct Case {
+    const char* what;
+    QByteArray file;
+  } cases[] = {
+      {"every field again, one value changed",
+       withEntry0(field("01", "02", "0102") + field("02", "01", "09") + field("0A", "01", "04") +
+                  field("10", "0c", "000102030405060708090a0b"))},
+      {"a number in other letters", withEntry0(field("01", "02", "0102") + field("0a", "02", "0708"))},
+      {"fewer fields", withEntry0(field("10", "01", "ff"))},
+      {"fields the template lacks", withEntry0(field("7F", "01", "11") + field("00", "01", "12") + field("02", "01", "13"))},
+      {"fields out of order", withEntry0(field("10", "01", "21") + field("01", "01", "22") + field("0A", "01", "23"))},
+      {"a field given twice", withEntry0(field("01", "01", "31") + field("01", "02", "3233"))},
+      {"a value not hexadecimal",
+       withEntry0(field("01", "02", "0102") + field("02", "01", "zz") + field("0A", "01", "05"))},
+      {"a field with no length", withEntry0(field("02", nullptr, "44"))},
+      {"an entry and a program the template lacks",
+       head + item("1011", entry("0007", field("01", "01", "51"))) + item("1013", entry("0000", field("01", "01", "52"))) +
+           tail},
+      {"no entries at all", head + tail},
+  };
+  const auto fromTheText = [&] {
+    templatesnapshot::setFolder(QString(), QByteArray());
+    auto db = std::make_unique<ZVKData>(nullptr);
+    EXPECT_TRUE(db->loadTemplateData(path));
+    keep(m_stamp);
+    return db;
+  };
+  loaded(path, false);  // keeps the copy
+  // Each entry's count, asked for before anything reads the fields out.
+  const auto counts = [](const ZVKData& db) {
+    QByteArray out;
+    for (const ZVKProgGroupPtr& group : db.getProgGroups())
+      for (const ZVKProgItemPtr& it : group->getProgItems())
+        for (const ZVKProgEntryPtr& e : it->getProgEntries())
+          out += it->getProgItemNumber().toUtf8() + '/' + e->getEntryNumber().toUtf8() + ' ' +
+                 QByteArray::number(e->getNumDataFields()) + '\n';
+    return out;
+  };
+  // The reader walks a file's fields in a run of its own, and the tree's nodes leave their
+  // values as they are, unless they log each one, as they do at the debug level.
+  const log4cxx::LoggerPtr root = log4cxx::Logger::getRootLogger();
+  const log4cxx::LevelPtr rootLevel = root->getLevel();
+  for (const bool logged : {false, true})
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(logged ? "each element logged" : "the fields read in runs");
+    root->setLevel(logged ? rootLevel : log4cxx::Level::getInfo());
+    dir.write(QStringLiteral("c.zvk"), c.file);
+    const QString file = dir.file(QStringLiteral("c.zvk"));
+    const auto overText = fromTheText();
+    const bool textLoaded = overText->loadData(file);
+    const QByteArray expectedCounts = counts(*overText);
+    const QByteArray expectedSave = test::savedBytes(*overText, dir, QStringLiteral("text.zvk"));
+    const QByteArray expected = describe(*overText);
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "the tree read back itself" : "a copy of the tree read back");
+      auto db = std::make_unique<ZVKData>(nullptr);
+      const std::size_t before = templatesnapshot::readsTaken();
+      if (whole) db->prepareTemplate(path);
+      ASSERT_TRUE(db->loadTemplateData(path));
+      ASSERT_GT(templatesnapshot::readsTaken(), before);
+      EXPECT_EQ(db->loadData(file), textLoaded);
+      EXPECT_EQ(counts(*db).toStdString(), expectedCounts.toStdString());
+      EXPECT_EQ(test::savedBytes(*db, dir, QStringLiteral("kept.zvk")).toStdString(), expectedSave.toStdString());
+      EXPECT_EQ(describe(*db).toStdString(), expected.toStdString());
+    }
+  }
+  root->setLevel(rootLevel);
+}
 
 TEST_F(TemplateSnapshotTest, ACopyOfAnotherTemplateBuildOrModelIsNotTaken) {
   const QString path = small();
