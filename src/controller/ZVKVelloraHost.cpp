@@ -2,8 +2,13 @@
 // object and its configuration database.
 #include "controller/ZVKVelloraHost.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 
+#include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
@@ -90,8 +95,9 @@ QStringList ZVKVelloraHost::getLangNames() const { return m_app.getLangNames(); 
 QStringList ZVKVelloraHost::getLangFiles() const { return m_app.getLangFiles(); }
 QStringList ZVKVelloraHost::getLangVersions() const { return m_app.getLangVersions(); }
 
-// The prompt screen waits for program 4200 on the user-interface thread: a system that
-// never sends it must not hold the window, so the wait is 100 polls of 30 ms at most.
+// The prompt screen waits for program 4200 as it opens: a system that never sends it must
+// not hold the window, so the wait is 100 looks 30 ms apart at most, and on the window's
+// thread the window keeps painting through it.
 std::optional<std::array<QString, 4>> ZVKVelloraHost::getLangPromptInstallVersions() {
   ZVKData* data = m_app.getZVKData();
   if (!data) return std::nullopt;
@@ -101,10 +107,27 @@ std::optional<std::array<QString, 4>> ZVKVelloraHost::getLangPromptInstallVersio
     LOG4CXX_ERROR(logger(), "Retrieve of 4200 data failed.");
     return std::nullopt;
   }
-  for (int i = 0; i < kPromptPolls && data->isConnected(); ++i) {
+  const auto arrived = [&] {
     const ZVKProgItemPtr item = data->getProgItem(QStringLiteral("4200"));
-    if (item && item->hasProgEntries()) return data->getVoiceMailStatus();
-    QThread::msleep(kPromptPollMs);
+    return item && item->hasProgEntries();
+  };
+  IAppUi* const ui = m_app.getGUI();
+  if (ui && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    const QDeadlineTimer deadline(kPromptPolls * kPromptPollMs);
+    ui->waitForWork(QStringLiteral("Retrieving the prompt versions..."), [&](std::chrono::milliseconds within) {
+      const QDeadlineTimer look(within);
+      for (;;) {
+        if (arrived() || !data->isConnected() || deadline.hasExpired()) return true;
+        if (look.hasExpired()) return false;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, look.remainingTime())));
+      }
+    });
+    if (arrived()) return data->getVoiceMailStatus();
+  } else {
+    for (int i = 0; i < kPromptPolls && data->isConnected(); ++i) {
+      if (arrived()) return data->getVoiceMailStatus();
+      QThread::msleep(kPromptPollMs);
+    }
   }
   LOG4CXX_ERROR(logger(), "Retrieve of 4200 data failed.");
   return std::nullopt;

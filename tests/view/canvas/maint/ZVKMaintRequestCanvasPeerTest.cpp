@@ -1,6 +1,7 @@
 // The initialise and reset screens of the main window against the scripted telephone-system
 // peer: what each screen shows for the system's answer, and the request bytes that reached
-// the system (operation, argument, the session password where the operation needs it).
+// the system (operation, argument, the session password where the operation needs it); and
+// the screens that ask the system for a program as they open, while it does not answer.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
 #include "view/canvas/maint/ZVKSystemUpdateCanvas.h"
+#include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
 #include "view/menus/ZVKMenu.h"
 
 namespace zvk {
@@ -503,6 +505,35 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, StationPortResetKeepsTheWindowAliveWhileTh
   EXPECT_GE(opening, 2500) << "the screen did not wait for the plan";
   EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << opening;
   EXPECT_EQ(screen->statusText(), "Reset Station Port:  Ready");
+  EXPECT_TRUE(app->isConnected());
+}
+
+// The same for the voice mail's prompt update screen, which asks for the installed prompt
+// versions (program 4200) as it opens, of a system that takes the read and never answers.
+TEST_F(ZVKMaintRequestCanvasPeerTest, PromptUpdateKeepsTheWindowAliveWhileThePromptVersionsNeverCome) {
+  ZVK_GUI* window = connectTo(scenario(QStringLiteral(R"({"name": "prompts", "match": {"kind": "read", "prog": "4200"}})")));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longestStill = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    longestStill = std::max(longestStill, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  beat.start(20);
+  clock.start();
+  gui.getMenu()->handlerUpdateVellora();
+  longestStill = std::max(longestStill, clock.elapsed() - last);
+  const qint64 opening = clock.elapsed();
+  beat.stop();
+  gui.drainForTest();
+  auto* screen = gui.findChild<ZVKVelloraUpdateCanvas*>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_GE(opening, 2500) << "the screen did not wait for the prompt versions";
+  EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << opening;
+  EXPECT_TRUE(screen->isVisible());
   EXPECT_TRUE(app->isConnected());
 }
 
