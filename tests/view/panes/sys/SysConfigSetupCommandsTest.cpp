@@ -5,8 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "support/LogCapture.h"
 #include "view/panes/sys/SysConfigTestSupport.h"
@@ -21,6 +23,27 @@ using Box = SysConfigCommandUi::Box;
 
 const QString kSyncWait = QStringLiteral("Please wait for ZVK to synchronize the time...");
 const QString kSyncTitle = QStringLiteral("Synchronize to Network Time Server");
+
+// The pause the e-mail page's test makes before asking the system (two seconds): it lasts its
+// time, and the window's event loop turns throughout, so the window paints.
+TEST(SysConfigCommandUiTest, APauseLastsItsTimeWithTheWindowsEventLoopTurning) {
+  SysConfigCommandUi::setInstance(nullptr);
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longestStill = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    longestStill = std::max(longestStill, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  beat.start(20);
+  clock.start();
+  SysConfigCommandUi::instance().pause(600);
+  const qint64 paused = clock.elapsed();
+  longestStill = std::max(longestStill, paused - last);
+  EXPECT_GE(paused, 600);
+  EXPECT_LT(longestStill, 300) << "the window stood still for " << longestStill << " ms of " << paused;
+}
 
 TEST(SysConfigSetupTimeRulesTest, PcTimeBytesAndTheFirewallPort) {
   // 1 January 2026 00:00:00 UTC.

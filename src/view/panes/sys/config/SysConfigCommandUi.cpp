@@ -1,8 +1,9 @@
 #include "view/panes/sys/config/SysConfigCommandUi.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMessageBox>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include "utils/widgets/DisplayMessage.h"
@@ -34,7 +35,14 @@ int SysConfigCommandUi::runWait(TimeoutDlg& dialog) {
   return dialog.getResult();
 }
 
-void SysConfigCommandUi::pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms > 0 ? ms : 0)); }
+void SysConfigCommandUi::pause(int ms) {
+  if (ms <= 0) return;
+  // The window keeps painting through the pause and its timers keep running; the user's
+  // input waits until the pause is over, as it would behind a thread asleep.
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void SysConfigCommandUi::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 

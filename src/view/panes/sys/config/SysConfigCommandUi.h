@@ -28,7 +28,8 @@ class SysConfigCommandUi {
   virtual void showBox(QWidget* owner, const QString& title, const QString& text, Box kind, const QIcon& icon);
   // Shows the wait modally until it ends by itself or the user closes it; its result.
   virtual int runWait(TimeoutDlg& dialog);
-  // Blocks the user-interface thread for the time (the system needs it between commands).
+  // Waits the time on the user-interface thread (the system needs it between commands),
+  // the window painting meanwhile.
   virtual void pause(int ms);
   virtual void openUrl(const QUrl& url);
   // The PC's clock.
