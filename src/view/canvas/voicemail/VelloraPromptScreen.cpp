@@ -43,6 +43,14 @@ std::optional<QString> VelloraPromptScreen::promptFile(const QString& installDir
 }
 
 bool VelloraPromptScreen::processLanguageRestore(const QString& refusalLog) {
+  // Another screen's transfer holds the link (a copy's restore started after this screen was
+  // opened): the request would go out in the middle of its stream, and these prompt files
+  // would take the system's answers from it.
+  if (linkInTransfer()) {
+    LOG4CXX_ERROR(logger(), refusalLog << "Failed: a transfer holds the link");
+    setStatusString(QStringLiteral("Failed (") + VelloraProcessing::busyText() + u')');
+    return false;
+  }
   QByteArray options(2, '\0');
   options[0] = 0x40;
   options[1] = 0x03;

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "controller/ZVKVelloraHost.h"
+#include "model/voicemail/VelloraProcessing.h"
 #include "utils/Log.h"
 
 namespace zvk {
@@ -126,6 +127,14 @@ void ZVKVelloraInitCanvas::start() {
   }
   if (m_importCount == 0) {
     setStatusString(QStringLiteral("Failed (No Prompt Language Selected)"));
+    startClearTimer();
+    return;
+  }
+  // The format request would go out in the middle of another screen's transfer stream, as
+  // the restore of the prompts would later.
+  if (linkInTransfer()) {
+    LOG4CXX_ERROR(logger(), "Vellora Initialize:  Failed: a transfer holds the link");
+    setStatusString(QStringLiteral("Failed (") + VelloraProcessing::busyText() + u')');
     startClearTimer();
     return;
   }

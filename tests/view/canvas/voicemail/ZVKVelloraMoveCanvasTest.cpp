@@ -7,7 +7,9 @@
 #include "model/voicemail/VelloraProcessing.h"
 #include "view/canvas/voicemail/VelloraMoveDlg.h"
 #include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
+#include "view/canvas/voicemail/ZVKVelloraInitCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraMoveCanvas.h"
+#include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
 
 namespace zvk {
 namespace {
@@ -222,6 +224,66 @@ TEST_F(ZVKVelloraMoveCanvasTest, ABackupStartedWhileACopyRestoresIsRefusedAndThe
   EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Restore Destination Complete");
   ASSERT_TRUE(test::settle(*backup, [&] { return backup->actionButton()->isEnabled(); }));
   EXPECT_EQ(backup->actionButton()->text(), "Start");
+}
+
+// The same for the screens that send prompt files: Prompt Update and Initialize opened between
+// the halves of a copy refuse their Start while the copy restores. Nothing goes out to the
+// system, no card is formatted, and the copy ends as it would have.
+TEST_F(ZVKVelloraMoveCanvasTest, APromptUpdateOrInitializeStartedWhileACopyRestoresIsRefusedAndTheCopyGoesOn) {
+  scriptCopyPeer();
+  restorePeer.silentAfterHeaders = 0;  // the system takes its time over the first header
+  ctl.timing.waitPolls = 20000;         // and the copy waits for it long enough on a busy machine
+  ctl.installDir = dir.folder();
+  ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", "Not Installed"};
+  // Both screens are shown while the link is free.
+  ZVKVelloraUpdateCanvas update(VelloraContext{&ctl, &mapping, nullptr, {}});
+  update.setTickMs(2);
+  update.create();
+  ZVKVelloraInitCanvas init(VelloraContext{&ctl, &mapping, nullptr, {}});
+  init.setTickMs(2);
+  init.create();
+  auto s = make(0x30500);
+  fill(*s, "201", "202");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  auto restoring = [&] {
+    for (const QByteArray& w : ctl.host.link.writes())
+      if (w.size() == 512) return true;
+    return false;
+  };
+  ASSERT_TRUE(test::settle(*s, restoring)) << s->getStatusString().toStdString();
+  const std::shared_ptr<VelloraProcessing> copy = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(copy && copy->isRestore());
+  ASSERT_EQ(ctl.requests.size(), 2u);
+
+  ASSERT_TRUE(update.chooseOperation(1, "Upgrade"));
+  ASSERT_TRUE(update.actionButton()->isEnabled());
+  QTest::mouseClick(update.actionButton(), Qt::LeftButton);
+  update.drainForTest();
+  EXPECT_EQ(update.getStatusString(), "Vellora Prompt Update:  Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 2u) << "no prompt restore in the middle of the copy's stream";
+  EXPECT_EQ(ctl.getVRBProcessDlg(), copy) << "the system's answers still reach the copy";
+
+  QTest::mouseClick(init.m_langChkBox[1], Qt::LeftButton);
+  QTest::mouseClick(init.m_confirmChkBox, Qt::LeftButton);
+  ASSERT_TRUE(init.actionButton()->isEnabled());
+  QTest::mouseClick(init.actionButton(), Qt::LeftButton);
+  init.drainForTest();
+  EXPECT_EQ(init.getStatusString(), "Vellora Initialize:  Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 2u) << "no format request in the middle of the copy's stream";
+  EXPECT_EQ(ctl.getVRBProcessDlg(), copy);
+
+  // The system answers the header at last, and the copy runs to its end; both screens offer
+  // their Start again.
+  restorePeer.silentAfterHeaders = 1 << 30;
+  ASSERT_TRUE(ctl.getVRBProcessDlg());
+  ctl.getVRBProcessDlg()->setStatus(VelloraProcessing::DL_CONTINUE);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().contains("Restore Destination"); }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Restore Destination Complete");
+  ASSERT_TRUE(test::settle(update, [&] { return !update.isClearTimerRunning(); }));
+  EXPECT_EQ(update.actionButton()->text(), "Start");
+  ASSERT_TRUE(test::settle(init, [&] { return !init.isClearTimerRunning(); }));
+  EXPECT_EQ(init.actionButton()->text(), "Start");
+  EXPECT_EQ(ctl.requests.size(), 2u);
 }
 
 TEST_F(ZVKVelloraMoveCanvasTest, AFailedOrRefusedCopyLeavesNoTemporaryFileAndNoRestore) {

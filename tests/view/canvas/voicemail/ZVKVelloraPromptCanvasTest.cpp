@@ -6,6 +6,7 @@
 #include "VelloraScreenTestSupport.h"
 #include "model/voicemail/VelloraProcessing.h"
 #include "model/voicemail/VelloraTar.h"
+#include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraInitCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
 
@@ -107,6 +108,53 @@ TEST_F(ZVKVelloraPromptCanvasTest, InitializeFailures) {
   ctl.answers.push_back({true, QString()});
   startAndWait("Failed (Timed Out)");
   EXPECT_EQ(ctl.stopParsingCalls, 1);
+}
+
+// The card is formatted for up to a minute, and the Online panel offers the other screens in
+// the meantime: a backup started there holds the link when the initialise goes on to install
+// the prompts. Their restore is refused instead of going out in the middle of the backup's
+// stream, and the backup keeps the link and the system's answers.
+TEST_F(ZVKVelloraPromptCanvasTest, InitializeInstallsNoPromptsWhileABackupStartedDuringTheFormatRuns) {
+  ZVKVelloraInitCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.setTickMs(2);
+  s.create();
+  QTest::mouseClick(s.m_langChkBox[1], Qt::LeftButton);
+  QTest::mouseClick(s.m_confirmChkBox, Qt::LeftButton);
+  ctl.answers.push_back({true, QString()});  // the format request is accepted, its result still to come
+  QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+  ASSERT_EQ(s.getStatusString(), "Vellora Initialize:  Formatting Card");
+
+  // The backup's system is slow to send its first header.
+  test::BackupPeer backupPeer;
+  backupPeer.add(test::nullBlocks(1));
+  backupPeer.ignoreStarts = 1 << 30;
+  ctl.timing.startIntervalPolls = 20000;
+  ctl.host.link.setResponder([&](const QByteArray& w) { return backupPeer.respond(w); });
+  test::TempDir data;
+  ctl.dataDir = data.folder();
+  ZVKVelloraBackupCanvas backup(VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  backup.setTickMs(2);
+  backup.create();
+  QTest::keyClicks(backup.fileField(), QStringLiteral("monday"));
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  const std::shared_ptr<VelloraProcessing> other = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(other && !other->isRestore()) << backup.getStatusString().toStdString();
+  ASSERT_EQ(ctl.requests.size(), 2u);
+
+  ctl.resultCode = "ff";  // the card is formatted
+  ASSERT_TRUE(test::settle(s, [&] { return s.getStatusString() != "Vellora Initialize:  Formatting Card"; }));
+  EXPECT_EQ(s.getStatusString(), "Vellora Initialize:  Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 2u) << "no prompt restore in the middle of the backup's stream";
+  EXPECT_EQ(ctl.getVRBProcessDlg(), other) << "the system's answers still reach the backup";
+  EXPECT_TRUE(sent.isEmpty());
+  ASSERT_TRUE(test::settle(s, [&] { return !s.isClearTimerRunning(); }));
+  EXPECT_EQ(s.actionButton()->text(), "Start");
+
+  // The backup is cancelled and gives the link back.
+  ASSERT_TRUE(backup.actionButton()->isEnabled());
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(backup, [&] { return backup.getStatusString().endsWith("Cancelled"); }))
+      << backup.getStatusString().toStdString();
 }
 
 TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateOffersWhatTheInstalledVersionsAllow) {
