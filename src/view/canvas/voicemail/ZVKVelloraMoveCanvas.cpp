@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "controller/ZVKVelloraHost.h"
 #include "model/IZVKAppState.h"
@@ -327,6 +328,7 @@ void ZVKVelloraMoveCanvas::startBackupPhase() {
     return;
   }
   m_tmpFileName = tempPath;
+  m_backupTimedOut = false;
   if (!app().backupVellora(m_startExtMB, m_startExtMB, m_optionsMask)) {
     removeTempFile();
     const QString rc = app().getOperationResultCode();
@@ -358,6 +360,7 @@ void ZVKVelloraMoveCanvas::copyTick() {
     stopMainTimer();
     setStatusString(QStringLiteral("Backup Error (Timed Out)"));
     app().stopParsing();
+    m_backupTimedOut = true;
     backup->closeDlg();
     m_cancelBtn->setEnabled(false);
     startClearTimer();
@@ -428,8 +431,11 @@ void ZVKVelloraMoveCanvas::transferEvent(const std::shared_ptr<VelloraProcessing
       backupPhase ? QStringLiteral("Backup Source Failed") : QStringLiteral("Restore Destination Failed"),
       !backupPhase);
   m_bCancelled = false;
-  // A cancelled or failed backup never leads to a restore.
-  m_backupSucceeded = backupPhase && success && !cancelled;
+  // The screen gave the backup up for its silence: the stopped backup's end says why it failed.
+  const bool timedOut = backupPhase && std::exchange(m_backupTimedOut, false);
+  if (timedOut) setStatusString(QStringLiteral("Backup Error (Timed Out)"));
+  // A cancelled, failed or timed-out backup never leads to a restore.
+  m_backupSucceeded = backupPhase && success && !cancelled && !timedOut;
   if (!m_backupSucceeded) {
     stopMainTimer();
     removeTempFile();

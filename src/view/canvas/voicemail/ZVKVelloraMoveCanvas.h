@@ -69,6 +69,8 @@ class ZVKVelloraMoveCanvas : public VelloraScreen {
   QString m_tmpFileName;
   bool m_restorePhase = false;
   bool m_backupSucceeded = false;
+  // The screen stopped the backup after m_timeout ticks without data.
+  bool m_backupTimedOut = false;
   QPointer<QTimer> m_timer;
   int m_timerCnt = 0;
   int m_timeout = 20;

@@ -331,6 +331,29 @@ TEST_F(ZVKVelloraMoveCanvasTest, CancelDuringTheBackupNeverRestores) {
   EXPECT_TRUE(tempFiles().isEmpty());
 }
 
+// A system that falls silent at the start of the copy's backup: after twenty ticks without
+// data the screen gives the backup up. The reason stays on the status line once the stopped
+// backup has ended, the temporary file goes, nothing is restored and Start comes back.
+TEST_F(ZVKVelloraMoveCanvasTest, ABackupTheSystemLeavesSilentEndsTimedOut) {
+  backupPeer.add(tarEntry('V', "20/"));
+  backupPeer.ignoreStarts = 1 << 30;      // the system never sends the first header
+  ctl.timing.startIntervalPolls = 20000;  // and the backup itself would wait for it much longer
+  ctl.host.link.setResponder([this](const QByteArray& w) { return backupPeer.respond(w); });
+  auto s = make(0);
+  fill(*s, "201", "202");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  QStringList shown;
+  ASSERT_TRUE(test::settle(*s, [&] {
+    if (shown.isEmpty() || shown.back() != s->getStatusString()) shown << s->getStatusString();
+    return s->actionButton()->isEnabled() && s->actionButton()->text() == "Start";
+  })) << shown.join(" | ").toStdString();
+  EXPECT_EQ(shown.back(), "Vellora Mailbox Maintenance:  Backup Error (Timed Out)") << shown.join(" | ").toStdString();
+  EXPECT_EQ(ctl.stopParsingCalls, 1);
+  EXPECT_EQ(ctl.requests.size(), 1u) << "no restore after a backup given up";
+  EXPECT_TRUE(tempFiles().isEmpty());
+  EXPECT_EQ(ctl.host.state.getAppState(), test::FakeAppState::APP_ONLINE_ALLDATA) << "the link is free again";
+}
+
 // The dialog form of a copy's first half, which no command opens: the fields accept only
 // mailboxes of programs 1311 and 1315, Copy sends the source mailbox's backup request, and
 // its outcome says how it ended.
