@@ -170,7 +170,10 @@ void ZVKVelloraUpdateCanvas::fitColumns() {
 }
 
 void ZVKVelloraUpdateCanvas::create() {
-  m_langInstalledVersions = app().getLangPromptInstallVersions();
+  // The clear timer runs on after the screen was left: while another screen's transfer holds
+  // the link, program 4200 is not asked for in the middle of its stream, and the rows keep
+  // the versions last read; the next showing reads them again.
+  if (!linkInTransfer()) m_langInstalledVersions = app().getLangPromptInstallVersions();
   m_bCancelled = false;
   if (!isBuilt()) createForegroundBox();
   if (m_vrbProcessingDlg) return;  // a transfer still runs: its rows stay as they are

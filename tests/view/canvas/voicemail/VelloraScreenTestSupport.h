@@ -96,7 +96,12 @@ class FakeVelloraController : public IVelloraController {
   QStringList getLangNames() const override { return langNames; }
   QStringList getLangFiles() const override { return langFiles; }
   QStringList getLangVersions() const override { return langVersions; }
-  std::optional<std::array<QString, 4>> getLangPromptInstallVersions() override { return installed; }
+  // The application state at each read of the installed versions (program 4200).
+  std::vector<int> installedReads;
+  std::optional<std::array<QString, 4>> getLangPromptInstallVersions() override {
+    installedReads.push_back(host.state.getAppState());
+    return installed;
+  }
   QString getConnectionString() const override { return QStringLiteral("Connected over Ethernet:  127.0.0.1"); }
   // The system's download start arrives as soon as a transfer is registered; the transfer
   // runs with the waits of timing.

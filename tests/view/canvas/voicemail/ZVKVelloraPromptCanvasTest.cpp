@@ -191,6 +191,54 @@ TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateOffersWhatTheInstalledVersionsAll
   EXPECT_FALSE(s.actionButton()->isEnabled());
 }
 
+// Five seconds after a run the screen reads program 4200 again, shown or not: not while a
+// backup started on another screen in the meantime holds the link, whose stream the request
+// would break into. The rows come back to "None" all the same, the result stays shown, and
+// the next showing of the screen reads the versions.
+TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateReadsNoVersionsWhileAnotherScreensTransferRuns) {
+  ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", "Not Installed"};
+  ZVKVelloraUpdateCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.setTickMs(100);  // the clear timer runs for a second
+  s.create();
+  ASSERT_TRUE(s.chooseOperation(1, "Upgrade"));
+  QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(runUntil(s, "Vellora Prompt Update:  Complete")) << statuses.join("\n").toStdString();
+  ASSERT_TRUE(s.isClearTimerRunning());
+
+  // The backup's system is slow to send its first header.
+  test::BackupPeer backupPeer;
+  backupPeer.add(test::nullBlocks(1));
+  backupPeer.ignoreStarts = 1 << 30;
+  ctl.timing.startIntervalPolls = 20000;
+  ctl.host.link.setResponder([&](const QByteArray& w) { return backupPeer.respond(w); });
+  test::TempDir data;
+  ctl.dataDir = data.folder();
+  ZVKVelloraBackupCanvas backup(VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  backup.setTickMs(2);
+  backup.create();
+  QTest::keyClicks(backup.fileField(), QStringLiteral("monday"));
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  const std::shared_ptr<VelloraProcessing> other = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(other && !other->isRestore()) << backup.getStatusString().toStdString();
+
+  ASSERT_TRUE(test::settle(s, [&] { return !s.isClearTimerRunning(); }));
+  EXPECT_EQ(ctl.installedReads, std::vector<int>{test::FakeAppState::APP_ONLINE_ALLDATA})
+      << "program 4200 asked for in the middle of the backup's stream";
+  EXPECT_EQ(s.getStatusString(), "Vellora Prompt Update:  Complete");
+  EXPECT_EQ(s.operation(1), "None");
+  EXPECT_FALSE(s.actionButton()->isEnabled());
+  EXPECT_EQ(ctl.getVRBProcessDlg(), other);
+
+  // The backup is cancelled and gives the link back; showing the screen reads the versions.
+  ASSERT_TRUE(backup.actionButton()->isEnabled());
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(backup, [&] { return backup.getStatusString().endsWith("Cancelled"); }))
+      << backup.getStatusString().toStdString();
+  s.create();
+  EXPECT_EQ(ctl.installedReads.size(), 2u);
+  EXPECT_EQ(s.offered(1), (QStringList{"None", "Upgrade", "Remove"}));
+}
+
 // Tab and Shift+Tab walk from Operation cell to Operation cell, from the table or from an open
 // editor, round the ends of the table, each starting that cell's edit; ending an edit with
 // "None" everywhere takes Start away again.
