@@ -67,7 +67,8 @@ void ZVKVelloraInitCanvas::create() {
     enableSelection();
   }
   setConnectionString();
-  setStatusString(QStringLiteral("Ready"));
+  // A format or an install still going on keeps saying what it waits for.
+  if (!running) setStatusString(QStringLiteral("Ready"));
 }
 
 void ZVKVelloraInitCanvas::setPanelEnabled(bool on) {

@@ -117,9 +117,11 @@ void ZVKVelloraMoveCanvas::create() {
   }
   const int version = app().getSystemVersionInt();
   m_copyOnly = !(version > 0 && version >= kMaintVersion);
-  if (!m_timer && !m_vrbProcessingDlg) enableSelection();
+  const bool idle = !m_timer && !m_vrbProcessingDlg;
+  if (idle) enableSelection();
   setConnectionString();
-  setStatusString(QStringLiteral("Ready"));
+  // A run still going on keeps saying what it waits for.
+  if (idle) setStatusString(QStringLiteral("Ready"));
 }
 
 void ZVKVelloraMoveCanvas::setPanelEnabled(bool on) {

@@ -134,6 +134,38 @@ TEST_F(ZVKVelloraMoveCanvasTest, RefusalsTimeOutsAndLostLinks) {
   ASSERT_TRUE(test::settle(*s, [&] { return s->getStatusString().endsWith("(Connection Lost)"); }));
 }
 
+// The Online panel stays open while the system works on a mailbox request or formats its
+// card: a screen shown again meanwhile keeps saying what it waits for, and then its outcome,
+// where it read "Ready" over a run still going on.
+TEST_F(ZVKVelloraMoveCanvasTest, AScreenShownAgainDuringItsRequestKeepsShowingIt) {
+  auto s = make(0x34312);
+  fill(*s, "201", "202");
+  ctl.answers.push_back({true, QString()});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Copy Mailbox in Progress");
+  s->create();
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Copy Mailbox in Progress");
+  EXPECT_FALSE(s->m_destExtFld->isEnabled());
+  ctl.resultCode = "ff";
+  ASSERT_TRUE(test::settle(*s, [&] { return !s->getStatusString().endsWith("in Progress"); }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Copy Complete");
+
+  ctl.installDir = dir.folder();
+  ZVKVelloraInitCanvas init(VelloraContext{&ctl, &mapping, nullptr, {}});
+  init.setTickMs(2);
+  init.create();
+  QTest::mouseClick(init.m_langChkBox[1], Qt::LeftButton);
+  QTest::mouseClick(init.m_confirmChkBox, Qt::LeftButton);
+  ctl.answers.push_back({true, QString()});  // the format request is accepted, its result never comes
+  QTest::mouseClick(init.actionButton(), Qt::LeftButton);
+  ASSERT_EQ(init.getStatusString(), "Vellora Initialize:  Formatting Card");
+  init.create();
+  EXPECT_EQ(init.getStatusString(), "Vellora Initialize:  Formatting Card");
+  EXPECT_FALSE(init.m_langChkBox[1]->isEnabled());
+  ASSERT_TRUE(test::settle(init, [&] { return init.getStatusString() != "Vellora Initialize:  Formatting Card"; }));
+  EXPECT_EQ(init.getStatusString(), "Vellora Initialize:  Failed (Timed Out)");
+}
+
 TEST_F(ZVKVelloraMoveCanvasTest, InitializeForcesEveryMessageKindAndClearsTheConfiguration) {
   auto s = make(0x34205);
   QTest::mouseClick(s->m_initializeBtn, Qt::LeftButton);
