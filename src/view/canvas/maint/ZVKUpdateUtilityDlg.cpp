@@ -91,6 +91,20 @@ ProgressRelay& progressRelay() {
   return *relay;
 }
 
+// The update connection last started, by whichever dialogue. A dialogue closed while it
+// connects leaves its connect thread to end its attempt (and let the connection go); until
+// then that thread uses the link, and a second connection on it would take the link from
+// under it or have its own taken. Read and written on the user-interface thread only.
+std::weak_ptr<ZVKUpdateConnectThread>& lastConnect() {
+  static std::weak_ptr<ZVKUpdateConnectThread> last;
+  return last;
+}
+
+bool isOtherConnectUnderWay(const std::shared_ptr<ZVKUpdateConnectThread>& own) {
+  const std::shared_ptr<ZVKUpdateConnectThread> last = lastConnect().lock();
+  return last && last != own && last->isRunning();
+}
+
 // An update whose dialogue was closed goes on by itself. It is followed here, on the main
 // window, as the dialogue would have followed it: once it has ended its session is ended,
 // or the program would stay in the transfer's state taking itself for connected, and how it
@@ -219,6 +233,7 @@ UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic:
       // The connection waits for the updater: off the user-interface thread. A system
       // without an ordinary session is taken to wait in its updater already.
       m_connectThread = ZVKUpdateConnectThread::create(app, !app->isConnected(), connectTiming);
+      lastConnect() = m_connectThread;
       return m_connectThread->start();
     };
   if (!p.stopConnect)
@@ -250,8 +265,12 @@ UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic:
     p.disconnect = [app] {
       if (app) app->disconnectZVK(false);
     };
-  // A dialogue opened again while the update of a closed one goes on must leave it to end.
-  if (!p.updateUnderWay) p.updateUnderWay = [app] { return isUpdateUnderWay(app, updateThread(app)); };
+  // A dialogue opened again while the update of a closed one goes on, or is still being
+  // connected, must leave it to end.
+  if (!p.updateUnderWay)
+    p.updateUnderWay = [this, app] {
+      return isUpdateUnderWay(app, updateThread(app)) || isOtherConnectUnderWay(m_connectThread);
+    };
   return p;
 }
 

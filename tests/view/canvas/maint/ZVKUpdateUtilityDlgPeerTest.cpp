@@ -281,6 +281,56 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, StartInAReopenedDialogueLeavesTheClosedDialo
   expectNewConnectionOffered(gui);
 }
 
+TEST_F(ZVKUpdateUtilityDlgPeerTest, StartInAReopenedDialogueWaitsForTheClosedDialoguesConnectionToGo) {
+  // The installer presses Start with the system not yet in its updater, closes the window
+  // while the program waits for the updater's prompt, opens it again and presses Start as
+  // the system comes up: the connection of the closed window is still being made on the
+  // same link, and a second one must not be started over it.
+  const QString pkg = work.file("twice.zip");
+  const QByteArray prog = updaterProgram(1500, 39);
+  const QByteArray image = test::randomData(3000, 40);
+  ASSERT_TRUE(test::writePackage(pkg, {{"usbprog", prog}, {"usbupdate.tgz", image}}));
+  ZVK_GUI& gui = makeWindow();
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  dlg->startButton()->click();
+  std::shared_ptr<ISysUpdateThread> first;
+  ASSERT_TRUE(waitFor([&] { return (first = app->getZVKData()->getSysUpdateThread()) && first->isOpenConnection(); },
+                      20000))
+      << diagnostics();
+  ASSERT_EQ(dlg->statusLabel()->text(), "Connecting");
+  dlg->reject();
+  ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+
+  startUpdater({"--linger", "1", "--rx-limit", "3"});
+  QPointer<ZVKUpdateUtilityDlg> again = openDialog(gui, pkg);
+  ASSERT_TRUE(again);
+  shown.clear();
+  again->startButton()->click();
+  gui.drainForTest();
+  EXPECT_EQ(again->statusLabel()->text(), "An update is still in progress") << diagnostics();
+  EXPECT_EQ(again->connectThread(), nullptr) << "a second update connection was started on the same link";
+  EXPECT_TRUE(again->startButton()->isEnabled());
+
+  // The closed window's connection is made and let go; the updater took nothing.
+  ASSERT_TRUE(waitFor([&] { return !first->isOpenConnection() && !app->getZVKData()->getSysUpdateThread(); }, 30000))
+      << "state " << app->getZVKAppState()->getAppState() << "\n" << diagnostics();
+  ASSERT_TRUE(updater.waitForFinished(20000)) << diagnostics();
+  EXPECT_TRUE(events("file").isEmpty() || events("file").front().value("rc").toInt() != 0) << diagnostics();
+
+  // The system comes up in its updater again: Start in the open window now updates it whole.
+  QFile::remove(dir.path() + "/updater.jsonl");
+  startUpdater({"--linger", "3"});
+  shown.clear();
+  again->startButton()->click();
+  ASSERT_TRUE(runToEnd(*again)) << diagnostics();
+  EXPECT_EQ(again->statusLabel()->text(), "Update Complete") << diagnostics();
+  EXPECT_EQ(events("reply").size(), 1) << diagnostics();
+  EXPECT_EQ(dir.read("s1_0.bin"), test::rxPadded(prog));
+  EXPECT_EQ(dir.read("s1_1.bin"), test::rxPadded(image));
+  expectNewConnectionOffered(gui);
+}
+
 TEST_F(ZVKUpdateUtilityDlgPeerTest, ExitDuringAnUpdateWhoseDialogueWasClosedAsksFirst) {
   // Exiting would end the update half sent: the user is asked, and No lets it end whole.
   const QString pkg = work.file("exit.zip");
