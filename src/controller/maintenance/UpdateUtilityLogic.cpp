@@ -98,6 +98,9 @@ void UpdateUtilityLogic::stateEvent(int state) {
       return;
     case APP_UPDATE_CONNECT_FAILED:
       if (m_ports.stopConnect) m_ports.stopConnect();
+      // The failed connection's state is left as any update's end is: in it the program
+      // would refuse a new configuration and a new connection.
+      if (m_ports.disconnect) m_ports.disconnect();
       m_running = false;
       m_startEnabled = true;
       set(QStringLiteral("Update Failure: No Connection"));

@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 #include "controller/ControllerFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/UpdatePackageWriter.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKUpdateUtilityDlg.h"
+#include "view/menus/ZVKMenu.h"
 
 namespace zvk {
 namespace {
@@ -151,7 +153,7 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
        "connect"},
       {"connect failed later",
        [](auto&, auto& l) { l.start(); l.stateEvent(UpdateUtilityLogic::APP_UPDATE_CONNECT_FAILED); },
-       "Update Failure: No Connection", "stopConnect"},
+       "Update Failure: No Connection", "disconnect"},
       {"package not queued",
        [](auto& t, auto& l) {
          t.queues = false;
@@ -237,7 +239,36 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateConnectionThatNeverStandsEndsInNoConnectio
   EXPECT_FALSE(asked.contains("xfer one.zip 0"));
 }
 
-class ZVKUpdateUtilityMenuTest : public test::MainWindowFixture {};
+class ZVKUpdateUtilityMenuTest : public test::MainWindowFixture {
+ protected:
+  // Opens the dialogue from the Tools menu, presses Start with a package chosen and waits
+  // for the update connection's attempts, all failing, to end; the dialogue must tell so
+  // and offer Start again. The dialogue is closed with its button.
+  void failUpdateConnection(ZVK_GUI& gui) {
+    const QByteArray prog = QByteArray("#!/bin/sh\n#ZVKUpdateUtility 1.0\n").leftJustified(600, ' ');
+    const QString pkg = work.file("one.zip");
+    ASSERT_TRUE(test::writePackage(pkg, {{"usbprog", prog}, {"usbupdate.tgz", "image"}}));
+    gui.findChild<QAction*>(QStringLiteral("UsbSoftwareUpdate"))->trigger();
+    QPointer<ZVKUpdateUtilityDlg> dlg = gui.findChild<ZVKUpdateUtilityDlg*>();
+    ASSERT_TRUE(dlg);
+    dlg->connectTiming.beforeOpenMs = 1;
+    dlg->connectTiming.retryMs = 1;
+    dlg->connectTiming.maxAttempts = 2;
+    dlg->choosePackage = [pkg] { return pkg; };
+    for (auto* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == " Browse ") b->click();
+    ASSERT_EQ(dlg->statusLabel()->text(), "Ready");
+    dlg->startButton()->click();
+    ASSERT_NE(dlg->connectThread(), nullptr);
+    EXPECT_TRUE(dlg->connectThread()->waitForEnd(8000));
+    EXPECT_TRUE(waitFor([&] { return dlg->statusLabel()->text() == "Update Failure: No Connection"; }, 3000))
+        << dlg->statusLabel()->text().toStdString();
+    EXPECT_TRUE(dlg->startButton()->isEnabled());
+    for (auto* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == "Close") b->click();
+    ASSERT_TRUE(waitFor([&] { return dlg.isNull(); }, 5000));
+  }
+};
 
 TEST_F(ZVKUpdateUtilityMenuTest, ToolsItemOpensOneDialogueAtATime) {
   ZVK_GUI& gui = makeWindow();
@@ -261,6 +292,26 @@ TEST_F(ZVKUpdateUtilityMenuTest, ToolsItemOpensOneDialogueAtATime) {
   ASSERT_TRUE(waitFor([&] { return gui.findChildren<ZVKUpdateUtilityDlg*>().isEmpty(); }, 5000));
   item->trigger();
   EXPECT_EQ(gui.findChildren<ZVKUpdateUtilityDlg*>().size(), 1);
+}
+
+TEST_F(ZVKUpdateUtilityMenuTest, UpdateConnectionThatNeverStandsLeavesTheProgramFreeForAFileOrAConnection) {
+  // No system on the USB port: every attempt of the update connection fails. Afterwards the
+  // installer must be able to start a new configuration, or a new connection.
+  test::ScopedEnv port("ZVK_USB_PORT", work.file("no-such-port"));
+  ZVK_GUI& gui = makeWindow();
+  ASSERT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+  failUpdateConnection(gui);
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+
+  gui.getMenu()->findCommand(QStringLiteral("FileNew40"))->trigger();
+  gui.drainForTest();
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE) << "File New was refused";
+  EXPECT_TRUE(app->fileClose());
+  app->getZVKAppState()->updateState(ZVKAppState::ACTION_EDIT_CLOSE);
+  gui.drainForTest();
+  gui.getMenu()->findCommand(QStringLiteral("SystemNewConnect"))->trigger();
+  gui.drainForTest();
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_CONNECT_START) << "New Connection was refused";
 }
 
 }  // namespace
