@@ -154,10 +154,30 @@ void followUnseenUpdate(ZVKAdminApp* app, QWidget* frame) {
 }
 }  // namespace
 
+// The connect thread's give-up reaches the dialogue through the state machine, which refuses
+// it with a configuration open off line (the program stays off line with it): the dialogue
+// would stay "Connecting". The thread tells the dialogue directly too, while it is open.
+struct ZVKUpdateUtilityDlg::ConnectFailRelay {
+  explicit ConnectFailRelay(ZVKUpdateUtilityDlg* d) : dialogue(d) {}
+  void detach() {
+    std::lock_guard lock(mutex);
+    dialogue = nullptr;
+  }
+  void tell() {
+    std::lock_guard lock(mutex);
+    if (!dialogue) return;
+    ZVKUpdateUtilityDlg* d = dialogue;
+    postToThreadOf(d, [d] { d->m_logic.stateEvent(UpdateUtilityLogic::APP_UPDATE_CONNECT_FAILED); });
+  }
+  std::mutex mutex;
+  ZVKUpdateUtilityDlg* dialogue;
+};
+
 ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::Ports ports, QWidget* parent)
     : QDialog(parent),
       m_app(app),
-      m_logic(completePorts(std::move(ports)), app ? app->getUpgradeTimeoutMins() : 6) {
+      m_logic(completePorts(std::move(ports)), app ? app->getUpgradeTimeoutMins() : 6),
+      m_connectFailRelay(std::make_shared<ConnectFailRelay>(this)) {
   setWindowTitle(QStringLiteral("ZVK Update Utility"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
@@ -214,6 +234,7 @@ ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::P
 
 ZVKUpdateUtilityDlg::~ZVKUpdateUtilityDlg() {
   progressRelay().detach(this);
+  m_connectFailRelay->detach();
   listen(false);
   m_logic.changed = nullptr;
   if (m_connectThread) {
@@ -232,7 +253,12 @@ UpdateUtilityLogic::Ports ZVKUpdateUtilityDlg::completePorts(UpdateUtilityLogic:
       if (!app || !app->getZVKData() || (m_connectThread && m_connectThread->isRunning())) return false;
       // The connection waits for the updater: off the user-interface thread. A system
       // without an ordinary session is taken to wait in its updater already.
-      m_connectThread = ZVKUpdateConnectThread::create(app, !app->isConnected(), connectTiming);
+      ZVKUpdateConnectThread::Ports connectPorts = updateConnectPorts(app);
+      connectPorts.raise = [raise = std::move(connectPorts.raise), relay = m_connectFailRelay](int action) {
+        if (raise) raise(action);
+        if (action == ZVKUpdateConnectThread::ACTION_UPDATE_CONNECT_FAILED) relay->tell();
+      };
+      m_connectThread = ZVKUpdateConnectThread::create(std::move(connectPorts), !app->isConnected(), connectTiming);
       lastConnect() = m_connectThread;
       return m_connectThread->start();
     };

@@ -56,6 +56,9 @@ class ZVKUpdateUtilityDlg : public QDialog, public ChangeListener {
   QProgressBar* m_bar = nullptr;
   QTimer* m_pollTimer = nullptr;
   std::shared_ptr<ZVKUpdateConnectThread> m_connectThread;
+  // Tells the dialogue that its connect thread gave up; the thread may outlive the dialogue.
+  struct ConnectFailRelay;
+  std::shared_ptr<ConnectFailRelay> m_connectFailRelay;
   bool m_listening = false;
 };
 

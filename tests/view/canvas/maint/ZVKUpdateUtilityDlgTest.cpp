@@ -314,5 +314,16 @@ TEST_F(ZVKUpdateUtilityMenuTest, UpdateConnectionThatNeverStandsLeavesTheProgram
   EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_CONNECT_START) << "New Connection was refused";
 }
 
+TEST_F(ZVKUpdateUtilityMenuTest, UpdateConnectionThatNeverStandsWithAConfigurationOpenIsToldAndKeepsIt) {
+  test::ScopedEnv port("ZVK_USB_PORT", work.file("no-such-port"));
+  ZVK_GUI& gui = makeWindow();
+  gui.getMenu()->findCommand(QStringLiteral("FileNew40"))->trigger();
+  gui.drainForTest();
+  ASSERT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  failUpdateConnection(gui);
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_NE(app->getZVKData()->getNumProgGroups(), 0) << "the configuration was closed";
+}
+
 }  // namespace
 }  // namespace zvk
