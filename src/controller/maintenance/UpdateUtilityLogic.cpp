@@ -39,6 +39,10 @@ void UpdateUtilityLogic::start() {
     set(QStringLiteral("An update is still in progress"));
     return;
   }
+  if (m_ports.confirmStart && !m_ports.confirmStart()) {
+    LOG4CXX_DEBUG(logger(), "Start cancelled by the user");
+    return;
+  }
   m_running = true;
   m_queued = false;
   m_startEnabled = false;

@@ -32,6 +32,8 @@ class UpdateUtilityLogic {
     std::function<void()> disconnect;
     // An update is already being sent or installed (one whose dialogue was closed).
     std::function<bool()> updateUnderWay;
+    // Asked before the update connection is made; false: the user chose not to start.
+    std::function<bool()> confirmStart;
   };
 
   UpdateUtilityLogic(Ports ports, int upgradeTimeoutMins);

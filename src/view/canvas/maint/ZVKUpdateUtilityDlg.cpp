@@ -353,7 +353,7 @@ QAction* installUpdateUtilityMenu(ZVKMenu& menu, ZVKAdminApp& app) {
   item->setObjectName(QStringLiteral("UsbSoftwareUpdate"));
   item->setStatusTip(QStringLiteral("Update ZVK System Software over USB"));
   QWidget* frame = menu.window();
-  QObject::connect(item, &QAction::triggered, &menu, [&app, frame] {
+  QObject::connect(item, &QAction::triggered, &menu, [&app, &menu, frame] {
     LOG4CXX_DEBUG(dlgLogger(), "UsbSoftwareUpdate option selected");
     // One dialogue at a time: a second choice brings the open one forward.
     if (auto* open = frame ? frame->findChild<ZVKUpdateUtilityDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr) {
@@ -361,7 +361,11 @@ QAction* installUpdateUtilityMenu(ZVKMenu& menu, ZVKAdminApp& app) {
       open->activateWindow();
       return;
     }
-    auto* dlg = new ZVKUpdateUtilityDlg(&app, {}, frame);
+    // The end of the update closes a configuration open off line: its unsaved changes are
+    // asked about first, as closing it would ask.
+    UpdateUtilityLogic::Ports ports;
+    ports.confirmStart = [asker = QPointer<ZVKMenu>(&menu)] { return !asker || asker->confirmSaveChanges(); };
+    auto* dlg = new ZVKUpdateUtilityDlg(&app, std::move(ports), frame);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->open();
   });

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "model/maintenance/SysUpdateThread.h"
+#include "support/ConfigFragments.h"
 #include "support/PeerProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUpdater.h"
@@ -329,6 +330,43 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, StartInAReopenedDialogueWaitsForTheClosedDia
   EXPECT_EQ(dir.read("s1_0.bin"), test::rxPadded(prog));
   EXPECT_EQ(dir.read("s1_1.bin"), test::rxPadded(image));
   expectNewConnectionOffered(gui);
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, StartWithAConfigurationChangedAndUnsavedAsksFirst) {
+  // The end of the update closes the configuration open off line: its unsaved changes must
+  // not go unasked. Cancel keeps both, and No starts the update as asked.
+  const QString pkg = work.file("unsaved.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(1500, 41)}, {"usbupdate.tgz", test::randomData(300, 42)}}));
+  ZVK_GUI& gui = makeWindow();
+  gui.getMenu()->findCommand(QStringLiteral("FileNew40"))->trigger();
+  gui.drainForTest();
+  ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), test::name1011("Edited")));
+  gui.drainForTest();
+  ASSERT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  startUpdater({"--linger", "3"});
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+
+  QString question;
+  test::answerBox(QMessageBox::Cancel, &question);
+  dlg->startButton()->click();
+  gui.drainForTest();
+  EXPECT_EQ(question, "Select an Option|Changes have been made that have not been saved to file.  Save changes first?");
+  EXPECT_EQ(dlg->connectThread(), nullptr) << "the update was started with the changes unsaved";
+  EXPECT_EQ(dlg->statusLabel()->text(), "Ready");
+  EXPECT_TRUE(dlg->startButton()->isEnabled());
+  EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_OFFLINE);
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+
+  question.clear();
+  test::answerBox(QMessageBox::No, &question);
+  shown.clear();
+  dlg->startButton()->click();
+  EXPECT_FALSE(question.isEmpty());
+  ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
+  EXPECT_EQ(dlg->statusLabel()->text(), "Update Complete") << diagnostics();
+  EXPECT_EQ(events("file").size(), 2) << diagnostics();
 }
 
 TEST_F(ZVKUpdateUtilityDlgPeerTest, ExitDuringAnUpdateWhoseDialogueWasClosedAsksFirst) {
