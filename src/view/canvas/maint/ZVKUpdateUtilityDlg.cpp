@@ -361,10 +361,15 @@ QAction* installUpdateUtilityMenu(ZVKMenu& menu, ZVKAdminApp& app) {
       open->activateWindow();
       return;
     }
-    // The end of the update closes a configuration open off line: its unsaved changes are
-    // asked about first, as closing it would ask.
+    // The end of the update closes a configuration open off line, and the update connection
+    // ends a programming session with its configuration: unsaved or unsent changes are asked
+    // about first, as closing the configuration or exiting would ask.
     UpdateUtilityLogic::Ports ports;
-    ports.confirmStart = [asker = QPointer<ZVKMenu>(&menu)] { return !asker || asker->confirmSaveChanges(); };
+    ports.confirmStart = [&app, asker = QPointer<ZVKMenu>(&menu)] {
+      if (!asker) return true;
+      return app.isConnected() ? asker->confirmUnsentChanges(QStringLiteral("Disconnect"), true)
+                               : asker->confirmSaveChanges();
+    };
     auto* dlg = new ZVKUpdateUtilityDlg(&app, std::move(ports), frame);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->open();

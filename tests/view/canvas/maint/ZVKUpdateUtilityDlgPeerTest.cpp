@@ -19,6 +19,7 @@
 #include "model/maintenance/SysUpdateThread.h"
 #include "support/ConfigFragments.h"
 #include "support/PeerProcess.h"
+#include "support/QuietEngine.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUpdater.h"
 #include "support/SocatPty.h"
@@ -367,6 +368,50 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, StartWithAConfigurationChangedAndUnsavedAsks
   ASSERT_TRUE(runToEnd(*dlg)) << diagnostics();
   EXPECT_EQ(dlg->statusLabel()->text(), "Update Complete") << diagnostics();
   EXPECT_EQ(events("file").size(), 2) << diagnostics();
+}
+
+TEST_F(ZVKUpdateUtilityDlgPeerTest, StartDuringASessionWithChangesNotSentAsksFirst) {
+  // The update connection ends the programming session, and with it the configuration:
+  // changes not sent to the system must not go unasked, whatever the session is doing (the
+  // window is reading the status screen's groups meanwhile). No keeps the session and its
+  // changes.
+  ZVK_GUI& gui = makeWindow();
+  test::quietEngine(*app->getZVKData());
+  gui.getMenu()->findCommand(QStringLiteral("FileNew40"))->trigger();
+  gui.drainForTest();
+  ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), test::name1011("Unsent")));
+  PeerProcess peer(dir.path());
+  ASSERT_TRUE(peer.startTcp(QStringLiteral(
+      R"({"options": {"idle": 8, "linger": 1}, "steps": [)"
+      R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
+      R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]},)"
+      R"({"name": "terminate", "match": "terminate"}],)"
+      R"("always": [{"match": "read", "then": [{"answer": {"read": {"entries": 1, "fields": {"01": "00"}}}}]}]})")))
+      << peer.output().toStdString();
+  ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer.port())));
+  ASSERT_TRUE(app->connectZVK(QStringLiteral("1234"), QString())) << app->getZVKData()->getSerialErrorMsg().toStdString();
+  gui.drainForTest();
+  ASSERT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_ALLDATA);
+  ASSERT_FALSE(app->isZVKup2date());
+
+  const QString pkg = work.file("session.zip");
+  ASSERT_TRUE(test::writePackage(
+      pkg, {{"usbprog", updaterProgram(1500, 43)}, {"usbupdate.tgz", test::randomData(300, 44)}}));
+  QPointer<ZVKUpdateUtilityDlg> dlg = openDialog(gui, pkg);
+  ASSERT_TRUE(dlg);
+  QString question;
+  test::answerBox(QMessageBox::No, &question);
+  dlg->startButton()->click();
+  gui.drainForTest();
+  EXPECT_EQ(question, "Disconnect?|Changes have been made that have not been sent to the ZVK.\nAre you sure you want "
+                      "to Disconnect?");
+  EXPECT_EQ(dlg->connectThread(), nullptr) << "the session was ended with its changes unsent";
+  EXPECT_EQ(dlg->statusLabel()->text(), "Ready");
+  EXPECT_TRUE(app->isConnected());
+  EXPECT_NE(app->getZVKData()->getNumProgGroups(), 0) << "the configuration was closed";
+  EXPECT_FALSE(app->isZVKup2date());
+  ASSERT_TRUE(app->disconnectZVK(false));
+  EXPECT_EQ(peer.finish(20000), 0) << peer.output().toStdString();
 }
 
 TEST_F(ZVKUpdateUtilityDlgPeerTest, ExitDuringAnUpdateWhoseDialogueWasClosedAsksFirst) {
