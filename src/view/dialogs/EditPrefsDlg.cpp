@@ -10,6 +10,7 @@
 
 #include "controller/ZVKAdminApp.h"
 #include "utils/Latin1.h"
+#include "utils/widgets/DisplayMessage.h"
 #include "view/panes/fields/IModifiablePage.h"
 #include "view/dialogs/DialogPlacement.h"
 #include "view/dialogs/DialogTables.h"
@@ -147,7 +148,14 @@ void EditPrefsDlg::onSave() {
     if (!value.isNull()) m_appProps.setProperty(m_keys.at(row), value.toString());
   }
   if (m_theApp) {
-    m_theApp->savePreferences(m_appProps);
+    if (!m_theApp->savePreferences(m_appProps)) {
+      // Closing would look like a save: the dialog stays with the edits, to be saved again
+      // or cancelled.
+      DisplayMessage::showError(this, QStringLiteral("Save Error"),
+                                QStringLiteral("The preferences could not be written to ") +
+                                    m_theApp->getPrefsFilename() + u'.');
+      return;
+    }
     m_theApp->fireStateChanged();
   }
   accept();

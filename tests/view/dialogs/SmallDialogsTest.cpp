@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include "view/ViewTestSupport.h"
 #include "controller/ControllerFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/Screenshot.h"
 #include "view/dialogs/AboutDlg.h"
@@ -184,6 +186,51 @@ TEST_F(SmallDialogsTest, PreferencesSaveWritesTheEditedValueAndKeepsTheRest) {
   EXPECT_EQ(pref("RECENT1"), recent);
   EXPECT_EQ(pref("DIAL10"), QStringLiteral("5550000"));
   EXPECT_EQ(pref("ConnectAddr"), QStringLiteral("Branch"));
+  EXPECT_EQ(listener.count, 1);
+}
+
+// A disk that refuses the file (full, or past the user's file-size limit): Save tells so and
+// the dialog stays with the edit, where it closed as though the preferences were saved.
+TEST_F(SmallDialogsTest, PreferencesSaveThatCannotWriteTellsSoAndKeepsTheDialog) {
+  makeApp();
+  setPrefs({{QStringLiteral("ModemPort"), QStringLiteral("COM2")}});
+  const auto fileBytes = [this] {
+    QFile file(app->getPrefsFilename());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray before = fileBytes();
+  ASSERT_FALSE(before.isEmpty());
+  CountingListener listener;
+  app->addChangeListener(&listener);
+  test::BoxRecorder boxes;
+  EditPrefsDlg dlg(nullptr, QStringLiteral("Edit Preferences"), app.get());
+  dlg.show();
+  PrefsTable* table = dlg.table();
+  const QModelIndex cell = dlg.model()->index(8, 1);  // ModemPort
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  auto* editor = table->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("COM9"));
+  {
+    test::FileSizeLimit cap(16);
+    ASSERT_TRUE(cap.ok());
+    QTest::mouseClick(dlg.saveButton(), Qt::LeftButton);
+  }
+  EXPECT_EQ(boxes.settle(), QStringList{QStringLiteral("Save Error|The preferences could not be written to ") +
+                                        app->getPrefsFilename() + u'.'});
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(listener.count, 0);
+
+  // Once the file can be written, Save writes the edit the dialog kept.
+  QTest::mouseClick(dlg.saveButton(), Qt::LeftButton);
+  app->removeChangeListener(&listener);
+  EXPECT_EQ(boxes.settle().size(), 1);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(pref("ModemPort"), QStringLiteral("COM9"));
   EXPECT_EQ(listener.count, 1);
 }
 
