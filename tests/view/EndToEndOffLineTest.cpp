@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,7 +20,9 @@
 #include "model/tree/ZVKDataState.h"
 #include "support/Screenshot.h"
 #include "view/bars/ZVKStatusBar.h"
+#include "view/dialogs/ImportPane.h"
 #include "view/dialogs/SwapDlg.h"
+#include "view/dialogs/ZVKImportDlg.h"
 #include "view/panes/sys/numbering/SysNumberingTablePage.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/tables/UndoableTableModel.h"
@@ -337,6 +340,61 @@ TEST_F(EndToEndOffLineTest, TheSwapDialogRefusesAStationOnASecondaryPort) {
     EXPECT_EQ(kept, *c.box != 0) << "a refused extension keeps the focus";
   }
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+}
+
+// An import chosen while the page shown still holds an edit: the edit goes in first, as a
+// save takes it, and the imported programs reach the page, so that the page's next save no
+// longer writes what it showed before the import back over them.
+TEST_F(EndToEndOffLineTest, AnImportWhileThePageHoldsAnEditKeepsWhatItImported) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  QComboBox* zone = control<QComboBox>("TimeZone");
+  ASSERT_NE(zone, nullptr);
+  const QString templateZone = zone->currentText();
+  const QString templateHex = fieldHex("1022", "0000", "02");
+  ASSERT_NE(templateZone, "Pacific");
+  // A file whose time zone is Pacific, and the configuration saved again with the template's.
+  ASSERT_TRUE(test::PageTestBench::choose(zone, "Pacific"));
+  const QString source = work.file(QStringLiteral("source.zvk"));
+  modals.chooseFile(source);
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_EQ(fieldHex("1022", "0000", "02"), "05");
+  ASSERT_TRUE(test::PageTestBench::choose(control<QComboBox>("TimeZone"), templateZone));
+  modals.chooseFile(work.file(QStringLiteral("site.zvk")));
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(modals.allAnswered());
+  ASSERT_EQ(fieldHex("1022", "0000", "02"), templateHex);
+
+  // The system name is typed and still being edited; the time zone alone is imported.
+  test::PageTestBench::typeInto(control<QLineEdit>("SystemName"), QStringLiteral("Typed Name"));
+  settle();
+  modals.chooseFile(source);
+  bool ticked = false;
+  modals.expect([&](QWidget* w) {
+    auto* dialog = qobject_cast<ZVKImportDlg*>(w);
+    if (!dialog) return false;
+    for (ImportPane* pane : dialog->majorPanes().at(0)->groupPanes())
+      for (QCheckBox* box : pane->programBoxes())
+        if (box->objectName() == u"1022") {
+          QTest::mouseClick(box, Qt::LeftButton);
+          ticked = box->isChecked();
+        }
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Import..."}));
+  ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 10000));
+  settle();
+  ASSERT_TRUE(ticked);
+  EXPECT_EQ(fieldHex("1022", "0000", "02"), "05");
+  EXPECT_EQ(control<QComboBox>("TimeZone")->currentText(), "Pacific") << "the page shows the imported zone";
+
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save"}));
+  EXPECT_EQ(fieldHex("1022", "0000", "02"), "05") << "the save wrote the page's old zone over the import";
+  EXPECT_EQ(app->getSystemName(), QStringLiteral("Typed Name"));
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
 }  // namespace

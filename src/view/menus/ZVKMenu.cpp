@@ -676,6 +676,10 @@ bool ZVKMenu::handlerFileSaveAs() {
 }
 
 void ZVKMenu::handlerFileImport() {
+  // A page keeps its edits over a reload: committed first, as a save commits them, the
+  // programs imported reach it, and its next save does not write what it showed before the
+  // import back over them.
+  if (!commitChangedPage()) return;
   resetCurrentFolder();
   const QString path = chooseFileOpen();
   if (path.isEmpty() || !validateFileName(path, true)) {
