@@ -591,6 +591,7 @@ QString ZVKMenu::chooseBackupFile() {
 }
 
 bool ZVKMenu::validateFileName(const QString& rawPath, bool mustExist) {
+  m_createError.clear();
   const QString path = rawPath.trimmed();
   if (path.isEmpty() || path.endsWith(u'\\') || path.endsWith(u'/')) return false;
   const QFileInfo info(path);
@@ -599,6 +600,7 @@ bool ZVKMenu::validateFileName(const QString& rawPath, bool mustExist) {
     QFile probe(path);
     if (!probe.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
       LOG4CXX_DEBUG(logger(), "Unable to create file: " << path);
+      m_createError = probe.errorString();
       return false;
     }
     probe.close();
@@ -662,6 +664,12 @@ bool ZVKMenu::handlerFileSaveAs() {
   const QString path = chooseBackupFile();
   if (path.isEmpty() || !validateFileName(path, false)) {
     LOG4CXX_DEBUG(logger(), "Save file selection cancelled by user.\n");
+    // A name that cannot be created (its folder gone, say) is a failed save, not a cancel:
+    // the chooser closed as though the file had been written.
+    if (!path.isEmpty() && !m_createError.isEmpty())
+      if (IAppUi* ui = m_app->getGUI())
+        ui->showErrorBox(QStringLiteral("File/Save Error"),
+                         QStringLiteral("Save failed for file: ") + path.trimmed() + u'\n' + m_createError, true);
     return false;
   }
   LOG4CXX_DEBUG(logger(), "Save File as: " << m_chosenFile);

@@ -153,6 +153,8 @@ class ZVKMenu : public QMenuBar, public ChangeListener {
   QString m_tollType = QStringLiteral("US");
   QString m_currentFolder;
   QString m_chosenFile;
+  // Why validateFileName last refused a name it could not create; empty for any other refusal.
+  QString m_createError;
   std::function<void()> m_exitApp;
 
   std::map<menus::Item, QAction*> m_items;

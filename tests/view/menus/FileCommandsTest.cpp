@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 
@@ -136,6 +137,35 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheOldFileWholeAndSaysSo) {
   EXPECT_EQ(old.readAll(), QByteArray("old contents"));
   EXPECT_TRUE(log.contains(QStringLiteral("FileSaveAs: problem")));
   EXPECT_TRUE(windowView.boxes().join(u'\n').contains(QStringLiteral("File/Save Error")));
+}
+
+// A Save As into a folder that is gone (a stick pulled, a folder removed meanwhile) is told as
+// a failed save, where the chooser closed as though the file had been written.
+TEST_F(FileCommandsTest, ASaveAsIntoAFolderThatIsGoneSaysSo) {
+  makeWindow();
+  newEdited("Gone");
+  app->getFileState()->setFileState(ZVKFileState::FILE_CHANGED);
+  const QString path = work.file(QStringLiteral("gone/site.zvk"));
+  test::chooseFile(path, false);
+  test::LogCapture log;
+  EXPECT_FALSE(menu().handlerFileSaveAs());
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(windowView.boxes(),
+            QStringList{QStringLiteral("File/Save Error|Save failed for file: ") + path +
+                        QStringLiteral("\nNo such file or directory|frame")});
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  EXPECT_EQ(app->getFileName(), QString());
+
+  // Cancelling the chooser is no failure: nothing is told.
+  windowView.clearBoxes();
+  test::onNextModal([](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) return false;
+    dialog->reject();
+    return true;
+  });
+  EXPECT_FALSE(menu().handlerFileSaveAs());
+  EXPECT_EQ(windowView.boxes(), QStringList());
 }
 
 TEST_F(FileCommandsTest, APageThatRefusesItsEditsStopsSaveAndKeepsItsFlag) {
