@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <log4cxx/logger.h>
@@ -25,6 +26,8 @@
 #include "view/dialogs/ZVKImportDlg.h"
 #include "view/panes/sys/numbering/SysNumberingTablePage.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
+#include "view/panes/sys/voip/SysTabWalkTable.h"
+#include "view/panes/sys/voip/SysVoIPProfilePage.h"
 #include "view/panes/tables/UndoableTableModel.h"
 
 namespace zvk {
@@ -395,6 +398,125 @@ TEST_F(EndToEndOffLineTest, AnImportWhileThePageHoldsAnEditKeepsWhatItImported) 
   EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// A cell's text deleted in an edit still open (the cell not yet left) is an edit of the page,
+// as a typed one is: File > Save is offered and closing the window asks, where the window
+// closed without a word and the deletion was lost.
+TEST_F(EndToEndOffLineTest, ACellEmptiedInAnEditStillOpenIsAskedAboutWhenTheWindowCloses) {
+  ZVK_GUI& window = startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Numbering", "Stations"}));
+  auto* numbering = dynamic_cast<SysNumberingTablePage*>(shownPage());
+  ASSERT_NE(numbering, nullptr);
+  EditCellTable* table = numbering->table(0);
+  const QModelIndex cell = table->model()->index(0, SysNumberingTablePage::ColName);
+  const auto openEditor = [&]() -> QLineEdit* {
+    table->scrollTo(cell);
+    table->setCurrentIndex(cell);
+    if (!table->isEditing()) table->edit(cell);
+    settle();
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+    if (editor) editor->setFocus();
+    return editor;
+  };
+  // A name typed, taken with Enter and saved.
+  QLineEdit* editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClick(editor, Qt::Key_Delete);
+  QTest::keyClicks(editor, QStringLiteral("Desk"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  settle();
+  modals.chooseFile(work.file(QStringLiteral("names.zvk")));
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(modals.allAnswered());
+  ASSERT_EQ(fieldHex("1311", "0000", "02"), test::paddedHex("Desk", 18));
+  ASSERT_FALSE(menuItem({"Start", "File", "Save"})->isEnabled());
+
+  // The name rubbed out with Backspace; the cell is still being edited.
+  editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->text(), QStringLiteral("Desk"));
+  QTest::keyClick(editor, Qt::Key_End);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(editor, Qt::Key_Backspace);
+  settle();
+  ASSERT_TRUE(table->isEditing());
+  ASSERT_EQ(editor->text(), QString());
+  EXPECT_TRUE(menuItem({"Start", "File", "Save"})->isEnabled()) << "the deletion is no edit to save";
+
+  modals.answerBox(QMessageBox::Cancel);
+  window.close();
+  ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 2000)) << "closing asked nothing";
+  settle();
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(modals.answered,
+            QStringList{QStringLiteral("Select an Option|Changes have been made that have not been saved to file.  "
+                                       "Save changes first?")});
+  // Yes saves the name as the cell now holds it, and the program ends.
+  modals.answerBox(QMessageBox::Yes);
+  window.close();
+  ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 2000));
+  settle();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(fieldHex("1311", "0000", "02"), test::paddedHex("", 18));
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// Digits typed into a number cell whose edit is still open are an edit of the page, in the
+// VoIP profiles' jitter cells as in any other cell: File > Save is offered and closing the
+// window asks, where the window closed without a word and the digits were lost.
+TEST_F(EndToEndOffLineTest, DigitsTypedIntoANumberCellStillBeingEditedAreAskedAboutOnClose) {
+  ZVK_GUI& window = startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  ASSERT_TRUE(chooseMenu({"Program", "System", "VoIP", "Profile 1"}));
+  auto* profile = dynamic_cast<SysVoIPProfilePage*>(shownPage());
+  ASSERT_NE(profile, nullptr);
+  SysTabWalkTable* table = profile->codecTable();
+  // The first row gets a codec, chosen in its cell, so that its jitter cells open.
+  const QModelIndex codec = table->model()->index(0, 1);
+  table->setCurrentIndex(codec);
+  if (!table->isEditing()) table->edit(codec);
+  settle();
+  auto* codecs = qobject_cast<QComboBox*>(table->indexWidget(codec));
+  ASSERT_NE(codecs, nullptr);
+  ASSERT_TRUE(test::PageTestBench::choose(codecs, QStringLiteral("G.711")));
+  QTest::keyClick(codecs, Qt::Key_Return);
+  settle();
+  modals.chooseFile(work.file(QStringLiteral("voip.zvk")));
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(modals.allAnswered());
+  ASSERT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("G.711"));
+  ASSERT_FALSE(menuItem({"Start", "File", "Save"})->isEnabled());
+
+  const QModelIndex cell = table->model()->index(0, 3);  // the first codec's minimum jitter
+  table->scrollTo(cell);
+  table->setCurrentIndex(cell);
+  if (!table->isEditing()) table->edit(cell);
+  settle();
+  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClick(editor, Qt::Key_Delete);
+  QTest::keyClicks(editor, QStringLiteral("100"));
+  settle();
+  ASSERT_TRUE(table->isEditing());
+  ASSERT_EQ(editor->text(), QStringLiteral("100"));
+  EXPECT_TRUE(menuItem({"Start", "File", "Save"})->isEnabled()) << "the typed digits are no edit to save";
+
+  modals.answerBox(QMessageBox::Cancel);
+  window.close();
+  ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 2000)) << "closing asked nothing";
+  settle();
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(modals.answered,
+            QStringList{QStringLiteral("Select an Option|Changes have been made that have not been saved to file.  "
+                                       "Save changes first?")});
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  modals.forget();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QScopedValueRollback>
 
 #include "utils/widgets/DisplayMessage.h"
+#include "view/panes/fields/IModifiablePage.h"
+#include "view/panes/tables/UndoableTableModel.h"
 
 namespace zvk {
 
@@ -32,6 +34,11 @@ QWidget* DocumentCellEditor::createEditor(QWidget* parent, const QStyleOptionVie
   auto* field = new QLineEdit(parent);
   field->setFrame(false);
   if (m_document) m_document->attach(field);
+  // The model hears of the edit only when it ends: meanwhile every change typed is an edit of
+  // the page, as in the page's own fields, so that a save or the window's close knows of it.
+  if (const auto* model = qobject_cast<const UndoableTableModel*>(index.model()))
+    if (IModifiablePage* page = model->page())
+      connect(field, &QLineEdit::textEdited, field, [page] { markModified(page); });
   return field;
 }
 

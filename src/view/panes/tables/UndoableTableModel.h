@@ -39,6 +39,8 @@ class UndoableTableModel : public QAbstractTableModel {
   void enableCellEditing(int row, int column, bool editable);
   QStringList getColumnIdentifiers() const { return m_columnNames; }
   bool isCellEditable(int row, int column) const;
+  // The page whose edits these are; none for a table outside a page.
+  IModifiablePage* page() const { return m_page; }
   QVariant getValueAt(int row, int column) const;
   // The user's write: recorded.
   void setValueAt(const QVariant& value, int row, int column) { setValueAt(value, row, column, true); }
