@@ -24,6 +24,7 @@
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/SwapDlg.h"
 #include "view/dialogs/ZVKImportDlg.h"
+#include "view/panes/ZVKActionArea.h"
 #include "view/panes/sys/numbering/SysNumberingTablePage.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/voip/SysTabWalkTable.h"
@@ -517,6 +518,56 @@ TEST_F(EndToEndOffLineTest, DigitsTypedIntoANumberCellStillBeingEditedAreAskedAb
                                        "Save changes first?")});
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   modals.forget();
+}
+
+// The emergency number of the toll-restriction bar is taken when its field is left. Exit from
+// the menu, or the window's close box, leaves the focus where it is: the number still being
+// typed is asked about, and saved with the rest.
+TEST_F(EndToEndOffLineTest, ExitWithAnEmergencyNumberStillBeingTypedAsksAndSavesIt) {
+  ZVK_GUI& window = startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  ASSERT_TRUE(chooseMenu({"Program", "Lines", "Toll Restriction", "Options"}));
+  ZVKActionArea* bar = window.getConfigArea()->getActionArea();
+  ASSERT_TRUE(test::PageTestBench::choose(bar->tollTypeBox(), QStringLiteral("Int'l")));
+  const QString file = work.file(QStringLiteral("toll.zvk"));
+  modals.chooseFile(file);
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(modals.allAnswered());
+  ASSERT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_UNCHANGED);
+  const auto savedNumber = [&file]() {
+    QFile saved(file);
+    if (!saved.open(QIODevice::ReadOnly)) return QByteArray("(not saved)");
+    const QByteArray text = saved.readAll();
+    const qsizetype item = text.indexOf("<Prog-item name=\"3501\"");
+    const qsizetype field = text.indexOf("<Prog-data name=\"02\"", item);
+    const qsizetype start = text.indexOf('>', field) + 1;
+    return item < 0 || field < 0 ? QByteArray("(no 3501)") : text.mid(start, text.indexOf('<', start) - start);
+  };
+  ASSERT_EQ(savedNumber(), QByteArray("0000000000000000"));
+
+  const QString question =
+      QStringLiteral("Select an Option|Changes have been made that have not been saved to file.  Save changes first?");
+
+  // Start > Exit while a number is typed asks first; Cancel keeps the program and the number.
+  test::PageTestBench::typeInto(bar->emergencyField(), QStringLiteral("112"));
+  modals.answerBox(QMessageBox::Cancel);
+  ASSERT_TRUE(chooseMenu({"Start", "Exit"}));
+  EXPECT_EQ(modals.answered.join(u'\n').toStdString(), question.toStdString());
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(bar->emergencyField()->text(), QStringLiteral("112"));
+
+  // The close box while another number is typed: the question again, and Yes saves it.
+  test::PageTestBench::typeInto(bar->emergencyField(), QStringLiteral("999"));
+  ASSERT_EQ(window.focusWidget(), bar->emergencyField());
+  modals.answered.clear();
+  modals.answerBox(QMessageBox::Yes);
+  window.close();
+  settle();
+  EXPECT_EQ(modals.answered.join(u'\n').toStdString(), question.toStdString());
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(savedNumber(), QByteArray("3939390000000000"));
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ class IMenuConfigArea {
   virtual void retrieveRemainingGroups() = 0;
   // The pages leave the program items' listener lists (before the data is replaced).
   virtual void unregisterAllPageListeners() = 0;
+  // Writes what the action bar holds typed but not yet written (its emergency number).
+  virtual void commitActionBarEdits() {}
 };
 
 }  // namespace zvk

@@ -462,6 +462,9 @@ void ZVKMenu::runHandler(const menus::Command& c) {
 }
 
 bool ZVKMenu::commitChangedPage() {
+  // A number typed in the action bar is written first, so that the questions and the save
+  // that follow see it.
+  if (m_configArea) m_configArea->commitActionBarEdits();
   if (!m_pageChanged) return true;
   if (m_changedPage && !m_changedPage->saveValues()) {
     // The page keeps its edits and its flag; the command does not go on.
@@ -495,6 +498,7 @@ bool ZVKMenu::confirmSaveChanges(bool inAnyState) {
 
 bool ZVKMenu::confirmUnsentChanges(const QString& action, bool inAnyState) {
   if (!m_app->isConnected()) return false;
+  if (m_configArea) m_configArea->commitActionBarEdits();
   if (m_pageChanged) {
     if (!commitChangedPage()) return false;
   } else if (m_app->isZVKup2date()) {

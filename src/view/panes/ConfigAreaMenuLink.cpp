@@ -4,6 +4,7 @@
 
 #include "model/tree/PageCatalogue.h"
 #include "view/panes/ConfigTabbedPanel.h"
+#include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/ZVKTabbedPane.h"
 
@@ -51,6 +52,10 @@ void ConfigAreaMenuLink::retrieveRemainingGroups() {
 
 void ConfigAreaMenuLink::unregisterAllPageListeners() {
   if (m_area) m_area->getTabbedPanel()->unregisterPageListeners();
+}
+
+void ConfigAreaMenuLink::commitActionBarEdits() {
+  if (ZVKActionArea* bar = m_area ? m_area->getActionArea() : nullptr) bar->commitTypedEmergencyNumber();
 }
 
 }  // namespace zvk

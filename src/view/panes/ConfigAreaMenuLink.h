@@ -25,6 +25,7 @@ class ConfigAreaMenuLink : public QObject, public IMenuConfigArea {
   bool isCurrentPaneUnrequested() const override;
   void retrieveRemainingGroups() override;
   void unregisterAllPageListeners() override;
+  void commitActionBarEdits() override;
 
   // The pause between reloading the slots group and showing the set-up page, so the slot
   // pages' requests go out first.

@@ -167,6 +167,7 @@ ZVKActionArea::ZVKActionArea(ZVKConfigurationArea* area) : QWidget(area), m_area
   connect(m_numberField, &QLineEdit::returnPressed, this, [this]() { numberEntered(false); });
   connect(m_extField, &QLineEdit::returnPressed, this, [this]() { extensionEntered(false); });
   connect(m_tollType, &QComboBox::activated, this, [this](int) { tollTypeChosen(); });
+  connect(m_emergencyField, &QLineEdit::textEdited, this, [this]() { m_emergencyTyped = true; });
   m_numberField->installEventFilter(this);
   m_extField->installEventFilter(this);
   m_emergencyField->installEventFilter(this);
@@ -557,6 +558,7 @@ void ZVKActionArea::loadItem(const ZVKProgItemPtr& item) {
     }
     m_emergencyField->setReadOnly(m_tollType->currentIndex() != 1);
     m_emergencyField->setText(fieldText(entry->getDataField(QStringLiteral("02"))));
+    m_emergencyTyped = false;
     return;
   }
 
@@ -918,7 +920,13 @@ void ZVKActionArea::tollTypeChosen() {
   saveValues();
 }
 
+bool ZVKActionArea::commitTypedEmergencyNumber() {
+  if (!m_emergencyTyped || m_emergencyField->isReadOnly()) return true;
+  return saveValues();
+}
+
 bool ZVKActionArea::saveValues() {
+  m_emergencyTyped = false;
   QByteArray digits = m_emergencyField->text().toLatin1().left(8);
   digits.append(QByteArray(8 - digits.size(), '\0'));
   PageFragment fragment(kToll);

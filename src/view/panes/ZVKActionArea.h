@@ -92,6 +92,10 @@ class ZVKActionArea : public QWidget, public ChangeListener, public ChangeNotifi
 
   // Writes program 3501 (toll-restriction type and emergency number).
   bool saveValues();
+  // Writes program 3501 when an emergency number was typed since it was last loaded or
+  // written, as leaving its field does: a command from the menu or the window's close box
+  // leaves the focus in the field.
+  bool commitTypedEmergencyNumber();
   // Enables Prev and Next at the ends of a range (number -1: a station without extension,
   // judged by its port `current`).
   void updateNavButtons(int number, int first, int last, int current);
@@ -178,6 +182,7 @@ class ZVKActionArea : public QWidget, public ChangeListener, public ChangeNotifi
   QMap<QString, QPushButton*> m_buttons;
   QList<QWidget*> m_blanks;
   bool m_inError = false;
+  bool m_emergencyTyped = false;
   UiQueue m_ui{this};
 };
 
