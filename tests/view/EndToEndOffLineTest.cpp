@@ -21,6 +21,7 @@
 #include "model/tree/ZVKDataState.h"
 #include "support/Screenshot.h"
 #include "view/bars/ZVKStatusBar.h"
+#include "view/dialogs/CopyDlg.h"
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/SwapDlg.h"
 #include "view/dialogs/ZVKImportDlg.h"
@@ -568,6 +569,67 @@ TEST_F(EndToEndOffLineTest, ExitWithAnEmergencyNumberStillBeingTypedAsksAndSaves
   EXPECT_EQ(savedNumber(), QByteArray("3939390000000000"));
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// An extension typed in the Station Config bar that no station has is refused, and the
+// station shown stays, whether the number was entered or the field was left for Copy. The
+// field shows that station's extension again: Copy offers that station as the source, and
+// Next steps on from it.
+TEST_F(EndToEndOffLineTest, AnUnknownExtensionTypedInTheBarLeavesTheStationShownToCopyAndNext) {
+  ZVK_GUI& window = startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  ASSERT_TRUE(chooseMenu({"Program", "Stations", "Config", "Setup"}));
+  ZVKActionArea* bar = window.getConfigArea()->getActionArea();
+  struct Case {
+    const char* how;
+    bool enter;
+    const char* station;
+    const char* extension;
+    const char* box;
+    const char* next;
+    const char* nextExtension;
+  };
+  const Case cases[] = {
+      {"entered", true, "1", "100", "Error|Ext is not valid", "2", "101"},
+      // Left for the Copy button: the field's own check tells it as the focus goes.
+      {"left", false, "2", "101", "Error|Extension  is not valid", "3", "102"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    errorBoxes.clear();
+    // The window is the active one again once the last case's dialog has gone.
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(bar->numberField()->text().toStdString(), c.station);
+    ASSERT_EQ(bar->extensionField()->text().toStdString(), c.extension);
+    test::PageTestBench::typeInto(bar->extensionField(), QStringLiteral("555"));
+    if (c.enter) {
+      test::PageTestBench::pressEnter(bar->extensionField());
+      settle();
+      EXPECT_EQ(bar->extensionField()->text().toStdString(), c.extension);
+    }
+    QString offered = QStringLiteral("(no dialog)");
+    modals.expect([&offered](QWidget* w) {
+      auto* dialog = qobject_cast<CopyDlg*>(w);
+      if (!dialog) return false;
+      offered = dialog->sourceField()->text();
+      dialog->reject();
+      return true;
+    });
+    test::PageTestBench::click(bar->button(QStringLiteral("CopyBtn")));
+    ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 10000));
+    settle();
+    EXPECT_EQ(errorBoxes.value(0).toStdString(), c.box);
+    EXPECT_EQ(offered.toStdString(), c.extension);
+    EXPECT_EQ(bar->numberField()->text().toStdString(), c.station);
+    EXPECT_EQ(bar->extensionField()->text().toStdString(), c.extension);
+
+    test::PageTestBench::click(bar->button(QStringLiteral("NextBtn")));
+    settle();
+    EXPECT_EQ(bar->numberField()->text().toStdString(), c.next);
+    EXPECT_EQ(bar->extensionField()->text().toStdString(), c.nextExtension);
+  }
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 
 }  // namespace

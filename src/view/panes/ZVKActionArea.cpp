@@ -869,16 +869,29 @@ void ZVKActionArea::numberEntered(bool fromFocus) {
 
 void ZVKActionArea::extensionEntered(bool fromFocus) {
   const QString text = m_extField->text();
+  // A typed number no record owns is refused and the record shown stays: the field shows its
+  // extension again, or Copy would offer the refused number as the source and Prev and Next
+  // would step from it.
+  const auto showCurrent = [this, &text]() {
+    if (!text.isEmpty()) m_extField->setText(m_extension >= 0 ? QString::number(m_extension) : QString());
+  };
   if (fromFocus && !text.isEmpty()) {
-    if (!setNewExtField(text.toInt())) LOG4CXX_ERROR(logger(), "Error setting new extension.");
+    if (!setNewExtField(text.toInt())) {
+      LOG4CXX_ERROR(logger(), "Error setting new extension.");
+      showCurrent();
+    }
     fireStateChanged();
     return;
   }
   const QString checked = text.isEmpty() ? QString::number(m_extension) : text;
   if (m_extDoc && m_extDoc->validateInput(checked)) {
-    if (!setNewExtField(checked.toInt())) LOG4CXX_ERROR(logger(), "Error setting new extension.");
+    if (!setNewExtField(checked.toInt())) {
+      LOG4CXX_ERROR(logger(), "Error setting new extension.");
+      showCurrent();
+    }
   } else {
     fieldError(m_extField, m_extLabel->text(), m_extDoc ? m_extDoc->getErrorMsg() : QString());
+    showCurrent();
   }
   fireStateChanged();
 }
