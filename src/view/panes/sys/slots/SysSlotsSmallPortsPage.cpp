@@ -285,6 +285,9 @@ void SysSlotsSmallPortsPage::loadValues(const ZVKProgItemPtr& item) {
       if (index >= 0) {
         built.card->setCurrentIndex(index);
         setPortCount(s, index, false);
+        // "8 ANPB" is written as 6; an older 2 goes back as 2 while the choice stays.
+        unshown().noteWritten(built.card, in.hex(QStringLiteral("01")).value_or(QString()),
+                              ZVKMsg::int2hex2(section.card->codes.value(index)));
       } else {
         LOG4CXX_ERROR(logger(), (m_layout.lines ? QStringLiteral("Line Card index out of bounds entry: ")
                                                 : QStringLiteral("expCard%1 index out of bounds entry: ").arg(s))
@@ -342,7 +345,7 @@ void SysSlotsSmallPortsPage::writeValues(PageFragment& out) {
     const int code = m_sections[s].card ? section.card->codes.value(m_sections[s].card->currentIndex())
                                         : section.fixedCode;
     out.entry(QLatin1String(section.entry));
-    cards.number(QStringLiteral("01"), code);
+    cards.keptOr(QStringLiteral("01"), unshown(), m_sections[s].card, code);
   }
   auto ports = [&](const QString& prog, bool primary) {
     int entries = 0;

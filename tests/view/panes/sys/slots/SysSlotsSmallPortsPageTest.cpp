@@ -128,6 +128,29 @@ TEST_F(SysSlotsSmallPortsPageTest, LoadsTakePermutedPortsAndOldAnalogCodes) {
   EXPECT_TRUE(log.contains("Port 101 of Primary Port 2 in ExpCard1 not loaded"));
 }
 
+// The older analog card code 2 shows as "8 ANPB", which the page writes as 6: untouched, the
+// card goes back as 2 when a port field is edited; another card chosen is written as chosen.
+TEST_F(SysSlotsSmallPortsPageTest, AnOlderAnalogCardCodeGoesBackAsItWasHeldWhenAPortIsEdited) {
+  put({"1201", "1202"},
+      "<Prog-item name=\"1201\">" + codes({{"0001", "02"}, {"0002", "06"}}) + "</Prog-item><Prog-item name=\"1202\">" +
+          portEntry("0000", range(1, 8, 8)) + portEntry("0001", range(9, 8, 8)) + portEntry("0002", range(17, 8, 8)) +
+          "</Prog-item>");
+  SysSlotsSmallPortsPage* page = show("Stations");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->cardBox(1)->currentText(), "8 ANPB");
+  PageTestBench::typeInto(field(page, "Secondary Port 1 in Digital Stations"), "40");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("1201", "0001", "01"), "02");
+  EXPECT_EQ(bench.fieldHex("1201", "0002", "01"), "06");
+  EXPECT_EQ(bench.fieldHex("1203", "0000", "01"), "0028") << "the edit is saved";
+
+  // A card the user chooses is written as chosen.
+  ASSERT_TRUE(pick(page->findChild<QComboBox*>("ExpCard1TypeOps"), "8 KSPB"));
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("1201", "0001", "01"), "01");
+  EXPECT_EQ(shown(page, "Primary Port %1 in ExpCard1", 8), range(9, 8, 8));
+}
+
 TEST_F(SysSlotsSmallPortsPageTest, TheSaveChecksWhicheverPortFieldHasTheFocus) {
   SysSlotsSmallPortsPage* page = show("Stations");
   ASSERT_NE(page, nullptr);
