@@ -4,6 +4,8 @@
 // while its provider registers every line on its own (1832 mode 2). It shows the port's name
 // and number (1313), the provider's description (1831) and the registration state (1233).
 // The password is masked on screen and in the save's log line, and never logged on a load.
+#include <QHash>
+
 #include "view/panes/sys/slots/SysSlotsSipTablePage.h"
 
 namespace zvk {
@@ -38,6 +40,15 @@ class SysSlotsIPLinesPage : public SysSlotsSipTablePage {
   QStringList m_users;
   QStringList m_passwords;
   QList<bool> m_perLine;
+  // Per row, a provider code or fax flag the cells cannot show, with the cell text it showed:
+  // written back as held while the cell still shows that text.
+  struct Held {
+    QString hex;
+    QString shown;
+  };
+  QHash<int, Held> m_heldProvider;
+  QHash<int, Held> m_heldFax;
+  QString heldOr(const QHash<int, Held>& held, int row, int column, const QString& computedHex) const;
 };
 
 }  // namespace zvk

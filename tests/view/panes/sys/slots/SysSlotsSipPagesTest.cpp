@@ -290,7 +290,8 @@ TEST_F(SysSlotsSipLinesTest, TheSaveKeepsTypedCredentialsAndNoPasswordReachesALo
   const QByteArray none = savedLine("00", "", "", false);
   EXPECT_TRUE(bench.lastFragmentIs(
       linesFragment({"0003", "0005"}, {savedLine("01", "alice2", "n3wpass", true), savedLine("02", "bob", "hunter2", false),
-                                       savedLine("02", "carol", "pa55", false), none, none, none, none, none})));
+                                       savedLine("02", "carol", "pa55", false), savedLine("03", "", "", false), none,
+                                       none, none, none})));
   EXPECT_TRUE(log.contains("Save XML: "));
   EXPECT_TRUE(log.contains("Saved values on SysSlotsIPLinesPage"));
   for (const char* secret : {"s3cret", "hunter2", "pa55", "n3wpass"}) {
@@ -298,6 +299,48 @@ TEST_F(SysSlotsSipLinesTest, TheSaveKeepsTypedCredentialsAndNoPasswordReachesALo
     EXPECT_FALSE(log.contains(QString::fromLatin1(QByteArray(secret).toHex()))) << secret;
     for (const QString& box : bench.errorBoxes()) EXPECT_FALSE(box.contains(secret));
   }
+}
+
+// A provider past the list leaves its cell as it was and a fax flag other than 00 and 01 shows
+// unticked: both go back as they were held when another cell is edited, and as the user
+// chose once the user changes the cell.
+TEST_F(SysSlotsSipLinesTest, AnEditOfAnotherCellSavesAProviderOrFaxFlagTheCellsCannotShowAsItWasHeld) {
+  put("System Slots", {"1232"},
+      item("1232", entry(4, field(1, "01") + field(2, padded("dave", 24)) + field(3, padded("pw", 24)) +
+                                field(4, "ff")) +
+                       entry(5, field(1, "07") + field(2, padded("", 24)) + field(3, padded("", 24)) + field(4, "02"))));
+  EXPECT_EQ(page->cell(4, 6), "false");
+  EXPECT_EQ(page->cell(5, 5), "None");
+  typeInCell(page, 1, 1, "5");
+  ASSERT_TRUE(page->saveValues());
+  struct Case {
+    const char* what;
+    const char* entry;
+    const char* field;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"provider past the list", "0003", "01", "03"},
+      {"fax flag ff", "0004", "04", "ff"},
+      {"provider past the list beside a fax flag 02", "0005", "01", "07"},
+      {"fax flag 02", "0005", "04", "02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(bench.fieldHex("1232", c.entry, c.field).toStdString(), c.held);
+  }
+  EXPECT_EQ(bench.fieldHex("1231", "0000", "02"), "0005") << "the edit is saved";
+  EXPECT_EQ(bench.fieldHex("1232", "0004", "01"), "01");
+
+  // Cells the user changes save what the user chose.
+  choose(page, 3, 5, "2");
+  SysTabWalkTable* table = page->table();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(4, 6)).center());
+  ASSERT_EQ(page->cell(4, 6), "true");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("1232", "0003", "01"), "02");
+  EXPECT_EQ(bench.fieldHex("1232", "0004", "04"), "01");
+  EXPECT_EQ(bench.fieldHex("1232", "0005", "01"), "07");
 }
 
 TEST_F(SysSlotsSipPagesTest, SipLinesOnTheLargeSystemHaveSixteenRowsAndPortsToSixtyFour) {
