@@ -513,6 +513,9 @@ TEST_F(LinesConfigOptionsPageEdges, AnEditOfAnotherBoxSavesARouteThePageCannotSh
       {"day destination none", "01", "fffcffff", "4"},
       {"day overflow type no entry names", "03", "fff10001", "4"},
       {"night overflow too short", "06", "ffffff", "3"},
+      {"day destination key ring with a port", "01", "ffff0003", "4"},
+      {"night overflow key ring with a port", "06", "ffff0003", "4"},
+      {"day overflow none with a port", "03", "fffc0003", "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

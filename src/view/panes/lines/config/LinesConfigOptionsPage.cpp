@@ -278,6 +278,7 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
     return;
   }
   d.keptBytes.clear();
+  const bool noPort = value->port.compare(QLatin1String("ffff"), Qt::CaseInsensitive) == 0;
   auto selectChoice = [&](RouteKind kind) {
     d.box->setCurrentIndex(d.box->findText(routeChoice(kind)));
     if (d.overflow)
@@ -292,11 +293,13 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
       else
         LOG4CXX_ERROR(logger(), "Invalid TermType = None");
       d.number->clear();
-      if (!d.overflow) hold();
+      // A None or Key Ring held with a port is written with none: it goes back as held.
+      if (!d.overflow || !noPort) hold();
       break;
     case RouteKind::KeyRing:
       selectChoice(RouteKind::KeyRing);
       d.number->clear();
+      if (!noPort) hold();
       break;
     case RouteKind::Dil1:
     case RouteKind::Dil2:
