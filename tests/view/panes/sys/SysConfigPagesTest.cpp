@@ -273,6 +273,56 @@ TEST_F(SysConfigSetupPageTest, AHeldClockDayOfZeroDoesNotHoldUpTheSaveOfAnotherE
   EXPECT_EQ(bench.fieldHex("1021", "0000", "02"), "0c00141a");
 }
 
+// A year the year field's rule refuses (more than a hundred years from now, or held in a byte
+// past 99 so that it shows five digits) shows as it is. Untouched, it goes back as held and is
+// no reason to refuse the save of another edit; once the user edits the date it is checked.
+TEST_F(SysConfigSetupPageTest, AHeldYearTheYearFieldRefusesDoesNotHoldUpTheSaveOfAnotherEdit) {
+  struct Case {
+    const char* what;
+    const char* install;  // 1011 field 03
+    const char* clock;    // 1021 field 02
+  };
+  const Case cases[] = {
+      {"installed in the year 0000", "01050000", "0c0c141a"},
+      {"installed in 1900", "03051300", "0c0c141a"},
+      {"clock in the year 9900", "03051405", "0c0c6300"},
+      {"clock year byte past 99", "03051405", "0c0c14ff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putConfig(bench, {"1011", "1021"},
+              R"(<Prog-item name="1011"><Prog-entry name="0000">)"
+              R"(<Prog-data name="01">)" + padded("Shop", 18).toUtf8() + R"(</Prog-data>)"
+              R"(<Prog-data name="03">)" + QByteArray(c.install) + R"(</Prog-data></Prog-entry></Prog-item>)"
+              R"(<Prog-item name="1021"><Prog-entry name="0000"><Prog-data name="01">090500</Prog-data>)"
+              R"(<Prog-data name="02">)" + QByteArray(c.clock) + R"(</Prog-data></Prog-entry></Prog-item>)");
+    SysConfigSetupPage* page = show();
+    ASSERT_NE(page, nullptr);
+    bench.dropErrorBoxes(0);
+    PageTestBench::typeInto(child<QLineEdit>(page, "SystemName"), "Edited");
+    leave(page);
+    EXPECT_TRUE(bench.errorBoxes().isEmpty()) << bench.errorBoxes().join(" | ").toStdString();
+    EXPECT_FALSE(page->isModified());
+    EXPECT_EQ(bench.fieldHex("1011", "0000", "01").toLower(), padded("Edited", 18).toLower());
+    EXPECT_EQ(bench.fieldHex("1011", "0000", "03").toStdString(), c.install);
+    EXPECT_EQ(bench.fieldHex("1021", "0000", "02").toStdString(), c.clock);
+  }
+
+  // The month chosen makes the date the user's: its year is refused as it shows.
+  SysConfigSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  putConfig(bench, {"1021"},
+            R"(<Prog-item name="1021"><Prog-entry name="0000"><Prog-data name="01">090500</Prog-data>)"
+            R"(<Prog-data name="02">0c0c6300</Prog-data></Prog-entry></Prog-item>)");
+  ASSERT_EQ(child<QLineEdit>(page, "DateYear")->text(), "9900");
+  bench.dropErrorBoxes(0);
+  PageTestBench::choose(child<QComboBox>(page, "DateMonth"), SysConfigSetupPage::getMonthStrings().at(10));
+  leave(page);
+  ASSERT_FALSE(bench.errorBoxes().isEmpty());
+  EXPECT_TRUE(bench.errorBoxes().last().contains("Invalid value: 9900")) << bench.errorBoxes().last().toStdString();
+  EXPECT_EQ(bench.fieldHex("1021", "0000", "02"), "0c0c6300");
+}
+
 TEST_F(SysConfigSetupPageTest, DayFollowsMonthAndYearAndADayOnlyEditIsSaved) {
   SysConfigSetupPage* page = show();
   ASSERT_NE(page, nullptr);

@@ -353,9 +353,14 @@ void SysConfigSetupPage::loadValues(const ZVKProgItemPtr& item) {
   const auto keepDate = [this](const QByteArray& stored, const DateControls& date) {
     const QString storedHex = QString::fromLatin1(stored.toHex());
     const QString written = dateHex(date.month->currentIndex(), date.day->text(), date.year->text());
-    // The clock's day 0 shows as it is, but is a day the field's rule refuses: it is kept too.
+    // A day or year that shows as it is but that its field's rule refuses (the clock's day 0, a
+    // year a century or more away, a year byte past 99) is kept too.
+    const auto allowed = [&date] {
+      auto* yearDoc = qobject_cast<TextFieldDocument*>(const_cast<QValidator*>(date.year->validator()));
+      return date.dayDoc->validateInput(date.day->text()) && (!yearDoc || yearDoc->validateInput(date.year->text()));
+    };
     const bool shown =
-        stored.size() < 4 || (storedHex.compare(written, Qt::CaseInsensitive) == 0 && byteAt(stored, 1) != 0);
+        stored.size() < 4 || (storedHex.compare(written, Qt::CaseInsensitive) == 0 && allowed());
     for (QWidget* w : std::initializer_list<QWidget*>{date.month, date.day, date.year}) unshown().note(w, storedHex, shown);
   };
   // A flag byte other than 00 and 01 shows unticked and goes back as it was held.
