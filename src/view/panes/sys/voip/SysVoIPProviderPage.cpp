@@ -43,6 +43,11 @@ QString textOf(const FieldReader& in, const char* field) {
 }
 
 qint64 numberOf(const FieldReader& in, const char* field) { return in.number(QLatin1String(field)).value_or(-1); }
+
+// The registration type code a type text writes.
+QString regTypeHex(const QString& type) {
+  return ZVKMsg::int2hex2(type == kCommon ? 1 : type == QLatin1String("Per Line") ? 2 : 0);
+}
 }  // namespace
 
 const std::vector<SysVoIPProviderPage::ProviderRow>& SysVoIPProviderPage::builtInProviders() {
@@ -286,6 +291,9 @@ void SysVoIPProviderPage::loadValues(const ZVKProgItemPtr& item) {
       if (in.has(QStringLiteral("02"))) p.description->setText(textOf(in, "02"));
       const qint64 profile = numberOf(in, "03");
       if (profile >= 0) p.profile->setCurrentIndex(profile >= 1 && profile <= 4 ? static_cast<int>(profile) - 1 : 0);
+      // A profile 0 or past the list shows as profile 1 and goes back as it was held.
+      if (const auto hex = in.hex(QStringLiteral("03")))
+        unshown().noteWritten(p.profile, *hex, ZVKMsg::int2hex2(p.profile->currentIndex() + 1));
     }
     updateProfileNames();
   } else if (prog == kRegistration) {
@@ -300,6 +308,10 @@ void SysVoIPProviderPage::loadValues(const ZVKProgItemPtr& item) {
         const int at = p.regType->findText(kRegTypes[static_cast<int>(type)]);
         if (at >= 0) p.regType->setCurrentIndex(at);
       }
+      // A type past the list, or one the provider's types lack, leaves the box as it was and
+      // goes back as it was held.
+      if (const auto hex = in.hex(QStringLiteral("02")))
+        unshown().noteWritten(p.regType, *hex, regTypeHex(p.regType->currentText()));
       p.user_ = textOf(in, "03");
       p.password_ = textOf(in, "04");
       showCredentials(p, type == 1);
@@ -377,20 +389,21 @@ void SysVoIPProviderPage::writeValues(PageFragment& out) {
     out.entry(entryOf(i), QStringLiteral("03"));
     service.number(QStringLiteral("01"), provider)
         .text(QStringLiteral("02"), p.description->text())
-        .number(QStringLiteral("03"), p.profile->currentIndex() + 1);
+        .hex(QStringLiteral("03"), unshown().storedOr(p.profile, ZVKMsg::int2hex2(p.profile->currentIndex() + 1)));
   }
   out.item(kRegistration, QStringLiteral("02"));
   FieldWriter registration(out, kRegistration, LengthText::TwoDigitsLower);
   for (int i = 0; i < 2; ++i) {
     Provider& p = m_p[i];
     const QString type = p.regType->currentText();
-    if (type == kCommon) {
+    // Fields left empty and read-only by a held type the box cannot show are no user's texts.
+    if (type == kCommon && !p.user->isReadOnly()) {
       p.user_ = p.user->text();
       p.password_ = p.password->text();
     }
     out.entry(entryOf(i), QStringLiteral("06"));
     registration.text(QStringLiteral("01"), p.server->text())
-        .number(QStringLiteral("02"), type == kCommon ? 1 : type == QLatin1String("Per Line") ? 2 : 0)
+        .hex(QStringLiteral("02"), unshown().storedOr(p.regType, regTypeHex(type)))
         .text(QStringLiteral("03"), p.user_)
         .text(QStringLiteral("04"), p.password_)
         .text(QStringLiteral("05"), p.domain->text())

@@ -153,6 +153,61 @@ TEST_F(SysVoIPProviderPageTest, TheSaveWritesRememberedCredentialsPerTypeAndNoPa
   }
 }
 
+// A profile the list shows as "1" (0, or past the four) and a registration type the box cannot
+// show (past the list, or "Per Line" for a provider that offers only "Common") go back as
+// they were held when another field is edited, and the user and password the held type left
+// off the screen stay as stored; a profile or type the user chooses is written as chosen.
+TEST_F(SysVoIPProviderPageTest, AnEditOfAnotherFieldSavesAProfileOrTypeThePageCannotShowAsItWasHeld) {
+  const QByteArray xml =
+      R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System VoIP">)"
+      R"(<Prog-item name="1831"><Prog-entry name="0000"><Prog-data name="01">00</Prog-data><Prog-data name="02">)" +
+      padded("Main trunk", 40) +
+      R"(</Prog-data><Prog-data name="03">00</Prog-data></Prog-entry>)"
+      R"(<Prog-entry name="0001"><Prog-data name="01">01</Prog-data><Prog-data name="02">)" +
+      padded("", 40) + R"(</Prog-data><Prog-data name="03">07</Prog-data></Prog-entry></Prog-item>)"
+                       R"(<Prog-item name="1832">)" +
+      registration("0000", "sip.example", "05", "alice", "s3cret") +
+      registration("0001", "", "02", "bob", "hunter2") + "</Prog-item></Prog-group></Data-file>";
+  ASSERT_TRUE(bench.app().updateProgItem(QStringList{"1831", "1832"}, xml));
+  bench.settle();
+  ASSERT_FALSE(page->isModified());
+  EXPECT_EQ(child<QComboBox>("Profile 1")->currentText(), "1");
+  EXPECT_EQ(child<QComboBox>("Registration Type 2")->currentText(), "Common");
+  EXPECT_EQ(child<QLineEdit>("User 2")->text(), "");
+  PageTestBench::typeInto(child<QLineEdit>("Description 1"), "Edited");
+  ASSERT_TRUE(page->saveValues());
+  struct Case {
+    const char* what;
+    const char* prog;
+    const char* entry;
+    const char* field;
+    QByteArray held;
+  };
+  const Case cases[] = {
+      {"provider 1 profile 0", "1831", "0000", "03", "00"},
+      {"provider 2 profile past the list", "1831", "0001", "03", "07"},
+      {"provider 1 type past the list", "1832", "0000", "02", "05"},
+      {"provider 2 Per Line its provider does not offer", "1832", "0001", "02", "02"},
+      {"provider 1 user", "1832", "0000", "03", padded("alice", 24)},
+      {"provider 1 password", "1832", "0000", "04", padded("s3cret", 24)},
+      {"provider 2 user", "1832", "0001", "03", padded("bob", 24)},
+      {"provider 2 password", "1832", "0001", "04", padded("hunter2", 24)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(bench.fieldHex(c.prog, c.entry, c.field).toStdString(), c.held.toStdString());
+  }
+  EXPECT_EQ(bench.fieldHex("1831", "0000", "02").toStdString(), padded("Edited", 40).toStdString()) << "the edit is saved";
+
+  // Choices the user makes are written as chosen.
+  ASSERT_TRUE(pick(child<QComboBox>("Profile 1"), "3"));
+  ASSERT_TRUE(pick(child<QComboBox>("Registration Type 1"), "Per Line"));
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("1831", "0000", "03"), "03");
+  EXPECT_EQ(bench.fieldHex("1832", "0000", "02"), "02");
+  EXPECT_EQ(bench.fieldHex("1832", "0000", "03").toStdString(), padded("alice", 24).toStdString());
+}
+
 // The WAN address goes into 1104 only when the page knows it and the software has the field.
 TEST_F(SysVoIPProviderPageTest, TheWanAddressIsWrittenOnlyWhenKnownAndSupported) {
   SoftwareSupport& support = bench.app().getZVKData()->getSoftwareSupport();
