@@ -24,6 +24,11 @@ constexpr int kDigits = 10;
 // Field "01" to "09" hold digits 1 to 9, "0a" digit 0.
 QString fieldOf(int digit) { return ZVKMsg::int2hex2(digit == 0 ? 10 : digit); }
 
+// What a row writes: its type code and then its count of digits, one byte each.
+QString rowHex(const QComboBox* type, const QComboBox* digits) {
+  return ZVKMsg::int2hex2(type->currentIndex() + 1) + ZVKMsg::int2hex2(digits->currentIndex() + 1);
+}
+
 }  // namespace
 
 SysNumberingDialPlanPage::SysNumberingDialPlanPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
@@ -94,6 +99,13 @@ void SysNumberingDialPlanPage::loadValues(const ZVKProgItemPtr& item) {
       // Codes the row does not offer leave its choice as it was.
       if (type > 0 && type <= m_type[digit]->count()) m_type[digit]->setCurrentIndex(type - 1);
       if (count > 0 && count <= m_digits[digit]->count()) m_digits[digit]->setCurrentIndex(count - 1);
+      // Such a code (a type past the list, three digits beside another type than Extension)
+      // goes back as it was held while neither box changes; a code 0 is no setting, and the
+      // row's choice is written for it.
+      const QString stored = in.hex(fieldOf(digit)).value_or(QString());
+      const bool set = type > 0 && count > 0 && stored.size() == 4;
+      unshown().noteWrittenTogether({m_type[digit], m_digits[digit]}, set ? stored : QString(),
+                                    rowHex(m_type[digit], m_digits[digit]));
     }
   }
   if (undoMediator()) undoMediator()->discardAllEdits();
@@ -106,7 +118,8 @@ void SysNumberingDialPlanPage::writeValues(PageFragment& fragment) {
   FieldWriter w(fragment, QStringLiteral("1301"));
   for (int n = 1; n <= kDigits; ++n) {
     const int digit = n % kDigits;
-    w.number(fieldOf(digit), (m_type[digit]->currentIndex() + 1) * 0x100 + m_digits[digit]->currentIndex() + 1);
+    w.hex(fieldOf(digit), unshown().storedTogetherOr({m_type[digit], m_digits[digit]},
+                                                     rowHex(m_type[digit], m_digits[digit])));
   }
 }
 

@@ -154,9 +154,9 @@ TEST_F(SysNumberingPagesTest, DialPlanLoadsEditsAndSavesEachDigitsField) {
       {"fixture, digit 1 to line group drops its 3 digits, digit 0 to extension with 3", fixture,
        {{1, "Line Group"}, {0, "Extension"}},
        {{0, "3"}},
-       "0301030202010101010202020203030103010203"},
+       "0301030202010101010202020203030103030203"},
       {"fixture, digit 4's empty field keeps the shown choice", fixture, {{4, "Extension"}}, {{4, "2"}},
-       "0203030202010202010202020203030103010101"},
+       "0203030202010202010202020203030103030101"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -183,6 +183,53 @@ TEST_F(SysNumberingPagesTest, DialPlanLoadsEditsAndSavesEachDigitsField) {
                                      R"(<Prog-entry name="0000" length="0a">)" + fields +
                                      "</Prog-entry></Prog-item>" + kTail));
   }
+}
+
+// A row whose stored codes it cannot show (three digits beside an operator or a line group, a
+// type or a count past the lists) goes back as it was held when another row is edited; a row
+// the user changes is written as chosen.
+TEST_F(SysNumberingPagesTest, DialPlanSavesARowItCannotShowAsItWasHeldWhenAnotherRowIsEdited) {
+  struct Case {
+    const char* what;
+    int digit;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"line group with three digits", 9, "0303"},
+      {"operator with three digits", 3, "0103"},
+      {"type past the list", 4, "0402"},
+      {"count past the lists", 0, "0205"},
+  };
+  QByteArray fields;
+  for (int f = 1; f <= 10; ++f) {
+    QByteArray value = "0101";
+    for (const Case& c : cases)
+      if ((c.digit == 0 ? 10 : c.digit) == f) value = c.held;
+    fields += R"(<Prog-data name=")" + QByteArray::number(f, 16).rightJustified(2, '0') + R"(" length="2">)" + value +
+              "</Prog-data>";
+  }
+  ASSERT_NO_FATAL_FAILURE(putConfig(bench, {"1301"},
+                                    R"(<Prog-item name="1301" length="1"><Prog-entry name="0000" length="0a">)" +
+                                        fields + "</Prog-entry></Prog-item>"));
+  auto* page = bench.showPage<SysNumberingDialPlanPage>(kGroup, "Dialing Plan");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(PageTestBench::choose(page->typeBox(5), "Extension"));
+  leave();
+  EXPECT_EQ(bench.fieldHex("1301", "0000", "05"), "0201") << "the edit is saved";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString field = QStringLiteral("%1").arg(c.digit == 0 ? 10 : c.digit, 2, 16, QLatin1Char('0'));
+    EXPECT_EQ(bench.fieldHex("1301", "0000", field).toStdString(), c.held);
+  }
+
+  // Rows the user changes save what the user chose.
+  leave();
+  ASSERT_TRUE(PageTestBench::choose(page->digitsBox(9), "2"));
+  ASSERT_TRUE(PageTestBench::choose(page->typeBox(4), "Extension"));
+  leave();
+  EXPECT_EQ(bench.fieldHex("1301", "0000", "09"), "0302");
+  EXPECT_EQ(bench.fieldHex("1301", "0000", "04"), "0202");
+  EXPECT_EQ(bench.fieldHex("1301", "0000", "03"), "0103");
 }
 
 TEST_F(SysNumberingPagesTest, DialPlanThreeDigitsOnlyForAnExtensionAndNoSaveWithoutEdits) {
