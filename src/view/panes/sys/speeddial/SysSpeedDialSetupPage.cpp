@@ -104,9 +104,8 @@ void SysSpeedDialSetupPage::loadValues(const ZVKProgItemPtr& item) {
       in.expect(logger(), 1);
       if (const auto format = in.hex(QStringLiteral("01"))) {
         const int v = format->toInt(nullptr, 16);
-        if (v > 0 && v <= m_format->count())
-          m_format->setCurrentIndex(v - 1);
-        else
+        // A count the list does not offer leaves the choice as it was and goes back as held.
+        if (!unshown().select(m_format, v - 1, *format))
           LOG4CXX_ERROR(logger(), "Number of Speed Dials from ZVK is invalid = index:  " << v);
       }
     }
@@ -141,7 +140,8 @@ bool SysSpeedDialSetupPage::saveValues() {
 }
 
 void SysSpeedDialSetupPage::writeValues(PageFragment& fragment) {
-  writeRecord(fragment, QStringLiteral("1701")).number(QStringLiteral("01"), m_format->currentIndex() + 1);
+  writeRecord(fragment, QStringLiteral("1701"))
+      .keptOr(QStringLiteral("01"), unshown(), m_format, m_format->currentIndex() + 1);
   fragment.item(QStringLiteral("1702"), ZVKMsg::int2hex2(kEntries));
   for (int e = 0; e < kEntries; ++e) {
     const int count = std::min(kPerEntry, kRows - e * kPerEntry);

@@ -141,6 +141,34 @@ TEST_F(SysSpeedDialSetupPageTest, LoadsRecordsIntoTheirRowsAndSavesEveryRecord) 
           {998, "050000" + QByteArray("Last One").toHex() + "00"}})));
 }
 
+// A count of dialable speed dials the list does not offer (0, or past "999") leaves the box as
+// it was and goes back as it was held when a speed dial is edited; a count the user chooses
+// is written as chosen.
+TEST_F(SysSpeedDialSetupPageTest, AnEditOfASpeedDialSavesADialableCountTheListCannotShowAsItWasHeld) {
+  for (const char* held : {"00", "04", "ff"}) {
+    SCOPED_TRACE(held);
+    const QByteArray xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System Speed Dial" length="1">)"
+        R"(<Prog-item name="1701" length="1"><Prog-entry name="0000" length="1"><Prog-data name="01" length="1">)" +
+        QByteArray(held) + "</Prog-data></Prog-entry></Prog-item></Prog-group></Data-file>";
+    ASSERT_TRUE(bench.app().updateProgItem(QStringList{"1701"}, xml));
+    bench.settle();
+    SysSpeedDialSetupPage* page = show();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->isModified());
+    ASSERT_NO_FATAL_FAILURE(chooseType(page, 3, cell(page, 3, R::ColType) == "Intercom" ? "Extend" : "Intercom"));
+    leave();
+    EXPECT_EQ(bench.fieldHex("1701", "0000", "01").toStdString(), held);
+    EXPECT_NE(bench.fieldHex("1702", "0000", "04").left(2), "00") << "the edit is saved";
+  }
+  SysSpeedDialSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  const QString other = page->formatBox()->currentText() == "9" ? "99" : "9";
+  ASSERT_TRUE(PageTestBench::choose(page->formatBox(), other));
+  leave();
+  EXPECT_EQ(bench.fieldHex("1701", "0000", "01"), other == "9" ? "01" : "02");
+}
+
 TEST_F(SysSpeedDialSetupPageTest, ATypeChoiceSetsTheRowsCellsAndWhatMayBeEdited) {
   SysSpeedDialSetupPage* page = show();
   ASSERT_NE(page, nullptr);
