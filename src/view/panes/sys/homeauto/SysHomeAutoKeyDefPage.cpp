@@ -291,10 +291,13 @@ void SysHomeAutoKeyDefPage::loadValues(const ZVKProgItemPtr& item) {
 
 void SysHomeAutoKeyDefPage::loadKeyDefinitions(const ZVKProgItemPtr& item) {
   int row = 0;
+  m_storedRows = QVector<QStringList>(kRows);
   for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
     if (row >= kRows) break;
     const FieldReader in(entry, kKeys);
     in.expect(logger(), 5);
+    for (const char* field : {"02", "03", "04", "05"})
+      m_storedRows[row] << in.hex(QLatin1String(field)).value_or(QString());
     if (const auto description = in.text(QStringLiteral("01")))
       setCell(row, ColDescription, description->left(descriptionBytes()));
     if (in.has(QStringLiteral("02"))) {
@@ -529,7 +532,17 @@ void SysHomeAutoKeyDefPage::writeValues(PageFragment& fragment) {
   fragment.item(kKeys);
   FieldWriter w(fragment, kKeys);
   for (int r : changed) {
-    const QStringList fields = rowFields(r);
+    QStringList fields = rowFields(r);
+    // A field of the row that kept its look since the load goes back as stored: an area, type,
+    // device or LED code the row's cells cannot show is not replaced by the one they show.
+    const QStringList& loaded = m_loadedRows.value(r);
+    const QStringList& stored = m_storedRows.value(r);
+    for (int f = 1; f < fields.size() && f < loaded.size() && f - 1 < stored.size(); ++f) {
+      const QString& held = stored.at(f - 1);
+      if (fields.at(f) == loaded.at(f) && held.size() == fields.at(f).size() &&
+          held.compare(fields.at(f), Qt::CaseInsensitive) != 0)
+        fields[f] = held;
+    }
     // The description's length text is its width, whatever its shortened bytes hold.
     fragment.entry(ZVKMsg::int2hex4(r));
     w.hex(QStringLiteral("01"), fields[0]).hex(QStringLiteral("02"), fields[1]).hex(QStringLiteral("03"), fields[2]);
@@ -557,6 +570,7 @@ void SysHomeAutoKeyDefPage::clearPage() {
   m_model = nullptr;
   m_table = nullptr;
   m_loadedRows.clear();
+  m_storedRows.clear();
   m_definition = m_description = nullptr;
   m_areaBox = m_typeBox = m_unitBox = m_ledBox = nullptr;
   m_row = 0;

@@ -238,6 +238,57 @@ TEST_F(SysHomeAutoKeyDefPageTest, DefinitionsShowAndSaveWithTheirCodes) {
   EXPECT_FALSE(page->isModified());
 }
 
+// A definition's area, type, device or LED code its cells cannot show (past the lists, a
+// device number past its class) goes back as it was held when the user edits the row's
+// description; a choice the user makes is written as chosen.
+TEST_F(SysHomeAutoKeyDefPageTest, AnEditedDefinitionSavesTheCodesItsCellsCannotShowAsTheyWereHeld) {
+  struct Case {
+    const char* what;
+    const char* area;
+    const char* type;
+    const char* number;
+    const char* led;
+    const char* field;  // the field holding the code the cells cannot show
+  };
+  const Case cases[] = {
+      {"area past the list", "0c", "02", "0001", "00", "02"},
+      {"type past the list", "ff", "20", "ffff", "00", "03"},
+      {"device past its class", "ff", "02", "0300", "01", "04"},
+      {"LED code 02", "ff", "02", "0001", "02", "05"},
+  };
+  QByteArray entries;
+  for (int r = 0; r < int(std::size(cases)); ++r)
+    entries += definition(r, "Old", cases[r].area, cases[r].type, cases[r].number, cases[r].led);
+  put("1904", entries);
+  put("1905", fixtureDevices());
+  P* page = show();
+  ASSERT_NE(page, nullptr);
+  for (int r = 0; r < int(std::size(cases)); ++r) {
+    page->selectRow(r);
+    PageTestBench::typeInto(page->descriptionField(), QStringLiteral("New %1").arg(r));
+  }
+  leave();
+  for (int r = 0; r < int(std::size(cases)); ++r) {
+    const Case& c = cases[r];
+    SCOPED_TRACE(c.what);
+    const QString entry = QStringLiteral("%1").arg(r, 4, 16, QLatin1Char('0'));
+    EXPECT_EQ(bench.fieldHex("1904", entry, "01").left(10).toStdString(),
+              QStringLiteral("New %1").arg(r).toLatin1().toHex().toStdString())
+        << "the edit is saved";
+    EXPECT_EQ(bench.fieldHex("1904", entry, "02").toStdString(), c.area);
+    EXPECT_EQ(bench.fieldHex("1904", entry, "03").toStdString(), c.type);
+    EXPECT_EQ(bench.fieldHex("1904", entry, "04").toStdString(), c.number);
+    EXPECT_EQ(bench.fieldHex("1904", entry, "05").toStdString(), c.led);
+  }
+
+  // The LED the user chooses is written as chosen.
+  page = show();
+  page->selectRow(3);
+  choose(page->ledBox(), "Enabled");
+  leave();
+  EXPECT_EQ(bench.fieldHex("1904", "0003", "05"), "01");
+}
+
 TEST_F(SysHomeAutoKeyDefPageTest, TheDefinitionFieldMovesBetweenRows) {
   P* page = show();
   ASSERT_NE(page, nullptr);
