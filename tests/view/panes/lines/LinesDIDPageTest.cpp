@@ -206,6 +206,25 @@ TEST_F(LinesDIDSetupPageTest, RefusingCellEditorStopsTheSave) {
   EXPECT_EQ(cell(0, 1), "12345678");
 }
 
+// A name display code past the list leaves the box as it was and goes back as it was held
+// when a translation is edited; a display the user chooses is written as chosen.
+TEST_F(LinesDIDSetupPageTest, AnEditOfATranslationSavesANameDisplayTheBoxCannotShowAsItWasHeld) {
+  for (const char* held : {"03", "ff"}) {
+    SCOPED_TRACE(held);
+    test::setField(bench, "3301", "0000", "02", held);
+    reload();
+    ASSERT_FALSE(page->isModified());
+    editCell(page, 0, 1, held == QByteArray("03") ? "12" : "34");
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex("3301", "0000", "02").toStdString(), held);
+    EXPECT_EQ(bench.fieldHex("3302", "0000", "01").left(4), held == QByteArray("03") ? "3132" : "3334")
+        << "the edit is saved";
+  }
+  ASSERT_TRUE(PageTestBench::choose(page->findChild<QComboBox*>("DIDNameDisplay"), "Use Line Name"));
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3301", "0000", "02"), "00");
+}
+
 TEST_F(LinesDIDSetupPageTest, ScheduleOutsideTheChoicesIsSavedAsUseLine) {
   page->tableModel()->setValueAt(QString(), 6, 5);
   ASSERT_TRUE(page->isModified());

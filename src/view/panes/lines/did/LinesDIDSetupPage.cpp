@@ -127,7 +127,9 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
         const long long v = in.number(QStringLiteral("01")).value_or(0);
         m_digitsFld->setText(v == 0 ? QString() : QString::number(v));
       }
-      if (auto v = in.number(QStringLiteral("02"))) lines::selectIndex(m_nameDisplayBox, *v);
+      // A display code past the list leaves the choice as it was and goes back as it was held.
+      if (auto v = in.number(QStringLiteral("02")))
+        lines::selectIndex(m_nameDisplayBox, *v, unshown(), in.hex(QStringLiteral("02")).value_or(QString()));
     }
   } else if (prog.compare(QLatin1String("3302"), Qt::CaseInsensitive) == 0) {
     UndoableTableModel* model = tableModel();
@@ -186,7 +188,7 @@ void LinesDIDSetupPage::writeValues(PageFragment& out) {
   out.item(QStringLiteral("3301"), QStringLiteral("1")).entry(QStringLiteral("0000"), QStringLiteral("2"));
   FieldWriter(out, QStringLiteral("3301"))
       .number(QStringLiteral("01"), digits.isEmpty() ? 8 : digits.toInt())
-      .number(QStringLiteral("02"), qMax(0, m_nameDisplayBox->currentIndex()));
+      .keptOr(QStringLiteral("02"), unshown(), m_nameDisplayBox, qMax(0, m_nameDisplayBox->currentIndex()));
   out.item(kTranslations, QStringLiteral("64"));
   FieldWriter w(out, kTranslations);
   for (int r = 0; r < kRows; ++r) {
