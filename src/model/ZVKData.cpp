@@ -443,7 +443,18 @@ void ZVKData::setItemDataState(const QStringList& progNumbers, int entryIndex, i
     if (entryIndex == -1) {
       item->setDataState(state);
     } else if (ZVKProgEntryPtr entry = item->getProgEntry(entryNumber)) {
-      entry->setDataState(state);
+      if (state != ZVKDataState::DATA_INCOMPLETE) {
+        entry->setDataState(state);
+        continue;
+      }
+      // A read of the entry asked for again keeps an edit not yet sent: taken for incomplete,
+      // the entry would no longer count as changed, and its item in the per-port groups would
+      // then count as sent.
+      ZVKDataState& entryState = entry->getDataState();
+      for (int current = entryState.getDataState(); current != ZVKDataState::DATA_CHANGED;
+           current = entryState.getDataState()) {
+        if (entryState.compareAndSet(current, state)) break;
+      }
     }
   }
 }
