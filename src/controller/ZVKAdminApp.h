@@ -414,6 +414,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   std::atomic<int> m_connectionType{-1};
   std::atomic<int> m_checkCount{0};
   std::atomic<bool> m_unsentAfterLinkLoss{false};
+  // Whether the session that lost the link had read only part of the groups.
+  std::atomic<bool> m_keptPartData{false};
   std::atomic<bool> m_pwdCancelled{false};
   QString m_copySourceEntry;
   std::optional<QStringList> m_copyDestEntries;

@@ -93,7 +93,8 @@ bool ZVKAdminApp::openModemConnection(const QString& portName, const QString& ph
 bool ZVKAdminApp::connectZVK(const QString& password, const QString& connectData) {
   // Edits a lost link left unsent are for the system type they were made for: the login
   // reports the new system's type over it.
-  const QString keptType = m_unsentAfterLinkLoss.load() ? m_zvkData->getSystemType() : QString();
+  const bool keptEdits = m_unsentAfterLinkLoss.load();
+  const QString keptType = keptEdits ? m_zvkData->getSystemType() : QString();
   if (!m_zvkData->connectZVK(password, connectData)) {
     m_appState->updateState(ZVKAppState::ACTION_DISCONNECT);
     return false;
@@ -124,6 +125,14 @@ bool ZVKAdminApp::connectZVK(const QString& password, const QString& connectData
     LOG4CXX_ERROR(logger(), "Subscribe to msgs:  failed");
   m_unsentAfterLinkLoss.store(false);
   m_appState->updateState(ZVKAppState::ACTION_CONNECT_COMPLETE);
+  // Edits a lost link left unsent come with what that session had read, perhaps not every
+  // group: taken for all the data, the groups it never brought would never be asked for and
+  // their pages would stay greyed. They are asked for as their pages are visited, or by
+  // Retrieve, as in the session that lost them.
+  if (keptEdits && m_keptPartData.load()) {
+    m_appState->setAllDataState(false);
+    m_appState->updateState(ZVKAppState::ACTION_PROGRAM);
+  }
   return true;
 }
 
@@ -205,6 +214,7 @@ bool ZVKAdminApp::keepUnsentEditsOffline() {
   m_zvkData->setMsgSentCount(0);
   m_zvkData->setSendMsgCount(0);
   m_unsentAfterLinkLoss.store(true);
+  m_keptPartData.store(!m_appState->isAllDataState());
   m_appState->updateState(ZVKAppState::ACTION_DISCONNECT);
   m_appState->updateState(ZVKAppState::ACTION_FILEOPEN);
   m_fileState->setFileState(ZVKFileState::FILE_CHANGED);
