@@ -325,7 +325,15 @@ bool ZVKData::sendChangedGroups(ISendBatchControl* control) {
 
     if (parts <= 1) {
       result = queueWrite(group, name, -1);
-      if (!result && !numbers.isEmpty()) setItemDataState(numbers, ZVKDataState::DATA_UNCHANGED);
+      if (!result && !numbers.isEmpty()) {
+        // A program an earlier Apply queued is left to that write's answer: taken for in step
+        // now, it would count as sent should the system refuse the write or the link go.
+        for (const QString& number : numbers) {
+          const ZVKProgItemPtr item = getProgItem(number);
+          if (item && item->getDataState().getDataState() != ZVKDataState::DATA_SENDQ)
+            item->setDataState(ZVKDataState::DATA_UNCHANGED);
+        }
+      }
       stop = control->isStopSend();
       if (stop) LOG4CXX_DEBUG(logger(), "StopSend in Sending: " << name);
       return;
