@@ -357,6 +357,14 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   if (type.isEmpty()) type = kZvk40;
   setFileSystemType(type);
   if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) return false;
+  // An open for a restore is sent whole to the system: a document that brings no program of
+  // its own (another kind of XML file, an empty configuration) would send the template's
+  // defaults over the system's programming.
+  if (expectedType && !(wholeDocument() && parsed->holdsPrograms())) {
+    LOG4CXX_ERROR(logger(), "The file holds no programs: " << fileName);
+    if (m_zvkData->fileError().isEmpty()) m_zvkData->setFileError(QStringLiteral("The file holds no programs"));
+    return false;
+  }
 
   // Loading marks the file changed as items arrive; a failed open puts the state back.
   const int fileStateBefore = m_fileState->getFileState();

@@ -752,6 +752,11 @@ bool XMLData::loadPieces(bool update) {
   return ok;
 }
 
+bool XMLData::holdsPrograms() const {
+  if (!m_doc || m_pieces) return false;
+  return static_cast<bool>(m_doc->find_node([](const pugi::xml_node& n) { return named(n, "Prog-item"); }));
+}
+
 QString XMLData::getSysType() const {
   if (!m_doc) {
     LOG4CXX_ERROR(logger(), kNoDocument);

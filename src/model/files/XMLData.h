@@ -97,6 +97,8 @@ class XMLData : public IXMLDataWriter {
   bool parseStream(QIODevice* in);
   bool parseText(const QByteArray& text);
   bool hasDocument() const { return static_cast<bool>(m_doc); }
+  // The whole document (not one in pieces) holds at least one Prog-item element.
+  bool holdsPrograms() const;
   bool isForWriting() const { return m_forWriting; }
   // The text of the last parse failure (empty after a successful parse).
   QString parseError() const { return m_parseError; }

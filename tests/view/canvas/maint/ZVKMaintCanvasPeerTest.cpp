@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <map>
@@ -35,11 +37,13 @@ using test::PeerProcess;
 // Once login and subscription are done the peer would end after "linger" seconds without
 // traffic; a backup screen settles for five seconds between runs with the link quiet (no
 // heartbeat here), so the linger must outlast that.
-// writeRules: rules tried before the one that takes every write.
-QString scenario(const QString& stationRead, const QString& writeRules = QString()) {
+// writeRules: rules tried before the one that takes every write. systemType: the code the
+// login answer reports ("10" the ZVK-80/160, "00" the ZVK-40).
+QString scenario(const QString& stationRead, const QString& writeRules = QString(),
+                 const QString& systemType = QStringLiteral("10")) {
   return QStringLiteral(
              R"({"options": {"idle": 60, "linger": 60, "time_limit": 150}, "steps": [)"
-             R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
+             R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243", "systype": "%3"}}]},)"
              R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
              R"("always": [)"
              R"({"match": {"kind": "read", "prog": "2101"}, "then": [%1]},)"
@@ -48,7 +52,7 @@ QString scenario(const QString& stationRead, const QString& writeRules = QString
              R"(%2{"match": "write", "then": [{"answer": {"write_answer": "FF"}}]},)"
              R"({"match": "terminate"},)"
              R"({"match": "heartbeat", "then": [{"answer": {"exec": "00"}}]}]})")
-      .arg(stationRead, writeRules);
+      .arg(stationRead, writeRules, systemType);
 }
 
 struct Program {
@@ -334,6 +338,54 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAProgramTheSystemRefusesEndsFailed) {
   EXPECT_EQ(restore->statusText(), "Database Restore:  Failed (Not Sent: System Config)")
       << restore->logic().messagesSent() << " of " << restore->logic().messagesQueued() << "; failed "
       << app->getSendMsgFailed().join(u',').toStdString();
+}
+
+// Files chosen for a restore that hold no configuration: the ZVK-40's restore must refuse
+// them before anything is sent, or it would write the whole factory template over the
+// system's programming.
+TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileHoldingNoProgramsSendsNothing) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 1, "fields": {"01": "2A"}}}})"),
+                                    QString(), QStringLiteral("00")));
+  ASSERT_EQ(app->getSystemType(), "ZVK-40");
+  ZVKDBBackupCanvas* restore = show(gui, true);
+  ASSERT_NE(restore, nullptr);
+  struct Case {
+    const char* file;
+    QByteArray text;
+  };
+  const Case cases[] = {
+      {"addresses.zvk", "<?xml version=\"1.0\"?>\n<Address-book><Entry name=\"Main office\"/></Address-book>\n"},
+      {"empty.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-40\">\n</Data-file>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    work.write(QString::fromLatin1(c.file), c.text);
+    windowView.clearBoxes();
+    ASSERT_TRUE(waitFor(
+        [&] {
+          gui.drainForTest();
+          return restore->fileField()->isEnabled() && restore->actionButton()->text() == "Start";
+        },
+        30000));
+    QTest::mouseClick(restore->fileField(), Qt::LeftButton);
+    restore->fileField()->selectAll();
+    QTest::keyClicks(restore->fileField(), work.file(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(restore->actionButton()->isEnabled());
+    QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+    // Give a wrongly started send the time to reach the system.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500) gui.drainForTest();
+    EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 0);
+    EXPECT_NE(state(), ZVKAppState::APP_ONLINE_SENDING);
+    ASSERT_EQ(windowView.boxes().size(), 1) << windowView.boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(windowView.boxes().front().startsWith(
+        "Database Restore Error|Database Restore for file: " + work.file(QString::fromLatin1(c.file))))
+        << windowView.boxes().front().toStdString();
+    EXPECT_EQ(restore->statusText(), "Database Restore:  Failed");
+    EXPECT_EQ(restore->actionButton()->text(), "Start");
+    EXPECT_TRUE(restore->actionButton()->isEnabled());
+  }
 }
 
 }  // namespace
