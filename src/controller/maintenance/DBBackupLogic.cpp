@@ -193,6 +193,9 @@ void DBBackupLogic::start() {
       } else {
         LOG4CXX_ERROR(logger(), "FileOpen: problem");
         text = QStringLiteral("Database Restore for file: ") + m_fileName;
+        // Why the file was refused, on a second line, as an open from the File menu says it.
+        const QString reason = m_ports.fileError ? m_ports.fileError() : QString();
+        if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
       }
       if (m_ports.errorBox) m_ports.errorBox(QStringLiteral("Database Restore Error"), text);
       // Nothing was sent: the screen stays usable for another file.

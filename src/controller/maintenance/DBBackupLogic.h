@@ -24,6 +24,7 @@ class DBBackupLogic : public MaintScreenLogic {
     std::function<bool()> isAllData;
     std::function<bool(const QString&)> fileSave;
     std::function<OpenResult(const QString&)> fileOpen;  // only a file of the connected type loads
+    std::function<QString()> fileError;  // why the last open failed, when it is known
     std::function<QString()> fileSystemType;
     std::function<QString()> connectedSystemType;
     std::function<bool()> sendData;  // false: the user declined

@@ -130,6 +130,11 @@ DBBackupLogic::Ports ZVKDBBackupCanvas::completePorts(DBBackupLogic::Ports p) {
       return !fileType.isEmpty() && fileType != connected ? DBBackupLogic::OpenResult::OtherSystemType
                                                            : DBBackupLogic::OpenResult::Problem;
     };
+  if (!p.fileError)
+    p.fileError = [app] {
+      ZVKData* data = app ? app->getZVKData() : nullptr;
+      return data ? data->fileError() : QString();
+    };
   if (!p.sendData) p.sendData = [app] { return app && app->sendData(); };
   if (!p.stopSend)
     p.stopSend = [app] {

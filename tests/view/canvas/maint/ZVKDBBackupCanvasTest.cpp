@@ -175,13 +175,14 @@ TEST_F(ZVKDBBackupCanvasTest, RestoreOfAnotherSystemTypeNamesItThroughTheControl
   EXPECT_EQ(app->getSystemType(), QStringLiteral("ZVK-80/160"));
 
   // Then a damaged file: it names no system type, so the refusal says which file could not
-  // be restored and does not take the type of the file refused before for this one's.
+  // be restored, and why, and does not take the type of the file refused before for this one's.
   work.write("damaged.zvk", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/1");
   asked.clear();
   type(screen, "damaged.zvk");
   ASSERT_TRUE(screen.actionButton()->isEnabled());
   screen.actionButton()->click();
-  EXPECT_EQ(asked, QStringList{"Database Restore Error: Database Restore for file: " + work.file("damaged.zvk")})
+  EXPECT_EQ(asked, QStringList{"Database Restore Error: Database Restore for file: " + work.file("damaged.zvk") +
+                               "\nError parsing element attribute at offset 59"})
       << asked.join(u'\n').toStdString();
   EXPECT_EQ(screen.statusText(), "Database Restore:  Failed");
 }

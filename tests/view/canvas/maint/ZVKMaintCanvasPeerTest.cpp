@@ -342,8 +342,8 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAProgramTheSystemRefusesEndsFailed) {
 
 // Files chosen for a restore that hold no configuration: the ZVK-40's restore must refuse
 // them before anything is sent, or it would write the whole factory template over the
-// system's programming.
-TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileHoldingNoProgramsSendsNothing) {
+// system's programming; the box says why on its second line.
+TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileThatIsNoBackupSendsNothingAndSaysWhy) {
   ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 1, "fields": {"01": "2A"}}}})"),
                                     QString(), QStringLiteral("00")));
   ASSERT_EQ(app->getSystemType(), "ZVK-40");
@@ -352,10 +352,16 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileHoldingNoProgramsSendsNothing) {
   struct Case {
     const char* file;
     QByteArray text;
+    const char* reason;
   };
   const Case cases[] = {
-      {"addresses.zvk", "<?xml version=\"1.0\"?>\n<Address-book><Entry name=\"Main office\"/></Address-book>\n"},
-      {"empty.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-40\">\n</Data-file>\n"},
+      {"addresses.zvk", "<?xml version=\"1.0\"?>\n<Address-book><Entry name=\"Main office\"/></Address-book>\n",
+       "The file holds no programs"},
+      {"empty.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-40\">\n</Data-file>\n",
+       "The file holds no programs"},
+      // A backup cut short.
+      {"cut.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-40\"><Prog-group",
+       "Error parsing start element tag at offset 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -379,9 +385,10 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileHoldingNoProgramsSendsNothing) {
     EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 0);
     EXPECT_NE(state(), ZVKAppState::APP_ONLINE_SENDING);
     ASSERT_EQ(windowView.boxes().size(), 1) << windowView.boxes().join(u'\n').toStdString();
-    EXPECT_TRUE(windowView.boxes().front().startsWith(
-        "Database Restore Error|Database Restore for file: " + work.file(QString::fromLatin1(c.file))))
-        << windowView.boxes().front().toStdString();
+    EXPECT_EQ(windowView.boxes().front().toStdString(),
+              ("Database Restore Error|Database Restore for file: " + work.file(QString::fromLatin1(c.file)) + "\n" +
+               QLatin1String(c.reason) + "|frame")
+                  .toStdString());
     EXPECT_EQ(restore->statusText(), "Database Restore:  Failed");
     EXPECT_EQ(restore->actionButton()->text(), "Start");
     EXPECT_TRUE(restore->actionButton()->isEnabled());
