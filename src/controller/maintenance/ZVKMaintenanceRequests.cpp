@@ -1,19 +1,63 @@
+#include <QCoreApplication>
+#include <QThread>
+#include <exception>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "controller/maintenance/IMaintenanceRequests.h"
 #include "model/ZVKData.h"
 
 namespace zvk {
 
-bool ZVKMaintenanceRequests::initSystem(int resetMode) { return m_app.getZVKData()->initSystem(resetMode); }
-bool ZVKMaintenanceRequests::resetSystemWithDate(const QString& dateText, int resetMode) {
-  return m_app.getZVKData()->resetSystemWithDate(dateText, resetMode);
+namespace {
+// A request waits, bounded, for the system's answer. Asked on the window's thread it runs on
+// a thread of its own while the window keeps painting and its timers keep running; the
+// user's input waits until the answer (or the end of the wait) is in.
+bool answered(ZVKAdminApp& app, const std::function<bool()>& request) {
+  IAppUi* ui = app.getGUI();
+  const QCoreApplication* core = QCoreApplication::instance();
+  if (!ui || !core || QThread::currentThread() != core->thread()) return request();
+  std::promise<bool> result;
+  std::future<bool> done = result.get_future();
+  std::jthread worker([&result, &request, ui] {
+    try {
+      result.set_value(request());
+    } catch (...) {
+      result.set_exception(std::current_exception());
+    }
+    ui->workDone();
+  });
+  ui->waitForWork(QStringLiteral("Waiting for the system to answer..."), [&done](std::chrono::milliseconds within) {
+    return done.wait_for(within) == std::future_status::ready;
+  });
+  worker.join();
+  return done.get();
 }
-bool ZVKMaintenanceRequests::backupSystem() { return m_app.getZVKData()->backupSystem(); }
-bool ZVKMaintenanceRequests::restoreSystem() { return m_app.getZVKData()->restoreSystem(); }
-bool ZVKMaintenanceRequests::initTollRest() { return m_app.getZVKData()->initTollRest(); }
-bool ZVKMaintenanceRequests::initCIDLog() { return m_app.getZVKData()->initCIDLog(); }
+}  // namespace
+
+bool ZVKMaintenanceRequests::initSystem(int resetMode) {
+  return answered(m_app, [&] { return m_app.getZVKData()->initSystem(resetMode); });
+}
+bool ZVKMaintenanceRequests::resetSystemWithDate(const QString& dateText, int resetMode) {
+  return answered(m_app, [&] { return m_app.getZVKData()->resetSystemWithDate(dateText, resetMode); });
+}
+bool ZVKMaintenanceRequests::backupSystem() {
+  return answered(m_app, [&] { return m_app.getZVKData()->backupSystem(); });
+}
+bool ZVKMaintenanceRequests::restoreSystem() {
+  return answered(m_app, [&] { return m_app.getZVKData()->restoreSystem(); });
+}
+bool ZVKMaintenanceRequests::initTollRest() {
+  return answered(m_app, [&] { return m_app.getZVKData()->initTollRest(); });
+}
+bool ZVKMaintenanceRequests::initCIDLog() {
+  return answered(m_app, [&] { return m_app.getZVKData()->initCIDLog(); });
+}
 bool ZVKMaintenanceRequests::resetStationPort(const QString& portText) {
-  return m_app.getZVKData()->resetStationPort(portText);
+  return answered(m_app, [&] { return m_app.getZVKData()->resetStationPort(portText); });
 }
 bool ZVKMaintenanceRequests::updateSystemSoftware(const QString& mode, const QString& second, const QString& third,
                                                   const QString& fileName) {

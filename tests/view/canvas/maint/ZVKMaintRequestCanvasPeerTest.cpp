@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
@@ -535,6 +536,73 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, PromptUpdateKeepsTheWindowAliveWhileThePro
   EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << opening;
   EXPECT_TRUE(screen->isVisible());
   EXPECT_TRUE(app->isConnected());
+}
+
+// A system that takes each request and never answers it: the screen waits out its bounded
+// wait for the answer and shows the failure, and the window's own work (its timers, its
+// painting) goes on throughout that wait rather than standing still.
+TEST_F(ZVKMaintRequestCanvasPeerTest, RequestsTheSystemNeverAnswersKeepTheWindowAlive) {
+  ZVK_GUI* window = connectTo(scenario(QStringLiteral(
+      R"({"name": "toll", "match": {"op": 3}},)"
+      R"({"name": "cid", "match": {"op": 4}},)"
+      R"({"name": "init", "match": {"op": 0}})")));
+  ASSERT_NE(window, nullptr);
+  ZVK_GUI& gui = *window;
+  struct Case {
+    const char* key;
+    MaintRequestLogic::Kind kind;
+    const char* failed;
+    bool confirm;
+  };
+  const Case cases[] = {
+      {"InitTollRest", MaintRequestLogic::InitTollRest, "Initialize Toll Restrictions:  Failed", false},
+      {"InitCIDLog", MaintRequestLogic::InitCIDLog, "Initialize Caller ID Logs:  Failed", false},
+      {"DBInit", MaintRequestLogic::DBInit, "Database Initialize:  Failed (resCode = null)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    gui.getMenu()->handlerOnlineOperation(QString::fromLatin1(c.key));
+    gui.drainForTest();
+    ZVKMaintRequestCanvas* screen = nullptr;
+    for (auto* s : gui.findChildren<ZVKMaintRequestCanvas*>())
+      if (s->logic().kind() == c.kind) screen = s;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->actionButton(), nullptr);
+    if (c.confirm) {
+      auto* box = screen->findChild<QCheckBox*>();
+      ASSERT_NE(box, nullptr);
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    ASSERT_TRUE(screen->actionButton()->isEnabled());
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestStill = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      longestStill = std::max(longestStill, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    beat.start(20);
+    clock.start();
+    QTest::mouseClick(screen->actionButton(), Qt::LeftButton);
+    longestStill = std::max(longestStill, clock.elapsed() - last);
+    const qint64 waited = clock.elapsed();
+    beat.stop();
+    EXPECT_GE(waited, 900) << "the screen did not wait for the answer";
+    EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << waited;
+    gui.drainForTest();
+    EXPECT_EQ(screen->statusText(), c.failed);
+    EXPECT_TRUE(app->isConnected());
+    EXPECT_EQ(screen->actionButton()->text(), "Cancel");
+    EXPECT_FALSE(screen->actionButton()->isEnabled());
+    // The screen gives its controls back once the failure has settled.
+    EXPECT_TRUE(waitFor(
+        [&] {
+          gui.drainForTest();
+          return screen->actionButton()->text() == "Start";
+        },
+        15000));
+  }
 }
 
 }  // namespace
