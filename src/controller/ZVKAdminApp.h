@@ -199,6 +199,10 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   bool retrieveGroupNext(const QString& groupName, bool unused) { (void)unused; return retrieveGroupNext(groupName); }
   bool retrieveProgItem(const QString& progNumber);
   bool getNumberingPlan();
+  // Waits for something the system is to send (a program asked for as a screen opens):
+  // looks `polls` times, `pollMs` apart, while connected; true once `arrived` holds. On the
+  // window's thread the window keeps painting and shows `what` meanwhile.
+  bool waitForArrival(const QString& what, const std::function<bool()>& arrived, int polls, int pollMs);
   // The voice-mail prompt versions of program 4200, fetched afresh; none when it did not
   // arrive within the retry count of pauses, the link was lost or `stop` was raised.
   std::optional<std::array<QString, 4>> getLangPromptInstallVersions(const std::atomic<bool>* stop = nullptr);

@@ -341,24 +341,29 @@ bool ZVKAdminApp::getNumberingPlan() {
     LOG4CXX_ERROR(logger(), "Retrieve of 1300 data failed.");
     return false;
   }
-  const auto loaded = [&] { return groupLoaded(m_zvkData->getProgGroup(name)); };
+  return waitForArrival(QStringLiteral("Retrieving the numbering plan..."),
+                        [&] { return groupLoaded(m_zvkData->getProgGroup(name)); }, kNumberingPolls, kPollMs);
+}
+
+bool ZVKAdminApp::waitForArrival(const QString& what, const std::function<bool()>& arrived, int polls, int pollMs) {
+  if (!m_zvkData) return false;
   if (m_ui && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-    // Asked as a screen opens: the window keeps painting while the plan comes, up to the
+    // Asked as a screen opens: the window keeps painting while the answer comes, up to the
     // same bound, rather than standing frozen before a system slow to answer or silent.
-    const QDeadlineTimer deadline(kNumberingPolls * kPollMs);
-    m_ui->waitForWork(QStringLiteral("Retrieving the numbering plan..."), [&](std::chrono::milliseconds within) {
+    const QDeadlineTimer deadline(static_cast<qint64>(polls) * pollMs);
+    m_ui->waitForWork(what, [&](std::chrono::milliseconds within) {
       const QDeadlineTimer look(within);
       for (;;) {
-        if (loaded() || !m_zvkData->isConnected() || deadline.hasExpired()) return true;
+        if (arrived() || !m_zvkData->isConnected() || deadline.hasExpired()) return true;
         if (look.hasExpired()) return false;
         sleepMs(static_cast<int>(std::min<qint64>(10, look.remainingTime())));
       }
     });
-    return loaded();
+    return arrived();
   }
-  for (int i = 0; i < kNumberingPolls && m_zvkData->isConnected(); ++i) {
-    if (loaded()) return true;
-    sleepMs(kPollMs);
+  for (int i = 0; i < polls && m_zvkData->isConnected(); ++i) {
+    if (arrived()) return true;
+    sleepMs(pollMs);
   }
   return false;
 }

@@ -2,13 +2,7 @@
 // object and its configuration database.
 #include "controller/ZVKVelloraHost.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-#include <algorithm>
-#include <chrono>
 
-#include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
@@ -111,24 +105,8 @@ std::optional<std::array<QString, 4>> ZVKVelloraHost::getLangPromptInstallVersio
     const ZVKProgItemPtr item = data->getProgItem(QStringLiteral("4200"));
     return item && item->hasProgEntries();
   };
-  IAppUi* const ui = m_app.getGUI();
-  if (ui && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-    const QDeadlineTimer deadline(kPromptPolls * kPromptPollMs);
-    ui->waitForWork(QStringLiteral("Retrieving the prompt versions..."), [&](std::chrono::milliseconds within) {
-      const QDeadlineTimer look(within);
-      for (;;) {
-        if (arrived() || !data->isConnected() || deadline.hasExpired()) return true;
-        if (look.hasExpired()) return false;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, look.remainingTime())));
-      }
-    });
-    if (arrived()) return data->getVoiceMailStatus();
-  } else {
-    for (int i = 0; i < kPromptPolls && data->isConnected(); ++i) {
-      if (arrived()) return data->getVoiceMailStatus();
-      QThread::msleep(kPromptPollMs);
-    }
-  }
+  if (m_app.waitForArrival(QStringLiteral("Retrieving the prompt versions..."), arrived, kPromptPolls, kPromptPollMs))
+    return data->getVoiceMailStatus();
   LOG4CXX_ERROR(logger(), "Retrieve of 4200 data failed.");
   return std::nullopt;
 }

@@ -6,18 +6,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "controller/ZVKAdminApp.h"
 #include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgGroup.h"
 #include "support/PeerTranscript.h"
+#include "support/StillWatch.h"
 #include "view/MainWindowFixture.h"
 #include "view/canvas/maint/ZVKMaintRequestCanvas.h"
 #include "view/canvas/maint/ZVKSystemResetCanvas.h"
@@ -488,23 +487,12 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, StationPortResetKeepsTheWindowAliveWhileTh
                (s == ZVKAppState::APP_ONLINE_NODATA || s == ZVKAppState::APP_ONLINE_PARTDATA);
       },
       30000));
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longestStill = 0;
-  QTimer beat;
-  QObject::connect(&beat, &QTimer::timeout, [&] {
-    longestStill = std::max(longestStill, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  beat.start(20);
-  clock.start();
+  test::StillWatch watch;
   auto* screen = show<ZVKResetStationPortCanvas>(gui, QStringLiteral("ResetStnPort"));
-  longestStill = std::max(longestStill, clock.elapsed() - last);
-  const qint64 opening = clock.elapsed();
-  beat.stop();
+  watch.stop();
   ASSERT_NE(screen, nullptr);
-  EXPECT_GE(opening, 2500) << "the screen did not wait for the plan";
-  EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << opening;
+  EXPECT_GE(watch.total(), 2500) << "the screen did not wait for the plan";
+  EXPECT_LT(watch.stillest(), 500) << "the window stood still for " << watch.stillest() << " ms of " << watch.total();
   EXPECT_EQ(screen->statusText(), "Reset Station Port:  Ready");
   EXPECT_TRUE(app->isConnected());
 }
@@ -515,25 +503,14 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, PromptUpdateKeepsTheWindowAliveWhileThePro
   ZVK_GUI* window = connectTo(scenario(QStringLiteral(R"({"name": "prompts", "match": {"kind": "read", "prog": "4200"}})")));
   ASSERT_NE(window, nullptr);
   ZVK_GUI& gui = *window;
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longestStill = 0;
-  QTimer beat;
-  QObject::connect(&beat, &QTimer::timeout, [&] {
-    longestStill = std::max(longestStill, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  beat.start(20);
-  clock.start();
+  test::StillWatch watch;
   gui.getMenu()->handlerUpdateVellora();
-  longestStill = std::max(longestStill, clock.elapsed() - last);
-  const qint64 opening = clock.elapsed();
-  beat.stop();
+  watch.stop();
   gui.drainForTest();
   auto* screen = gui.findChild<ZVKVelloraUpdateCanvas*>();
   ASSERT_NE(screen, nullptr);
-  EXPECT_GE(opening, 2500) << "the screen did not wait for the prompt versions";
-  EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << opening;
+  EXPECT_GE(watch.total(), 2500) << "the screen did not wait for the prompt versions";
+  EXPECT_LT(watch.stillest(), 500) << "the window stood still for " << watch.stillest() << " ms of " << watch.total();
   EXPECT_TRUE(screen->isVisible());
   EXPECT_TRUE(app->isConnected());
 }
@@ -574,22 +551,11 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, RequestsTheSystemNeverAnswersKeepTheWindow
       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     }
     ASSERT_TRUE(screen->actionButton()->isEnabled());
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestStill = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-      longestStill = std::max(longestStill, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
-    beat.start(20);
-    clock.start();
+    test::StillWatch watch;
     QTest::mouseClick(screen->actionButton(), Qt::LeftButton);
-    longestStill = std::max(longestStill, clock.elapsed() - last);
-    const qint64 waited = clock.elapsed();
-    beat.stop();
-    EXPECT_GE(waited, 900) << "the screen did not wait for the answer";
-    EXPECT_LT(longestStill, 500) << "the window stood still for " << longestStill << " ms of " << waited;
+    watch.stop();
+    EXPECT_GE(watch.total(), 900) << "the screen did not wait for the answer";
+    EXPECT_LT(watch.stillest(), 500) << "the window stood still for " << watch.stillest() << " ms of " << watch.total();
     gui.drainForTest();
     EXPECT_EQ(screen->statusText(), c.failed);
     EXPECT_TRUE(app->isConnected());

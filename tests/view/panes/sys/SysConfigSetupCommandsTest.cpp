@@ -5,12 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "support/LogCapture.h"
+#include "support/StillWatch.h"
 #include "view/panes/sys/SysConfigTestSupport.h"
 #include "view/panes/sys/config/SysConfigSetupPage.h"
 
@@ -28,21 +27,11 @@ const QString kSyncTitle = QStringLiteral("Synchronize to Network Time Server");
 // time, and the window's event loop turns throughout, so the window paints.
 TEST(SysConfigCommandUiTest, APauseLastsItsTimeWithTheWindowsEventLoopTurning) {
   SysConfigCommandUi::setInstance(nullptr);
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longestStill = 0;
-  QTimer beat;
-  QObject::connect(&beat, &QTimer::timeout, [&] {
-    longestStill = std::max(longestStill, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  beat.start(20);
-  clock.start();
+  test::StillWatch watch;
   SysConfigCommandUi::instance().pause(600);
-  const qint64 paused = clock.elapsed();
-  longestStill = std::max(longestStill, paused - last);
-  EXPECT_GE(paused, 600);
-  EXPECT_LT(longestStill, 300) << "the window stood still for " << longestStill << " ms of " << paused;
+  watch.stop();
+  EXPECT_GE(watch.total(), 600);
+  EXPECT_LT(watch.stillest(), 300) << "the window stood still for " << watch.stillest() << " ms of " << watch.total();
 }
 
 TEST(SysConfigSetupTimeRulesTest, PcTimeBytesAndTheFirewallPort) {
