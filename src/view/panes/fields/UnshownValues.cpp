@@ -84,4 +84,17 @@ std::optional<QString> UnshownValues::kept(const QWidget* control) const {
   return it->hex;
 }
 
+void UnshownCells::noteWritten(int row, int column, const QString& storedHex, const QString& writtenHex,
+                               const QString& shown) {
+  if (storedHex.isEmpty() || storedHex.compare(writtenHex, Qt::CaseInsensitive) == 0)
+    m_kept.remove({row, column});
+  else
+    m_kept.insert({row, column}, {storedHex, shown});
+}
+
+QString UnshownCells::storedOr(int row, int column, const QString& shown, const QString& computedHex) const {
+  const auto it = m_kept.constFind({row, column});
+  return it != m_kept.constEnd() && it->shown == shown ? it->hex : computedHex;
+}
+
 }  // namespace zvk

@@ -12,6 +12,7 @@
 //   out.hexData("02", unshown().storedOr(m_field, portOfFieldText()), "2");
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -83,6 +84,26 @@ class UnshownValues {
   static QString looks(const QList<const QWidget*>& controls);
   QHash<const QWidget*, Kept> m_kept;
   QHash<const QWidget*, Kept> m_together;  // under the first control of each group
+};
+
+// The same for the cells of a table, which are no controls of their own: a cell's stored
+// bytes kept with what the cell showed (its text, or the bytes its text writes) when they
+// were noted, and written back while it still shows that.
+class UnshownCells {
+ public:
+  // After a load set the cell: a cell whose save would write other bytes than the stored
+  // ones keeps the stored bytes with `shown`; one that writes them back forgets any kept.
+  void noteWritten(int row, int column, const QString& storedHex, const QString& writtenHex, const QString& shown);
+  void clear() { m_kept.clear(); }
+  // The kept bytes while the cell still shows what it showed, else the value computed.
+  QString storedOr(int row, int column, const QString& shown, const QString& computedHex) const;
+
+ private:
+  struct Kept {
+    QString hex;
+    QString shown;
+  };
+  QHash<QPair<int, int>, Kept> m_kept;
 };
 
 }  // namespace zvk

@@ -291,13 +291,13 @@ void SysHomeAutoKeyDefPage::loadValues(const ZVKProgItemPtr& item) {
 
 void SysHomeAutoKeyDefPage::loadKeyDefinitions(const ZVKProgItemPtr& item) {
   int row = 0;
-  m_storedRows = QVector<QStringList>(kRows);
+  // Per row, the stored bytes of fields 02 to 05 ("" where a field is missing).
+  QVector<QStringList> stored(kRows);
   for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
     if (row >= kRows) break;
     const FieldReader in(entry, kKeys);
     in.expect(logger(), 5);
-    for (const char* field : {"02", "03", "04", "05"})
-      m_storedRows[row] << in.hex(QLatin1String(field)).value_or(QString());
+    for (const char* field : {"02", "03", "04", "05"}) stored[row] << in.hex(QLatin1String(field)).value_or(QString());
     if (const auto description = in.text(QStringLiteral("01")))
       setCell(row, ColDescription, description->left(descriptionBytes()));
     if (in.has(QStringLiteral("02"))) {
@@ -325,7 +325,17 @@ void SysHomeAutoKeyDefPage::loadKeyDefinitions(const ZVKProgItemPtr& item) {
     ++row;
   }
   m_loadedRows.clear();
-  for (int r = 0; r < kRows; ++r) m_loadedRows << rowFields(r);
+  m_cells.clear();
+  for (int r = 0; r < kRows; ++r) {
+    m_loadedRows << rowFields(r);
+    // An area, type, device or LED code the row's cells cannot show (of the width they write)
+    // goes back as stored while the row's field keeps its look.
+    const QStringList& shown = m_loadedRows.back();
+    for (int f = 1; f < shown.size() && f - 1 < stored[r].size(); ++f) {
+      const QString& held = stored[r].at(f - 1);
+      m_cells.noteWritten(r, f, held.size() == shown.at(f).size() ? held : QString(), shown.at(f), shown.at(f));
+    }
+  }
 }
 
 void SysHomeAutoKeyDefPage::loadDeviceNames(const ZVKProgItemPtr& item) {
@@ -533,16 +543,7 @@ void SysHomeAutoKeyDefPage::writeValues(PageFragment& fragment) {
   FieldWriter w(fragment, kKeys);
   for (int r : changed) {
     QStringList fields = rowFields(r);
-    // A field of the row that kept its look since the load goes back as stored: an area, type,
-    // device or LED code the row's cells cannot show is not replaced by the one they show.
-    const QStringList& loaded = m_loadedRows.value(r);
-    const QStringList& stored = m_storedRows.value(r);
-    for (int f = 1; f < fields.size() && f < loaded.size() && f - 1 < stored.size(); ++f) {
-      const QString& held = stored.at(f - 1);
-      if (fields.at(f) == loaded.at(f) && held.size() == fields.at(f).size() &&
-          held.compare(fields.at(f), Qt::CaseInsensitive) != 0)
-        fields[f] = held;
-    }
+    for (int f = 1; f < fields.size(); ++f) fields[f] = m_cells.storedOr(r, f, fields.at(f), fields.at(f));
     // The description's length text is its width, whatever its shortened bytes hold.
     fragment.entry(ZVKMsg::int2hex4(r));
     w.hex(QStringLiteral("01"), fields[0]).hex(QStringLiteral("02"), fields[1]).hex(QStringLiteral("03"), fields[2]);
@@ -570,7 +571,7 @@ void SysHomeAutoKeyDefPage::clearPage() {
   m_model = nullptr;
   m_table = nullptr;
   m_loadedRows.clear();
-  m_storedRows.clear();
+  m_cells.clear();
   m_definition = m_description = nullptr;
   m_areaBox = m_typeBox = m_unitBox = m_ledBox = nullptr;
   m_row = 0;

@@ -90,8 +90,8 @@ class SysHomeAutoKeyDefPage : public ZVKPage {
 
   // The rows as the last load of 1904 gave them: a save writes only the rows changed since.
   QVector<QStringList> m_loadedRows;
-  // Per row, the stored bytes of fields 02 to 05 as loaded ("" where a field was missing).
-  QVector<QStringList> m_storedRows;
+  // Codes of fields 02 to 05 the row's cells cannot show, kept as stored (by row and field).
+  UnshownCells m_cells;
   std::array<std::vector<Device>, NoClass> m_devices;
   QStringList m_areas;
   AddressTableModel* m_model = nullptr;

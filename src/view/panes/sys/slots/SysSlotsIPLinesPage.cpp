@@ -181,21 +181,16 @@ void SysSlotsIPLinesPage::loadValues(const ZVKProgItemPtr& item) {
       const qint64 provider = in.number(QStringLiteral("01")).value_or(-1);
       if (provider >= 0 && provider <= 2) setCell(r, Provider, kProviderChoices[static_cast<int>(provider)]);
       // A provider past the list leaves the cell as it was and goes back as it was held.
-      const QString providerHex = in.hex(QStringLiteral("01")).value_or(QString());
-      m_heldProvider.remove(r);
-      if (provider > 2 && !providerHex.isEmpty()) m_heldProvider.insert(r, {providerHex, cell(r, Provider)});
+      m_cells.noteWritten(r, Provider, in.hex(QStringLiteral("01")).value_or(QString()), providerHex(r),
+                          cell(r, Provider));
       // The user name and password go to the row's record and cells, never to a log.
       if (const auto user = in.dataString(QStringLiteral("02"))) setCell(r, User, m_users[r] = *user);
       if (const auto password = in.dataString(QStringLiteral("03"))) setCell(r, Password, m_passwords[r] = *password);
       const qint64 fax = in.number(QStringLiteral("04")).value_or(-1);
       if (fax == 0 || fax == 1) setCell(r, Fax, fax == 1 ? "true" : "false");
       // A flag other than 00 and 01 shows unticked and goes back as it was held.
-      const QString faxHex = in.hex(QStringLiteral("04")).value_or(QString());
-      m_heldFax.remove(r);
-      if (fax > 1 && !faxHex.isEmpty()) {
-        setCell(r, Fax, QStringLiteral("false"));
-        m_heldFax.insert(r, {faxHex, cell(r, Fax)});
-      }
+      if (fax > 1) setCell(r, Fax, QStringLiteral("false"));
+      m_cells.noteWritten(r, Fax, in.hex(QStringLiteral("04")).value_or(QString()), faxHex(r), cell(r, Fax));
     }
     refreshDescriptions();
     refreshCredentials();
@@ -220,25 +215,24 @@ void SysSlotsIPLinesPage::writeValues(PageFragment& out) {
   FieldWriter lines(out, kLines, LengthText::TwoDigitsLower);
   for (int r = 0; r < m_lines; ++r) {
     out.entry(ZVKMsg::int2hex4(r), QStringLiteral("04"));
-    const int provider = std::max(0, int(kProviderChoices.indexOf(cell(r, Provider))));
-    const bool fax = cell(r, Fax).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    lines.hex(QStringLiteral("01"), heldOr(m_heldProvider, r, Provider, ZVKMsg::int2hex2(provider)))
+    lines.hex(QStringLiteral("01"), m_cells.storedOr(r, Provider, cell(r, Provider), providerHex(r)))
         .text(QStringLiteral("02"), m_users[r])
         .text(QStringLiteral("03"), m_passwords[r])
-        .hex(QStringLiteral("04"), heldOr(m_heldFax, r, Fax, ZVKMsg::int2hex2(fax ? 1 : 0)));
+        .hex(QStringLiteral("04"), m_cells.storedOr(r, Fax, cell(r, Fax), faxHex(r)));
   }
 }
 
-QString SysSlotsIPLinesPage::heldOr(const QHash<int, Held>& held, int row, int column,
-                                    const QString& computedHex) const {
-  const auto it = held.constFind(row);
-  return it != held.constEnd() && it->shown == cell(row, column) ? it->hex : computedHex;
+QString SysSlotsIPLinesPage::providerHex(int row) const {
+  return ZVKMsg::int2hex2(std::max(0, int(kProviderChoices.indexOf(cell(row, Provider)))));
+}
+
+QString SysSlotsIPLinesPage::faxHex(int row) const {
+  return ZVKMsg::int2hex2(cell(row, Fax).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? 1 : 0);
 }
 
 void SysSlotsIPLinesPage::clearPage() {
   m_lineEditors.clear();
-  m_heldProvider.clear();
-  m_heldFax.clear();
+  m_cells.clear();
   SysSlotsSipTablePage::clearPage();
 }
 

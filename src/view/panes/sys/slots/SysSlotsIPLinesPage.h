@@ -4,8 +4,6 @@
 // while its provider registers every line on its own (1832 mode 2). It shows the port's name
 // and number (1313), the provider's description (1831) and the registration state (1233).
 // The password is masked on screen and in the save's log line, and never logged on a load.
-#include <QHash>
-
 #include "view/panes/sys/slots/SysSlotsSipTablePage.h"
 
 namespace zvk {
@@ -40,15 +38,12 @@ class SysSlotsIPLinesPage : public SysSlotsSipTablePage {
   QStringList m_users;
   QStringList m_passwords;
   QList<bool> m_perLine;
-  // Per row, a provider code or fax flag the cells cannot show, with the cell text it showed:
-  // written back as held while the cell still shows that text.
-  struct Held {
-    QString hex;
-    QString shown;
-  };
-  QHash<int, Held> m_heldProvider;
-  QHash<int, Held> m_heldFax;
-  QString heldOr(const QHash<int, Held>& held, int row, int column, const QString& computedHex) const;
+  // A provider code or fax flag the cells cannot show: written back as held while the cell
+  // still shows what it showed.
+  UnshownCells m_cells;
+  // What a row's provider and fax cells write.
+  QString providerHex(int row) const;
+  QString faxHex(int row) const;
 };
 
 }  // namespace zvk
