@@ -13,4 +13,17 @@ namespace zvk {
 
 void layOutNow();
 
+// Within its scope, layOutNow only notes that it was asked, and the scope's end lays out
+// once: a step that builds a tab set, its first page and the action bar lays out what they
+// all made in one pass, not once as each is made (a tab set laid out with its first tab
+// alone is laid out again with all of them). Only for steps that open no window of their
+// own while it lasts: a question box shown inside would wait for its layout.
+class LayOutOnce {
+ public:
+  LayOutOnce();
+  ~LayOutOnce();
+  LayOutOnce(const LayOutOnce&) = delete;
+  LayOutOnce& operator=(const LayOutOnce&) = delete;
+};
+
 }  // namespace zvk

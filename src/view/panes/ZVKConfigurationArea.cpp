@@ -203,6 +203,8 @@ void ZVKConfigurationArea::navigate(const QString& groupName, const QString& pag
   if (old) {
     if (ZVKPage* page = old->getSelectedPage(); page && !page->saveValues()) return;
   }
+  // The set, its first page and the action bar are laid out together once all are made.
+  const LayOutOnce layOut;
   m_currentPane = pane;
   m_tabbedPanel->setCurrentGroup(groupName);
   {
