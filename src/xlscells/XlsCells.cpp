@@ -14,6 +14,7 @@
 #include <string>
 
 #include "view/panes/sys/speeddial/SpeedDialCells.h"
+#include "xlscells/BlankCells.h"
 
 namespace {
 
@@ -32,13 +33,18 @@ void appendText(std::string& line, const char* text) {
   }
 }
 
-// False for a cell the row does not hold.
-bool appendCell(const void* handle, unsigned row, unsigned short column, std::string& line) {
+// False for a cell the row does not hold. freexl gives an empty formatted cell as no cell
+// at all; the row holds it all the same, as a cell of no value (no name, no number).
+bool appendCell(const void* handle, const zvk::xlscells::BlankCells& blanks, unsigned row, unsigned short column,
+                std::string& line) {
   FreeXL_CellValue value;
   if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) return false;
   char number[64];
   switch (value.type) {
-    case FREEXL_CELL_NULL: return false;
+    case FREEXL_CELL_NULL:
+      if (!blanks.has(row, column)) return false;
+      line += "\tO";
+      return true;
     case FREEXL_CELL_INT:
       std::snprintf(number, sizeof number, "\tN%d", value.value.int_value);
       line += number;
@@ -64,8 +70,9 @@ bool appendCell(const void* handle, unsigned row, unsigned short column, std::st
 }
 
 // The workbook's bytes from standard input, up to the bound, in a file of memory only
-// (freexl reads from a named file); -1 when the input is larger or cannot be kept.
-int workbookFromInput() {
+// (freexl reads from a named file) and in `bytes`; -1 when the input is larger or cannot be
+// kept.
+int workbookFromInput(std::string& bytes) {
   const int fd = memfd_create("workbook", MFD_CLOEXEC);
   if (fd < 0) return -1;
   char block[65536];
@@ -76,6 +83,7 @@ int workbookFromInput() {
     if (got < 0) return -1;
     total += static_cast<unsigned long>(got);
     if (total > cells::kMaxInputBytes) return -1;
+    bytes.append(block, static_cast<size_t>(got));
     for (ssize_t done = 0; done < got;) {
       const ssize_t put = write(fd, block + done, static_cast<size_t>(got - done));
       if (put <= 0) return -1;
@@ -92,8 +100,13 @@ int main(int argc, char**) {
     std::fputs("usage: zvk-xls-cells < WORKBOOK\n", stderr);
     return 2;
   }
-  const int input = workbookFromInput();
+  std::string bytes;
+  const int input = workbookFromInput(bytes);
   if (input < 0) finish(1);
+  // Before freexl has read anything: a damaged file may spoil its memory.
+  const zvk::xlscells::BlankCells blanks =
+      zvk::xlscells::BlankCells::find(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  std::string().swap(bytes);
   const std::string path = "/proc/self/fd/" + std::to_string(input);
   const void* handle = nullptr;
   unsigned rows = 0;
@@ -110,7 +123,7 @@ int main(int argc, char**) {
     line = std::to_string(row + 1);
     int held = 0;
     for (unsigned short column = 0; column < lastColumn && held < 3; ++column)
-      if (appendCell(handle, row, column, line)) ++held;
+      if (appendCell(handle, blanks, row, column, line)) ++held;
     if (held < 3) continue;
     line += '\n';
     if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) finish(1);

@@ -8,10 +8,11 @@
 //
 // of the row's first three cells, each "N" and a number (printf %.17g), "T" and a text
 // (UTF-8, at most kMaxCellBytes bytes, with backslash, tab, line feed and carriage return
-// written as \\, \t, \n and \r) or "O" for a cell of another kind. The rows come in sheet
+// written as \\, \t, \n and \r) or "O" for a cell of another kind, an empty formatted cell
+// among them (the row holds it; a cell never written is not held). The rows come in sheet
 // order, and the output ends with the line "end" and exit status 0. A file that is no
 // workbook gives the line "refused" and exit status kRefusedStatus. Plain C++: the reader
-// links nothing but freexl.
+// links nothing but freexl and its own finder of empty formatted cells.
 namespace zvk::speeddialcells {
 
 constexpr unsigned long kMaxInputBytes = 16UL * 1024 * 1024;

@@ -1,6 +1,6 @@
 // The speed-dial workbook reader on workbooks written by another tool (xlwt, see
 // tests/fixtures/speeddial/make_workbooks.py): what each row becomes, what is skipped or cut,
-// and files that are no workbook; damaged workbooks that bring the reader process down,
+// empty formatted cells, and files that are no workbook; damaged workbooks that bring the reader process down,
 // a reader killed, stopped or talking nonsense; and the reader's output read on its own.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -48,11 +48,50 @@ TEST(SpeedDialWorkbookTest, RowsOfTheFirstSheetBecomeSpeedDials) {
     EXPECT_EQ(e.name, QLatin1String(expected[i].name));
     EXPECT_EQ(e.shortened, expected[i].shortened);
   }
-  // Row 11's empty number is no cell at all (the writer leaves it blank): two cells, ignored.
-  EXPECT_EQ(book.skippedRows, (QList<int>{5, 6})) << "speed dials 0 and 1000";
+  // Row 11's empty number is an empty cell the row holds (the writer writes it blank): no
+  // number to dial.
+  EXPECT_EQ(book.skippedRows, (QList<int>{5, 6, 11})) << "speed dials 0 and 1000, and no number";
   EXPECT_EQ(book.summary(), "Imported 10 speed dials.\n"
-                            "Rows skipped (speed dial not 1 to 999, or no number to dial): 5, 6\n"
+                            "Rows skipped (speed dial not 1 to 999, or no number to dial): 5, 6, 11\n"
                             "Rows shortened to 16-digit numbers and 18-character ASCII names: 9, 10, 14");
+}
+
+// An empty cell that has a format is held by its row (freexl alone shows it as no cell):
+// it takes its place among the row's first three cells and gives no speed dial, no name or
+// no number there, whether the workbook's stream is in regular sectors or, as in a small
+// file, in the mini stream.
+TEST(SpeedDialWorkbookTest, EmptyFormattedCellsCountAmongTheRowsCells) {
+  for (const char* name : {"speeddials-blanks.xls", "speeddials-blanks-small.xls"}) {
+    SCOPED_TRACE(name);
+    const SpeedDialWorkbook book = SpeedDialWorkbook::read(fixture(name));
+    ASSERT_EQ(book.error, QString());
+    struct Expected {
+      int sheetRow, speedDial;
+      const char *number, *name;
+    };
+    const Expected expected[] = {
+        {1, 5, "5551234", ""},         // a blank name: no name, the number in its place
+        {5, 9, "5559090", "Gap"},      // never-written cells between the three: skipped over
+        {8, 13, "5551313", "Last"},
+    };
+    ASSERT_EQ(book.entries.size(), static_cast<qsizetype>(std::size(expected)));
+    for (qsizetype i = 0; i < book.entries.size(); ++i) {
+      const SpeedDialWorkbook::Entry& e = book.entries[i];
+      SCOPED_TRACE(e.sheetRow);
+      EXPECT_EQ(e.sheetRow, expected[i].sheetRow);
+      EXPECT_EQ(e.speedDial, expected[i].speedDial);
+      EXPECT_EQ(e.number, QLatin1String(expected[i].number));
+      EXPECT_EQ(e.name, QLatin1String(expected[i].name));
+      EXPECT_FALSE(e.shortened);
+    }
+    // Rows 3 and 4 have a blank where the speed dial stands (row 4 a run of three blanks):
+    // no speed-dial number, as a header row. Row 2's number is blank, row 6's is the blank
+    // third of its three cells, row 7's is the second of a run of blanks: no number to dial,
+    // never the fax number or a name further along the row.
+    EXPECT_EQ(book.skippedRows, (QList<int>{2, 6, 7}));
+    EXPECT_EQ(book.summary(), "Imported 3 speed dials.\n"
+                              "Rows skipped (speed dial not 1 to 999, or no number to dial): 2, 6, 7");
+  }
 }
 
 TEST(SpeedDialWorkbookTest, FilesThatAreNoWorkbookAreReportedNotRead) {

@@ -257,6 +257,47 @@ TEST_F(SysSpeedDialSetupPageTest, ImportFillsRowsAsLineGroupEntriesThatUndoTakes
   EXPECT_EQ(cell(page, 998, R::ColName), "");
 }
 
+// Empty formatted cells in a workbook, picked through the tab's import button: a blank name
+// imports the row with no name (never the number as the name and the fax number as the
+// number); a blank number leaves the row as it was; a blank speed dial or a run of blanks
+// in the first three cells imports nothing; a row of three cells, one blank, is reported.
+TEST_F(SysSpeedDialSetupPageTest, ImportTakesEmptyFormattedCellsAsCellsWithNoValue) {
+  SysSpeedDialSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NO_FATAL_FAILURE(chooseType(page, 4, "Intercom"));
+  ASSERT_NO_FATAL_FAILURE(typeInCell(page, 4, R::ColName, "Old name"));
+  ASSERT_NO_FATAL_FAILURE(chooseType(page, 5, "Intercom"));
+  ASSERT_NO_FATAL_FAILURE(typeInCell(page, 5, R::ColNumber, "200"));
+  ASSERT_NO_FATAL_FAILURE(typeInCell(page, 5, R::ColName, "Reception"));
+  SysSpeedDialTabbedPane::setFileChooser([&](QWidget*, const QString&) { return fixture("speeddials-blanks.xls"); });
+  PageTestBench::click(bench.area().getActionArea()->button("FileImportBtn"));
+  bench.settle();
+  struct Row {
+    int speedDial;
+    const char *type, *group, *number, *name;
+  };
+  const Row rows[] = {
+      {5, "Line Group", "90", "5551234", ""},      // the blank name empties the old one
+      {6, "Intercom", "", "200", "Reception"},     // the blank number: untouched
+      {7, "None", "", "", ""},
+      {8, "None", "", "", ""},
+      {9, "Line Group", "90", "5559090", "Gap"},
+      {10, "None", "", "", ""},
+      {12, "None", "", "", ""},
+      {13, "Line Group", "90", "5551313", "Last"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.speedDial);
+    EXPECT_EQ(cell(page, r.speedDial - 1, R::ColType), QLatin1String(r.type));
+    EXPECT_EQ(cell(page, r.speedDial - 1, R::ColLineGroup), QLatin1String(r.group));
+    EXPECT_EQ(cell(page, r.speedDial - 1, R::ColNumber), QLatin1String(r.number));
+    EXPECT_EQ(cell(page, r.speedDial - 1, R::ColName).trimmed(), QLatin1String(r.name));
+  }
+  ASSERT_EQ(bench.errorBoxes().size(), 1);
+  EXPECT_EQ(bench.errorBoxes()[0], "Speed Dial Import|Imported 3 speed dials.\n"
+                                   "Rows skipped (speed dial not 1 to 999, or no number to dial): 2, 6, 7");
+}
+
 // A type chosen empties the cells the type has no use for; undoing it all puts the row back
 // and redoing it all empties them again. The line group the type's rule presets while the
 // type is put back is that undo's doing: it is no edit of its own, which would land among
