@@ -12,6 +12,7 @@
 #include "model/transport/FindModemPort.h"
 #include "model/transport/SerialConnection.h"
 #include "utils/Log.h"
+#include "utils/widgets/DisplayMessage.h"
 #include "view/dialogs/DialogPlacement.h"
 #include "view/panes/fields/TextFieldDocument.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
@@ -105,19 +106,32 @@ ZVKModemDlg::ZVKModemDlg(QWidget* owner, ZVKAdminApp* app, PortChoices choices) 
 void ZVKModemDlg::onOk() {
   // The fields' rules hold for the values written, not only when a field is left.
   if (!m_initVerifier->shouldYieldFocus(m_initModemFld) || !m_timeoutVerifier->shouldYieldFocus(m_timeoutFld)) return;
-  m_initString = m_initModemFld->text();
-  m_timeout = m_timeoutFld->text();
+  const QString initString = m_initModemFld->text();
+  const QString timeout = m_timeoutFld->text();
+  QString portName = m_portName;
   const int index = m_portCobox->currentIndex();
   if (index > m_numModems - 1) {
-    m_portName = m_portCobox->currentText();
+    portName = m_portCobox->currentText();
   } else if (index >= 0) {
-    m_portName = m_modemPorts.at(index);
+    portName = m_modemPorts.at(index);
   }
   // With nothing selected (no modem found and no serial port listed) the port stays as it was.
-  m_appProps.setProperty(QStringLiteral("ModemInit"), m_initString);
-  m_appProps.setProperty(QStringLiteral("ModemPort"), m_portName);
-  m_appProps.setProperty(QStringLiteral("ModemTimeout"), *m_timeout);
-  if (m_theApp) m_theApp->savePreferences(m_appProps);
+  JavaProperties props = m_appProps;
+  props.setProperty(QStringLiteral("ModemInit"), initString);
+  props.setProperty(QStringLiteral("ModemPort"), portName);
+  props.setProperty(QStringLiteral("ModemTimeout"), timeout);
+  if (m_theApp && !m_theApp->savePreferences(props)) {
+    // Closing would look like a save: the dialog stays with the edits, to be saved again or
+    // cancelled, and until then the getters give what the preferences still hold.
+    DisplayMessage::showError(this, QStringLiteral("Save Error"),
+                              QStringLiteral("The preferences could not be written to ") +
+                                  m_theApp->getPrefsFilename() + u'.');
+    return;
+  }
+  m_appProps = props;
+  m_initString = initString;
+  m_timeout = timeout;
+  m_portName = portName;
   accept();
 }
 

@@ -109,6 +109,51 @@ TEST_F(SmallDialogsTest, ModemDialogCancelWritesNothing) {
   EXPECT_EQ(dlg.getModemInitString(), QStringLiteral("ATQ0V1E0X4"));
 }
 
+// OK on a disk that refuses the preferences file (full, or past the file-size limit): the
+// box tells so and the dialog stays with the edits, where it closed as though the modem's
+// settings were kept, and the next start dialled with the old ones.
+TEST_F(SmallDialogsTest, ModemDialogOkThatCannotWriteTellsSoAndKeepsTheDialog) {
+  makeApp();
+  setPrefs({{QStringLiteral("ModemPort"), QStringLiteral("COM2")}});
+  const auto fileBytes = [this] {
+    QFile file(app->getPrefsFilename());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray before = fileBytes();
+  ASSERT_FALSE(before.isEmpty());
+  test::BoxRecorder boxes;
+  ZVKModemDlg dlg(nullptr, app.get(), choices());
+  dlg.show();
+  dlg.portBox()->setCurrentIndex(0);
+  dlg.initField()->selectAll();
+  QTest::keyClicks(dlg.initField(), QStringLiteral("ATZ"));
+  dlg.timeoutField()->selectAll();
+  QTest::keyClicks(dlg.timeoutField(), QStringLiteral("45"));
+  {
+    test::FileSizeLimit cap(16);
+    ASSERT_TRUE(cap.ok());
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+  }
+  EXPECT_EQ(boxes.settle(), QStringList{QStringLiteral("Save Error|The preferences could not be written to ") +
+                                        app->getPrefsFilename() + u'.'});
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(fileBytes(), before);
+  // Cancelled now, the connect screen reads back what the preferences still hold.
+  EXPECT_EQ(dlg.getPortName(), QStringLiteral("COM2"));
+  EXPECT_EQ(dlg.getModemInitString(), QStringLiteral("ATQ0V1E0X4"));
+  EXPECT_EQ(dlg.getTimeout(), QStringLiteral("60"));
+
+  // Once the file can be written, OK writes the edits the dialog kept.
+  QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+  EXPECT_EQ(boxes.settle().size(), 1);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(pref("ModemPort"), QStringLiteral("/dev/ttyACM0"));
+  EXPECT_EQ(pref("ModemInit"), QStringLiteral("ATZ"));
+  EXPECT_EQ(pref("ModemTimeout"), QStringLiteral("45"));
+  EXPECT_EQ(dlg.getPortName(), QStringLiteral("/dev/ttyACM0"));
+}
+
 TEST_F(SmallDialogsTest, ModemDialogOkWithNoPortToChooseKeepsTheOldPort) {
   makeApp();
   setPrefs({{QStringLiteral("ModemPort"), QStringLiteral("COM7")}});
