@@ -197,9 +197,7 @@ void ZVKConnectCanvas::resetProgressBar() {
   m_progressBar->setValue(0);
 }
 
-void ZVKConnectCanvas::savePrefs() {
-  if (m_owner) m_owner->savePreferences(m_prefs);
-}
+bool ZVKConnectCanvas::savePrefs() { return m_owner && m_owner->savePreferences(m_prefs); }
 
 bool ZVKConnectCanvas::openModemConnection(ModemConnectionThread* thread, const QString& portName,
                                            const QString& phoneNumber) {

@@ -183,7 +183,10 @@ class ZVKConnectCanvas : public ZVKCanvas,
   void showConnectFailure(const QString& error);
   void statusResetTick();
   void setupPressed();
-  void savePrefs();
+  // False when the preferences file could not be written.
+  bool savePrefs();
+  // Tells that a choice the installer made (a folder, a remove) is not in the preferences file.
+  void tellPrefsNotWritten();
 
   // --- directory table ---
   void loadColumnLayout();

@@ -260,12 +260,18 @@ void ZVKConnectCanvas::folderPressed() {
   if (folder == stored) return;
   m_owner->setAddressBookFilename(folder);
   m_prefs.setProperty(QStringLiteral("SystemDirectory"), folder);
-  savePrefs();
+  // The folder serves this session either way; the next start would go back to the old one.
+  if (!savePrefs()) tellPrefsNotWritten();
   m_owner->setConnectionType(0);
   create();
   // The folder's address book was read afresh: one that could not be read whole is told.
   if (const QString damage = m_owner->addressBookDamageText(); !damage.isEmpty())
     m_prompts->error(this, QStringLiteral("Settings Not Read"), damage);
+}
+
+void ZVKConnectCanvas::tellPrefsNotWritten() {
+  m_prompts->error(this, kSaveError,
+                   QStringLiteral("The preferences could not be written to ") + m_owner->getPrefsFilename() + u'.');
 }
 
 // ---------------------------------------------------------------- directory editing
@@ -568,7 +574,9 @@ void ZVKConnectCanvas::removePressed() {
   if (index < 0 || index >= m_recentIndex.size()) return;
   m_recentConnections.removeAt(m_recentIndex[index]);
   writeRecentList();
-  savePrefs();
+  // Left in the file, the connection (and a password remembered with it) comes back at the
+  // next start.
+  if (!savePrefs()) tellPrefsNotWritten();
   m_recentSelection.clear();
   fillRecentBox();
   if (index >= m_selectionBox->count()) index = m_selectionBox->count() - 1;

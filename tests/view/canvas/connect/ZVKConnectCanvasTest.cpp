@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "ConnectScreenFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/Screenshot.h"
 #include "view/canvas/connect/ConnectRules.h"
 
@@ -44,6 +45,31 @@ TEST_F(ZVKConnectCanvasDirectoryTest, AnotherFoldersDamagedAddressBookIsTold) {
   click(screens.back()->button("Folder"));
   EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(u'\n').toStdString();
   EXPECT_EQ(directoryNames(), QStringList{"Head office"});
+}
+
+// A folder chosen for the directory on a disk that refuses the preferences file (full, or
+// past the file-size limit): the installer is told, where the next start went back to the old
+// folder without a word.
+TEST_F(ZVKConnectCanvasDirectoryTest, AFolderChoiceThePreferencesCannotKeepIsTold) {
+  C& s = screen(C::CANVASTYPE_ADDR);
+  const QString other = work.path() + QStringLiteral("/other/");
+  QDir().mkpath(other);
+  const QString before = pref(QStringLiteral("SystemDirectory"));
+  script.folders = {other};
+  {
+    test::FileSizeLimit cap(16);
+    ASSERT_TRUE(cap.ok());
+    click(s.button("Folder"));
+  }
+  EXPECT_EQ(script.asked, QStringList{QStringLiteral("error|Save Error|The preferences could not be written to ") +
+                                      app->getPrefsFilename() + u'.'});
+  EXPECT_EQ(pref(QStringLiteral("SystemDirectory")), before);
+  // Written, the choice is kept without a word.
+  script.asked.clear();
+  script.folders = {work.path() + QStringLiteral("/")};
+  click(screens.back()->button("Folder"));
+  EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(u'\n').toStdString();
+  EXPECT_EQ(pref(QStringLiteral("SystemDirectory")), QDir::toNativeSeparators(work.path() + QStringLiteral("/")));
 }
 
 TEST_F(ZVKConnectCanvasDirectoryTest, NewEntryIsCheckedThenSavedWithItsPasswordProtected) {
@@ -427,6 +453,30 @@ TEST_F(ZVKConnectCanvasRecentTest, ListShowsLiveEntriesAndProtectsOldPasswords) 
   EXPECT_EQ(s.selectionBox()->count(), 2);
   EXPECT_TRUE(pref(QStringLiteral("RECENT3")).isEmpty());
   test::saveScreenshot(&s, QStringLiteral("connect-recent"));
+}
+
+// Remove on a disk that refuses the preferences file: the installer is told, where the
+// connection (with its remembered password) came back at the next start without a word.
+TEST_F(ZVKConnectCanvasRecentTest, ARemoveThePreferencesCannotKeepIsTold) {
+  setPref(QStringLiteral("RECENT1"), connect::encodeRecent(QStringLiteral("Ethernet:^77:10.0.0.5:8001")));
+  setPref(QStringLiteral("RECENT2"), connect::encodeRecent(QStringLiteral("USB::")));
+  C& s = screen(C::CANVASTYPE_RECENT);
+  ASSERT_EQ(s.selectionBox()->count(), 2);
+  {
+    test::FileSizeLimit cap(16);
+    ASSERT_TRUE(cap.ok());
+    click(s.button("Remove"));
+  }
+  EXPECT_EQ(script.asked, QStringList{QStringLiteral("error|Save Error|The preferences could not be written to ") +
+                                      app->getPrefsFilename() + u'.'});
+  EXPECT_FALSE(pref(QStringLiteral("RECENT1")).isEmpty());
+  // Written, the remove goes without a word.
+  script.asked.clear();
+  click(s.button("Remove"));
+  EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(u'\n').toStdString();
+  EXPECT_EQ(s.selectionBox()->count(), 0);
+  EXPECT_TRUE(pref(QStringLiteral("RECENT1")).isEmpty());
+  EXPECT_TRUE(pref(QStringLiteral("RECENT2")).isEmpty());
 }
 
 TEST_F(ZVKConnectCanvasRecentTest, AddHandsTheConnectionToTheDirectoryAsANewEntry) {
