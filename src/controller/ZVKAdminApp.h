@@ -159,6 +159,9 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   QString fileFailureText(const QString& head, const QString& fileName) const;
   bool fileClose();
   std::shared_ptr<XMLData> importFile(const QString& fileName);
+  // importFile as the menu's Import makes it: the file read on a thread of its own while the
+  // window keeps painting (and shows its busy bar when the read lasts).
+  std::shared_ptr<XMLData> importFileAside(const QString& fileName);
   bool fileImport(const QString& fileName, const QStringList& progNumbers) override;
   bool fileImport(const std::shared_ptr<XMLData>& document, const QStringList& progNumbers);
   bool fileImport(const QString& fileName, const QStringList& progNumbers, const QString& entry);

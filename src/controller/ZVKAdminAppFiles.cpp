@@ -480,6 +480,41 @@ std::shared_ptr<XMLData> ZVKAdminApp::importFile(const QString& fileName) {
   return document;
 }
 
+std::shared_ptr<XMLData> ZVKAdminApp::importFileAside(const QString& fileName) {
+  if (!m_ui || fileName.isEmpty()) return importFile(fileName);
+  // Read into a database nothing else sees, as the open's read is: what the read records
+  // (its failures, the reason) is taken over once it is done, on this thread.
+  auto aside = std::make_shared<ZVKData>(nullptr);
+  std::promise<std::shared_ptr<XMLData>> result;
+  std::future<std::shared_ptr<XMLData>> read = result.get_future();
+  IAppUi* const ui = m_ui;
+  // (Joined on every way out of here, as the read's result and the window's wait are this
+  // function's own.)
+  std::jthread reader([&result, ui, aside, fileName] {
+    try {
+      result.set_value(aside->importFile(fileName));
+    } catch (...) {
+      result.set_exception(std::current_exception());
+    }
+    // The window's wait ends now, not at its next look.
+    ui->workDone();
+  });
+  m_ui->waitForWork(QStringLiteral("Reading ") + QFileInfo(fileName).fileName() + QStringLiteral("..."),
+                    [&read](std::chrono::milliseconds within) {
+                      return read.wait_for(within) == std::future_status::ready;
+                    });
+  reader.join();
+  std::shared_ptr<XMLData> document = read.get();
+  for (const QString& failed : aside->getImportProgramFailed()) m_zvkData->addImportProgramFailed(failed);
+  m_zvkData->setFileError(aside->fileError());
+  if (!document) {
+    LOG4CXX_ERROR(logger(), "Invalid import file: " << fileName);
+    return nullptr;
+  }
+  document->setDatabase(m_zvkData.get());
+  return document;
+}
+
 namespace {
 // Runs an import; when it fails, the file state goes back to what it was (reading the file
 // and recording its failures notify the database's listeners on the way).

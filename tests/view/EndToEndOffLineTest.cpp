@@ -252,6 +252,70 @@ TEST_F(EndToEndOffLineTest, ALargeFileOpensWithTheWindowPaintingAndItsProgressSh
   delete lineTimer;
 }
 
+// A file near the largest the reader takes (the template's programs sixteen times over, some
+// 63 MB) chosen in File > Import: the window keeps painting while the file is read for the
+// import dialog, where it stood still for the whole read, and the status bar shows the read
+// once it lasts.
+TEST_F(EndToEndOffLineTest, ALargeFileImportsWithTheWindowPainting) {
+  struct InfoLogging {
+    log4cxx::LevelPtr before = log4cxx::Logger::getRootLogger()->getLevel();
+    InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getInfo()); }
+    ~InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(before); }
+  } infoLogging;
+  const QByteArray tmpl = install.read(QStringLiteral("ZVKDefaultTemplate.zvt"));
+  const qsizetype body = tmpl.indexOf("<Prog-group");
+  const qsizetype end = tmpl.lastIndexOf("</Data-file>");
+  ASSERT_GT(body, 0);
+  ASSERT_GT(end, body);
+  QByteArray big = tmpl.left(body);
+  for (int i = 0; i < 16; ++i) big += tmpl.mid(body, end - body);
+  big += tmpl.mid(end);
+  const QString file = work.file(QStringLiteral("large.zvk"));
+  work.write(QStringLiteral("large.zvk"), big);
+
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  const int fileState = app->getFileState()->getFileState();
+  QElapsedTimer clock;
+  qint64 last = 0, longestGap = 0, took = -1;
+  QString busyText;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    if (took >= 0) return;
+    const qint64 now = clock.elapsed();
+    longestGap = std::max(longestGap, now - last);
+    last = now;
+    if (gui->getStatusBar()->progressBar()->isVisible()) busyText = gui->getStatusBar()->progressLabel()->text();
+  });
+  modals.chooseFile(file);
+  bool offered = false;
+  modals.expect([&](QWidget* w) {
+    auto* dialog = qobject_cast<ZVKImportDlg*>(w);
+    if (!dialog) return false;
+    // The read is over once the dialog is up.
+    took = clock.elapsed();
+    longestGap = std::max(longestGap, took - last);
+    offered = true;
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    return true;
+  });
+  clock.start();
+  beat.start(20);
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Import..."}));
+  ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 30000));
+  settle();
+  ASSERT_TRUE(offered);
+  // Read on the window's thread, the window stands still for about the whole read.
+  ASSERT_GT(took, 250) << "the file reads too fast to show anything";
+  EXPECT_LT(longestGap, std::max<qint64>(200, took / 2))
+      << "the window stopped painting for " << longestGap << " ms of " << took;
+  if (took > 800) EXPECT_EQ(busyText, "Reading large.zvk...");
+  EXPECT_FALSE(gui->getStatusBar()->progressBar()->isVisible()) << "the busy bar goes with the read";
+  EXPECT_EQ(app->getFileState()->getFileState(), fileState) << "a cancelled import changes nothing";
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace zvk
 

@@ -700,7 +700,8 @@ void ZVKMenu::handlerFileImport() {
   }
   LOG4CXX_DEBUG(logger(), "Importing from : " << m_chosenFile);
   rememberFolder();
-  const std::shared_ptr<XMLData> document = m_app->importFile(m_chosenFile);
+  // Read with the window painting: a large file takes a while.
+  const std::shared_ptr<XMLData> document = m_app->importFileAside(m_chosenFile);
   if (!document) {
     QMessageBox::information(m_parentFrame, QStringLiteral("Message"),
                              QStringLiteral("Import file invalid: ") + m_chosenFile);
