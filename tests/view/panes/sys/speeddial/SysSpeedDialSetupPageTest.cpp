@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -12,11 +13,14 @@
 #include <QUndoStack>
 
 #include "support/PageTestBench.h"
+#include "support/StillWatch.h"
+#include "support/TempDir.h"
 #include "view/panes/sys/speeddial/SpeedDialTestSupport.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/speeddial/SpeedDialRecord.h"
+#include "view/panes/sys/speeddial/SpeedDialWorkbook.h"
 #include "view/panes/sys/speeddial/SysSpeedDialSetupPage.h"
 #include "view/panes/sys/speeddial/SysSpeedDialTabbedPane.h"
 #include "view/panes/tables/UndoableTableModel.h"
@@ -296,6 +300,32 @@ TEST_F(SysSpeedDialSetupPageTest, ImportTakesEmptyFormattedCellsAsCellsWithNoVal
   ASSERT_EQ(bench.errorBoxes().size(), 1);
   EXPECT_EQ(bench.errorBoxes()[0], "Speed Dial Import|Imported 3 speed dials.\n"
                                    "Rows skipped (speed dial not 1 to 999, or no number to dial): 2, 6, 7");
+}
+
+// A workbook the reader takes its time over (up to its limit of seconds): the window keeps
+// painting while it reads, where it stood still for the whole read, and the rows fill as ever.
+TEST_F(SysSpeedDialSetupPageTest, ASlowWorkbookReadKeepsTheWindowPainting) {
+  SysSpeedDialSetupPage* page = show();
+  ASSERT_NE(page, nullptr);
+  test::TempDir dir;
+  const QString slow = dir.file(QStringLiteral("slow-reader"));
+  dir.write(QStringLiteral("slow-reader"), "#!/bin/sh\nsleep 1\nexec '" ZVK_TEST_XLS_READER "'\n");
+  ASSERT_TRUE(QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  SpeedDialWorkbook::setReaderProgram(slow);
+  struct Restore {
+    ~Restore() { SpeedDialWorkbook::setReaderProgram(QStringLiteral(ZVK_TEST_XLS_READER)); }
+  } restore;
+  SysSpeedDialTabbedPane::setFileChooser([](QWidget*, const QString&) { return fixture("speeddials.xls"); });
+  test::StillWatch watch;
+  PageTestBench::click(bench.area().getActionArea()->button("FileImportBtn"));
+  watch.stop();
+  bench.settle();
+  EXPECT_GE(watch.total(), 1000);
+  EXPECT_LT(watch.stillest(), 300) << "the window stood still for " << watch.stillest() << " ms of " << watch.total();
+  EXPECT_EQ(cell(page, 0, R::ColNumber), "5551234567");
+  EXPECT_EQ(cell(page, 998, R::ColName).trimmed(), "Last");
+  ASSERT_EQ(bench.errorBoxes().size(), 1);
+  EXPECT_TRUE(bench.errorBoxes()[0].startsWith("Speed Dial Import|Imported 10 speed dials."));
 }
 
 // A type chosen empties the cells the type has no use for; undoing it all puts the row back
