@@ -308,6 +308,17 @@ void DBBackupLogic::stateEvent(int state, bool allData) {
       retrievalFailed();
     }
     if (m_view.barText == QLatin1String("100%")) settle();
+  } else if ((state == APP_NOACTIVE || state == APP_OFFLINE) && m_view.buttonText == QLatin1String("Cancel") &&
+             !isTimerRunning(SettleTimer)) {
+    // The session ended under the running backup or restore (the link was lost): no answer
+    // and no end of the transfer will come now, so the run ends here rather than standing
+    // at "In Progress" with a Cancel nothing would answer.
+    LOG4CXX_ERROR(logger(), (m_restore ? "Database Restore:  " : "Database Backup:  ")
+                                << "the session ended before the " << (m_restore ? "restore" : "backup") << " did");
+    m_fileSave = true;
+    setStatus(m_cancel ? QStringLiteral("Cancelled") : QStringLiteral("Failed"));
+    setButton(m_view.buttonText, false);
+    settle();
   }
   notify();
 }

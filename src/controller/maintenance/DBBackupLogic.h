@@ -45,6 +45,8 @@ class DBBackupLogic : public MaintScreenLogic {
     std::function<QStringList()> sendFailures;
   };
 
+  static constexpr int APP_NOACTIVE = 4;
+  static constexpr int APP_OFFLINE = 5;
   static constexpr int APP_ONLINE_WAITING_PART = 9;
   static constexpr int APP_ONLINE_WAITING_ALL = 10;
   static constexpr int APP_ONLINE_ALLDATA = 11;

@@ -127,6 +127,39 @@ TEST_F(DBBackupLogicTest, BackupRetrievesFirstAndCancelWritesNothing) {
   EXPECT_EQ(saves.size(), 1);
 }
 
+// The session ends (the link lost) under a running backup or restore: the run ends there,
+// failed, or cancelled when Cancel had been pressed, and settles back to Start. A session
+// ending while nothing runs leaves the screen as it was.
+TEST_F(DBBackupLogicTest, SessionEndingUnderARunEndsIt) {
+  dir.write("saved.zvk", "<x/>");
+  for (bool restore : {false, true}) {
+    for (bool cancelled : {false, true}) {
+      for (int state : {DBBackupLogic::APP_NOACTIVE, DBBackupLogic::APP_OFFLINE}) {
+        SCOPED_TRACE(testing::Message() << (restore ? "restore" : "backup") << (cancelled ? " cancelled" : "")
+                                        << " state " << state);
+        remaining = 300;
+        DBBackupLogic logic(app, restore, ports());
+        logic.create(dir.path(), 300);
+        logic.typed(restore ? "saved" : "new");
+        logic.start();
+        ASSERT_EQ(logic.view().buttonText, "Cancel");
+        if (cancelled) logic.start();
+        logic.stateEvent(state, false);
+        EXPECT_EQ(logic.view().status, cancelled ? "Cancelled" : "Failed");
+        EXPECT_FALSE(logic.view().buttonEnabled);
+        for (int i = 0; i < 10; ++i) logic.tick(MaintScreenLogic::SettleTimer);
+        EXPECT_EQ(logic.view().buttonText, "Start");
+        EXPECT_TRUE(logic.view().buttonEnabled);
+        EXPECT_TRUE(logic.view().inputsEnabled);
+        logic.stateEvent(state, false);
+        EXPECT_EQ(logic.view().status, cancelled ? "Cancelled" : "Failed");
+        EXPECT_TRUE(logic.view().buttonEnabled);
+      }
+    }
+  }
+  EXPECT_TRUE(saves.isEmpty());
+}
+
 TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
   struct Case {
     const char* what;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -157,6 +158,37 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupCutShortLeavesThePreviousFileWhole) {
   EXPECT_EQ(work.read("old.zvk"), "previous backup");
   // Nothing was left beside it either.
   EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.zvk"});
+}
+
+// The link drops while the backup reads the station programs: the screen says the backup
+// failed, writes no file and offers Start again once settled, where it stood at "In
+// Progress" with an enabled Cancel for as long as it was shown.
+TEST_F(ZVKMaintCanvasPeerTest, BackupWhoseLinkDropsEndsFailed) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"drop": true})")));
+  QPointer<ZVKDBBackupCanvas> backup = show(gui, false);
+  ASSERT_NE(backup, nullptr);
+  QTest::mouseClick(backup->fileField(), Qt::LeftButton);
+  backup->fileField()->selectAll();
+  QTest::keyClicks(backup->fileField(), work.file("cut.zvk"));
+  QTest::mouseClick(backup->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return !app->isConnected();
+      },
+      60000));
+  ASSERT_TRUE(backup);
+  EXPECT_TRUE(waitForStatus(gui, *backup, "Database Backup:  Failed", 5000))
+      << backup->statusText().toStdString() << " state " << state();
+  EXPECT_FALSE(backup->actionButton()->isEnabled() && backup->actionButton()->text() == "Cancel");
+  EXPECT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return backup->actionButton()->text() == "Start" && backup->actionButton()->isEnabled();
+      },
+      10000))
+      << backup->actionButton()->text().toStdString() << " " << backup->statusText().toStdString();
+  EXPECT_FALSE(QFile::exists(work.file("cut.zvk")));
 }
 
 TEST_F(ZVKMaintCanvasPeerTest, BackupWhoseGroupReadIsRefusedEndsFailedNamingIt) {
@@ -338,6 +370,49 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAProgramTheSystemRefusesEndsFailed) {
   EXPECT_EQ(restore->statusText(), "Database Restore:  Failed (Not Sent: System Config)")
       << restore->logic().messagesSent() << " of " << restore->logic().messagesQueued() << "; failed "
       << app->getSendMsgFailed().join(u',').toStdString();
+}
+
+// The link drops in the middle of a restore, at the first line program's write: the screen
+// must say the restore failed and offer Start again once it has settled, not stand at "In
+// Progress" with an enabled Cancel that nothing will ever answer.
+TEST_F(ZVKMaintCanvasPeerTest, RestoreWhoseLinkDropsEndsFailed) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})"),
+                                    QStringLiteral(R"({"match": {"kind": "write", "prog": "3101"}, )"
+                                                   R"("then": [{"drop": true}]},)")));
+  ASSERT_TRUE(backUp(gui, "saved.zvk"));
+  QPointer<ZVKDBBackupCanvas> restore = show(gui, true);
+  ASSERT_NE(restore, nullptr);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->fileField()->isEnabled() && restore->actionButton()->text() == "Start";
+      },
+      30000));
+  QTest::mouseClick(restore->fileField(), Qt::LeftButton);
+  restore->fileField()->selectAll();
+  QTest::keyClicks(restore->fileField(), work.file("saved.zvk"));
+  QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return !app->isConnected();
+      },
+      60000))
+      << restore->statusText().toStdString() << " state " << state();
+  EXPECT_GT(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 1);
+  ASSERT_TRUE(restore);
+  EXPECT_TRUE(waitForStatus(gui, *restore, "Database Restore:  Failed", 5000))
+      << restore->statusText().toStdString() << " state " << state();
+  EXPECT_FALSE(restore->actionButton()->isEnabled() && restore->actionButton()->text() == "Cancel");
+  // Settled, the screen takes another file.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->actionButton()->text() == "Start" && restore->actionButton()->isEnabled() &&
+               restore->fileField()->isEnabled();
+      },
+      10000))
+      << restore->actionButton()->text().toStdString() << " " << restore->statusText().toStdString();
 }
 
 // Files chosen for a restore that hold no configuration: the ZVK-40's restore must refuse
