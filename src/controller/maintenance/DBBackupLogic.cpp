@@ -159,6 +159,16 @@ void DBBackupLogic::start() {
     notify();
     return;
   }
+  if (!m_app.isConnected()) {
+    // The link was lost since the screen was shown: nothing can be read or sent, and the
+    // configuration held stays as it is.
+    LOG4CXX_ERROR(logger(), (m_restore ? "Database Restore:  " : "Database Backup:  ") << "not connected");
+    setStatus(QStringLiteral("Failed"));
+    setButton(m_view.buttonText, false);
+    settle();
+    notify();
+    return;
+  }
   setStatus(QStringLiteral("Ready"));
   if (m_ports.storeFolder) m_ports.storeFolder(m_folder);
   m_cancel = false;

@@ -160,6 +160,32 @@ TEST_F(DBBackupLogicTest, SessionEndingUnderARunEndsIt) {
   EXPECT_TRUE(saves.isEmpty());
 }
 
+// Start with the link gone: the run fails at once, with nothing retrieved, opened, saved or
+// sent and the configuration held left alone, where a restore said "Cancelled" and a backup
+// stood at "In Progress" waiting for a retrieval that could not begin.
+TEST_F(DBBackupLogicTest, StartWithoutALinkFails) {
+  dir.write("saved.zvk", "<x/>");
+  app.connected = false;
+  remaining = -1;
+  for (bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "backup");
+    DBBackupLogic logic(app, restore, ports());
+    logic.create(dir.path(), 300);
+    logic.typed(restore ? "saved" : "new");
+    ASSERT_TRUE(logic.view().buttonEnabled);
+    logic.start();
+    EXPECT_EQ(logic.statusLine(), restore ? "Database Restore:  Failed" : "Database Backup:  Failed");
+    EXPECT_FALSE(logic.view().buttonEnabled);
+    for (int i = 0; i < 10; ++i) logic.tick(MaintScreenLogic::SettleTimer);
+    EXPECT_EQ(logic.view().buttonText, "Start");
+    EXPECT_TRUE(logic.view().buttonEnabled);
+  }
+  EXPECT_TRUE(opens.isEmpty());
+  EXPECT_TRUE(saves.isEmpty());
+  EXPECT_EQ(countResets, 0);
+  EXPECT_FALSE(app.calls.contains("closeZVKDataOnly"));
+}
+
 TEST_F(DBBackupLogicTest, RetrievalEndingWithAGroupMissingFailsTheBackup) {
   struct Case {
     const char* what;

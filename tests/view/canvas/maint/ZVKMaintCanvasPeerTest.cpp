@@ -189,6 +189,21 @@ TEST_F(ZVKMaintCanvasPeerTest, BackupWhoseLinkDropsEndsFailed) {
       10000))
       << backup->actionButton()->text().toStdString() << " " << backup->statusText().toStdString();
   EXPECT_FALSE(QFile::exists(work.file("cut.zvk")));
+
+  // Start again with the link gone: nothing can be read, and the screen says so at once
+  // rather than waiting for a retrieval that cannot begin.
+  QTest::mouseClick(backup->actionButton(), Qt::LeftButton);
+  gui.drainForTest();
+  EXPECT_EQ(backup->statusText().toStdString(), "Database Backup:  Failed");
+  EXPECT_FALSE(backup->actionButton()->isEnabled() && backup->actionButton()->text() == "Cancel");
+  EXPECT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return backup->actionButton()->text() == "Start" && backup->actionButton()->isEnabled();
+      },
+      10000))
+      << backup->actionButton()->text().toStdString() << " " << backup->statusText().toStdString();
+  EXPECT_FALSE(QFile::exists(work.file("cut.zvk")));
 }
 
 TEST_F(ZVKMaintCanvasPeerTest, BackupWhoseGroupReadIsRefusedEndsFailedNamingIt) {
@@ -413,6 +428,22 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreWhoseLinkDropsEndsFailed) {
       },
       10000))
       << restore->actionButton()->text().toStdString() << " " << restore->statusText().toStdString();
+
+  // Start again with the link gone: nothing can be sent, which is a failure, not a restore
+  // the user cancelled.
+  const qsizetype writes = test::peerRequests(dir.path(), QStringLiteral("write")).size();
+  QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+  gui.drainForTest();
+  EXPECT_EQ(restore->statusText().toStdString(), "Database Restore:  Failed");
+  EXPECT_FALSE(restore->actionButton()->isEnabled() && restore->actionButton()->text() == "Cancel");
+  EXPECT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->actionButton()->text() == "Start" && restore->actionButton()->isEnabled();
+      },
+      10000))
+      << restore->actionButton()->text().toStdString() << " " << restore->statusText().toStdString();
+  EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), writes);
 }
 
 // Files chosen for a restore that hold no configuration: the ZVK-40's restore must refuse
