@@ -446,6 +446,51 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreWhoseLinkDropsEndsFailed) {
   EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), writes);
 }
 
+// Cancel pressed while a restore's writes are on their way (each answered late): the rest
+// of the writes is dropped, the screen says "Cancelled" and offers Start again.
+TEST_F(ZVKMaintCanvasPeerTest, RestoreCancelledWhileSendingStopsItsWrites) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 128, "fields": {"01": "2A"}}}})"),
+                                    QStringLiteral(R"({"match": "write", )"
+                                                   R"("then": [{"delay": 0.2}, {"answer": {"write_answer": "FF"}}]},)")));
+  ASSERT_TRUE(backUp(gui, "saved.zvk"));
+  QPointer<ZVKDBBackupCanvas> restore = show(gui, true);
+  ASSERT_NE(restore, nullptr);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->fileField()->isEnabled() && restore->actionButton()->text() == "Start";
+      },
+      30000));
+  QTest::mouseClick(restore->fileField(), Qt::LeftButton);
+  restore->fileField()->selectAll();
+  QTest::keyClicks(restore->fileField(), work.file("saved.zvk"));
+  QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->logic().messagesSent() >= 2;
+      },
+      30000))
+      << restore->statusText().toStdString() << " state " << state();
+  ASSERT_EQ(restore->actionButton()->text(), "Cancel");
+  ASSERT_TRUE(restore->actionButton()->isEnabled());
+  QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+  gui.drainForTest();
+  EXPECT_TRUE(waitForStatus(gui, *restore, "Database Restore:  Cancelled", 10000))
+      << restore->statusText().toStdString() << " state " << state();
+  EXPECT_TRUE(app->isConnected());
+  const qsizetype writes = test::peerRequests(dir.path(), QStringLiteral("write")).size();
+  EXPECT_LT(writes, restore->logic().messagesQueued());
+  EXPECT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        return restore->actionButton()->text() == "Start" && restore->actionButton()->isEnabled();
+      },
+      10000))
+      << restore->actionButton()->text().toStdString() << " " << restore->statusText().toStdString();
+  EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), writes);
+}
+
 // Files chosen for a restore that hold no configuration: the ZVK-40's restore must refuse
 // them before anything is sent, or it would write the whole factory template over the
 // system's programming; the box says why on its second line.
