@@ -98,16 +98,19 @@ void LinesTablePage::recordTableEdit(const std::function<void()>& change) {
     undoMediator()->undoableEditHappened(std::make_unique<PackTableEdit>(m_table, m_model, before, after), this);
 }
 
-void LinesTablePage::packTableRows(int keyColumn, const QList<int>& columns, const QList<QVariant>& cleared, bool record) {
+void LinesTablePage::packTableRows(int keyColumn, const QList<int>& columns, const QList<QVariant>& cleared, bool record,
+                                   const std::function<void(int from, int to)>& rowMoved) {
   if (!m_model) return;
   auto pack = [&] {
     lines::packRows(
         m_model->rowCount(), [&](int row) { return lines::isEmptyPlace(cell(row, keyColumn)); },
         [&](int from, int to) {
           for (int c : columns) m_model->setValueAt(m_model->getValueAt(from, c), to, c, false);
+          if (rowMoved) rowMoved(from, to);
         },
         [&](int row) {
           for (int i = 0; i < columns.size(); ++i) m_model->setValueAt(cleared.value(i), row, columns[i], false);
+          if (rowMoved) rowMoved(-1, row);
         });
   };
   if (record)

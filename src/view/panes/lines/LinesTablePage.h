@@ -45,8 +45,10 @@ class LinesTablePage : public LinesRecordPage {
   void makeTable(int rows, const QStringList& columns, bool numbered, int firstColumn, int lastColumn);
   // Closes the gaps (rows whose key column is "" or "0"), moving whole rows; a freed row gets
   // `cleared` in each column listed. Recorded as one edit: one Undo puts the table back.
-  // record: false when the caller records the whole change itself.
-  void packTableRows(int keyColumn, const QList<int>& columns, const QList<QVariant>& cleared, bool record = true);
+  // record: false when the caller records the whole change itself. rowMoved hears of each
+  // row moved (from, to) and each row freed (-1, row), for what a page keeps beside a row.
+  void packTableRows(int keyColumn, const QList<int>& columns, const QList<QVariant>& cleared, bool record = true,
+                     const std::function<void(int from, int to)>& rowMoved = {});
   // Runs a change of many cells (written unrecorded) and records it as one undoable edit.
   void recordTableEdit(const std::function<void()>& change);
   QString cell(int row, int column) const;

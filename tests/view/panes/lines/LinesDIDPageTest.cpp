@@ -232,6 +232,63 @@ TEST_F(LinesDIDSetupPageTest, ScheduleOutsideTheChoicesIsSavedAsUseLine) {
   EXPECT_EQ(savedRow(6), rowElement(6, "", "", "", "", "00"));
 }
 
+// A schedule code past the choices goes back as it was held when the row's other texts are
+// edited, also when the save's pack (or a Pack undone and done again) moves the row up;
+// a schedule the user chooses is written as chosen.
+TEST_F(LinesDIDSetupPageTest, AScheduleThePageCannotShowGoesBackAsItWasHeldWhereverThePackMovesItsRow) {
+  struct Case {
+    const char* name;
+    const char* held;
+    std::function<void(LinesDIDSetupPage*)> beforeEdit;
+  };
+  const Case cases[] = {
+      {"SavePacks", "09", [](auto*) {}},
+      {"SavePacksFF", "ff", [](auto*) {}},
+      {"PackUndone", "0a",
+       [](auto* p) {
+         p->packTable();
+         p->undoManager()->undo();
+       }},
+      {"PackUndoneAndRedone", "80",
+       [](auto* p) {
+         p->packTable();
+         p->undoManager()->undo();
+         p->undoManager()->redo();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int r = 0; r < 100; ++r) setRow(bench, r, "", "", "", "", "00");
+    setRow(bench, 3, "42", "200", "300", "Desk", c.held);
+    setRow(bench, 5, "43", "201", "", "", "02");
+    page->setModified(false);
+    reload();
+    ASSERT_FALSE(page->isModified());
+    c.beforeEdit(page);
+    const int row = cell(0, 1) == "42" ? 0 : 3;
+    editCell(page, row, 4, "Front Desk");
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex("3302", "0000", "01").left(4), "3432") << "the row moved up";
+    EXPECT_EQ(bench.fieldHex("3302", "0000", "05").left(10), "46726f6e74") << "the edit is saved";
+    EXPECT_EQ(bench.fieldHex("3302", "0000", "06").toStdString(), c.held);
+    EXPECT_EQ(bench.fieldHex("3302", "0001", "06"), "02");
+    EXPECT_EQ(bench.fieldHex("3302", "0003", "06"), "00") << "the freed row follows the line";
+  }
+  // Chosen by the user: written as chosen.
+  LinesTable* table = page->table();
+  const QModelIndex at = table->model()->index(0, 5);
+  table->stopEditing();
+  table->setCurrentIndex(at);
+  if (!table->indexWidget(at)) table->edit(at);
+  auto* box = qobject_cast<QComboBox*>(table->indexWidget(at));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(PageTestBench::choose(box, "4"));
+  ASSERT_TRUE(table->stopEditing());
+  ASSERT_EQ(cell(0, 5), "4");
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("3302", "0000", "06"), "04");
+}
+
 TEST_F(LinesDIDSetupPageTest, TabWalksTheEditableColumnsAndWraps) {
   LinesTable* table = page->table();
   struct Move {

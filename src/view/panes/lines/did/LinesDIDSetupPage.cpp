@@ -20,6 +20,7 @@
 #include "view/panes/lines/did/LinesChoiceCellEditor.h"
 #include "view/panes/tables/CellEditors.h"
 #include "view/panes/tables/UndoableTableModel.h"
+#include "view/undo/UndoEdits.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -40,13 +41,39 @@ const TextField kTexts[] = {{"01", 1}, {"02", 2}, {"03", 3}, {"05", 4}};
 int textWidth(const char* field) { return ProgramLayouts::fieldLength(kTranslations, QLatin1String(field)); }
 }  // namespace
 
+// A pack of the translations: the schedule codes held beside the rows go back and forth
+// with the rows, so an Undo or Redo of the pack leaves each with its own row.
+class DIDPackEdit : public PackTableEdit {
+ public:
+  DIDPackEdit(LinesDIDSetupPage* page, QVector<QVector<QVariant>> before, QVector<QVector<QVariant>> after,
+              LinesDIDSetupPage::HeldSchedules heldBefore, LinesDIDSetupPage::HeldSchedules heldAfter)
+      : PackTableEdit(page->table(), page->tableModel(), std::move(before), std::move(after)),
+        m_page(page),
+        m_heldBefore(std::move(heldBefore)),
+        m_heldAfter(std::move(heldAfter)) {}
+
+ protected:
+  void undoEdit() override {
+    PackTableEdit::undoEdit();
+    if (m_page) m_page->m_heldSchedules = m_heldBefore;
+  }
+  void redoEdit() override {
+    PackTableEdit::redoEdit();
+    if (m_page) m_page->m_heldSchedules = m_heldAfter;
+  }
+
+ private:
+  QPointer<LinesDIDSetupPage> m_page;
+  LinesDIDSetupPage::HeldSchedules m_heldBefore, m_heldAfter;
+};
+
 const QStringList& LinesDIDSetupPage::scheduleChoices() {
   static const QStringList l{"Use Line", "1", "2", "3", "4", "5", "6", "7", "8"};
   return l;
 }
 
 LinesDIDSetupPage::LinesDIDSetupPage(ZVKConfigurationArea* area, ZVKTabbedPane* tabSet)
-    : LinesTablePage(1, 0, area, tabSet) {
+    : LinesTablePage(1, 0, area, tabSet), m_heldSchedules(kRows) {
   addProgNum(QStringLiteral("3301"));
   addProgNum(QStringLiteral("3302"));
 }
@@ -133,6 +160,7 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
     }
   } else if (prog.compare(QLatin1String("3302"), Qt::CaseInsensitive) == 0) {
     UndoableTableModel* model = tableModel();
+    m_heldSchedules = HeldSchedules(kRows);
     for (int r = 0; r < kRows; ++r) {
       const FieldReader in(item, ZVKMsg::int2hex4(r));
       if (!in.hasEntry()) continue;
@@ -140,10 +168,12 @@ void LinesDIDSetupPage::loadValues(const ZVKProgItemPtr& item) {
       for (const TextField& t : kTexts)
         if (auto text = in.dataString(QString::fromLatin1(t.field))) model->setValueAt(*text, r, t.column, false);
       if (auto v = in.number(QStringLiteral("06"))) {
-        if (*v >= 0 && *v < scheduleChoices().size())
+        if (*v >= 0 && *v < scheduleChoices().size()) {
           model->setValueAt(scheduleChoices().at(int(*v)), r, 5, false);
-        else
+        } else {
           LOG4CXX_ERROR(logger(), "No schedule choice " << *v << " in DID entry " << r + 1);
+          m_heldSchedules[r] = HeldSchedule{in.hex(QStringLiteral("06")).value_or(QString()), cell(r, 5)};
+        }
       }
     }
   }
@@ -163,7 +193,27 @@ void LinesDIDSetupPage::enableProgControls(bool enable, const QString& progNumbe
 
 void LinesDIDSetupPage::packTable() {
   // A freed row takes "Use Line" as its schedule: the value an empty entry stands for.
-  packTableRows(1, {1, 2, 3, 4, 5}, {QString(), QString(), QString(), QString(), scheduleChoices().first()});
+  UndoableTableModel* model = tableModel();
+  if (!model) return;
+  const auto before = model->dataVector();
+  const HeldSchedules heldBefore = m_heldSchedules;
+  packTableRows(1, {1, 2, 3, 4, 5}, {QString(), QString(), QString(), QString(), scheduleChoices().first()}, false,
+                [this](int from, int to) {
+                  m_heldSchedules[to] = from < 0 ? std::nullopt : m_heldSchedules[from];
+                });
+  const auto after = model->dataVector();
+  if (before != after && undoMediator())
+    undoMediator()->undoableEditHappened(
+        std::make_unique<DIDPackEdit>(this, before, after, heldBefore, m_heldSchedules), this);
+}
+
+QString LinesDIDSetupPage::scheduleHex(int row) const {
+  const QString shown = cell(row, 5);
+  if (const auto& held = m_heldSchedules.value(row); held && held->shown == shown && !held->hex.isEmpty())
+    return held->hex;
+  // A schedule cell that holds none of the choices follows the line ("Use Line", 00)
+  // instead of writing an empty field.
+  return ZVKMsg::int2hex2(qMax(0, int(scheduleChoices().indexOf(shown))));
 }
 
 void LinesDIDSetupPage::loadDefaults() {
@@ -194,9 +244,7 @@ void LinesDIDSetupPage::writeValues(PageFragment& out) {
   for (int r = 0; r < kRows; ++r) {
     out.entry(ZVKMsg::int2hex4(r), QStringLiteral("3"));
     for (const TextField& t : kTexts) w.text(QString::fromLatin1(t.field), cell(r, t.column));
-    // A schedule cell that holds none of the choices follows the line ("Use Line", 00)
-    // instead of writing an empty field.
-    w.number(QStringLiteral("06"), qMax(0, int(scheduleChoices().indexOf(cell(r, 5)))));
+    w.hex(QStringLiteral("06"), scheduleHex(r));
   }
 }
 

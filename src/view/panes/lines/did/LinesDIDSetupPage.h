@@ -3,6 +3,8 @@
 // uses and which name a DID call shows (3301), and the table of 100 DID translations (3302):
 // incoming digits, day and night translation, name and schedule.
 #include <QStringList>
+#include <QVector>
+#include <optional>
 
 #include "view/panes/lines/LinesTablePage.h"
 
@@ -33,7 +35,19 @@ class LinesDIDSetupPage : public LinesTablePage {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class DIDPackEdit;
+  // A schedule code past the choices, with what its cell showed when it was loaded: the
+  // code goes back as it was held while the cell still shows that. One per row, moved with
+  // the row's texts when the table is packed.
+  struct HeldSchedule {
+    QString hex;
+    QString shown;
+  };
+  using HeldSchedules = QVector<std::optional<HeldSchedule>>;
   void digitsFieldLeft();
+  QString scheduleHex(int row) const;
+
+  HeldSchedules m_heldSchedules;
 
   QLineEdit* m_digitsFld = nullptr;
   QComboBox* m_nameDisplayBox = nullptr;
