@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 #include <array>
 #include <functional>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "view/panes/ZVKTabbedPane.h"
 #include "view/panes/lines/config/LinesConfigOptionsPage.h"
 #include "view/panes/lines/config/LinesConfigSetupPage.h"
+#include "view/panes/sys/slots/SysSlotsPick.h"
 
 namespace zvk {
 namespace {
@@ -534,6 +536,47 @@ TEST_F(LinesConfigOptionsPageEdges, AnEditOfAnotherBoxSavesARouteThePageCannotSh
   PageTestBench::choose(child<QComboBox>(page, "DayDirectTerm"), "Key Ring");
   ASSERT_TRUE(page->saveValues());
   EXPECT_EQ(bench.fieldHex("3112", "0000", "01").toStdString(), "ffffffff");
+}
+
+// A route the page cannot show goes back as it was held when the user's choice of its box
+// (or of an overflow's destination) is undone and another control is edited.
+TEST_F(LinesConfigOptionsPageEdges, AnUndoneChoiceSavesARouteThePageCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    const char* field;
+    const char* held;
+    const char* box;     // the box chosen and the choice undone
+    const char* choice;
+  };
+  const Case cases[] = {
+      {"day destination DIL2", "01", "fffa0003", "DayDirectTerm", "Extension"},
+      {"night destination DIL1", "04", "fffe0007", "NightDirectTerm", "Vellora"},
+      {"day overflow DIL1", "03", "fffe0007", "DayOverflowDest", "Extension"},
+      {"night overflow DIL2 under a destination chosen", "06", "fffa0003", "NightDirectTerm", "Extension"},
+      {"day destination key ring with a port", "01", "ffff0003", "DayDirectTerm", "Extension"},
+      {"day overflow none with a port", "03", "fffc0003", "DayOverflowDest", "Key Ring"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setFields(bench, routing({{"3112", c.field, c.held}}));
+    page->setModified(false);
+    reload(page);
+    ASSERT_FALSE(page->isModified());
+    auto* box = child<QComboBox>(page, c.box);
+    const QString shown = box->currentText();
+    // Picked from the open list, as a mouse does: one choice, one step to undo.
+    ASSERT_TRUE(test::pick(box, c.choice));
+    page->undoManager()->undo();
+    EXPECT_EQ(box->currentText(), shown);
+    PageTestBench::click(child<QCheckBox>(page, "SMDR"));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex("3112", "0000", c.field).toStdString(), c.held);
+    // Chosen again after the undo: the choice is written.
+    PageTestBench::click(child<QCheckBox>(page, "SMDR"));
+    ASSERT_TRUE(test::pick(box, c.choice));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_NE(bench.fieldHex("3112", "0000", c.field).toStdString(), c.held);
+  }
 }
 
 // ---------------------------------------------------------------- tab set

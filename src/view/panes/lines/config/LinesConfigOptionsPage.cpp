@@ -17,8 +17,10 @@
 #include "view/panes/ZVKConfigurationArea.h"
 #include "view/panes/fields/StationDocuments.h"
 #include "view/panes/fields/TextFieldInputVerifier.h"
+#include "view/panes/fields/UnshownValues.h"
 #include "view/panes/lines/config/LinePageSupport.h"
 #include "view/panes/lines/config/LinesRouteCodec.h"
+#include "view/undo/UndoEdits.h"
 #include "view/undo/UndoMediator.h"
 
 namespace zvk {
@@ -81,6 +83,7 @@ void LinesConfigOptionsPage::clearPorts() {
   for (Destination& d : m_routes) {
     d.port.clear();
     d.keptBytes.clear();
+    d.heldBytes.clear();
   }
   m_mailbox.port.clear();
 }
@@ -248,16 +251,35 @@ void LinesConfigOptionsPage::actionPerformed(QComboBox* source) {
   for (int i = 0; i < 4; ++i) {
     Destination& d = m_routes[i];
     if (d.box != source) continue;
-    // The user chose: what was stored for a type the page cannot show no longer stands.
-    d.keptBytes.clear();
     if (d.overflow) {
       enableOverflow(d);
     } else {
-      m_routes[i + 1].keptBytes.clear();
       enableDestination(d);
       enableOverflow(m_routes[i + 1]);
     }
+    // The user chose: what was stored for a type the page cannot show no longer stands.
+    // An Undo choosing again is no choice of the user's: back as loaded, it stands again.
+    for (Destination* route : {&d, d.overflow ? nullptr : &m_routes[i + 1]}) {
+      if (!route) continue;
+      if (RecordedEdit::replaying())
+        keepUndone(*route);
+      else
+        route->keptBytes.clear();
+    }
   }
+}
+
+namespace {
+// How a route's choice looks, with its destination's for an overflow.
+QString choicesLook(const LinesConfigOptionsPage::Destination& d) {
+  QString look = UnshownValues::look(d.box);
+  if (d.destination) look += u'|' + UnshownValues::look(d.destination->box);
+  return look;
+}
+}  // namespace
+
+void LinesConfigOptionsPage::keepUndone(Destination& d) {
+  d.keptBytes = !d.heldBytes.isEmpty() && choicesLook(d) == d.heldLook ? d.heldBytes : QString();
 }
 
 // ---------------------------------------------------------------- loading
@@ -278,6 +300,7 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
     return;
   }
   d.keptBytes.clear();
+  d.heldBytes.clear();
   const bool noPort = value->port.compare(QLatin1String("ffff"), Qt::CaseInsensitive) == 0;
   auto selectChoice = [&](RouteKind kind) {
     d.box->setCurrentIndex(d.box->findText(routeChoice(kind)));
@@ -307,6 +330,8 @@ void LinesConfigOptionsPage::loadDestination(Destination& d, const QString& hex)
       d.number->clear();
       // Kept so that a save which does not touch this choice leaves the system's setting.
       d.keptBytes = encodeRoute(value->kind, value->port).toLower();
+      d.heldBytes = d.keptBytes;
+      d.heldLook = choicesLook(d);
       break;
     case RouteKind::Extension:
     case RouteKind::Mailbox: {

@@ -41,6 +41,10 @@ class LinesConfigOptionsPage : public LinesRecordPage {
     // The stored bytes of a type the page cannot show (DIL1, DIL2), written back while the
     // user leaves the choice alone.
     QString keptBytes;
+    // Those bytes as loaded, with how the choice (and an overflow's destination) looked then:
+    // an Undo that puts the choices back as they were brings them back.
+    QString heldBytes;
+    QString heldLook;
     Destination* destination = nullptr;  // an overflow's destination
   };
   // Ports as "day destination, day overflow, night destination, night overflow, mailbox".
@@ -62,6 +66,8 @@ class LinesConfigOptionsPage : public LinesRecordPage {
   // Shows the choice's number field for an extension or mailbox, else greys and empties it.
   void applyNumberChoice(Destination& d, const QString& choice);
   void loadDestination(Destination& d, const QString& hex);
+  // What an Undo of a choice of the route's box (or its destination's) leaves standing.
+  void keepUndone(Destination& d);
   QString destinationHex(Destination& d);
   void refreshFromMapping();
   void refreshNumbers() override { refreshFromMapping(); }
