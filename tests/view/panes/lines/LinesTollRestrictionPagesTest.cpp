@@ -433,5 +433,33 @@ TEST_F(LinesTollRestrictionTest, DialDefaultTakesTheChoiceAndEmptiesTheTable) {
   EXPECT_EQ(bench.fieldHex("3542", "0004", "01"), zeros(6));
 }
 
+// An allow or deny code past the list leaves the box as the level shown before left it and
+// goes back as it was held when a code of the table is typed; a choice is written as chosen.
+TEST_F(LinesTollRestrictionTest, AnEditOfACodeSavesAnAllowOrDenyTheDialTableCannotShowAsItWasHeld) {
+  LinesTollRestrictDialPage* page = dialTab(1);
+  ASSERT_NE(page, nullptr);
+  setField(bench, "3521", "0001", "01", "01");
+  const char* const codes[] = {"411", "511"};
+  int n = 0;
+  for (const char* held : {"02", "ff"}) {
+    SCOPED_TRACE(held);
+    setField(bench, "3521", "0000", "01", held);
+    chooseLevel(2);
+    ASSERT_EQ(child<QComboBox>(page, "AllowDeny")->currentText(), "Allow");
+    chooseLevel(1);
+    ASSERT_FALSE(page->isModified());
+    PageTestBench::typeInto(page->codeField(1), QString::fromLatin1(codes[n++]));
+    PageTestBench::selectTab(set, 0);
+    EXPECT_EQ(bench.fieldHex("3521", "0000", "01").toStdString(), held);
+    EXPECT_EQ(bench.fieldHex("3522", "0000", "01"), ZVKMsg::ascii2hex(QString::fromLatin1(codes[n - 1]), 3))
+        << "the edit is saved";
+    EXPECT_EQ(bench.fieldHex("3521", "0001", "01"), "01") << "the level shown before keeps its own";
+    page = dialTab(1);
+  }
+  ASSERT_TRUE(PageTestBench::choose(child<QComboBox>(page, "AllowDeny"), "Deny"));
+  PageTestBench::selectTab(set, 0);
+  EXPECT_EQ(bench.fieldHex("3521", "0000", "01"), "00");
+}
+
 }  // namespace
 }  // namespace zvk

@@ -66,11 +66,14 @@ void LinesTollRestrictDialPage::loadValues(const ZVKProgItemPtr& item) {
   const FieldReader in = recordFields(item);
   if (prog.compare(allowDenyProgram(), Qt::CaseInsensitive) == 0) {
     if (!in.hasEntry()) return;
+    // A code past the list leaves the choice as it was and goes back as it was held; what
+    // another level held is no value of this one's.
+    unshown().forget(m_allowDenyCobox);
     // The system's own wording for this table, without the blanks of the common check.
     if (in.count() == 0)
       LOG4CXX_ERROR(logger(), "ProgItem" << prog.toStdString() << "not enough data fields");
     else if (auto v = in.number(QStringLiteral("01")))
-      lines::selectIndex(m_allowDenyCobox, *v);
+      lines::selectIndex(m_allowDenyCobox, *v, unshown(), in.hex(QStringLiteral("01")).value_or(QString()));
   } else if (prog.compare(shape().program, Qt::CaseInsensitive) == 0) {
     if (in.count() > kCodes)
       LOG4CXX_DEBUG(logger(), "ProgItem" << prog.toStdString() << "invalid number of data fields");
@@ -93,7 +96,7 @@ bool LinesTollRestrictDialPage::saveValues() {
 
 void LinesTollRestrictDialPage::writeValues(PageFragment& out) {
   writeLineRecord(out, allowDenyProgram(), QStringLiteral("1"))
-      .number(QStringLiteral("01"), qMax(0, m_allowDenyCobox->currentIndex()));
+      .keptOr(QStringLiteral("01"), unshown(), m_allowDenyCobox, qMax(0, m_allowDenyCobox->currentIndex()));
   writeCodes(out);
 }
 
