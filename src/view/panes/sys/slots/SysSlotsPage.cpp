@@ -391,7 +391,10 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
     const qint64 index = in.number(QStringLiteral("01")).value_or(-1);
     if (index < 0) return;
     // Every type the list offers (0-13) loads, so a saved "2 ANPB" or "2 QXPB" survives.
-    if (index >= stationCardTypes().size()) {
+    // A type past the list shows "Unassigned" and goes back as it was held while the
+    // choice stays.
+    const bool shown = index < stationCardTypes().size();
+    if (!shown) {
       LOG4CXX_ERROR(logger(), "Station Card index out of bounds: " << index << " entry: " << entryNo);
       m_stnCardBox->setCurrentIndex(0);
       updateStnCardType(0, false);
@@ -399,6 +402,7 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
       m_stnCardBox->setCurrentIndex(static_cast<int>(index));
       updateStnCardType(static_cast<int>(index), false);
     }
+    unshown().note(m_stnCardBox, in.hex(QStringLiteral("01")).value_or(QString()), shown);
   } else if (prog == kPrimary || prog == kSecondary) {
     loadPorts(item, prog == kPrimary ? m_primary : m_secondary, kStationCircuits, false);
   } else if (prog == kLineCard && m_lineCardBox) {
@@ -409,6 +413,8 @@ void SysSlotsPage::loadValues(const ZVKProgItemPtr& item) {
       LOG4CXX_ERROR(logger(), "Line Card index out of bounds entry: " << entryNo);
       m_lineCardBox->setCurrentIndex(0);
       updateLineCardType(0, false);
+      // Shown as "Unassigned", it goes back as it was held while the choice stays.
+      unshown().note(m_lineCardBox, in.hex(QStringLiteral("01")).value_or(QString()), false);
     } else {
       const int index = value == 6 ? kT1PriIndex : static_cast<int>(value);
       m_lineCardBox->setCurrentIndex(index);
@@ -592,7 +598,7 @@ void SysSlotsPage::writeValues(PageFragment& out) {
       w.number(field2(n), text.isEmpty() ? 0 : text.toInt());
     }
   };
-  writeRecord(out, kStnCard).number(QStringLiteral("01"), m_stnCardBox->currentIndex());
+  writeRecord(out, kStnCard).keptOr(QStringLiteral("01"), unshown(), m_stnCardBox, m_stnCardBox->currentIndex());
   ports(kPrimary, m_primary, std::nullopt);
   ports(kSecondary, m_secondary, std::nullopt);
   if (m_slot == 1) return;

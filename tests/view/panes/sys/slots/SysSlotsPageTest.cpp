@@ -252,6 +252,54 @@ TEST_F(SysSlotsPageTest, AnEditOfAnotherControlSavesACodeThePageCannotShowAsItWa
   EXPECT_EQ(bench.fieldHex("1213", "0001", "03"), "0c");
 }
 
+// A station or line card type past the list shows as "Unassigned" and goes back as it was
+// held when the slot's other card is chosen; a card type the user chooses is written.
+TEST_F(SysSlotsPageTest, AChoiceOfTheOtherCardSavesACardTypeThePageCannotShowAsItWasHeld) {
+  struct Case {
+    const char* what;
+    int slot;
+    const char* prog;  // of the held code; the other card is chosen
+    const char* held;
+    const char* otherProg;
+    const char* chosen;
+    const char* chosenHex;
+  };
+  const Case cases[] = {
+      {"station card past the list", 2, "1201", "0e", "1211", "4 LNCB", "01"},
+      {"station card ff", 3, "1201", "ff", "1211", "8 LNCB", "02"},
+      {"line card past the list", 4, "1211", "07", "1201", "8 KSPB", "01"},
+      {"line card ff", 5, "1211", "ff", "1201", "4 ANPB", "05"},
+  };
+  QByteArray stationCards, lineCards;
+  for (const Case& c : cases) {
+    const QByteArray entry = QStringLiteral(R"(<Prog-entry name="%1"><Prog-data name="01">%2</Prog-data></Prog-entry>)")
+                                 .arg(c.slot - 1, 4, 10, QLatin1Char('0'))
+                                 .arg(QLatin1String(c.held))
+                                 .toUtf8();
+    (QByteArray(c.prog) == "1201" ? stationCards : lineCards) += entry;
+  }
+  put({"1201", "1211"}, R"(<Prog-item name="1201">)" + stationCards + R"(</Prog-item><Prog-item name="1211">)" +
+                            lineCards + "</Prog-item>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString entry = QStringLiteral("%1").arg(c.slot - 1, 4, 10, QLatin1Char('0'));
+    SysSlotsPage* p = slot(c.slot);
+    ASSERT_NE(p, nullptr);
+    const bool station = QByteArray(c.prog) == "1201";
+    EXPECT_EQ((station ? stationCard(p) : lineCard(p))->currentText(), "Unassigned");
+    ASSERT_TRUE(pick(station ? lineCard(p) : stationCard(p), c.chosen));
+    PageTestBench::selectTab(slotSet, 0);
+    bench.settle();
+    EXPECT_EQ(bench.fieldHex(c.prog, entry, "01").toStdString(), c.held);
+    EXPECT_EQ(bench.fieldHex(c.otherProg, entry, "01").toStdString(), c.chosenHex) << "the choice is saved";
+  }
+  SysSlotsPage* p = slot(2);
+  ASSERT_TRUE(pick(stationCard(p), "16 KSPB"));
+  PageTestBench::selectTab(slotSet, 0);
+  bench.settle();
+  EXPECT_EQ(bench.fieldHex("1201", "0001", "01"), "02");
+}
+
 TEST_F(SysSlotsPageTest, APortHeldOnAnotherSlotIsRefusedByName) {
   SysSlotsPage* p = slot(1);
   ASSERT_TRUE(pick(stationCard(p), "8 KSPB"));
