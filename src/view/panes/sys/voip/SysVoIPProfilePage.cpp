@@ -47,9 +47,6 @@ QStringList numbered(int from, int to, const char* unit, bool plus) {
   return items;
 }
 
-// Reads "01" when the field holds exactly that byte.
-bool isOn(const FieldReader& in, const char* field) { return in.hex(QLatin1String(field)) == QLatin1String("01"); }
-
 int numberOr(const QLineEdit* field, int fallback) {
   bool ok = false;
   const int v = field->text().toInt(&ok);
@@ -284,10 +281,11 @@ void SysVoIPProfilePage::loadValues(const ZVKProgItemPtr& item) {
     choose(m_rxGainCobox, "05", 0);
   } else if (prog == kEcho) {
     checkCount(5);
-    if (in.has(QStringLiteral("01"))) m_echoCancelEnableChkbox->setChecked(isOn(in, "01"));
+    // A flag other than 00 and 01 shows unticked and goes back as it was held.
+    if (const auto hex = in.hex(QStringLiteral("01"))) unshown().check(m_echoCancelEnableChkbox, *hex);
     if (const qint64 v = choose(m_echoTailCobox, "02", 1); v >= 0 && v < 1)
       LOG4CXX_ERROR(logger(), "Echo Tail from ZVK is invalid =  " << v);
-    if (in.has(QStringLiteral("03"))) m_nlpEnableChkBox->setChecked(isOn(in, "03"));
+    if (const auto hex = in.hex(QStringLiteral("03"))) unshown().check(m_nlpEnableChkBox, *hex);
     if (const qint64 v = choose(m_nlpNoiseModeCobox, "04", 1); v >= 0 && v < 1)
       LOG4CXX_ERROR(logger(), "NLP Noise Mode from ZVK is invalid =  " << v);
     choose(m_autoGainCobox, "05", 0);
@@ -387,9 +385,9 @@ void SysVoIPProfilePage::writeValues(PageFragment& out) {
   listed(settings, 4, m_txGainCobox, 0);
   listed(settings, 5, m_rxGainCobox, 0);
   FieldWriter echo = record(kEcho);
-  echo.flag(QStringLiteral("01"), m_echoCancelEnableChkbox->isChecked());
+  echo.hex(QStringLiteral("01"), unshown().flagOr(m_echoCancelEnableChkbox));
   listed(echo, 2, m_echoTailCobox, 1);
-  echo.flag(QStringLiteral("03"), m_nlpEnableChkBox->isChecked());
+  echo.hex(QStringLiteral("03"), unshown().flagOr(m_nlpEnableChkBox));
   listed(echo, 4, m_nlpNoiseModeCobox, 1);
   listed(echo, 5, m_autoGainCobox, 0);
   FieldWriter payload = record(kPayload);

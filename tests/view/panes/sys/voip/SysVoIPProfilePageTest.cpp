@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 #include "controller/ZVKAdminApp.h"
@@ -182,6 +183,41 @@ TEST_F(SysVoIPProfilePageTest, SavesTheEditedProfileIntoItsEntry) {
     EXPECT_FALSE(page->isModified());
   }
   EXPECT_TRUE(log.contains("FrameSize invalid for this codec"));
+}
+
+// An echo canceller or NLP flag other than on and off shows unticked and goes back as it was
+// held when the profile's name is edited; a box the user clicks writes its tick.
+TEST_F(SysVoIPProfilePageTest, AnEditOfTheNameSavesAnEchoFlagTheBoxCannotShowAsItWasHeld) {
+  struct Case {
+    const char* echo;
+    const char* nlp;
+    const char* name;
+  };
+  const Case cases[] = {{"02", "ff", "Lab"}, {"ff", "03", "Desk"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(bench.app().updateProgItem(
+        QStringList{"1814"}, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System VoIP">)"
+                  R"(<Prog-item name="1814"><Prog-entry name="0002">)") +
+                      fields({c.echo, "03", c.nlp, "02", "05"}) + "</Prog-entry></Prog-item></Prog-group></Data-file>"));
+    bench.settle();
+    ASSERT_FALSE(page->isModified());
+    EXPECT_FALSE(child<QCheckBox>("Echo Cancel Enable")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("NLP Enable")->isChecked());
+    PageTestBench::typeInto(child<QLineEdit>("Name "), QLatin1String(c.name));
+    ASSERT_TRUE(page->saveValues());
+    EXPECT_EQ(bench.fieldHex("1814", "0002", "01").toStdString(), c.echo);
+    EXPECT_EQ(bench.fieldHex("1814", "0002", "03").toStdString(), c.nlp);
+    EXPECT_EQ(bench.fieldHex("1811", "0002", "01").left(6), QString::fromLatin1(QByteArray(c.name).left(3).toHex())) << "the edit is saved";
+  }
+  // Ticked from the keyboard, Space as a user presses it.
+  auto* echo = child<QCheckBox>("Echo Cancel Enable");
+  echo->setFocus();
+  QTest::keyClick(echo, Qt::Key_Space);
+  ASSERT_TRUE(echo->isChecked());
+  ASSERT_TRUE(page->saveValues());
+  EXPECT_EQ(bench.fieldHex("1814", "0002", "01"), "01");
+  EXPECT_EQ(bench.fieldHex("1814", "0002", "03"), "03") << "the box left alone keeps its byte";
 }
 
 TEST_F(SysVoIPProfilePageTest, ARefusedFocusedFieldIsNoSuccess) {
