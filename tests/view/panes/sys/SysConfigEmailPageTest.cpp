@@ -524,5 +524,29 @@ TEST_F(SysConfigEmailPageTest, DefaultRestoresTheTemplate) {
   EXPECT_FALSE(page->isModified());
 }
 
+// The template's values that Default brings follow the enabling rules as a click does: with
+// mail off the mail fields grey, and ticking it again opens them.
+TEST_F(SysConfigEmailPageTest, DefaultGreysTheFieldsTheTemplateSwitchesOff) {
+  test::putConfig(bench, {"1105", "1106", "1108"}, kOtherValues);
+  SysConfigEmailPage* page = show();
+  ASSERT_NE(page, nullptr);
+  auto enabled = [&](const char* name) { return page->findChild<QWidget*>(QLatin1String(name))->isEnabled(); };
+  ASSERT_TRUE(enabled("SMTPServer"));
+  ASSERT_TRUE(enabled("POP3Server"));
+  bench.answerQuestions(true);
+  PageTestBench::click(bench.area().getActionArea()->button("DefaultBtn"));
+  bench.settle();
+  ASSERT_FALSE(child<QCheckBox>(page, "SMTPEnable")->isChecked());
+  for (const char* name : {"SMTPServer", "SMTPPort", "Authentication", "POP3Login", "SMTPUser", "Sender", "ReplyTo",
+                           "POP3Server", "POP3Port", "POP3User"})
+    EXPECT_FALSE(enabled(name)) << name;
+  EXPECT_TRUE(enabled("SMTPEnable"));
+  EXPECT_TRUE(enabled("WANAddress"));
+  PageTestBench::click(child<QCheckBox>(page, "SMTPEnable"));
+  for (const char* name : {"SMTPServer", "SMTPPort", "Authentication", "Sender", "ReplyTo"})
+    EXPECT_TRUE(enabled(name)) << name;
+  EXPECT_FALSE(enabled("SMTPUser")) << "authentication stays off";
+}
+
 }  // namespace
 }  // namespace zvk

@@ -254,6 +254,9 @@ void SysConfigEmailPage::loadValues(const ZVKProgItemPtr& item) {
     text("01", m_EmailResponseFld);
     port("02", m_EmailResponsePortFld, 0);
   }
+  // Values loaded (a Default, a retrieve) follow the enabling rules as the user's clicks do:
+  // mail switched off by them greys its fields, switched on opens them.
+  for (const QString& p : {kSmtp, kPop3, kSync}) enableProgControls(pagesEnabled(), p);
 }
 
 // ---------------------------------------------------------------- enabling
