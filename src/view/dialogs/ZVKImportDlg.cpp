@@ -76,10 +76,12 @@ QWidget* makeOkCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel
   for (auto [button, text] : {std::pair{ok, "OK"}, std::pair{cancel, "Cancel"}}) {
     *button = new QPushButton(QString::fromLatin1(text), row);
     (*button)->setFixedSize(60, 22);
-    (*button)->setAutoDefault(false);
     layout->addSpacing(20);
     layout->addWidget(*button);
   }
+  // Enter presses OK wherever the focus is in the dialog, as Escape presses Cancel; on a
+  // focused button it presses that button.
+  (*ok)->setDefault(true);
   layout->addStretch(1);
   return row;
 }

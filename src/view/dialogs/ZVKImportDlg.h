@@ -39,7 +39,8 @@ class ZVKImportDlg : public QDialog {
   QPushButton* m_cancel = nullptr;
 };
 
-// The OK / Cancel row of the small dialogs: two 60 x 22 buttons side by side, centred.
+// The OK / Cancel row of the small dialogs: two 60 x 22 buttons side by side, centred; OK
+// is the dialog's default button (Enter).
 QWidget* makeOkCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel, QSize rowSize);
 
 }  // namespace zvk

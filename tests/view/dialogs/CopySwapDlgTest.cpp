@@ -349,5 +349,73 @@ TEST_F(CopySwapDlgTest, SwapOkRefusesAFieldItsRuleRefuses) {
   }
 }
 
+// Enter anywhere in the dialog presses OK, as in every other dialog of the desktop, and
+// Escape leaves it as Cancel does: a user who types the destination and presses Enter gets
+// the copy or the swap, not a dialog that stays open with nothing done.
+TEST_F(CopySwapDlgTest, EnterPressesOkAndEscapeCancels) {
+  open(QStringLiteral("ZVK-80/160"));
+  struct Case {
+    bool copy;
+    Qt::Key key;
+    bool onCancel;  // the key pressed with the focus moved on to Cancel
+    bool done;
+  };
+  const Case cases[] = {
+      {true, Qt::Key_Return, false, true},   {true, Qt::Key_Enter, false, true},
+      {true, Qt::Key_Escape, false, false},  {true, Qt::Key_Return, true, false},
+      {false, Qt::Key_Return, false, true},  {false, Qt::Key_Escape, false, false},
+      {false, Qt::Key_Return, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.copy ? "copy " : "swap ") + std::to_string(c.key));
+    swapView.swaps.clear();
+    std::unique_ptr<QDialog> dialog;
+    QLineEdit* destination = nullptr;
+    QPushButton* cancel = nullptr;
+    if (c.copy) {
+      auto copy = std::make_unique<CopyDlg>(CopyDlg::DLG_STATIONS, &owner, QStringLiteral("Copy Station Data"),
+                                            app.get(), 100, &mapping);
+      for (QCheckBox* box : copy->programPane()->programBoxes())
+        if (box->objectName() == QLatin1String("2101")) QTest::mouseClick(box, Qt::LeftButton);
+      destination = copy->destinationField();
+      cancel = copy->cancelButton();
+      dialog = std::move(copy);
+    } else {
+      auto swap = std::make_unique<SwapDlg>(SwapDlg::DLG_STATIONS, &owner, QStringLiteral("Swap Station Ports"),
+                                            app.get(), 100, &mapping);
+      destination = swap->destinationField();
+      cancel = swap->cancelButton();
+      dialog = std::move(swap);
+    }
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->activateWindow();
+    QTest::mouseClick(destination, Qt::LeftButton);
+    QTest::keyClicks(destination, QStringLiteral("101"));
+    boxes.boxes.clear();
+    QWidget* focused = destination;
+    if (c.onCancel) {
+      // Tab on from the field until Cancel has the focus.
+      for (int i = 0; i < 10 && QApplication::focusWidget() != cancel; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), cancel);
+      focused = cancel;
+    }
+    QTest::keyClick(focused, c.key);
+    EXPECT_TRUE(boxes.settle().isEmpty()) << boxes.boxes.join(u'\n').toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    if (c.copy) {
+      EXPECT_EQ(stationField(QStringLiteral("0001")), QByteArray::fromHex(c.done ? "05" : "06"));
+      // The next case starts from the template's station again.
+      ZVKDataFieldPtr field =
+          app->getProgItem(QStringLiteral("2101"))->getProgEntry(QStringLiteral("0001"))->getDataField(QStringLiteral("01"));
+      field->clearData();
+      field->addData(QStringLiteral("06"));
+    } else {
+      EXPECT_EQ(swapView.swaps, c.done ? QStringList{QStringLiteral("1:1:2")} : QStringList());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zvk

@@ -136,5 +136,27 @@ TEST_F(ZVKImportDlgTest, OkWithNothingTickedImportsNothingAndAFailureSaysSo) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
+// Enter presses OK wherever the focus is in the dialog (here on the box just ticked), and
+// Escape closes it with nothing imported, as Cancel does.
+TEST_F(ZVKImportDlgTest, EnterImportsTheTickedProgramsAndEscapeCancels) {
+  ASSERT_TRUE(app->fileSave(work.file(QStringLiteral("self.zvk"))));
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    auto document = app->importFile(work.file(QStringLiteral("self.zvk")));
+    ASSERT_TRUE(document);
+    ZVKImportDlg dialog(&owner, QStringLiteral("Choose Programs to Import"), app.get(), document);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QCheckBox* box = dialog.majorPanes().at(0)->groupPanes().at(0)->programBoxes().front();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isChecked());
+    QTest::keyClick(box, key);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.chosenPrograms(), key == Qt::Key_Return ? QStringList{QStringLiteral("1011")} : QStringList());
+    EXPECT_TRUE(boxes.settle().isEmpty()) << boxes.boxes.join(u'\n').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zvk
