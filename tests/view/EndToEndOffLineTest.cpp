@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,11 +17,15 @@
 #include <map>
 
 #include "EndToEndFixture.h"
+#include "ViewTestSupport.h"
 #include "support/Screenshot.h"
 #include "controller/ZVKAppState.h"
 #include "model/tree/ZVKDataState.h"
 #include "support/Screenshot.h"
 #include "view/bars/ZVKStatusBar.h"
+#include "view/bars/ZVKToolButton.h"
+#include "view/bars/ZVKToolPanel.h"
+#include "view/panes/ConfigTabbedPanel.h"
 #include "view/dialogs/CopyDlg.h"
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/SwapDlg.h"
@@ -693,6 +698,64 @@ TEST_F(EndToEndOffLineTest, AnUnknownExtensionTypedInTheBarLeavesTheStationShown
     EXPECT_EQ(bar->numberField()->text().toStdString(), c.next);
     EXPECT_EQ(bar->extensionField()->text().toStdString(), c.nextExtension);
   }
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+}
+
+// Edit > Paste puts the clipboard into the field that has the focus through the same check
+// as typing or Ctrl+V: a text the field cannot hold is refused at once with the field's
+// reason, and the field keeps what it held, rather than taking it and telling only when the
+// page is left (in a box that names no field and so begins with a blank). A text it can hold
+// goes in, and the page is then left without a word.
+TEST_F(EndToEndOffLineTest, EditPasteIsCheckedAsTypingIs) {
+  ZVK_GUI& window = startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Setup"}));
+  auto* name = control<QLineEdit>("SystemName");
+  ASSERT_NE(name, nullptr);
+  const QString held = QStringLiteral("Main");
+  const QString tooLong(40, u'x');
+  struct Case {
+    const char* how;
+    bool menu;
+    QString pasted;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Ctrl+V", false, QStringLiteral("Lobby\u00e9"), false},
+      {"Edit > Paste", true, QStringLiteral("Lobby\u00e9"), false},
+      {"Ctrl+V", false, tooLong, false},
+      {"Edit > Paste", true, tooLong, false},
+      {"Edit > Paste", true, QStringLiteral("Lobby"), true},
+  };
+  QStringList refusals;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + c.pasted.toStdString());
+    test::PageTestBench::typeInto(name, held);
+    test::keyClickWithControl(name, Qt::Key_A);
+    QApplication::clipboard()->setText(c.pasted);
+    // The user's way to the menu item turns the event loop: the keys typed are done with.
+    settle();
+    errorBoxes.clear();
+    if (c.menu) {
+      ASSERT_TRUE(chooseMenu({"Edit", "Paste"}));
+    } else {
+      test::keyClickWithControl(name, Qt::Key_V);
+    }
+    settle();
+    EXPECT_EQ(name->text(), c.taken ? c.pasted : held);
+    EXPECT_EQ(errorBoxes.size(), c.taken ? 0 : 1) << errorBoxes.join(u'\n').toStdString();
+    if (!c.taken) refusals << errorBoxes.value(0);
+  }
+  // The menu's refusal is the key's, word for word.
+  ASSERT_EQ(refusals.size(), 4);
+  EXPECT_EQ(refusals.at(1), refusals.at(0));
+  EXPECT_EQ(refusals.at(3), refusals.at(2));
+  EXPECT_EQ(refusals.at(0), QStringLiteral("Error|Invalid character: Lobby\u00e9"));
+  errorBoxes.clear();
+  test::PageTestBench::click(window.getZVKToolPanel()->progPanel()->button(QStringLiteral("Line Config")));
+  settle();
+  EXPECT_EQ(window.getConfigArea()->getTabbedPanel()->getCurrentGroup(), QStringLiteral("Line Config"));
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 

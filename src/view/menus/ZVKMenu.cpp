@@ -32,6 +32,7 @@
 #include "view/dialogs/ZVKImportDlg.h"
 #include "view/menus/IMenuConfigArea.h"
 #include "view/menus/IMenuPage.h"
+#include "view/panes/fields/TextFieldDocument.h"
 #include "view/undo/UndoManagerHelper.h"
 #include "view/undo/UndoMediator.h"
 
@@ -197,7 +198,16 @@ void ZVKMenu::createEditMenu() {
   };
   edit->addAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this, onFocusedEdit(&QLineEdit::cut));
   edit->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this, onFocusedEdit(&QLineEdit::copy));
-  edit->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, onFocusedEdit(&QLineEdit::paste));
+  // A paste from the menu is the user's insertion as much as Ctrl+V: the field's rule refuses
+  // what it cannot hold there and then, as it does for the key.
+  edit->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, []() {
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!field) return;
+    if (const auto* document = qobject_cast<const TextFieldDocument*>(field->validator()))
+      document->runAsUserInput([field]() { field->paste(); });
+    else
+      field->paste();
+  });
   edit->addAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), this, onFocusedEdit(&QLineEdit::del));
 }
 

@@ -118,6 +118,12 @@ void TextFieldDocument::attach(QLineEdit* field) {
   m_tracking = connect(field, &QLineEdit::textChanged, this, [this](const QString& t) { m_current = t; });
 }
 
+void TextFieldDocument::runAsUserInput(const std::function<void()>& edit) const {
+  m_userInput = true;
+  edit();
+  m_userInput = false;
+}
+
 bool TextFieldDocument::refuseInsertion(const QString& candidate) {
   if (isValidInput(candidate)) return true;
   // The box opens after the key or paste has been handled, as its own event.

@@ -13,6 +13,7 @@
 #include <QValidator>
 #include <QLineEdit>
 #include <QWidget>
+#include <functional>
 
 #include "view/panes/fields/IModifiablePage.h"
 
@@ -51,6 +52,9 @@ class TextFieldDocument : public QValidator {
 
   // Makes this document the validator of the field (one field at a time).
   virtual void attach(QLineEdit* field);
+  // Runs an edit made for the user by other means than the field's own events (the Edit
+  // menu's Paste): what it inserts is checked, and refused, as typing is.
+  void runAsUserInput(const std::function<void()>& edit) const;
   QLineEdit* field() const { return m_field; }
   const FieldRule& rule() const { return m_rule; }
 
