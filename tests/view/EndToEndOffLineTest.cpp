@@ -759,5 +759,43 @@ TEST_F(EndToEndOffLineTest, EditPasteIsCheckedAsTypingIs) {
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 
+// A page that refuses to be left (a required day emptied) keeps its group shown, and the Prog
+// panel keeps marking that group: the button clicked is not left lit over another group's
+// pages. Once the day is mended, the same click goes through and lights its button.
+TEST_F(EndToEndOffLineTest, ARefusedGroupChangeLeavesTheShownGroupMarkedInTheProgPanel) {
+  ZVK_GUI& window = startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));
+  ZVKProgToolPanel* prog = window.getZVKToolPanel()->progPanel();
+  ConfigTabbedPanel* cards = window.getConfigArea()->getTabbedPanel();
+  test::PageTestBench::click(prog->button(QStringLiteral("System Config")));
+  settle();
+  ASSERT_EQ(cards->getCurrentGroup(), QStringLiteral("System Config"));
+  auto* day = control<QLineEdit>("InstallDay");
+  ASSERT_NE(day, nullptr);
+  const QString held = day->text();
+  test::PageTestBench::typeInto(day, QString());
+  ASSERT_TRUE(day->text().isEmpty());
+
+  errorBoxes.clear();
+  test::PageTestBench::click(prog->button(QStringLiteral("Line Config")));
+  settle();
+  EXPECT_EQ(errorBoxes.size(), 1) << errorBoxes.join(u'\n').toStdString();
+  EXPECT_EQ(cards->getCurrentGroup(), QStringLiteral("System Config"));
+  ASSERT_NE(prog->selectedButton(), nullptr);
+  EXPECT_EQ(prog->selectedCommand(), QStringLiteral("System Config"));
+  EXPECT_TRUE(prog->button(QStringLiteral("System Config"))->isSelected());
+  EXPECT_FALSE(prog->button(QStringLiteral("Line Config"))->isSelected());
+
+  test::PageTestBench::typeInto(day, held);
+  errorBoxes.clear();
+  test::PageTestBench::click(prog->button(QStringLiteral("Line Config")));
+  settle();
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+  EXPECT_EQ(cards->getCurrentGroup(), QStringLiteral("Line Config"));
+  EXPECT_EQ(prog->selectedCommand(), QStringLiteral("Line Config"));
+  EXPECT_FALSE(prog->button(QStringLiteral("System Config"))->isSelected());
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace zvk

@@ -172,6 +172,13 @@ void ZVKToolList::selectHomeBtn() { select(m_buttons.empty() ? nullptr : m_butto
 
 void ZVKToolList::selectNone() { select(nullptr); }
 
+bool ZVKToolList::selectCommand(const QString& actionCommand) {
+  ZVKToolPanelButton* found = button(actionCommand);
+  if (!found) return false;
+  select(found);
+  return true;
+}
+
 // --- Start ---
 
 ZVKStartToolPanel::ZVKStartToolPanel(ZVKAdminApp* app, QWidget* parent) : ZVKToolList(app, startRows(), parent) {}

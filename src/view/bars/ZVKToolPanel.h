@@ -34,6 +34,9 @@ class ZVKToolList : public QWidget {
   QString selectedCommand() const { return m_selectedCommand; }
   // Deselects the selected button and selects the first one, without running it.
   void selectHomeBtn();
+  // Selects the button of the command without running it; false (and nothing changed) when
+  // the list has no such button.
+  bool selectCommand(const QString& actionCommand);
   void selectNone();
   void drainUi() { m_ui.drain(); }
 
