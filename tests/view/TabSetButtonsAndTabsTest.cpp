@@ -5,6 +5,7 @@
 
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "view/EndToEndFixture.h"
 #include "view/panes/ZVKActionArea.h"
@@ -115,6 +116,38 @@ TEST_F(TabSetButtonsAndTabsTest, ARefusedPageShowsItsErrorOverItselfAndKeepsTheT
     EXPECT_EQ(pane->tabText(pane->currentIndex()).trimmed().toStdString(), "Communication");
     show(QStringLiteral("System Config"), QStringLiteral("Setup"));
   }
+  DisplayMessage::setPresenter([this](QWidget*, const QString& title, const QString& message) {
+    errorBoxes << title + u'|' + message;
+  });
+}
+
+// On a desktop the "Error" box is a window of its own: while it is up the main window is not
+// the active one, and the window system gives the activation back a moment after the box has
+// gone. A click on a tab that hands the focus away from a refused field shows the field's
+// refusal as the focus goes; the same click must not then show the page's refusal a second
+// time because the window had not yet taken the activation back.
+TEST_F(TabSetButtonsAndTabsTest, ARefusedTabClickShowsOneBoxWhileTheActivationComesBackLate) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  ZVKTabbedPane* pane = show(QStringLiteral("System Config"), QStringLiteral("Setup"));
+  ASSERT_NE(pane, nullptr);
+  QStringList boxes;
+  DisplayMessage::setPresenter([&](QWidget*, const QString& title, const QString& message) {
+    boxes << title + u'|' + message;
+    // The box takes the activation; the main window has it again only once the box is gone.
+    QApplication::setActiveWindow(nullptr);
+    QTimer::singleShot(0, gui, [this] { QApplication::setActiveWindow(gui); });
+  });
+  QLineEdit* day = control<QLineEdit>("InstallDay");
+  ASSERT_NE(day, nullptr);
+  PageTestBench::typeInto(day, QString());
+  // The focus leaves the field as the click lands, as a click on the bar round the tabs does.
+  pane->tabBar()->setFocusPolicy(Qt::StrongFocus);
+  QTest::mouseClick(pane->tabBar(), Qt::LeftButton, Qt::NoModifier, pane->tabBar()->tabRect(1).center());
+  settle();
+  EXPECT_EQ(boxes.join(u'\n').toStdString(), "Error|day Invalid length: too short");
+  EXPECT_EQ(pane->tabText(pane->currentIndex()).trimmed().toStdString(), "Setup");
+  EXPECT_EQ(QApplication::focusWidget(), day);
   DisplayMessage::setPresenter([this](QWidget*, const QString& title, const QString& message) {
     errorBoxes << title + u'|' + message;
   });

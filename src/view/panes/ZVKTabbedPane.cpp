@@ -391,8 +391,10 @@ bool ZVKTabbedPane::eventFilter(QObject* watched, QEvent* event) {
     if (asked >= 0 && asked != currentIndex()) {
       ZVKPage* shown = getSelectedPage();
       // The click handed the focus on (to the bar or a widget round it), and a field of the
-      // page kept it: its verifier has shown the refusal already.
-      if (event->type() == QEvent::MouseButtonPress && shown && shown->isAncestorOf(QApplication::focusWidget()) &&
+      // page kept it: its verifier has shown the refusal already. The window's own focus
+      // widget tells it: the verifier's box may have taken the activation, and the window
+      // system gives it back to this window only after the box has gone.
+      if (event->type() == QEvent::MouseButtonPress && shown && shown->isAncestorOf(shown->window()->focusWidget()) &&
           takesClickFocus(tabBar()))
         return true;
       // The page asked for is built first, as a tab change builds it before the page left
