@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/PageCatalogue.h"
@@ -219,12 +220,29 @@ void SysVoIPProfilePage::buildControls() {
 
 // ---------------------------------------------------------------- loading
 
+QString SysVoIPProfilePage::codecRowHex(int row) const {
+  auto cell = [this, row](int c) { return m_model->getValueAt(row, c).toString(); };
+  return voipcodec::rowHex(cell(1), cell(2), cell(3), cell(4), cell(5), cell(6));
+}
+
+QString SysVoIPProfilePage::codecRowLook(int row) const {
+  QStringList cells;
+  for (int c = 1; c <= kSilenceColumn; ++c) cells << m_model->getValueAt(row, c).toString();
+  return cells.join(QChar(0x1f));
+}
+
 void SysVoIPProfilePage::loadCodecs(const FieldReader& in) {
   in.expect(logger(), kRows);
+  m_codecRows.clear();
   for (int r = 0; r < kRows; ++r) {
     const QString number = ZVKMsg::int2hex2(r + 1);
     const std::optional<QString> row = in.hex(number);
     if (!row) continue;
+    // Kept only at the row's own width: a shorter or longer field is written at the width.
+    const auto keep = qScopeGuard([&] {
+      const QString written = codecRowHex(r);
+      m_codecRows.noteWritten(r, 0, row->size() == written.size() ? *row : QString(), written, codecRowLook(r));
+    });
     QString t = *row;
     LOG4CXX_DEBUG(logger(), "Entry: " << r << " field: " << number << " data: " << t);
     QVariant codec;
@@ -370,10 +388,8 @@ void SysVoIPProfilePage::writeValues(PageFragment& out) {
   };
   record(kName).text(QStringLiteral("01"), m_profileNameFld->text());
   FieldWriter codecs = record(kCodecs);
-  for (int r = 0; r < kRows; ++r) {
-    auto cell = [this, r](int c) { return m_model->getValueAt(r, c).toString(); };
-    codecs.hex(ZVKMsg::int2hex2(r + 1), voipcodec::rowHex(cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)));
-  }
+  for (int r = 0; r < kRows; ++r)
+    codecs.hex(ZVKMsg::int2hex2(r + 1), m_codecRows.storedOr(r, 0, codecRowLook(r), codecRowHex(r)));
   // A list's code, or the stored byte it could not show.
   auto listed = [this](FieldWriter& w, int field, QComboBox* box, int offset) {
     w.hex(ZVKMsg::int2hex2(field), unshown().choiceOr(box, offset));
@@ -397,6 +413,7 @@ void SysVoIPProfilePage::writeValues(PageFragment& out) {
 }
 
 void SysVoIPProfilePage::clearPage() {
+  m_codecRows.clear();
   m_model = nullptr;
   m_table = nullptr;
   ZVKPage::clearPage();

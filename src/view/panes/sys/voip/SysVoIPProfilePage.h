@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "view/panes/ZVKPage.h"
+#include "view/panes/fields/UnshownValues.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,6 +43,9 @@ class SysVoIPProfilePage : public ZVKPage {
 
  private:
   void loadCodecs(const FieldReader& in);
+  // A codec row's bytes as its cells would write them, and the cells' look.
+  QString codecRowHex(int row) const;
+  QString codecRowLook(int row) const;
   void lockRows(bool enable);
   QComboBox* addCombo(const char* name, const QStringList& items, int width);
 
@@ -63,6 +67,9 @@ class SysVoIPProfilePage : public ZVKPage {
   QLineEdit* m_DTMFPayloadFld = nullptr;
   QLineEdit* m_ILBCPayloadFld = nullptr;
   QLineEdit* m_g726PayloadFld = nullptr;
+  // Codec rows held with codes their cells cannot show (a codec or frame size past the
+  // lists, a silence flag other than on and off): kept whole while the row looks as loaded.
+  UnshownCells m_codecRows;
 };
 
 }  // namespace zvk

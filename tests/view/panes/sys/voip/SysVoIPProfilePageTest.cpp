@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "controller/ZVKAdminApp.h"
+#include "model/messages/ZVKMsg.h"
 #include "support/LogCapture.h"
 #include "support/PageTestBench.h"
 #include "support/Screenshot.h"
@@ -218,6 +219,31 @@ TEST_F(SysVoIPProfilePageTest, AnEditOfTheNameSavesAnEchoFlagTheBoxCannotShowAsI
   ASSERT_TRUE(page->saveValues());
   EXPECT_EQ(bench.fieldHex("1814", "0002", "01"), "01");
   EXPECT_EQ(bench.fieldHex("1814", "0002", "03"), "03") << "the box left alone keeps its byte";
+}
+
+// A codec row held with a code its cells cannot show (a codec or a frame size past the lists,
+// a silence flag other than on and off) goes back as it was held when the profile's name is
+// edited; a row whose cell the user edits is written from its cells.
+TEST_F(SysVoIPProfilePageTest, AnEditOfTheNameSavesACodecRowItsCellsCannotShowAsItWasHeld) {
+  const QList<QByteArray> held{"070200280050007801", "020700280050007801", "02020028005000780f",
+                               "070200280050007801", "0406001e0032004600", "010200280050007801"};
+  ASSERT_TRUE(bench.app().updateProgItem(
+      QStringList{"1812"}, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><Data-file><Prog-group name="System VoIP">)"
+                                      R"(<Prog-item name="1812"><Prog-entry name="0002">)") +
+                               fields(held) + "</Prog-entry></Prog-item></Prog-group></Data-file>"));
+  bench.settle();
+  ASSERT_FALSE(page->isModified());
+  EXPECT_EQ(row(0)[1], "") << "codec 07 names no codec";
+  EXPECT_EQ(row(2)[6], "false");
+  model->setData(model->index(3, 3), "45");
+  PageTestBench::typeInto(child<QLineEdit>("Name "), "Lab");
+  ASSERT_TRUE(page->saveValues());
+  for (int r : {0, 1, 2, 4, 5}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(bench.fieldHex("1812", "0002", ZVKMsg::int2hex2(r + 1)).toLatin1(), held[r]);
+  }
+  EXPECT_EQ(bench.fieldHex("1812", "0002", "04"), "0000002d0050007801") << "the edited row is written from its cells";
+  EXPECT_EQ(bench.fieldHex("1811", "0002", "01").left(6), QString::fromLatin1(QByteArray("Lab").toHex()));
 }
 
 TEST_F(SysVoIPProfilePageTest, ARefusedFocusedFieldIsNoSuccess) {
