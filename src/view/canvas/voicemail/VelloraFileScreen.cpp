@@ -48,6 +48,12 @@ void VelloraFileScreen::connectControls(const QList<QAbstractButton*>& buttons, 
 }
 
 void VelloraFileScreen::create() {
+  // Shown again while its transfer runs (the Vellora menu stays open through it): the screen
+  // goes on telling of the transfer, its controls stay greyed and its Cancel offered.
+  if (m_vrbProcessingDlg) {
+    setConnectionString();
+    return;
+  }
   app().getNumberingPlan();
   if (mapping()) mapping()->refresh();
   stopClearTimer();

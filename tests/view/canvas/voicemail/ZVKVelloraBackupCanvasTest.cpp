@@ -403,6 +403,57 @@ TEST_F(ZVKVelloraBackupCanvasTest, CancelPressedAsTheTransferEndsShowsTheComplet
   }
 }
 
+// A backup or restore runs for minutes and the Vellora menu stays open meanwhile: the
+// installer looks at another screen and comes back. The screen shown again keeps saying
+// that its transfer goes on, keeps its controls greyed and its Cancel, which still stops
+// the transfer; where it read "Ready" over the running transfer with Start in place of
+// Cancel, and the transfer could no longer be stopped.
+TEST_F(ZVKVelloraBackupCanvasTest, AScreenShownAgainDuringItsTransferKeepsItsCancel) {
+  for (const bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "backup");
+    test::FakeVelloraController fresh;
+    fresh.dataDir = dir.folder();
+    fresh.timing.startIntervalPolls = 20000;  // the system is slow to send or take the first header
+    fresh.timing.waitPolls = 20000;
+    test::BackupPeer backupPeer;
+    backupPeer.add(nullBlocks(1));
+    backupPeer.ignoreStarts = 1 << 30;
+    test::RestorePeer restorePeer;
+    restorePeer.silentAfterHeaders = 0;
+    dir.write("r.vrb", tarEntry('V', "20/") + tarEntry('G', "20/G01.VRB", pattern(700)) + nullBlocks());
+    fresh.host.link.setResponder([&](const QByteArray& w) {
+      if (!restore) return backupPeer.respond(w);
+      restorePeer.vp = fresh.getVRBProcessDlg();
+      return restorePeer.respond(w);
+    });
+    ZVKVelloraBackupCanvas s(VelloraContext{&fresh, &mapping, nullptr, {}}, restore);
+    s.setTickMs(2);
+    s.create();
+    typeFile(s, restore ? dir.file("r.vrb") : QStringLiteral("long"));
+    QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+    ASSERT_EQ(fresh.transfers.size(), 1u);
+    const QString running = s.getStatusString();
+    ASSERT_TRUE(running.endsWith("In Progress") || running.endsWith("Processing")) << running.toStdString();
+    ASSERT_EQ(s.actionButton()->text(), "Cancel");
+
+    s.create();  // shown again
+    s.drainForTest();
+    EXPECT_FALSE(fresh.transfers[0]->isVRBOpComplete());
+    EXPECT_EQ(s.getStatusString(), running);
+    EXPECT_EQ(s.actionButton()->text(), "Cancel");
+    EXPECT_TRUE(s.actionButton()->isEnabled());
+    EXPECT_FALSE(s.fileField()->isEnabled());
+    EXPECT_EQ(fresh.requests.size(), 1u);
+
+    QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::settle(s, [&] { return s.getStatusString().endsWith("Cancelled"); }))
+        << s.getStatusString().toStdString();
+    EXPECT_EQ(fresh.getVRBProcessDlg(), nullptr) << "the stopped transfer gives the link back";
+    EXPECT_EQ(fresh.requests.size(), 1u) << "no second request";
+    if (!restore) EXPECT_FALSE(QFileInfo::exists(dir.file("long.vrb")));
+  }
+}
+
 TEST_F(ZVKVelloraBackupCanvasTest, TheBackupDialogSendsTheRequestAndTheScreenRunsIt) {
   test::BackupPeer peer;
   peer.add(tarEntry('V', "20/"));
