@@ -54,7 +54,9 @@ void VelloraFileScreen::create() {
     setConnectionString();
     return;
   }
-  app().getNumberingPlan();
+  // Another screen's transfer holds the link: the read would go out in the middle of its
+  // stream. The extensions already read serve until the link is free.
+  if (!linkInTransfer()) app().getNumberingPlan();
   if (mapping()) mapping()->refresh();
   stopClearTimer();
   m_bCancelled = false;

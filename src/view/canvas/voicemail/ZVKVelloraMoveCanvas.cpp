@@ -106,7 +106,9 @@ void ZVKVelloraMoveCanvas::resetInputs() {
 }
 
 void ZVKVelloraMoveCanvas::create() {
-  app().getNumberingPlan();
+  // Not while a transfer (this screen's copy or another screen's) holds the link: the read
+  // would go out in the middle of its stream. The extensions already read serve until then.
+  if (!linkInTransfer()) app().getNumberingPlan();
   if (mapping()) mapping()->refresh();
   m_bCancelled = false;
   if (!isBuilt()) createForegroundBox();

@@ -79,8 +79,11 @@ class FakeVelloraController : public IVelloraController {
   QString getConnectResCode() const override { return connectCode; }
   bool isConnected() const override { return connected; }
   void stopParsing() override { ++stopParsingCalls; }
+  // The application state at each read of the numbering programs.
+  std::vector<int> numberingReads;
   bool getNumberingPlan() override {
     ++numberingPlanCalls;
+    numberingReads.push_back(host.state.getAppState());
     return true;
   }
   int getSystemVersionInt() const override { return version; }

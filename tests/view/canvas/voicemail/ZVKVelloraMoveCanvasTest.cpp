@@ -7,6 +7,7 @@
 #include "model/voicemail/VelloraProcessing.h"
 #include "view/canvas/voicemail/VelloraMoveDlg.h"
 #include "view/canvas/voicemail/ZVKVelloraBackupCanvas.h"
+#include "view/canvas/voicemail/ZVKVelloraImportCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraInitCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraMoveCanvas.h"
 #include "view/canvas/voicemail/ZVKVelloraUpdateCanvas.h"
@@ -316,6 +317,54 @@ TEST_F(ZVKVelloraMoveCanvasTest, APromptUpdateOrInitializeStartedWhileACopyResto
   ASSERT_TRUE(test::settle(init, [&] { return !init.isClearTimerRunning(); }));
   EXPECT_EQ(init.actionButton()->text(), "Start");
   EXPECT_EQ(ctl.requests.size(), 2u);
+}
+
+// The mailbox, backup, restore and import screens read the numbering programs as they are
+// shown, and the Vellora menu offers them while a backup runs: shown then, they keep the
+// extensions already read, where the read went out in the middle of the backup's stream.
+// Shown once the link is free again, they read the programs as before.
+TEST_F(ZVKVelloraMoveCanvasTest, ScreensShownWhileATransferHoldsTheLinkReadNoNumberingPrograms) {
+  auto s = make(0x34312);
+  ZVKVelloraBackupCanvas restore(VelloraContext{&ctl, &mapping, nullptr, {}}, true);
+  restore.setTickMs(2);
+  ZVKVelloraImportCanvas import(VelloraContext{&ctl, &mapping, nullptr, {}});
+  import.setTickMs(2);
+  // The backup's system is slow to send its first header.
+  test::BackupPeer slow;
+  slow.add(nullBlocks(1));
+  slow.ignoreStarts = 1 << 30;
+  ctl.timing.startIntervalPolls = 20000;
+  ctl.host.link.setResponder([&](const QByteArray& w) { return slow.respond(w); });
+  ZVKVelloraBackupCanvas backup(VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  backup.setTickMs(2);
+  backup.create();
+  QTest::keyClicks(backup.fileField(), QStringLiteral("monday"));
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  const std::shared_ptr<VelloraProcessing> running = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(running && !running->isRestore()) << backup.getStatusString().toStdString();
+  ASSERT_EQ(ctl.host.state.getAppState(), IZVKAppState::APP_ONLINE_TAR);
+
+  ctl.numberingReads.clear();
+  s->create();
+  restore.create();
+  import.create();
+  EXPECT_TRUE(std::find(ctl.numberingReads.begin(), ctl.numberingReads.end(), IZVKAppState::APP_ONLINE_TAR) ==
+              ctl.numberingReads.end())
+      << "the numbering programs asked for in the middle of the backup's stream";
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Ready");
+  fill(*s, "201", "202");
+  EXPECT_TRUE(s->actionButton()->isEnabled()) << "the extensions already read are still known";
+  EXPECT_EQ(ctl.getVRBProcessDlg(), running);
+
+  // The backup is cancelled and gives the link back; the screens read the programs again.
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(backup, [&] { return backup.getStatusString().endsWith("Cancelled"); }))
+      << backup.getStatusString().toStdString();
+  ctl.numberingReads.clear();
+  s->create();
+  restore.create();
+  import.create();
+  EXPECT_EQ(ctl.numberingReads.size(), 3u);
 }
 
 TEST_F(ZVKVelloraMoveCanvasTest, AFailedOrRefusedCopyLeavesNoTemporaryFileAndNoRestore) {
