@@ -61,6 +61,15 @@ class IVelloraController {
   // system's download answers in it; none clears the registration.
   virtual void setVRBProcessDlg(std::shared_ptr<VelloraProcessing> transfer) = 0;
   virtual std::shared_ptr<VelloraProcessing> getVRBProcessDlg() const = 0;
+
+  // The screen whose mailbox request or format waits for the system's result (none: no
+  // screen waits). The result comes in the one result code every request shares, so only
+  // one screen may wait for it at a time. User-interface thread only.
+  const void* resultWaiter() const { return m_resultWaiter; }
+  void setResultWaiter(const void* screen) { m_resultWaiter = screen; }
+
+ private:
+  const void* m_resultWaiter = nullptr;
 };
 
 // The real controller side, over the application object.

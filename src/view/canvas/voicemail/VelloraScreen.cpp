@@ -20,7 +20,10 @@ VelloraScreen::VelloraScreen(const VelloraContext& context, const QString& statu
                              QWidget* parent)
     : ZVKCanvas(context.owner, parent), m_ctx(context), m_statusPrefix(statusPrefix), m_picture(picture) {}
 
-VelloraScreen::~VelloraScreen() { dropTransfer(); }
+VelloraScreen::~VelloraScreen() {
+  dropTransfer();
+  if (m_awaitingResult) awaitResult(false);
+}
 
 QWidget* VelloraScreen::frame() const {
   if (m_ctx.frame) return m_ctx.frame;
@@ -218,6 +221,20 @@ bool VelloraScreen::linkInTransfer() const {
   IVelloraHost* host = app().transferHost();
   const IZVKAppState* state = host ? host->getAppState() : nullptr;
   return state && state->getAppState() == IZVKAppState::APP_ONLINE_TAR;
+}
+
+bool VelloraScreen::resultAwaitedElsewhere() const {
+  const void* waiter = app().resultWaiter();
+  return waiter && waiter != this;
+}
+
+void VelloraScreen::awaitResult(bool on) {
+  if (on) {
+    app().setResultWaiter(this);
+  } else if (m_awaitingResult && app().resultWaiter() == this) {
+    app().setResultWaiter(nullptr);
+  }
+  m_awaitingResult = on;
 }
 
 bool VelloraScreen::cancelTransfer() {

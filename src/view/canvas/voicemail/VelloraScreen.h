@@ -89,6 +89,11 @@ class VelloraScreen : public ZVKCanvas {
   void dropTransfer();
   // A transfer holds the link: the state machine is in its transfer state.
   bool linkInTransfer() const;
+  // Another screen waits for the system's result to its mailbox request or format: a
+  // request of this screen now would reset that result or be answered with it.
+  bool resultAwaitedElsewhere() const;
+  // This screen waits for the system's result (on) or no longer does (off).
+  void awaitResult(bool on);
   // Cancel: the registered transfer's closeDlg; false when none was registered.
   bool cancelTransfer();
   // The action button reads "Cancel".
@@ -159,6 +164,7 @@ class VelloraScreen : public ZVKCanvas {
   int m_tickMs = s_defaultTickMs;
 
   std::shared_ptr<VelloraProcessing> m_vrbProcessingDlg;
+  bool m_awaitingResult = false;
   bool m_bCancelled = false;
   int m_totalRetrieveCnt = 0;
   int m_totalItemsCnt = 0;

@@ -139,6 +139,14 @@ void ZVKVelloraInitCanvas::start() {
     startClearTimer();
     return;
   }
+  // The mailbox maintenance screen waits for its request's result: the format request would
+  // reset it, and either screen would take the other's result for its own.
+  if (resultAwaitedElsewhere()) {
+    LOG4CXX_ERROR(logger(), "Vellora Initialize:  Failed: another request waits for its result");
+    setStatusString(QStringLiteral("Failed (") + VelloraProcessing::busyText() + u')');
+    startClearTimer();
+    return;
+  }
   m_bCancelled = false;
   m_totalProgressBar->setMaximum(m_timeout);
   resetTotalProgressBar();
@@ -155,12 +163,16 @@ void ZVKVelloraInitCanvas::start() {
     startClearTimer();
     return;
   }
+  awaitResult(true);
   m_timerCnt = 0;
   m_timer = makeTimer([this] { formatTick(); });
   setStatusString(QStringLiteral("Formatting Card"));
 }
 
-void ZVKVelloraInitCanvas::stopFormatTimer() { dropTimer(m_timer); }
+void ZVKVelloraInitCanvas::stopFormatTimer() {
+  dropTimer(m_timer);
+  awaitResult(false);
+}
 
 void ZVKVelloraInitCanvas::formatTick() {
   ++m_timerCnt;

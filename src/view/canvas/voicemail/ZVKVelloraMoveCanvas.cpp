@@ -241,15 +241,24 @@ void ZVKVelloraMoveCanvas::startMaintenance() {
   } else if (m_initializeBtn->isChecked()) {
     code = QStringLiteral("0003");
     m_opType = QStringLiteral("Initialize ");
-    app().closeZVKDataOnly();
   } else {
     code = QStringLiteral("0000");
     m_opType = QStringLiteral("Copy ");
   }
+  // The initialise screen waits for its format's result: this request would reset it, and
+  // either screen would take the other's result for its own.
+  if (resultAwaitedElsewhere()) {
+    LOG4CXX_ERROR(logger(), m_statusPrefix << m_opType << "Failed: another request waits for its result");
+    setStatusString(m_opType + QStringLiteral("Failed (") + VelloraProcessing::busyText() + u')');
+    startClearTimer();
+    return;
+  }
+  if (m_initializeBtn->isChecked()) app().closeZVKDataOnly();
   if (app().maintVellora(code, m_startExtMB, m_endExtMB, m_optionsMask)) {
     m_totalProgressBar->setMaximum(m_timeout);
     resetTotalProgressBar();
     setStatusString(m_opType + QStringLiteral("Mailbox in Progress"));
+    awaitResult(true);
     m_timerCnt = 0;
     m_timer = makeTimer([this] { mainTick(); });
     return;
@@ -268,7 +277,10 @@ void ZVKVelloraMoveCanvas::startMaintenance() {
   startClearTimer();
 }
 
-void ZVKVelloraMoveCanvas::stopMainTimer() { dropTimer(m_timer); }
+void ZVKVelloraMoveCanvas::stopMainTimer() {
+  dropTimer(m_timer);
+  awaitResult(false);
+}
 
 void ZVKVelloraMoveCanvas::mainTick() {
   if (m_copyOnly) copyTick();

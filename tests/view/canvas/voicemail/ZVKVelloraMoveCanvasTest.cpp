@@ -167,6 +167,67 @@ TEST_F(ZVKVelloraMoveCanvasTest, AScreenShownAgainDuringItsRequestKeepsShowingIt
   EXPECT_EQ(init.getStatusString(), "Vellora Initialize:  Failed (Timed Out)");
 }
 
+// A mailbox request and a card format both end in the system's result code, one for every
+// request, and the Online panel offers either screen while the other waits: the second
+// Start is refused until the first one's result has come, so that neither screen takes the
+// other's result for its own (a full card read as "Unable to Format", a format's success as
+// the erase's).
+TEST_F(ZVKVelloraMoveCanvasTest, AMailboxRequestAndAFormatNeverWaitForTheirResultsTogether) {
+  ctl.installDir = dir.folder();
+  auto s = make(0x34312);
+  s->setTickMs(20);  // the mailbox request waits for 400 ms at most
+  ZVKVelloraInitCanvas init(VelloraContext{&ctl, &mapping, nullptr, {}});
+  init.setTickMs(20);
+  init.create();
+  const auto startFormat = [&] {
+    if (!init.m_langChkBox[1]->isChecked()) QTest::mouseClick(init.m_langChkBox[1], Qt::LeftButton);
+    if (!init.m_confirmChkBox->isChecked()) QTest::mouseClick(init.m_confirmChkBox, Qt::LeftButton);
+    ASSERT_TRUE(init.actionButton()->isEnabled());
+    ctl.answers.push_back({true, QString()});  // accepted, the result still to come
+    QTest::mouseClick(init.actionButton(), Qt::LeftButton);
+  };
+
+  // The erase waits for its result: the format is refused, and the erase gets its own result.
+  QTest::mouseClick(s->m_eraseBtn, Qt::LeftButton);
+  QTest::keyClicks(s->m_destExtFld, "202");
+  ctl.answers.push_back({true, QString()});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Erase Mailbox in Progress");
+  ASSERT_NO_FATAL_FAILURE(startFormat());
+  EXPECT_EQ(init.getStatusString(), "Vellora Initialize:  Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 1u) << "a format request beside the erase's wait";
+  ctl.answers.clear();
+  ctl.resultCode = "31";  // the system's answer to the erase
+  ASSERT_TRUE(test::settle(*s, [&] { return !s->getStatusString().endsWith("in Progress"); }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Erase Failed (File System Error)");
+  ASSERT_TRUE(test::settle(init, [&] { return !init.isClearTimerRunning(); }));
+  EXPECT_NE(init.getStatusString(), "Vellora Initialize:  Failed (Unable to Format)");
+
+  // The format waits for its result: the mailbox request is refused in turn.
+  ctl.resultCode.clear();
+  ASSERT_NO_FATAL_FAILURE(startFormat());
+  ASSERT_EQ(init.getStatusString(), "Vellora Initialize:  Formatting Card");
+  ASSERT_EQ(ctl.requests.size(), 2u);
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Erase Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 2u) << "a mailbox request beside the format's wait";
+  ctl.resultCode = "12";  // the card could not be formatted
+  ASSERT_TRUE(test::settle(init, [&] { return init.getStatusString() != "Vellora Initialize:  Formatting Card"; }));
+  EXPECT_EQ(init.getStatusString(), "Vellora Initialize:  Failed (Unable to Format)");
+
+  // Both waits are over: the mailbox request goes out again.
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  ctl.resultCode.clear();
+  ctl.answers.push_back({true, QString()});
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Erase Mailbox in Progress");
+  EXPECT_EQ(ctl.requests.size(), 3u);
+  ctl.resultCode = "ff";
+  ASSERT_TRUE(test::settle(*s, [&] { return !s->getStatusString().endsWith("in Progress"); }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Erase Complete");
+}
+
 TEST_F(ZVKVelloraMoveCanvasTest, InitializeForcesEveryMessageKindAndClearsTheConfiguration) {
   auto s = make(0x34205);
   QTest::mouseClick(s->m_initializeBtn, Qt::LeftButton);
