@@ -395,6 +395,17 @@ void ZVKVelloraMoveCanvas::copyTick() {
 
 void ZVKVelloraMoveCanvas::startRestorePhase() {
   stopClearTimer();
+  // A transfer started on another screen between the two halves holds the link: the restore
+  // request would go out in the middle of its stream, and this restore would take the
+  // system's answers from it.
+  if (linkInTransfer()) {
+    removeTempFile();
+    LOG4CXX_ERROR(logger(), "Vellora Mailbox Maintenance:  Restore Failed: a transfer holds the link");
+    setStatusString(QStringLiteral("Restore Failed (") + VelloraProcessing::busyText() + u')');
+    m_cancelBtn->setEnabled(false);
+    startClearTimer();
+    return;
+  }
   if (!app().restoreVellora(m_startExtMB, m_endExtMB, m_optionsMask)) {
     removeTempFile();
     const QString rc = app().getOperationResultCode();

@@ -320,6 +320,52 @@ TEST_F(ZVKVelloraMoveCanvasTest, ABackupStartedWhileACopyRestoresIsRefusedAndThe
   EXPECT_EQ(backup->actionButton()->text(), "Start");
 }
 
+// The other way round: a backup started on its own screen in the moment between the halves
+// of a copy holds the link when the copy goes on to restore. The copy's restore is refused
+// before anything is asked of the system, its temporary backup goes, and the backup keeps
+// the link and the system's answers; where the restore request went out in the middle of
+// the backup's stream and the copy took the registration from it.
+TEST_F(ZVKVelloraMoveCanvasTest, ACopysRestoreWaitsForNoOtherTransferHoldingTheLink) {
+  scriptCopyPeer();
+  auto s = make(0x30500);
+  s->setTickMs(100);  // the copy goes on to its restore a tick after its backup ended
+  fill(*s, "201", "202");
+  QTest::mouseClick(s->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(*s, [&] {
+    return s->getStatusString() == "Vellora Mailbox Maintenance:  Backup Source Complete";
+  })) << s->getStatusString().toStdString();
+  ASSERT_EQ(ctl.requests.size(), 1u);
+
+  // The other backup's system is slow to send its first header.
+  test::BackupPeer slow;
+  slow.add(nullBlocks(1));
+  slow.ignoreStarts = 1 << 30;
+  ctl.timing.startIntervalPolls = 20000;
+  ctl.host.link.setResponder([&](const QByteArray& w) { return slow.respond(w); });
+  ZVKVelloraBackupCanvas backup(VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  backup.setTickMs(2);
+  backup.create();
+  QTest::keyClicks(backup.fileField(), QStringLiteral("monday"));
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  const std::shared_ptr<VelloraProcessing> other = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(other && !other->isRestore()) << backup.getStatusString().toStdString();
+  ASSERT_EQ(ctl.requests.size(), 2u);
+
+  ASSERT_TRUE(test::settle(*s, [&] {
+    return s->getStatusString() != "Vellora Mailbox Maintenance:  Backup Source Complete";
+  }));
+  EXPECT_EQ(s->getStatusString(), "Vellora Mailbox Maintenance:  Restore Failed (Busy - Try Again Later)");
+  EXPECT_EQ(ctl.requests.size(), 2u) << "a restore request in the middle of the backup's stream";
+  EXPECT_EQ(ctl.getVRBProcessDlg(), other) << "the system's answers still reach the backup";
+  EXPECT_TRUE(tempFiles().isEmpty());
+  ASSERT_TRUE(test::settle(*s, [&] { return s->actionButton()->isEnabled(); }));
+  EXPECT_EQ(s->actionButton()->text(), "Start");
+
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(backup, [&] { return backup.getStatusString().endsWith("Cancelled"); }))
+      << backup.getStatusString().toStdString();
+}
+
 // The same for the screens that send prompt files: Prompt Update and Initialize opened between
 // the halves of a copy refuse their Start while the copy restores. Nothing goes out to the
 // system, no card is formatted, and the copy ends as it would have.
