@@ -18,6 +18,7 @@ void UpdateUtilityLogic::set(const QString& status) {
 
 void UpdateUtilityLogic::choose(const QString& path) {
   if (m_running) return;
+  m_refusedForOther = false;
   m_path = path.trimmed();
   QString why;
   m_kind = m_path.isEmpty() || !m_ports.classify ? PackageKind::Invalid : m_ports.classify(m_path, &why);
@@ -36,9 +37,11 @@ void UpdateUtilityLogic::start() {
     // The update connection would end the update under way half sent or half installed.
     // Start stays offered for when that update has ended.
     LOG4CXX_ERROR(logger(), "Start refused: an update is still in progress");
+    m_refusedForOther = true;
     set(QStringLiteral("An update is still in progress"));
     return;
   }
+  m_refusedForOther = false;
   if (m_ports.confirmStart && !m_ports.confirmStart()) {
     LOG4CXX_DEBUG(logger(), "Start cancelled by the user");
     return;
@@ -58,7 +61,15 @@ void UpdateUtilityLogic::start() {
 }
 
 void UpdateUtilityLogic::stateEvent(int state) {
-  if (!m_running) return;
+  if (!m_running) {
+    // The update that Start was refused for has ended, and its session with it: the
+    // refusal no longer holds, and the package chosen is ready to be sent.
+    if (m_refusedForOther && !(m_ports.updateUnderWay && m_ports.updateUnderWay())) {
+      m_refusedForOther = false;
+      if (m_startEnabled) set(QStringLiteral("Ready"));
+    }
+    return;
+  }
   switch (state) {
     case APP_ONLINE_NOACTIVE:
       if (m_queued) return;

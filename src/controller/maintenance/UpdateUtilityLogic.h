@@ -68,6 +68,8 @@ class UpdateUtilityLogic {
   bool m_running = false;
   bool m_queued = false;
   bool m_polling = false;
+  // Start was refused for an update under way, and the status still says so.
+  bool m_refusedForOther = false;
   int m_polls = 0;
   int m_percent = 0;
 };

@@ -279,6 +279,10 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, StartInAReopenedDialogueLeavesTheClosedDialo
   ASSERT_EQ(files.size(), 2) << diagnostics();
   for (const QJsonObject& f : files) EXPECT_EQ(f.value("rc").toInt(), 0);
   EXPECT_EQ(events("reply").size(), 1) << diagnostics();
+  // The reopened dialogue no longer tells of an update under way.
+  EXPECT_TRUE(waitFor([&] { return again->statusLabel()->text() == "Ready"; }, 5000))
+      << again->statusLabel()->text().toStdString();
+  EXPECT_TRUE(again->startButton()->isEnabled());
   told->button(QMessageBox::Ok)->click();
   expectNewConnectionOffered(gui);
 }

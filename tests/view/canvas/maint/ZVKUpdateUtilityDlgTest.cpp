@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "controller/ControllerFixture.h"
+#include "controller/ZVKAppState.h"
 #include "support/ScopedEnv.h"
 #include "support/UpdatePackageWriter.h"
 #include "view/MainWindowFixture.h"
@@ -212,6 +213,36 @@ TEST_F(ZVKUpdateUtilityDlgTest, UpdateEndsInTheRightFailure) {
     EXPECT_EQ(asked.isEmpty() ? QString() : asked.back(), c.lastAsk) << c.what;
     EXPECT_TRUE(logic.startEnabled()) << c.what << ": a new start is offered";
   }
+}
+
+// Start refused for an update under way (a closed dialogue's, followed on the main window)
+// says so while that update goes on, and no longer once it has ended and its session with
+// it: the dialogue is ready for its own package, where it went on telling of an update that
+// was over.
+TEST_F(ZVKUpdateUtilityDlgTest, RefusalForAnUpdateUnderWayEndsWithThatUpdate) {
+  makeApp();
+  bool underWay = true;
+  UpdateUtilityLogic::Ports p = ports();
+  p.updateUnderWay = [&underWay] { return underWay; };
+  ZVKUpdateUtilityDlg dlg(app.get(), p);
+  choose(dlg, "/pkg/one.zip");
+  dlg.startButton()->click();
+  ASSERT_EQ(dlg.statusLabel()->text(), "An update is still in progress");
+  // The other update's transfer and installation go on: the refusal stands.
+  for (const int state : {UpdateUtilityLogic::APP_XFER_INPROGRESS, UpdateUtilityLogic::APP_XFER_COMPLETE})
+    dlg.logic().stateEvent(state);
+  EXPECT_EQ(dlg.statusLabel()->text(), "An update is still in progress");
+  EXPECT_TRUE(asked.isEmpty());
+
+  // It ends, and its session is ended.
+  underWay = false;
+  dlg.logic().stateEvent(ZVKAppState::APP_NOACTIVE);
+  EXPECT_EQ(dlg.statusLabel()->text(), "Ready");
+  EXPECT_TRUE(dlg.startButton()->isEnabled());
+  EXPECT_TRUE(asked.isEmpty()) << "nothing started by the other update's end";
+  dlg.startButton()->click();
+  EXPECT_EQ(dlg.statusLabel()->text(), "Connecting");
+  EXPECT_EQ(asked, QStringList{"connect"});
 }
 
 TEST_F(ZVKUpdateUtilityDlgTest, UpdateConnectionThatNeverStandsEndsInNoConnection) {
