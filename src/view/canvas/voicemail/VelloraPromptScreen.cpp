@@ -103,8 +103,9 @@ void VelloraPromptScreen::transferEvent(const std::shared_ptr<VelloraProcessing>
     m_totalProgressBar->setValue(std::min(m_totalItemsCnt, m_totalProgressBar->maximum()));
   }
   if (!transfer->isVRBOpComplete()) return;
+  // The outcome lets this transfer's registration go, and only this one's: the link was
+  // free before the end was heard here, and another screen's transfer may hold it now.
   showOutcome(*transfer, QStringLiteral("Complete"), QStringLiteral("Failed"));
-  app().setVRBProcessDlg(nullptr);
 }
 
 }  // namespace zvk

@@ -1,6 +1,7 @@
 // The initialise and prompt update screens: the prompt files of the settings sent in order
 // to the scripted restore peer, and the checks on the names the settings give.
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include "VelloraScreenTestSupport.h"
@@ -237,6 +238,49 @@ TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateReadsNoVersionsWhileAnotherScreen
   s.create();
   EXPECT_EQ(ctl.installedReads.size(), 2u);
   EXPECT_EQ(s.offered(1), (QStringList{"None", "Upgrade", "Remove"}));
+}
+
+// The prompt update's transfer ends on its own threads and gives the link back before the
+// screen hears of it: a backup started on its screen in that moment holds the link when the
+// prompt screen shows its outcome. The backup keeps its registration, so the system's
+// answers still reach it and its Cancel stops it; where the prompt screen let the
+// registration go whoever held it, and the backup's Cancel did nothing.
+TEST_F(ZVKVelloraPromptCanvasTest, PromptUpdateEndingLeavesAnotherScreensTransferRegistered) {
+  ctl.installed = std::array<QString, 4>{"1.40", "2.20", "Not Installed", "Not Installed"};
+  ZVKVelloraUpdateCanvas s(VelloraContext{&ctl, &mapping, nullptr, {}});
+  s.setTickMs(2);
+  s.create();
+  ASSERT_TRUE(s.chooseOperation(1, "Upgrade"));
+  QTest::mouseClick(s.actionButton(), Qt::LeftButton);
+  ASSERT_EQ(ctl.transfers.size(), 1u);
+  // The prompt files are sent and the transfer ends; its end event waits for the
+  // user-interface thread.
+  ASSERT_TRUE(test::waitComplete(*ctl.transfers[0]));
+
+  // The backup's system is slow to send its first header.
+  test::BackupPeer backupPeer;
+  backupPeer.add(test::nullBlocks(1));
+  backupPeer.ignoreStarts = 1 << 30;
+  ctl.timing.startIntervalPolls = 20000;
+  ctl.host.link.setResponder([&](const QByteArray& w) { return backupPeer.respond(w); });
+  test::TempDir data;
+  ctl.dataDir = data.folder();
+  ZVKVelloraBackupCanvas backup(VelloraContext{&ctl, &mapping, nullptr, {}}, false);
+  backup.setTickMs(2);
+  backup.create();
+  QTest::keyClicks(backup.fileField(), QStringLiteral("monday"));
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  const std::shared_ptr<VelloraProcessing> other = ctl.getVRBProcessDlg();
+  ASSERT_TRUE(other && !other->isRestore()) << backup.getStatusString().toStdString();
+
+  ASSERT_TRUE(runUntil(s, "Vellora Prompt Update:  Complete")) << statuses.join("\n").toStdString();
+  EXPECT_EQ(ctl.getVRBProcessDlg(), other) << "the system's answers no longer reach the backup";
+
+  ASSERT_TRUE(backup.actionButton()->isEnabled());
+  QTest::mouseClick(backup.actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::settle(backup, [&] { return backup.getStatusString().endsWith("Cancelled"); }))
+      << backup.getStatusString().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data.file("monday.vrb")));
 }
 
 // Tab and Shift+Tab walk from Operation cell to Operation cell, from the table or from an open
