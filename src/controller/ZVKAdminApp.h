@@ -283,6 +283,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   void clearEntriesInGroup(const QString& groupName);
   void clearEntriesInGroupExcept(const QString& groupName, const QStringList& kept);
   void clearEntriesProgItems(const QStringList& progNumbers, const QString& groupName);
+  // The program read from the system again; what it held stays should the read fail.
+  bool retrieveProgramAgain(const QString& groupName, const QString& progNumber);
   void clearUnsentData(bool flag);
   void addDataChangeListener(ChangeListener* listener);
   void removeDataChangeListener(ChangeListener* listener);

@@ -152,6 +152,9 @@ void ZVKAdminApp::clearEntriesInGroupExcept(const QString& g, const QStringList&
 void ZVKAdminApp::clearEntriesProgItems(const QStringList& progNumbers, const QString& g) {
   m_zvkData->clearEntriesProgItems(g, progNumbers);
 }
+bool ZVKAdminApp::retrieveProgramAgain(const QString& g, const QString& progNumber) {
+  return m_zvkData->receiveProgramAgain(g, progNumber);
+}
 void ZVKAdminApp::clearUnsentData(bool flag) { m_zvkData->clearUnsentData(flag); }
 
 // ---------------------------------------------------------------- listeners and engine

@@ -381,6 +381,10 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   // Several group (or entry) reads at the head of the receive queue at once, read in the
   // order given: a page that needs other groups first gets them before its own.
   bool receiveDataNext(const GroupReads& reads);
+  // Reads the program from the system again in place of what it holds: its entries cleared
+  // and marked unchanged, a read queued at the head of the receive queue. What it held comes
+  // back should the read end without the system's answer filling it.
+  bool receiveProgramAgain(const QString& groupName, const QString& progNumber);
   // A received answer for the answer queue; a message the system sent on its own for the
   // sub-message queue (only while connected). Logged in their masked form.
   bool addL3MsgResp(const QString& answer);

@@ -134,6 +134,18 @@ bool ZVKData::receiveDataNext(const QString& groupName, const QString& progNumbe
   return true;
 }
 
+bool ZVKData::receiveProgramAgain(const QString& groupName, const QString& progNumber) {
+  const std::shared_ptr<ReceiveQData> request = makeReceiveItem(groupName, progNumber, -1, -1, -1);
+  request->holdProgram(getProgItem(progNumber));
+  clearEntriesProgItems(groupName, {progNumber});
+  if (!isConnected() || !m_receiveQ) return false;
+  LOG4CXX_ERROR(logger(), "Push group: " << groupName << " and program: " << progNumber
+                                         << " and entry: -1 groupWeight: -1 totalWeight: -1 onto top of ReceiveQ");
+  if (!m_receiveQ->pushOnTop(request)) return false;
+  if (getProgGroup(groupName)) setItemDataState(QStringList{progNumber}, -1, ZVKDataState::DATA_INCOMPLETE);
+  return true;
+}
+
 bool ZVKData::receiveDataNext(const GroupReads& reads) {
   if (!isConnected() || !m_receiveQ || reads.isEmpty()) return false;
   std::vector<QueueItemPtr> items;

@@ -1430,7 +1430,21 @@ void CommThread::clearSubMsgQ() {
 }
 
 void CommThread::clearReceiveQ() {
-  if (SyncQueue* q = m_data->getReceiveQ()) q->clearQueue();
+  SyncQueue* queue = m_data->getReceiveQ();
+  if (!queue) return;
+  std::vector<QueueItemPtr> dropped;
+  while (!queue->isQueueEmpty()) {
+    QueueItemPtr item = queue->pop();
+    if (!item) break;
+    dropped.push_back(std::move(item));
+  }
+  queue->clearQueue();
+  // A program emptied to be read again gets back what it held: that read will not come.
+  // Outside the queue's lock, as loading a program tells the tree's listeners.
+  for (const QueueItemPtr& item : dropped) {
+    const QueueItemKind kind = item->kind();
+    if (const auto* read = std::get_if<const ReceiveQData*>(&kind)) (*read)->giveBackHeld();
+  }
 }
 
 void CommThread::clearSendQ() {
@@ -1689,8 +1703,10 @@ void CommThread::processReceiveQ() {
   int entry = -1;
   int groupWeight = 1;
   int totalWeight = 1;
+  const ReceiveQData* receive = nullptr;  // alive with `item`
   if (item) {
     std::visit(Overloaded{[&](const ReceiveQData* request) {
+                            receive = request;
                             groupName = request->getGroupName();
                             progNumber = request->getProgNumber();
                             entry = request->getEntryNum();
@@ -1723,7 +1739,11 @@ void CommThread::processReceiveQ() {
   progress();
 
   if (progNumber != QLatin1String("-1")) {
-    if (negotiateReceive(progNumber, entry)) {
+    const bool received = negotiateReceive(progNumber, entry);
+    // A program emptied to be read again gets back what it held when the read left it
+    // empty, before a lost link's handling can save or keep the configuration.
+    if (receive) receive->giveBackHeld();
+    if (received) {
       LOG4CXX_ERROR(logger(), "Receive Group/ProgNumber succeeded: " << groupName << ":" << orNull(progNumber));
       progress();
       readOperationResultCode();

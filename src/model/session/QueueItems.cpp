@@ -1,6 +1,7 @@
 #include "model/session/QueueItems.h"
 
 #include "model/messages/ZVKMsg.h"
+#include "model/tree/ZVKDataField.h"
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 
@@ -37,6 +38,27 @@ QString SendQData::toString() const {
 }
 
 // ---- ReceiveQData ------------------------------------------------------------------------
+
+void ReceiveQData::holdProgram(const ZVKProgItemPtr& item) {
+  m_heldItem = item;
+  m_heldEntries.clear();
+  if (!item) return;
+  m_heldState = item->getDataState().getDataState();
+  for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
+    const ZVKProgEntryPtr copy = ZVKProgEntry::create(entry->getEntryNumber());
+    for (const ZVKDataFieldPtr& field : entry->getDataFields()) copy->addDataField(ZVKDataField::copyOf(*field));
+    copy->setDataState(entry->getDataState().getDataState());
+    m_heldEntries.push_back(copy);
+  }
+}
+
+void ReceiveQData::giveBackHeld() const {
+  // A program the answer (or a later read) filled holds the system's values.
+  if (!m_heldItem || m_heldEntries.empty() || m_heldItem->hasProgEntries()) return;
+  for (const ZVKProgEntryPtr& entry : m_heldEntries) m_heldItem->addProgEntry(entry);
+  m_heldItem->setDataState(m_heldState);
+  m_heldItem->fireStateChanged();
+}
 
 bool ReceiveQData::equals(const QueueItem& other) const {
   const QueueItemKind kind = other.kind();

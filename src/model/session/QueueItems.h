@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "model/session/SyncQueue.h"
 #include "model/tree/ZVKFwd.h"
@@ -72,6 +73,13 @@ class ReceiveQData final : public QueueItem {
   const QString& getProgNumber() const { return m_progNumber; }
   void setProgNumber(const QString& progNumber) { m_progNumber = progNumber; }
 
+  // A program read again in place of what it holds is emptied first, for the answer fills
+  // only an empty program. The request keeps a copy of its entries and data state, and
+  // giveBackHeld puts them back when the read has ended (refused, answered without the
+  // program, or dropped with the link) and left the program empty.
+  void holdProgram(const ZVKProgItemPtr& item);
+  void giveBackHeld() const;
+
   bool equals(const QueueItem& other) const override;
   QueueItemKind kind() const override { return this; }
   QString toString() const override;
@@ -82,6 +90,9 @@ class ReceiveQData final : public QueueItem {
   int m_groupItemWeight = 1;     // progress each completed program item adds
   int m_totalItemWeight = 1;     // progress of the whole request
   QString m_progNumber = QStringLiteral("-1");  // "-1": the whole group
+  ZVKProgItemPtr m_heldItem;                     // null: nothing held
+  std::vector<ZVKProgEntryPtr> m_heldEntries;
+  int m_heldState = 0;
 };
 
 // One update package for the software-update thread. Equal only to itself.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,9 @@
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
 #include "model/session/CommThread.h"
+#include "model/session/SyncQueue.h"
+#include "model/tree/ZVKProgGroup.h"
+#include "support/ConfigFields.h"
 #include "support/LogCapture.h"
 #include "support/PeerProcess.h"
 #include "support/PeerTranscript.h"
@@ -260,6 +264,66 @@ TEST_F(SysConfigCommandsPeerTest, DhcpLeaseCommandsAndRefresh) {
     if (c.logLine) EXPECT_TRUE(log.contains(QLatin1String(c.logLine))) << log.all().toStdString();
     EXPECT_TRUE(ui.boxes.empty());
     expectFetched("1104", c.fetched, before);
+  }
+  finish();
+}
+
+// A Refresh the system does not answer with the Ethernet settings (it refuses the read, or
+// its answer leaves the program out) keeps the settings held before it: the page goes on
+// showing them, and a save of the configuration and a later Apply carry them, where the
+// program stood empty and a saved file held no Ethernet settings at all.
+TEST_F(SysConfigCommandsPeerTest, RefreshTheSystemDoesNotAnswerKeepsTheHeldEthernetSettings) {
+  struct Case {
+    const char* what;
+    const char* answer;
+  };
+  const QList<Case> cases{
+      {"read refused", R"({"fail": "01", "prog": "1104"})"},
+      {"answer without the program", R"({"payloads": []})"},
+  };
+  QStringList steps;
+  for (const Case& c : cases)
+    steps << QStringLiteral(R"({"name": "%1", "match": {"kind": "read", "progs": ["1104"]}, "then": [{"answer": %2}]})")
+                 .arg(QLatin1String(c.what), QLatin1String(c.answer));
+  test::putConfig(*bench, {"1103"}, test::item("1103", {"01"}));
+  // 192.168.1.10, 255.255.255.0, 192.168.1.1, DNS 8.8.8.8 and 8.8.4.4, ports 8000 and 80.
+  const QStringList held{"c0a8010a", "ffffff00", "c0a80101", "08080808", "08080404", "1f40", "0050",
+                         "0011223344ff", "00000000"};
+  test::putConfig(*bench, {"1104"}, test::item("1104", held));
+  ASSERT_NO_FATAL_FAILURE(connect(steps));
+
+  auto* page = bench->showPage<SysConfigCommPage>("System Config", "Communication");
+  ASSERT_NE(page, nullptr);
+  page->enablePage(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(bench->waitFor([&] { return child<QPushButton>(page, "Refresh")->isEnabled(); }));
+    ASSERT_EQ(child<QLineEdit>(page, "IPAddress")->text(), "192.168.1.10");
+    const qsizetype readsBefore = test::peerRequests(dir.path(), QStringLiteral("read")).size();
+    PageTestBench::click(child<QPushButton>(page, "Refresh"));
+    // The read has been answered once the system has seen it and the session is back with
+    // all the data, nothing queued or pending.
+    ASSERT_TRUE(bench->waitFor([&] {
+      const ZVKProgGroupPtr group = bench->app().getProgGroup(QStringLiteral("System Config"));
+      return test::peerRequests(dir.path(), QStringLiteral("read")).size() > readsBefore && group &&
+             !group->isReceivePending() && bench->app().getZVKData()->getReceiveQ()->isQueueEmpty() &&
+             bench->app().getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA;
+    }));
+    bench->settle();
+    QStringList now;
+    for (int i = 0; i < held.size(); ++i)
+      now << bench->fieldHex("1104", "0000", QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(now.join(u' ').toStdString(), held.join(u' ').toStdString());
+    EXPECT_EQ(child<QLineEdit>(page, "IPAddress")->text().toStdString(), "192.168.1.10");
+    EXPECT_EQ(child<QLineEdit>(page, "AdminPort")->text().toStdString(), "8000");
+    // What the installer keeps of this system: the file saved now.
+    const QString saved = dir.file(QStringLiteral("after-refresh.zvk"));
+    ASSERT_TRUE(bench->app().fileSave(saved));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const test::FieldMap fields = test::fieldsOf(file.readAll());
+    EXPECT_EQ(fields.value(test::fieldKey("1104", "0000", "01")).toStdString(), "c0a8010a");
+    EXPECT_EQ(fields.value(test::fieldKey("1104", "0000", "06")).toStdString(), "1f40");
   }
   finish();
 }

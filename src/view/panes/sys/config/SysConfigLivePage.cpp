@@ -79,8 +79,9 @@ std::optional<ModProgInfo> SysConfigLivePage::modRecord(const QString& prog) con
 
 void SysConfigLivePage::fetchAgain(const QString& prog, const char* loggerName) {
   if (!app()) return;
-  app()->clearEntriesProgItems({prog}, kGroup);
-  if (!app()->retrieveDataNext(kGroup, prog, -1, -1, -1))
+  // A read that fails leaves what the program held: the page goes on showing the values,
+  // and a save or an Apply does not find the program empty.
+  if (!app()->retrieveProgramAgain(kGroup, prog))
     LOG4CXX_ERROR(log::get(loggerName), "Retrieve of " << prog << " data failed.");
 }
 

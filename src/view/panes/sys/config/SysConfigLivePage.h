@@ -51,7 +51,8 @@ class SysConfigLivePage : public ZVKPage {
     return !mod || !mod->isFldNotSupported(QLatin1String(field));
   }
   // Reads the program from the system again: its entries dropped, a read queued at the head
-  // of the receive queue; a refused read is logged with the page's logger.
+  // of the receive queue that gives them back should it fail; a refused read is logged with
+  // the page's logger.
   void fetchAgain(const QString& prog, const char* loggerName);
   // Sends all entries of the program to the system now, with the "Send <prog> request
   // succeeded" / "... failed" log lines (edited or not: the controller marks it changed).

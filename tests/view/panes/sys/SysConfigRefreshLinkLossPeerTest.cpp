@@ -1,0 +1,86 @@
+// On line, through the program's windows, against a scripted system that drops the link at
+// the read the Communication page's Refresh asks for, while an edit of another page waits to
+// be applied: the configuration stays open off line, and it still holds the Ethernet
+// settings the system had given, so the file the installer saves of it holds them as well.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "view/EndToEndPeerFixture.h"
+#include "controller/ZVKAppState.h"
+#include "support/ConfigFields.h"
+
+namespace zvk {
+namespace {
+
+using test::peerLogin;
+using test::peerSubscribe;
+
+class SysConfigRefreshLinkLossPeerTest : public test::EndToEndPeerFixture {};
+
+TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetSettingsOfTheKeptConfiguration) {
+  // The system has DHCP on (Refresh is offered) and its own address, 10.0.0.5.
+  QFile templateFile(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
+  ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+  QByteArray system = templateFile.readAll();
+  ASSERT_TRUE(test::setField(system, "1103", "0000", "01", "01"));
+  ASSERT_TRUE(test::setField(system, "1104", "0000", "01", "0a000005"));
+  work.write(QStringLiteral("system.zvk"), system);
+  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
+                        {peerLogin(), peerSubscribe(),
+                         QStringLiteral(R"({"name": "refresh", "match": {"kind": "read", "progs": ["1104"]},)"
+                                        R"( "then": [{"drop": true}]})")}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ASSERT_TRUE(startEditing());
+
+  // An edit left to apply: the system's name.
+  const test::PageEdit name = test::fivePageEdits().front();
+  ASSERT_TRUE(chooseMenu(name.menuPath));
+  ASSERT_TRUE(waitFor([&] {
+    QLineEdit* field = shownPage() ? shownPage()->findChild<QLineEdit*>(QStringLiteral("SystemName")) : nullptr;
+    return field && field->isEnabled();
+  }));
+  name.edit(*this);
+  settle();
+
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Communication"}));
+  QPushButton* refresh = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    refresh = shownPage() ? shownPage()->findChild<QPushButton*>(QStringLiteral("Refresh")) : nullptr;
+    return refresh && refresh->isEnabled();
+  })) << "Refresh is not offered; state " << app->getZVKAppState()->getAppState();
+  QLineEdit* address = control<QLineEdit>("IPAddress");
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->text().toStdString(), "10.0.0.5");
+  ASSERT_FALSE(app->isZVKup2date()) << "the name's edit waits to be applied";
+
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] {
+    return !errorBoxes.isEmpty() && !app->isConnected() &&
+           app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE;
+  }, 60000)) << errorBoxes.join(u'\n').toStdString() << "; state " << app->getZVKAppState()->getAppState();
+  settle();
+  EXPECT_EQ(fieldHex(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")).toStdString(), "0a000005");
+  EXPECT_EQ(fieldHex(name.prog, name.entry, name.field).toStdString(), name.hex.toStdString());
+
+  // The installer saves what the lost session leaves.
+  const QString saved = work.file(QStringLiteral("kept.zvk"));
+  modals.chooseFile(saved);
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(waitFor([&] { return modals.allAnswered() && QFile::exists(saved); }, 10000))
+      << modals.unexpected.join(u'\n').toStdString();
+  settle();
+  const test::FieldMap fields = test::fieldsOfFile(saved);
+  EXPECT_EQ(fields.value(test::fieldKey(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")))
+                .toStdString(),
+            "0a000005");
+  EXPECT_EQ(fields.value(test::fieldKey(name.prog, name.entry, name.field)).toStdString(), name.hex.toStdString());
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+}
+
+}  // namespace
+}  // namespace zvk
