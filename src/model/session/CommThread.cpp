@@ -1429,16 +1429,21 @@ void CommThread::clearSubMsgQ() {
   if (SyncQueue* q = m_data->getSubMsgQ()) q->clearQueue();
 }
 
+namespace {
+// Every item the queue held, taken out of it, for the caller to undo outside its lock.
+std::vector<QueueItemPtr> takeAll(SyncQueue& queue) {
+  std::vector<QueueItemPtr> taken;
+  // Never waiting: another taker may empty the queue between a look and a take.
+  while (QueueItemPtr item = queue.tryPop()) taken.push_back(std::move(item));
+  queue.clearQueue();
+  return taken;
+}
+}  // namespace
+
 void CommThread::clearReceiveQ() {
   SyncQueue* queue = m_data->getReceiveQ();
   if (!queue) return;
-  std::vector<QueueItemPtr> dropped;
-  while (!queue->isQueueEmpty()) {
-    QueueItemPtr item = queue->pop();
-    if (!item) break;
-    dropped.push_back(std::move(item));
-  }
-  queue->clearQueue();
+  const std::vector<QueueItemPtr> dropped = takeAll(*queue);
   // A program emptied to be read again gets back what it held: that read will not come.
   // Outside the queue's lock, as loading a program tells the tree's listeners.
   for (const QueueItemPtr& item : dropped) {
@@ -1450,13 +1455,7 @@ void CommThread::clearReceiveQ() {
 void CommThread::clearSendQ() {
   SyncQueue* queue = m_data->getSendQ();
   if (!queue) return;
-  std::vector<QueueItemPtr> dropped;
-  while (!queue->isQueueEmpty()) {
-    QueueItemPtr item = queue->pop();
-    if (!item) break;
-    dropped.push_back(std::move(item));
-  }
-  queue->clearQueue();
+  const std::vector<QueueItemPtr> dropped = takeAll(*queue);
   // Outside the queue's lock: changing a data state tells the tree's listeners.
   for (const QueueItemPtr& item : dropped) {
     const QueueItemKind kind = item->kind();
