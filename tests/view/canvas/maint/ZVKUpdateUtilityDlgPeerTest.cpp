@@ -394,8 +394,10 @@ TEST_F(ZVKUpdateUtilityDlgPeerTest, StartDuringASessionWithChangesNotSentAsksFir
       << peer.output().toStdString();
   ASSERT_TRUE(app->openConnection(QStringLiteral("127.0.0.1"), QString::number(peer.port())));
   ASSERT_TRUE(app->connectZVK(QStringLiteral("1234"), QString())) << app->getZVKData()->getSerialErrorMsg().toStdString();
+  // The login's reads come in as the system answers them, later on a loaded machine.
+  ASSERT_TRUE(waitFor([&] { return app->getZVKAppState()->getAppState() == ZVKAppState::APP_ONLINE_ALLDATA; }, 10000))
+      << "state " << app->getZVKAppState()->getAppState();
   gui.drainForTest();
-  ASSERT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_ONLINE_ALLDATA);
   ASSERT_FALSE(app->isZVKup2date());
 
   const QString pkg = work.file("session.zip");
