@@ -207,6 +207,15 @@ breakdown="$home/breakdown"
 # first line, as for the steps above.
 phases="$home/phases"
 : >"$phases"
+# A user's folder keeps the template's tree from the first start that reads the template
+# (see TemplateSnapshot); every later start takes that kept tree. The first start of each
+# build in this fresh folder therefore reads the template itself and writes its tree: it is
+# shown on its own line, not counted among the runs, which measure the start a user makes
+# every day after.
+for p in "${programs[@]}"; do
+  read -r ms _ < <(measure "ZVK System Administrator 3 - Bench Site" env ZVK_INSTALL_DIR="${installs[$p]}" "$p" "$config")
+  echo "first start with the file in a new user folder ($p), writing the kept template tree: ${ms} ms (not counted)"
+done
 for i in $(seq 1 "$runs"); do
   for p in "${programs[@]}"; do
     rm -f "$trace"
@@ -262,6 +271,13 @@ for i in $(seq 1 "$runs"); do
   echo "run $i: load alone $alone ms"
 done
 load_ms=$(tr ' ' '\n' <<<"$loads" | grep -v '^$' | median)
+# The machine here runs a process now at one speed, now at a markedly other, and may change
+# within a pass: each round's extra beside the same round's load alone, and their median,
+# shows whether a pass's ratio of medians paired a fast load with slow starts.
+round_ratios() {
+  paste -d' ' <(tr ' ' '\n' <<<"$1" | grep -v '^$') <(tr ' ' '\n' <<<"$loads" | grep -v '^$') |
+    awk '$2 > 0 { printf "%.2f\n", $1 / $2 }'
+}
 missed=0
 la=$(cut -d' ' -f1 /proc/loadavg)
 for p in "${programs[@]}"; do
@@ -277,6 +293,9 @@ for p in "${programs[@]}"; do
     faults_wo=$(tr ' ' '\n' <<<"${faults_withouts[$p]}" | grep -v '^$' | median)
     faults_wi=$(tr ' ' '\n' <<<"${faults_withs[$p]}" | grep -v '^$' | median)
   fi
+  rounds=$(round_ratios "${extras[$p]}" | paste -sd' ')
+  rounds_median=$(round_ratios "${extras[$p]}" | median)
+  echo "$p: each round's extra over that round's load alone: $rounds; their median $rounds_median"
   awk -v e="$extra" -v wo="$without" -v wi="$with" -v l="${load_ms:-0}" -v n="$runs" -v la="$la" -v name="$p" \
     -v first="$program" -v goal=2.5 -v cw="$cpu_wi" -v cwo="$cpu_wo" -v fw="$faults_wi" -v fwo="$faults_wo" -v bus="${DBUS_SESSION_BUS_ADDRESS:+with a session bus}" 'BEGIN {
     if (bus == "") bus = "without a session bus"
