@@ -1684,7 +1684,13 @@ void CommThread::endRetrieve() {
 
 void CommThread::dropQueuedReads(SyncQueue* queue) {
   LOG4CXX_INFO(logger(), "Receive stopped: " << queue->size() << " queued reads not asked");
-  queue->clearQueue();
+  // A program emptied to be read again gets back what it held, as when the link goes: the
+  // read will not be asked now. Outside the queue's lock, as loading a program tells the
+  // tree's listeners.
+  for (const QueueItemPtr& item : takeAll(*queue)) {
+    const QueueItemKind kind = item->kind();
+    if (const auto* read = std::get_if<const ReceiveQData*>(&kind)) (*read)->giveBackHeld();
+  }
   // No read is under way between two passes: with none queued the retrieve is over. The
   // groups not read stay unmarked, so a later retrieve asks for them again.
   endRetrieve();
