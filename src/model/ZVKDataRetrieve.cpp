@@ -135,13 +135,18 @@ bool ZVKData::receiveDataNext(const QString& groupName, const QString& progNumbe
 }
 
 bool ZVKData::receiveProgramAgain(const QString& groupName, const QString& progNumber) {
+  // Without a session no read can come to fill the program again: it keeps what it holds
+  // (a link lost while a command's wait was shown leaves the configuration to be kept).
+  if (!isConnected() || !m_receiveQ) return false;
   const std::shared_ptr<ReceiveQData> request = makeReceiveItem(groupName, progNumber, -1, -1, -1);
   request->holdProgram(getProgItem(progNumber));
   clearEntriesProgItems(groupName, {progNumber});
-  if (!isConnected() || !m_receiveQ) return false;
   LOG4CXX_ERROR(logger(), "Push group: " << groupName << " and program: " << progNumber
                                          << " and entry: -1 groupWeight: -1 totalWeight: -1 onto top of ReceiveQ");
-  if (!m_receiveQ->pushOnTop(request)) return false;
+  if (!m_receiveQ->pushOnTop(request)) {
+    request->giveBackHeld();
+    return false;
+  }
   if (getProgGroup(groupName)) setItemDataState(QStringList{progNumber}, -1, ZVKDataState::DATA_INCOMPLETE);
   return true;
 }

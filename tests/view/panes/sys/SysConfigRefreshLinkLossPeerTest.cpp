@@ -1,7 +1,8 @@
 // On line, through the program's windows, against a scripted system that drops the link at
-// the read the Communication page's Refresh asks for, while an edit of another page waits to
-// be applied: the configuration stays open off line, and it still holds the Ethernet
-// settings the system had given, so the file the installer saves of it holds them as well.
+// the read the Communication page's Refresh asks for, or while the wait after a clock command
+// is shown, while an edit of another page waits to be applied: the configuration stays open
+// off line, and it still holds the Ethernet settings and the clock the system had given, so
+// the file the installer saves of it holds them as well.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include "view/EndToEndPeerFixture.h"
 #include "controller/ZVKAppState.h"
 #include "support/ConfigFields.h"
+#include "support/LogCapture.h"
 
 namespace zvk {
 namespace {
@@ -66,17 +68,78 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetS
   EXPECT_EQ(fieldHex(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")).toStdString(), "0a000005");
   EXPECT_EQ(fieldHex(name.prog, name.entry, name.field).toStdString(), name.hex.toStdString());
 
-  // The installer saves what the lost session leaves.
+  // What a save of the kept configuration holds.
   const QString saved = work.file(QStringLiteral("kept.zvk"));
-  modals.chooseFile(saved);
-  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
-  ASSERT_TRUE(waitFor([&] { return modals.allAnswered() && QFile::exists(saved); }, 10000))
-      << modals.unexpected.join(u'\n').toStdString();
-  settle();
+  ASSERT_TRUE(app->fileSave(saved));
   const test::FieldMap fields = test::fieldsOfFile(saved);
   EXPECT_EQ(fields.value(test::fieldKey(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")))
                 .toStdString(),
             "0a000005");
+  EXPECT_EQ(fields.value(test::fieldKey(name.prog, name.entry, name.field)).toStdString(), name.hex.toStdString());
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+  EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
+}
+
+// The link lost while the wait after "Sync to PC Time" is shown: the read of the clock that
+// follows the wait cannot be asked, and the kept configuration still holds the clock the
+// system had given, where the program stood empty and the saved file held no date and time.
+TEST_F(SysConfigRefreshLinkLossPeerTest, TheLinkLostDuringTheClockWaitKeepsTheClockOfTheKeptConfiguration) {
+  // The system's clock reads 10:30, in a time zone (Sync to PC Time is offered).
+  QFile templateFile(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
+  ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+  QByteArray system = templateFile.readAll();
+  ASSERT_TRUE(test::setField(system, "1021", "0000", "01", "0a1e00"));
+  ASSERT_TRUE(test::setField(system, "1022", "0000", "02", "05"));
+  work.write(QStringLiteral("system.zvk"), system);
+  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
+                        {peerLogin(), peerSubscribe(),
+                         QStringLiteral(R"({"name": "sync", "match": {"op": 9},)"
+                                        R"( "then": [{"answer": {"exec": "FF"}}, {"drop": true}]})")}));
+  startProgram();
+  ASSERT_TRUE(connectThroughTheScreen(false));
+  ASSERT_TRUE(startEditing());
+
+  // An edit left to apply: the system's name; leaving the page takes it.
+  const test::PageEdit name = test::fivePageEdits().front();
+  ASSERT_TRUE(chooseMenu(name.menuPath));
+  ASSERT_TRUE(waitFor([&] {
+    QLineEdit* field = shownPage() ? shownPage()->findChild<QLineEdit*>(QStringLiteral("SystemName")) : nullptr;
+    return field && field->isEnabled();
+  }));
+  name.edit(*this);
+  settle();
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Communication"}));
+  ASSERT_TRUE(chooseMenu(name.menuPath));
+  QPushButton* sync = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    sync = shownPage() ? shownPage()->findChild<QPushButton*>(QStringLiteral("ToPCTime")) : nullptr;
+    return sync && sync->isEnabled();
+  })) << "Sync to PC Time is not offered; state " << app->getZVKAppState()->getAppState();
+  ASSERT_EQ(fieldHex(QStringLiteral("1021"), QStringLiteral("0000"), QStringLiteral("01")).toStdString(), "0a1e00");
+  ASSERT_FALSE(app->isZVKup2date()) << "the name's edit waits to be applied";
+
+  // The wait runs its course (its 4 s) while the lost link ends the session: no dialog is
+  // answered from here on.
+  modals.stop();
+  test::LogCapture log;
+  QTest::mouseClick(sync, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] {
+    return !errorBoxes.isEmpty() && !app->isConnected() &&
+           app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE;
+  }, 60000)) << errorBoxes.join(u'\n').toStdString() << "; state " << app->getZVKAppState()->getAppState();
+  settle();
+  // The premise: the read came after the session had ended.
+  EXPECT_TRUE(log.contains(QStringLiteral("Retrieve of 1021 data failed."))) << log.all().toStdString();
+  EXPECT_EQ(fieldHex(QStringLiteral("1021"), QStringLiteral("0000"), QStringLiteral("01")).toStdString(), "0a1e00");
+  EXPECT_EQ(fieldHex(name.prog, name.entry, name.field).toStdString(), name.hex.toStdString());
+
+  // What a save of the kept configuration holds.
+  const QString saved = work.file(QStringLiteral("kept.zvk"));
+  ASSERT_TRUE(app->fileSave(saved));
+  const test::FieldMap fields = test::fieldsOfFile(saved);
+  EXPECT_EQ(fields.value(test::fieldKey(QStringLiteral("1021"), QStringLiteral("0000"), QStringLiteral("01")))
+                .toStdString(),
+            "0a1e00");
   EXPECT_EQ(fields.value(test::fieldKey(name.prog, name.entry, name.field)).toStdString(), name.hex.toStdString());
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
