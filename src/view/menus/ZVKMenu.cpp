@@ -15,6 +15,7 @@
 #include "controller/ZVKAdminApp.h"
 #include "controller/ZVKAppState.h"
 #include "model/ZVKData.h"
+#include "model/files/XMLData.h"
 #include "model/tree/FieldCount.h"
 #include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKDataField.h"
@@ -715,6 +716,24 @@ void ZVKMenu::handlerFileImport() {
   if (!document) {
     QMessageBox::information(m_parentFrame, QStringLiteral("Message"),
                              QStringLiteral("Import file invalid: ") + m_chosenFile);
+    return;
+  }
+  // A larger system's programs do not fit a ZVK-40: a ZVK-80/160 file's line programs hold
+  // 64 lines where a ZVK-40 has 16, and the configuration, its save and its send would take
+  // them all. (A ZVK-40 file's programs fit the larger system's, which keeps its other lines.)
+  QString fileType = document->getSysType();
+  if (fileType.isEmpty()) fileType = QStringLiteral("ZVK-40");
+  const QString configType = m_app->getSystemType();
+  const auto forty = [](const QString& type) {
+    return type.compare(QLatin1String("ZVK-40"), Qt::CaseInsensitive) == 0;
+  };
+  if (document->holdsPrograms() && forty(configType) && !forty(fileType)) {
+    LOG4CXX_ERROR(logger(), "Import of a " << fileType << " file into a " << configType << " configuration refused");
+    document->close();
+    QMessageBox::information(m_parentFrame, QStringLiteral("Message"),
+                             QStringLiteral("Import file invalid: ") + m_chosenFile +
+                                 QStringLiteral("\nThe file is for system type ") + fileType +
+                                 QStringLiteral(", the configuration for ") + configType);
     return;
   }
   ZVKImportDlg dialog(m_parentFrame, QStringLiteral("Choose Programs to Import"), m_app, document);

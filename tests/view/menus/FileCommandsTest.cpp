@@ -303,6 +303,55 @@ TEST_F(FileCommandsTest, ImportOfAFileThatDoesNotParseSaysSoAndChangesNothing) {
   EXPECT_EQ(app->getSystemName(), QStringLiteral("Kept"));
 }
 
+// A ZVK-80/160 file whose line program holds the 64 lines of that model, each with 03.
+QByteArray file80WithAllLines() {
+  QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data-file SysType=\"ZVK-80/160\">\n"
+                   "<Prog-group name=\"Line Config\" length=\"01\">\n<Prog-item name=\"3101\" length=\"40\">\n";
+  for (int line = 0; line < 64; ++line)
+    out += "<Prog-entry name=\"" + QByteArray::number(line, 16).rightJustified(4, '0') +
+           "\" length=\"01\"><Prog-data name=\"01\" length=\"01\">03</Prog-data></Prog-entry>\n";
+  return out + "</Prog-item>\n</Prog-group>\n</Data-file>\n";
+}
+
+TEST_F(FileCommandsTest, ImportOfAZvk80FileIntoAZvk40ConfigurationIsRefusedAndItsSaveKeepsSixteenLines) {
+  makeWindow();
+  newEdited("Forty");
+  const int linesBefore = app->getProgItem(QStringLiteral("3101"))->getNumProgEntries();
+  work.write(QStringLiteral("big.zvk"), file80WithAllLines());
+  QString box;
+  bool offered = false;
+  test::chooseFile(work.file(QStringLiteral("big.zvk")), false);
+  test::onNextModal([&](QWidget* w) {
+    if (auto* message = qobject_cast<QMessageBox*>(w)) {
+      box = message->windowTitle() + u'|' + message->text();
+      message->button(QMessageBox::Ok)->click();
+      return true;
+    }
+    auto* dialog = qobject_cast<ZVKImportDlg*>(w);
+    if (!dialog) return false;
+    // Offered: the user takes the line program, as the dialog lets him.
+    offered = true;
+    for (MajorGroupImportPane* major : dialog->majorPanes())
+      for (ImportPane* pane : major->groupPanes())
+        for (QCheckBox* program : pane->programBoxes())
+          if (program->objectName() == u"3101") program->click();
+    dialog->okButton()->click();
+    return true;
+  });
+  choose(QStringLiteral("FileImport"));
+  EXPECT_FALSE(offered);
+  EXPECT_EQ(box, "Message|Import file invalid: " + work.file(QStringLiteral("big.zvk")) +
+                     "\nThe file is for system type ZVK-80/160, the configuration for ZVK-40");
+  EXPECT_EQ(app->getProgItem(QStringLiteral("3101"))->getNumProgEntries(), linesBefore);
+
+  // The ZVK-40 file saved afterwards holds no line above the 16th.
+  test::chooseFile(work.file(QStringLiteral("forty")), true);
+  ASSERT_TRUE(menu().handlerFileSaveAs());
+  const QByteArray saved = work.read(QStringLiteral("forty.zvk"));
+  EXPECT_TRUE(saved.contains("SysType=\"ZVK-40\""));
+  EXPECT_FALSE(saved.contains("<Prog-entry name=\"0010\""));
+}
+
 TEST_F(FileCommandsTest, ExitWithARefusingPageKeepsTheWindowOpen) {
   makeWindow();
   int exits = 0;
