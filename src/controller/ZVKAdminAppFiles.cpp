@@ -356,11 +356,18 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
   QString type = parsed->getSysType();
   if (type.isEmpty()) type = kZvk40;
   setFileSystemType(type);
-  if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0) return false;
+  // A document of another kind, with no program, is no configuration of the other model
+  // (whose type its root would give): its refusal below says what it is, and it has no type.
+  const bool otherKind =
+      expectedType && !parsed->isDataFile() && !(wholeDocument() && parsed->holdsPrograms());
+  if (otherKind)
+    setFileSystemType(QString());
+  else if (expectedType && expectedType->compare(type, Qt::CaseInsensitive) != 0)
+    return false;
   // An open for a restore is sent whole to the system: a document that brings no program of
   // its own (another kind of XML file, an empty configuration) would send the template's
   // defaults over the system's programming.
-  if (expectedType && !(wholeDocument() && parsed->holdsPrograms())) {
+  if (expectedType && (otherKind || !(wholeDocument() && parsed->holdsPrograms()))) {
     LOG4CXX_ERROR(logger(), "The file holds no programs: " << fileName);
     if (m_zvkData->fileError().isEmpty()) m_zvkData->setFileError(QStringLiteral("The file holds no programs"));
     return false;

@@ -757,6 +757,8 @@ bool XMLData::holdsPrograms() const {
   return static_cast<bool>(m_doc->find_node([](const pugi::xml_node& n) { return named(n, "Prog-item"); }));
 }
 
+bool XMLData::isDataFile() const { return m_doc && named(m_doc->document_element(), "Data-file"); }
+
 QString XMLData::getSysType() const {
   if (!m_doc) {
     LOG4CXX_ERROR(logger(), kNoDocument);

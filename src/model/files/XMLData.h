@@ -99,6 +99,8 @@ class XMLData : public IXMLDataWriter {
   bool hasDocument() const { return static_cast<bool>(m_doc); }
   // The whole document (not one in pieces) holds at least one Prog-item element.
   bool holdsPrograms() const;
+  // The document's root is a "Data-file", as a configuration's is (in pieces too).
+  bool isDataFile() const;
   bool isForWriting() const { return m_forWriting; }
   // The text of the last parse failure (empty after a successful parse).
   QString parseError() const { return m_parseError; }

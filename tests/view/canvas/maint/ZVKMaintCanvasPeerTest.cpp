@@ -546,5 +546,50 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileThatIsNoBackupSendsNothingAndSaysWh
   }
 }
 
+// The same on a ZVK-80/160: a document of another kind is no ZVK-40 file, though the type of
+// such a root reads as that, and the box says what it is rather than naming the other
+// model; a ZVK-40 configuration is still refused for its type.
+TEST_F(ZVKMaintCanvasPeerTest, RestoreOnAZvk80OfAFileThatIsNoBackupSaysWhatItIs) {
+  ZVK_GUI& gui = connectTo(scenario(QStringLiteral(R"({"answer": {"read": {"entries": 1, "fields": {"01": "2A"}}}})")));
+  ASSERT_EQ(app->getSystemType(), "ZVK-80/160");
+  ZVKDBBackupCanvas* restore = show(gui, true);
+  ASSERT_NE(restore, nullptr);
+  struct Case {
+    const char* file;
+    QByteArray text;
+    QString box;
+  };
+  const Case cases[] = {
+      {"addresses.zvk", "<?xml version=\"1.0\"?>\n<Address-book><Entry name=\"Main office\"/></Address-book>\n",
+       "Database Restore for file: " + work.file("addresses.zvk") + "\nThe file holds no programs"},
+      {"empty.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">\n</Data-file>\n",
+       "Database Restore for file: " + work.file("empty.zvk") + "\nThe file holds no programs"},
+      {"forty.zvk", test::template40(), "Cannot restore file for system type: ZVK-40 while connected to ZVK-80/160"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    work.write(QString::fromLatin1(c.file), c.text);
+    windowView.clearBoxes();
+    ASSERT_TRUE(waitFor(
+        [&] {
+          gui.drainForTest();
+          return restore->fileField()->isEnabled() && restore->actionButton()->text() == "Start";
+        },
+        30000));
+    QTest::mouseClick(restore->fileField(), Qt::LeftButton);
+    restore->fileField()->selectAll();
+    QTest::keyClicks(restore->fileField(), work.file(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(restore->actionButton()->isEnabled());
+    QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500) gui.drainForTest();
+    EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 0);
+    ASSERT_EQ(windowView.boxes().size(), 1) << windowView.boxes().join(u'\n').toStdString();
+    EXPECT_EQ(windowView.boxes().front().toStdString(), ("Database Restore Error|" + c.box + "|frame").toStdString());
+    EXPECT_EQ(restore->statusText(), "Database Restore:  Failed");
+  }
+}
+
 }  // namespace
 }  // namespace zvk
