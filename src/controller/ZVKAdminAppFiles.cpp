@@ -396,6 +396,14 @@ bool ZVKAdminApp::fileOpen(const QString& fileName, const std::optional<QString>
     dropTemplateSecondTrunk(*m_zvkData);
     loaded = m_zvkData->loadParsedData(parsed, fileName);
   }
+  // A document that brought no program of its own (another kind of XML document, an empty
+  // configuration, one of programs this program does not know) would leave the template
+  // alone under the file's name, and the next save would write it over the file.
+  if (loaded && parsed && parsed->programsWalked() == 0) {
+    LOG4CXX_ERROR(logger(), "The file holds no programs: " << fileName);
+    m_zvkData->setFileError(QStringLiteral("The file holds no programs"));
+    loaded = false;
+  }
   if (!loaded) {
     // Template data alone is no configuration: nothing of the attempt stays behind.
     clearTreeKeepingState();

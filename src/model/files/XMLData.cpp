@@ -672,6 +672,7 @@ bool XMLData::parseInPieces() {
 
 bool XMLData::loadPieces(bool update) {
   m_unknownPrograms = 0;
+  m_programsWalked = 0;
   m_walkError.clear();
   m_pieceUnparsed = false;
   const size_t stackDepth = m_stack.size();
@@ -809,6 +810,7 @@ bool XMLData::loadData(bool update) {
   m_debug = logger()->isDebugEnabled();
   if (m_pieces) return loadPieces(update);
   m_unknownPrograms = 0;
+  m_programsWalked = 0;
   const bool result = walkGuarded(m_doc->document_element(), update, m_stack.size());
   logUnknownPrograms();
   return result;
@@ -1101,6 +1103,7 @@ bool XMLData::handleProgItem(const QString& number) {
     push(Skip{});
     return true;
   }
+  ++m_programsWalked;
   ZVKProgItemPtr item = group->itemToLoad(number);
   push(item);
   m_entriesOf.reset();  // a new walk of the item's entries

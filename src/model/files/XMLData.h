@@ -101,6 +101,9 @@ class XMLData : public IXMLDataWriter {
   bool holdsPrograms() const;
   // The document's root is a "Data-file", as a configuration's is (in pieces too).
   bool isDataFile() const;
+  // The programs of the catalogue that the last walk of the document met: none for another
+  // kind of XML document, an empty configuration or one of programs this program does not know.
+  int programsWalked() const { return m_programsWalked; }
   bool isForWriting() const { return m_forWriting; }
   // The text of the last parse failure (empty after a successful parse).
   QString parseError() const { return m_parseError; }
@@ -279,6 +282,7 @@ class XMLData : public IXMLDataWriter {
   ZVKProgItemPtr m_entriesOf;      // the item whose entries the walk is in
   bool m_skipHighEntries = false;  // that item is a ZVK-40's program 1313
   int m_unknownPrograms = 0;       // programs of the walk no group of the catalogue lists
+  int m_programsWalked = 0;        // programs of the walk that it took
   void logUnknownPrograms();
   static constexpr int kInternBits = 8;
   struct InternSlot {

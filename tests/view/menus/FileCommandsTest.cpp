@@ -352,6 +352,44 @@ TEST_F(FileCommandsTest, ImportOfAZvk80FileIntoAZvk40ConfigurationIsRefusedAndIt
   EXPECT_FALSE(saved.contains("<Prog-entry name=\"0010\""));
 }
 
+// Files that hold no program this program knows: opened, each showed the bare template under
+// the file's name, and the first save wrote that over the file. The open refuses them.
+TEST_F(FileCommandsTest, OpenOfAFileThatHoldsNoProgramsIsRefusedAndTheFileIsKept) {
+  makeWindow();
+  struct Case {
+    const char* file;
+    QByteArray text;
+  };
+  const Case cases[] = {
+      {"addresses.zvk", "<?xml version=\"1.0\"?>\n<Address-book><Entry name=\"Main office\"/></Address-book>\n"},
+      {"empty.zvk", "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-40\">\n</Data-file>\n"},
+      // Written by a later version, all its programs unknown to this one.
+      {"later.zvk",
+       "<?xml version=\"1.0\"?>\n<Data-file SysType=\"ZVK-80/160\">\n<Prog-group name=\"System Config\" length=\"01\">"
+       "<Prog-item name=\"9999\" length=\"01\"><Prog-entry name=\"0000\" length=\"01\">"
+       "<Prog-data name=\"01\" length=\"01\">05</Prog-data></Prog-entry></Prog-item></Prog-group>\n</Data-file>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = work.file(QString::fromLatin1(c.file));
+    work.write(QString::fromLatin1(c.file), c.text);
+    windowView.clearBoxes();
+    test::chooseFile(path, false);
+    choose(QStringLiteral("FileOpen"));
+    EXPECT_EQ(windowView.boxes(), QStringList{QStringLiteral("File/Open Error|Open failed for file: ") + path +
+                                              QStringLiteral("\nThe file holds no programs|frame")});
+    EXPECT_EQ(app->getZVKAppState()->getAppState(), ZVKAppState::APP_NOACTIVE);
+    EXPECT_EQ(app->getFileName(), QString());
+    if (app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE) {
+      // Opened: an edit and File > Save, as a user goes on.
+      ASSERT_TRUE(app->updateProgItem(QStringLiteral("1011"), name1011("Lost")));
+      choose(QStringLiteral("FileSave"));
+      close();
+    }
+    EXPECT_EQ(work.read(QString::fromLatin1(c.file)), c.text);
+  }
+}
+
 TEST_F(FileCommandsTest, ExitWithARefusingPageKeepsTheWindowOpen) {
   makeWindow();
   int exits = 0;
