@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -27,10 +29,12 @@
 #include "view/bars/ZVKToolPanel.h"
 #include "view/panes/ConfigTabbedPanel.h"
 #include "view/dialogs/CopyDlg.h"
+#include "view/dialogs/ScheduleEntryDlg.h"
 #include "view/dialogs/ImportPane.h"
 #include "view/dialogs/SwapDlg.h"
 #include "view/dialogs/ZVKImportDlg.h"
 #include "view/panes/ZVKActionArea.h"
+#include "view/panes/lines/schedules/LinesSchedulesPage.h"
 #include "view/panes/sys/numbering/SysNumberingTablePage.h"
 #include "view/panes/sys/numbering/EditCellTable.h"
 #include "view/panes/sys/voip/SysTabWalkTable.h"
@@ -794,6 +798,52 @@ TEST_F(EndToEndOffLineTest, ARefusedGroupChangeLeavesTheShownGroupMarkedInThePro
   EXPECT_EQ(cards->getCurrentGroup(), QStringLiteral("Line Config"));
   EXPECT_EQ(prog->selectedCommand(), QStringLiteral("Line Config"));
   EXPECT_FALSE(prog->button(QStringLiteral("System Config"))->isSelected());
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
+}
+
+// The Delete key on a chosen schedule entry asks, as Clear does, and empties the entry once
+// the user agrees: the Edit menu's Delete, there for text fields, took the key and the table
+// never heard it, so nothing happened.
+TEST_F(EndToEndOffLineTest, DeleteKeyOnAScheduleEntryAsksAndClearsIt) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  ASSERT_TRUE(chooseMenu({"Program", "Lines", "Schedules", "Schedule 1"}));
+  auto* page = qobject_cast<LinesSchedulesPage*>(shownPage());
+  ASSERT_NE(page, nullptr);
+  modals.expect([](QWidget* w) {
+    auto* dlg = qobject_cast<ScheduleEntryDlg*>(w);
+    if (!dlg) return false;
+    QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("Name")), QStringLiteral("Day"));
+    QTest::mouseClick(dlg->findChild<QCheckBox*>(QStringLiteral("Mon")), Qt::LeftButton);
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
+    return true;
+  });
+  auto* newButton = gui->getConfigArea()->getActionArea()->findChild<QPushButton*>(QStringLiteral("EditBtn"));
+  ASSERT_EQ(newButton->text(), "New");
+  QTest::mouseClick(newButton, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return page->rowTexts(0).value(1) == QLatin1String("Day"); }, 5000))
+      << page->rowTexts(0).join(u'|').toStdString() << modals.unexpected.join(u'\n').toStdString()
+      << errorBoxes.join(u'\n').toStdString() << modals.allAnswered();
+
+  QTableView* table = page->table();
+  for (const bool agree : {false, true}) {
+    SCOPED_TRACE(agree ? "agreed" : "declined");
+    // The dialog or box before closed: the window is the active one again.
+    QApplication::setActiveWindow(gui);
+    settle();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    ASSERT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
+    modals.answered.clear();
+    modals.answerBox(agree ? QMessageBox::Yes : QMessageBox::No);
+    QTest::keyClick(table, Qt::Key_Delete);
+    settle();
+    EXPECT_TRUE(modals.allAnswered()) << "no question came";
+    modals.forget();
+    EXPECT_EQ(modals.answered.join(u'\n').toStdString(),
+              "Action Not Undoable|This action is not undoable.  All undo history will be lost.  Continue?");
+    EXPECT_EQ(page->rowTexts(0).value(1).toStdString(), agree ? "" : "Day");
+  }
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 

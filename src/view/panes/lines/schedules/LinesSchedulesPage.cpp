@@ -125,6 +125,12 @@ void LinesSchedulesPage::buildControls() {
 }
 
 bool LinesSchedulesPage::eventFilter(QObject* watched, QEvent* event) {
+  // The Edit menu's Delete (for text fields) would take the key before the table sees it.
+  if (watched == m_table && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    event->accept();
+    return true;
+  }
   if (watched == m_table && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     deleteRequested();
