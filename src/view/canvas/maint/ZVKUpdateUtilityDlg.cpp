@@ -200,6 +200,9 @@ ZVKUpdateUtilityDlg::ZVKUpdateUtilityDlg(ZVKAdminApp* app, UpdateUtilityLogic::P
   bottom->addWidget(m_bar, 1);
   bottom->addWidget(m_startBtn);
   bottom->addWidget(closeBtn);
+  // Enter in the package field takes the typed path; it presses no button, neither Browse
+  // (a chooser over the typed path) nor Start (an update the user did not ask for yet).
+  for (QPushButton* b : {m_browseBtn, m_startBtn, closeBtn}) b->setAutoDefault(false);
   layout->addLayout(bottom);
 
   m_pollTimer = new QTimer(this);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <QAction>
 #include <QMenu>
@@ -87,6 +88,35 @@ TEST_F(ZVKUpdateUtilityDlgTest, PackageWithAnEmptyEntryIsRefusedBeforeAnyConnect
   EXPECT_FALSE(dlg.startButton()->isEnabled());
   dlg.startButton()->click();
   EXPECT_TRUE(asked.isEmpty());
+}
+
+// A package path typed into the field and ended with Enter is taken as typed, in the empty
+// dialogue and once a package is ready: Enter neither opens the file chooser over it nor
+// starts an update, where it pressed Browse and the chooser came up over the typed path.
+TEST_F(ZVKUpdateUtilityDlgTest, EnterInThePackageFieldTakesTheTypedPathAndPressesNoButton) {
+  makeApp();
+  ZVKUpdateUtilityDlg dlg(app.get(), ports());
+  int chooserOpened = 0;
+  dlg.choosePackage = [&chooserOpened] {
+    ++chooserOpened;
+    return QString();
+  };
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.activateWindow();
+  for (const char* path : {"/pkg/one.zip", "/pkg/two.zip"}) {
+    SCOPED_TRACE(path);
+    QTest::mouseClick(dlg.packageField(), Qt::LeftButton);
+    dlg.packageField()->selectAll();
+    QTest::keyClicks(dlg.packageField(), QString::fromLatin1(path));
+    QTest::keyClick(dlg.packageField(), Qt::Key_Return);
+    EXPECT_EQ(chooserOpened, 0);
+    EXPECT_EQ(dlg.packageField()->text(), QString::fromLatin1(path));
+    EXPECT_EQ(dlg.statusLabel()->text(), "Ready");
+    EXPECT_TRUE(dlg.startButton()->isEnabled());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u' ').toStdString();
+    EXPECT_TRUE(dlg.isVisible());
+  }
 }
 
 TEST_F(ZVKUpdateUtilityDlgTest, PackageSentOnceConnectedThenCompletionPolled) {
