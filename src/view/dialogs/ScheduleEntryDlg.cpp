@@ -1,5 +1,6 @@
 #include "view/dialogs/ScheduleEntryDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -406,7 +407,17 @@ void ScheduleEntryDlg::addSchedGroup(const QString& type) {
   loadSchedControls(type);
 
   // The section takes the place after the strut and " Identification ".
+  // A type chosen with the keys leaves the focus in the new section's Type box.
+  const bool hadFocus = m_schedBox && m_schedBox->isAncestorOf(QApplication::focusWidget());
   if (m_schedBox) {
+    // Built last, the section's controls would come after Cancel in the Tab order: they
+    // follow " Identification " as they stand.
+    QWidget* previous = m_manNameFld;
+    for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
     delete m_stack->replaceWidget(m_schedBox, box);
     // Out of the window at once (its own combo box may be the one calling); deleted later.
     m_schedBox->hide();
@@ -419,6 +430,7 @@ void ScheduleEntryDlg::addSchedGroup(const QString& type) {
   // A section built while the window is shown is shown at once, not after the next event.
   if (isVisible()) box->show();
   m_stack->activate();
+  if (hadFocus) m_typeBox->setFocus(Qt::OtherFocusReason);
 }
 
 void ScheduleEntryDlg::typeChanged() {

@@ -2,8 +2,10 @@
 // text fills when it is opened again, the destination and overflow rules, and the Save checks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QTimeEdit>
 #include <array>
@@ -231,6 +233,53 @@ TEST_F(LinesScheduleEntryDlgTest, NewEntryDefaultsAndTypeSwitchesStartAfresh) {
   EXPECT_EQ((QStringList{e.getDestType(), e.getDestination(), e.getOverflowType(), e.getOverflow()}),
             (QStringList{"Key Ring", "", "None", ""}));
   EXPECT_EQ(e.getActivation(), "Disabled");
+}
+
+// The stops of Tab from the name field to Save, by object name.
+QStringList tabStops(ScheduleEntryDlg& d) {
+  d.activateWindow();
+  dialogChild<QLineEdit>(d, "Name")->setFocus(Qt::TabFocusReason);
+  QStringList stops;
+  for (int i = 0; i < 40 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != "Save"; ++i) {
+    stops << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  return stops;
+}
+
+// A type chosen with the arrow keys in the Type box keeps the focus there, so the next arrow
+// steps on through the types, and the section built for the type takes its place in the Tab
+// order, between Activation and the destination, as in an entry opened with that type: the
+// focus went to "Use Line's Destination/Overflow" and the section's controls came after
+// Cancel.
+TEST_F(LinesScheduleEntryDlgTest, TypeChosenWithTheKeysKeepsTheFocusAndTheSectionItsTabPlace) {
+  const std::pair<const char*, const char*> kinds[] = {
+      {"Range", "Every Monday 9:00 AM through Friday 5:00 PM"},
+      {"Date", "Every March 5th from 9:00 AM to 5:00 PM"},
+      {"Always", "All other times"}};
+  QMap<QString, QStringList> opened;
+  for (const auto& [type, text] : kinds) opened[type] = tabStops(*open(entry("Auto", type, text)));
+  auto dlg = open();
+  dlg->activateWindow();
+  auto* name = dialogChild<QLineEdit>(*dlg, "Name");
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), dialogChild<QComboBox>(*dlg, "Type"));
+  for (const auto& [type, text] : kinds) {
+    SCOPED_TRACE(type);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    auto* typeBox = dialogChild<QComboBox>(*dlg, "Type");
+    ASSERT_EQ(typeBox->currentText(), type);
+    ASSERT_EQ(QApplication::focusWidget(), typeBox)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    // A date is required: an empty one would keep the focus with its refusal.
+    if (auto* date = dlg->findChild<QLineEdit*>("Date")) date->setText("3/5");
+    const QStringList stops = tabStops(*dlg);
+    EXPECT_EQ(stops.join(u' ').toStdString(), opened[type].join(u' ').toStdString());
+    EXPECT_EQ(stops.value(stops.indexOf("Activation") + 1).toStdString(), "Type");
+    dialogChild<QComboBox>(*dlg, "Type")->setFocus(Qt::TabFocusReason);
+  }
 }
 
 TEST_F(LinesScheduleEntryDlgTest, DestinationAndOverflowRules) {
