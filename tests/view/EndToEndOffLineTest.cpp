@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -766,6 +767,40 @@ TEST_F(EndToEndOffLineTest, EditPasteIsCheckedAsTypingIs) {
 // A page that refuses to be left (a required day emptied) keeps its group shown, and the Prog
 // panel keeps marking that group: the button clicked is not left lit over another group's
 // pages. Once the day is mended, the same click goes through and lights its button.
+// The Edit menu's Cut, Copy, Paste and Delete act on the notes of a system directory entry as
+// on a one-line field, where they did nothing there while the keys worked.
+TEST_F(EndToEndOffLineTest, EditMenuCutCopyPasteAndDeleteActOnTheDirectoryNotes) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "On Line", "System Directory"}));
+  QPushButton* newEntry = nullptr;
+  for (auto* b : gui->findChildren<QPushButton*>(QStringLiteral("New")))
+    if (b->isVisible()) newEntry = b;
+  ASSERT_NE(newEntry, nullptr);
+  QTest::mouseClick(newEntry, Qt::LeftButton);
+  settle();
+  QPlainTextEdit* notes = nullptr;
+  for (auto* n : gui->findChildren<QPlainTextEdit*>())
+    if (n->isVisible() && n->isEnabled()) notes = n;
+  ASSERT_NE(notes, nullptr);
+  QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), notes);
+  QTest::keyClicks(notes, QStringLiteral("Back door"));
+  notes->selectAll();
+  QApplication::clipboard()->clear();
+  settle();
+
+  ASSERT_TRUE(chooseMenu({"Edit", "Copy"}));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Back door");
+  EXPECT_EQ(notes->toPlainText().toStdString(), "Back door");
+  ASSERT_TRUE(chooseMenu({"Edit", "Cut"}));
+  EXPECT_EQ(notes->toPlainText().toStdString(), "");
+  ASSERT_TRUE(chooseMenu({"Edit", "Paste"}));
+  EXPECT_EQ(notes->toPlainText().toStdString(), "Back door");
+  notes->moveCursor(QTextCursor::Start);
+  ASSERT_TRUE(chooseMenu({"Edit", "Delete"}));
+  EXPECT_EQ(notes->toPlainText().toStdString(), "ack door");
+}
+
 TEST_F(EndToEndOffLineTest, ARefusedGroupChangeLeavesTheShownGroupMarkedInTheProgPanel) {
   ZVK_GUI& window = startProgram();
   ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));

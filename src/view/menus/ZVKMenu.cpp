@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <stdexcept>
 
 #include "controller/ZVKAdminApp.h"
@@ -191,17 +193,28 @@ void ZVKMenu::createEditMenu() {
     edit->addAction(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y))->setEnabled(false);
   }
   edit->addSeparator();
-  // Cut, Copy, Paste and Delete act on whichever line edit holds the focus.
-  const auto onFocusedEdit = [](auto op) {
-    return [op]() {
-      if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) (field->*op)();
+  // Cut, Copy, Paste and Delete act on whichever line edit or text area (a directory entry's
+  // notes) holds the focus.
+  const auto onFocusedEdit = [](auto op, auto areaOp) {
+    return [op, areaOp]() {
+      QWidget* focus = QApplication::focusWidget();
+      if (auto* field = qobject_cast<QLineEdit*>(focus))
+        (field->*op)();
+      else if (auto* area = qobject_cast<QPlainTextEdit*>(focus))
+        areaOp(area);
     };
   };
-  edit->addAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this, onFocusedEdit(&QLineEdit::cut));
-  edit->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this, onFocusedEdit(&QLineEdit::copy));
+  edit->addAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                  onFocusedEdit(&QLineEdit::cut, [](QPlainTextEdit* area) { area->cut(); }));
+  edit->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                  onFocusedEdit(&QLineEdit::copy, [](QPlainTextEdit* area) { area->copy(); }));
   // A paste from the menu is the user's insertion as much as Ctrl+V: the field's rule refuses
   // what it cannot hold there and then, as it does for the key.
   edit->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, []() {
+    if (auto* area = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) {
+      area->paste();
+      return;
+    }
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!field) return;
     if (const auto* document = qobject_cast<const TextFieldDocument*>(field->validator()))
@@ -209,7 +222,12 @@ void ZVKMenu::createEditMenu() {
     else
       field->paste();
   });
-  edit->addAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), this, onFocusedEdit(&QLineEdit::del));
+  edit->addAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), this,
+                  onFocusedEdit(&QLineEdit::del, [](QPlainTextEdit* area) {
+                    if (area->isReadOnly()) return;
+                    QTextCursor cursor = area->textCursor();
+                    cursor.deleteChar();
+                  }));
 }
 
 QMenu* ZVKMenu::createPageSubMenu(QMenu* parent, const menus::PageSubMenu& sub, int index) {
