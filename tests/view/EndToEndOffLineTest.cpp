@@ -801,6 +801,53 @@ TEST_F(EndToEndOffLineTest, EditMenuCutCopyPasteAndDeleteActOnTheDirectoryNotes)
   EXPECT_EQ(notes->toPlainText().toStdString(), "ack door");
 }
 
+// A field that only shows a value (the RTP range end follows its start) keeps it through the
+// Edit menu: Paste, Cut and Delete change nothing there, as typing does not, and a save of the
+// page writes the end the start gives. They replaced or emptied it and the save wrote that.
+TEST_F(EndToEndOffLineTest, EditMenuLeavesAFieldThatOnlyShowsAsItIs) {
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  ASSERT_TRUE(chooseMenu({"Program", "System", "VoIP", "Setup"}));
+  auto* end = control<QLineEdit>("RTP Range End ");
+  ASSERT_NE(end, nullptr);
+  ASSERT_TRUE(end->isReadOnly());
+  const QString shown = end->text();
+  const QString held = fieldHex("1801", "0000", "05");
+  ASSERT_FALSE(shown.isEmpty());
+  ASSERT_FALSE(held.isEmpty());
+  QTest::mouseClick(end, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), end);
+  for (const char* item : {"Paste", "Cut", "Delete"}) {
+    SCOPED_TRACE(item);
+    end->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("30000"));
+    settle();
+    ASSERT_TRUE(chooseMenu({"Edit", item}));
+    EXPECT_EQ(end->text().toStdString(), shown.toStdString());
+  }
+  // The keys of the menu's items, which the field itself leaves to the menu.
+  for (const Qt::Key key : {Qt::Key_V, Qt::Key_X}) {
+    end->selectAll();
+    test::keyClickWithControl(end, key);
+    settle();
+    EXPECT_EQ(end->text().toStdString(), shown.toStdString()) << "Ctrl+" << char(key);
+  }
+  QTest::keyClick(end, Qt::Key_Delete);
+  EXPECT_EQ(end->text().toStdString(), shown.toStdString()) << "Delete";
+  end->selectAll();
+  ASSERT_TRUE(chooseMenu({"Edit", "Copy"}));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), shown.toStdString()) << "a shown value can be copied";
+
+  // Another edit of the page, then another page: the save writes the end as the start gives it.
+  auto* udp = control<QLineEdit>("SIP UDP Port ");
+  ASSERT_NE(udp, nullptr);
+  test::PageTestBench::typeInto(udp, QStringLiteral("5070"));
+  ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Setup"}));
+  EXPECT_EQ(fieldHex("1801", "0000", "01"), "13ce");
+  EXPECT_EQ(fieldHex("1801", "0000", "05").toStdString(), held.toStdString());
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
 TEST_F(EndToEndOffLineTest, ARefusedGroupChangeLeavesTheShownGroupMarkedInTheProgPanel) {
   ZVK_GUI& window = startProgram();
   ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-40"}));

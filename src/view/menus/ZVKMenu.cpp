@@ -194,20 +194,22 @@ void ZVKMenu::createEditMenu() {
   }
   edit->addSeparator();
   // Cut, Copy, Paste and Delete act on whichever line edit or text area (a directory entry's
-  // notes) holds the focus.
-  const auto onFocusedEdit = [](auto op, auto areaOp) {
-    return [op, areaOp]() {
+  // notes) holds the focus. A field that only shows a value (read-only) is copied from but
+  // never changed: its text may be saved as it stands.
+  const auto onFocusedEdit = [](auto op, auto areaOp, bool changes = true) {
+    return [op, areaOp, changes]() {
       QWidget* focus = QApplication::focusWidget();
-      if (auto* field = qobject_cast<QLineEdit*>(focus))
-        (field->*op)();
-      else if (auto* area = qobject_cast<QPlainTextEdit*>(focus))
-        areaOp(area);
+      if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        if (!changes || !field->isReadOnly()) (field->*op)();
+      } else if (auto* area = qobject_cast<QPlainTextEdit*>(focus)) {
+        if (!changes || !area->isReadOnly()) areaOp(area);
+      }
     };
   };
   edit->addAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                   onFocusedEdit(&QLineEdit::cut, [](QPlainTextEdit* area) { area->cut(); }));
   edit->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                  onFocusedEdit(&QLineEdit::copy, [](QPlainTextEdit* area) { area->copy(); }));
+                  onFocusedEdit(&QLineEdit::copy, [](QPlainTextEdit* area) { area->copy(); }, false));
   // A paste from the menu is the user's insertion as much as Ctrl+V: the field's rule refuses
   // what it cannot hold there and then, as it does for the key.
   edit->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, []() {
@@ -216,7 +218,7 @@ void ZVKMenu::createEditMenu() {
       return;
     }
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!field) return;
+    if (!field || field->isReadOnly()) return;
     if (const auto* document = qobject_cast<const TextFieldDocument*>(field->validator()))
       document->runAsUserInput([field]() { field->paste(); });
     else
@@ -224,7 +226,6 @@ void ZVKMenu::createEditMenu() {
   });
   edit->addAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), this,
                   onFocusedEdit(&QLineEdit::del, [](QPlainTextEdit* area) {
-                    if (area->isReadOnly()) return;
                     QTextCursor cursor = area->textCursor();
                     cursor.deleteChar();
                   }));
