@@ -389,6 +389,40 @@ class MatchTest(unittest.TestCase):
             with self.subTest(step_spec=step_spec, request=request.kind):
                 self.assertEqual(z._compile_match(step_spec)(request), expected)
 
+    def test_from_nth_counts_the_earlier_requests_that_fit(self):
+        rule = z._compile_match({"kind": "read", "prog": "4200", "from_nth": 2})
+        reads = [z.Request(z.read_request(p, "ffff", "3a")) for p in ("4200", "1011", "4200", "4200")]
+        history = [self.LOGIN] + reads
+        for number, req in enumerate(history):
+            req._history, req._number = history, number
+        self.assertEqual([rule(r) for r in history], [False, False, False, True, True])
+
+    def test_from_nth_step_takes_the_same_read_whichever_order_the_others_came_in(self):
+        # A read the program makes twice (once as the session starts, once later): the step
+        # for the second must not take the first, whether it came before or after the
+        # subscription.
+        spec = {"steps": [{"name": "login", "match": "login"},
+                          {"name": "subscribe", "match": {"op": 14}},
+                          {"name": "second", "match": {"kind": "read", "prog": "4200", "from_nth": 2}}],
+                "always": [{"name": "read", "match": "read"}]}
+        subscribe = z.op_request(14, b"", "3a")
+        read = z.read_request("4200", "ffff", "3a")
+        orders = {"read first": [z.login_request("pw"), read, subscribe, read],
+                  "subscription first": [z.login_request("pw"), subscribe, read, read]}
+        for order, messages in orders.items():
+            with self.subTest(order=order):
+                peer = z.Peer(spec)
+                taken = []
+                for m in messages:
+                    req = z.Request(m)
+                    req._history, req._number = peer.requests, len(peer.requests)
+                    peer.requests.append(req)
+                    step = peer._take("request", lambda s: s.match(req))
+                    taken.append(step.name if step else None)
+                self.assertEqual(taken[-1], "second")
+                self.assertEqual(taken.count("second"), 1)
+                self.assertTrue(peer._done())
+
     def test_bad_scenarios_are_refused(self):
         bad = [
             {"steps": [{"match": {"colour": "red"}}]},
@@ -399,6 +433,8 @@ class MatchTest(unittest.TestCase):
             {"options": {"speed": 3}},
             {"always": [{"enq": "nak"}]},
             {"steps": [{"match": {"kind": "dance"}}]},
+            {"steps": [{"match": {"kind": "read", "from_nth": 0}}]},
+            {"steps": [{"match": {"kind": "read", "from_nth": "2"}}]},
         ]
         for step_spec in bad:
             with self.subTest(step_spec=step_spec):

@@ -372,10 +372,18 @@ class Request:
         # Entry asked for by each read packet ("ffff" for all, None when absent).
         self.read_entries = [p[4:6].hex() if len(p) >= 6 else None
                              for _, p in self.packets if p and chr(p[0]) == "R"]
+        # Where the peer keeps the requests of its run, and this one's place among them.
+        self._history = ()
+        self._number = 0
 
     @property
     def hex(self):
         return self.message.hex()
+
+    @property
+    def earlier(self):
+        """The requests the peer received before this one, oldest first."""
+        return self._history[:self._number]
 
     def login_fields(self):
         """Password, connect data (zero padding removed) and login mode of a login request."""
@@ -781,8 +789,14 @@ def _compile_match(step_spec):
     if not isinstance(step_spec, dict):
         raise ScenarioError("match must be 'any', a kind name or an object: %r" % (step_spec,))
     tests = []
+    from_nth = None
     for key, want in step_spec.items():
         if key == "any":
+            continue
+        if key == "from_nth":
+            if isinstance(want, bool) or not isinstance(want, int) or want < 1:
+                raise ScenarioError("from_nth must be a count from 1: %r" % (want,))
+            from_nth = want
             continue
         if key == "kind":
             kinds = [want] if isinstance(want, str) else list(want)
@@ -813,7 +827,12 @@ def _compile_match(step_spec):
             tests.append(lambda r, w=int(want): len(r.packets) == w)
         else:
             raise ScenarioError("unknown match key %r" % key)
-    return lambda r: all(t(r) for t in tests)
+    fits = lambda r: all(t(r) for t in tests)
+    if from_nth is None:
+        return fits
+    # The n-th request that fits the other keys, or a later one: the requests before it
+    # are told apart by their place alone, whichever step or rule took them.
+    return lambda r: fits(r) and 1 + sum(1 for e in r.earlier if fits(e)) >= from_nth
 
 
 class Step:
@@ -1675,6 +1694,7 @@ class Peer:
         if frame.is_sub:
             self._error("the program sent a DLE SUB frame: %s" % _short(frame.raw))
         req = Request(frame.message, frame)
+        req._history, req._number = self.requests, len(self.requests)
         self.requests.append(req)
         extra = {}
         if req.kind == "write":

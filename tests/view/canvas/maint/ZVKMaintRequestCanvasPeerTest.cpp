@@ -499,10 +499,33 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, StationPortResetKeepsTheWindowAliveWhileTh
 
 // The same for the voice mail's prompt update screen, which asks for the installed prompt
 // versions (program 4200) as it opens, of a system that takes the read and never answers.
+// The status screen shown on line reads 4200 too, before or after the subscription as the
+// session's threads happen to run: the system answers that first read and leaves only the
+// second, the prompt screen's, unanswered.
 TEST_F(ZVKMaintRequestCanvasPeerTest, PromptUpdateKeepsTheWindowAliveWhileThePromptVersionsNeverCome) {
-  ZVK_GUI* window = connectTo(scenario(QStringLiteral(R"({"name": "prompts", "match": {"kind": "read", "prog": "4200"}})")));
+  ZVK_GUI* window = connectTo(
+      scenario(QStringLiteral(R"({"name": "prompts", "match": {"kind": "read", "prog": "4200", "from_nth": 2}})")));
   ASSERT_NE(window, nullptr);
   ZVK_GUI& gui = *window;
+  // The status screen's read of the versions answered and done with before the prompt
+  // screen opens.
+  const QString versions = QString::fromLatin1(PageCatalogue::PROG_GROUP_VM4200);
+  const auto versionReads = [&] {
+    qsizetype n = 0;
+    for (const test::PeerRequestRecord& r : test::peerRequests(dir.path(), QStringLiteral("read")))
+      if (r.message.contains(QByteArray::fromHex("523a4200"))) ++n;
+    return n;
+  };
+  ASSERT_TRUE(waitFor(
+      [&] {
+        gui.drainForTest();
+        const ZVKProgGroupPtr group = app->getProgGroup(versions);
+        const int s = app->getZVKAppState()->getAppState();
+        return versionReads() == 1 && group && !group->isReceivePending() &&
+               (s == ZVKAppState::APP_ONLINE_NODATA || s == ZVKAppState::APP_ONLINE_PARTDATA);
+      },
+      30000))
+      << "state " << app->getZVKAppState()->getAppState() << ", reads of 4200: " << versionReads();
   test::StillWatch watch;
   gui.getMenu()->handlerUpdateVellora();
   watch.stop();
@@ -513,6 +536,7 @@ TEST_F(ZVKMaintRequestCanvasPeerTest, PromptUpdateKeepsTheWindowAliveWhileThePro
   EXPECT_LT(watch.stillest(), 500) << "the window stood still for " << watch.stillest() << " ms of " << watch.total();
   EXPECT_TRUE(screen->isVisible());
   EXPECT_TRUE(app->isConnected());
+  EXPECT_EQ(versionReads(), 2);
 }
 
 // A system that takes each request and never answers it: the screen waits out its bounded
