@@ -66,6 +66,18 @@ class ZVKUpdateUtilityDlgPeerTest : public test::MainWindowFixture {
     if (!dlg) return nullptr;
     dlg->connectTiming.beforeOpenMs = 1;
     dlg->connectTiming.retryMs = 200;
+    // The updater's answer to a block crosses two pty pairs, the script's relay and rx: a
+    // loaded machine can hold one back past the sender's 2 s. The block then goes again,
+    // rx takes the copy as a duplicate and answers it too, and every answer after that is
+    // read as the next block's, until rx refuses a block and cancels the transfer. The
+    // update sent here waits longer for each answer; what it sends is the program's own.
+    app->getZVKData()->setSysUpdateThreadFactory(
+        [](const QString& name, ZVKData* owner,
+           const std::shared_ptr<SerialConnection>& serial) -> std::shared_ptr<ISysUpdateThread> {
+          SysUpdateThread::Timing timing;
+          timing.xmodem.answerTimeoutMs = 10000;
+          return SysUpdateThread::create(name, owner, serial, timing);
+        });
     // Every status the dialogue shows, in order, however quickly the next one follows.
     dlg->logic().changed = [dlg, this, render = dlg->logic().changed] {
       if (render) render();
