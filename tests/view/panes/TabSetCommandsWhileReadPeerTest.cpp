@@ -61,8 +61,12 @@ class TabSetCommandsWhileReadPeerTest : public ::testing::TestWithParam<CommandC
     if (bench) bench->app().disconnectZVKNoTerminate();
     enabler.reset();
   }
+  // The system stays on the line until the test lets it go: its steps are all taken once the
+  // group's late answer is in, and a system that left a second after the last traffic cut
+  // the link while the test, slower on a loaded machine, was still checking and leaving
+  // the page, and the session's data went with it.
   QString scenario() const {
-    return QStringLiteral(R"({"options": {"idle": 20, "linger": 1}, "system": "%1", "steps": [)"
+    return QStringLiteral(R"({"options": {"idle": 20, "linger": 40}, "system": "%1", "steps": [)"
                           R"({"name": "login", "match": "login", "then": [{"answer": {"login": "0F", "version": "031243"}}]},)"
                           R"({"name": "subscribe", "match": {"op": 14}, "then": [{"answer": {"exec": "FF"}}]}],)"
                           R"("always": [{"match": {"kind": "read", "prog": "%2"}, "then": [{"delay": 2}, {"answer": {"system": "read"}}]},)"
