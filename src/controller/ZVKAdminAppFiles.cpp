@@ -11,12 +11,12 @@
 #include <functional>
 #include <future>
 #include <stdexcept>
-#include <thread>
 
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 
 #include "controller/TemplateReadAhead.h"
+#include "controller/WorkAside.h"
 #include "model/files/XMLData.h"
 #include "model/ZVKData.h"
 #include "model/tree/PageCatalogue.h"
@@ -274,28 +274,13 @@ bool ZVKAdminApp::fileOpenAside(const QString& fileName) {
   // own read.
   const bool forty = isZvk40(sniffSystemType(fileName));
   const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
-  auto aside = std::make_shared<ZVKData>(nullptr);
+  auto aside = std::make_unique<ZVKData>(nullptr);
   // A tree built ahead for the template goes to the read, which walks the file into it.
   aside->takeTemplateTreesFrom(*m_zvkData);
-  std::promise<CommandLineRead> result;
-  std::future<CommandLineRead> read = result.get_future();
-  IAppUi* const ui = m_ui;
-  // (Joined on every way out of here, as the read's result and the window's wait are this
-  // function's own.)
-  std::jthread reader([&result, ui, aside, fileName, templatePath, forty] {
-    try {
-      result.set_value(readCommandLine(aside.get(), fileName, templatePath, forty));
-    } catch (...) {
-      result.set_exception(std::current_exception());
-    }
-    // The window's wait ends now, not at its next look.
-    ui->workDone();
-  });
-  m_ui->waitForWork(openingText(fileName), [&read](std::chrono::milliseconds within) {
-    return read.wait_for(within) == std::future_status::ready;
-  });
-  reader.join();
-  CommandLineRead done = read.get();
+  CommandLineRead done =
+      runAside(*m_ui, openingText(fileName), [aside = aside.get(), &fileName, &templatePath, forty] {
+        return readCommandLine(aside, fileName, templatePath, forty);
+      });
   ZVKData* data = m_zvkData.get();
   data->takeTemplateTreesFrom(*aside);
   for (const QString& failed : aside->getImportProgramFailed()) data->addImportProgramFailed(failed);
@@ -499,27 +484,10 @@ std::shared_ptr<XMLData> ZVKAdminApp::importFileAside(const QString& fileName) {
   if (!m_ui || fileName.isEmpty()) return importFile(fileName);
   // Read into a database nothing else sees, as the open's read is: what the read records
   // (its failures, the reason) is taken over once it is done, on this thread.
-  auto aside = std::make_shared<ZVKData>(nullptr);
-  std::promise<std::shared_ptr<XMLData>> result;
-  std::future<std::shared_ptr<XMLData>> read = result.get_future();
-  IAppUi* const ui = m_ui;
-  // (Joined on every way out of here, as the read's result and the window's wait are this
-  // function's own.)
-  std::jthread reader([&result, ui, aside, fileName] {
-    try {
-      result.set_value(aside->importFile(fileName));
-    } catch (...) {
-      result.set_exception(std::current_exception());
-    }
-    // The window's wait ends now, not at its next look.
-    ui->workDone();
-  });
-  m_ui->waitForWork(QStringLiteral("Reading ") + QFileInfo(fileName).fileName() + QStringLiteral("..."),
-                    [&read](std::chrono::milliseconds within) {
-                      return read.wait_for(within) == std::future_status::ready;
-                    });
-  reader.join();
-  std::shared_ptr<XMLData> document = read.get();
+  auto aside = std::make_unique<ZVKData>(nullptr);
+  std::shared_ptr<XMLData> document =
+      runAside(*m_ui, QStringLiteral("Reading ") + QFileInfo(fileName).fileName() + QStringLiteral("..."),
+               [aside = aside.get(), &fileName] { return aside->importFile(fileName); });
   for (const QString& failed : aside->getImportProgramFailed()) m_zvkData->addImportProgramFailed(failed);
   m_zvkData->setFileError(aside->fileError());
   if (!document) {

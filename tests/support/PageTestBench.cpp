@@ -20,6 +20,7 @@
 #include "model/tree/ZVKProgEntry.h"
 #include "model/tree/ZVKProgItem.h"
 #include "utils/widgets/DisplayMessage.h"
+#include "view/Startup.h"
 #include "view/mapping/StationMappingTable.h"
 #include "view/panes/ZVKActionArea.h"
 #include "view/panes/ZVKConfigurationArea.h"
@@ -52,7 +53,12 @@ class BenchView : public RecordingView {
   void enableAllPages(bool enable) override {
     if (area) area->enableAllPages(enable);
   }
+  // The program's own wait: the window keeps painting and its timers keep running while the
+  // user's input waits for the work.
+  void waitForWork(const QString& what, const WorkDone& done) override { waits.waitForWork(what, done); }
+  void workDone() override { waits.workDone(); }
   ZVKConfigurationArea* area = nullptr;
+  AppUi waits;
 };
 
 // The build's templates are only read: a link in the bench's install folder serves as well

@@ -11,8 +11,10 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
+#include "controller/WorkAside.h"
 #include "controller/ZVKAdminApp.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -150,6 +152,38 @@ TEST(WaitForWork, EachWaitEndsWithItsOwnWork) {
   outer.join();
   EXPECT_TRUE(outerWaited) << "the outer wait ended before its work";
   EXPECT_TRUE(innerWaited) << "the inner wait ended before its work";
+}
+
+// Work run aside gives its result, or what it threw, to the caller, on the caller's thread,
+// through the program's wait and the plain one alike. A work that throws ends the wait as
+// one that returns does, rather than leaving the window waiting for a result that never
+// comes, and the next work runs aside as before.
+TEST(WaitForWork, WorkRunAsideGivesBackItsResultOrWhatItThrew) {
+  struct PlainUi : zvk::IAppUi {
+    void showErrorBox(const QString&, const QString&, bool) override {}
+    void createMainWindow(zvk::ZVKAdminApp&) override {}
+  };
+  zvk::AppUi painting;
+  PlainUi plain;
+  for (zvk::IAppUi* ui : std::initializer_list<zvk::IAppUi*>{&painting, &plain}) {
+    SCOPED_TRACE(ui == &painting ? "the program's wait" : "the plain wait");
+    const std::thread::id caller = std::this_thread::get_id();
+    const std::thread::id worker = zvk::runAside(*ui, QStringLiteral("Working..."), [] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      return std::this_thread::get_id();
+    });
+    EXPECT_NE(worker, caller) << "the work ran on the window's thread";
+    try {
+      zvk::runAside(*ui, QStringLiteral("Working..."), []() -> int {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        throw std::runtime_error("the read failed");
+      });
+      ADD_FAILURE() << "what the work threw did not reach the caller";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "the read failed");
+    }
+    EXPECT_EQ(zvk::runAside(*ui, QStringLiteral("Working..."), [] { return 7; }), 7);
+  }
 }
 
 }  // namespace

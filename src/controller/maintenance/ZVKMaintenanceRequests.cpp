@@ -1,11 +1,9 @@
 #include <QCoreApplication>
 #include <QThread>
-#include <exception>
 #include <functional>
-#include <future>
-#include <thread>
 
 #include "controller/IAppUi.h"
+#include "controller/WorkAside.h"
 #include "controller/ZVKAdminApp.h"
 #include "controller/maintenance/IMaintenanceRequests.h"
 #include "model/ZVKData.h"
@@ -20,21 +18,7 @@ bool answered(ZVKAdminApp& app, const std::function<bool()>& request) {
   IAppUi* ui = app.getGUI();
   const QCoreApplication* core = QCoreApplication::instance();
   if (!ui || !core || QThread::currentThread() != core->thread()) return request();
-  std::promise<bool> result;
-  std::future<bool> done = result.get_future();
-  std::jthread worker([&result, &request, ui] {
-    try {
-      result.set_value(request());
-    } catch (...) {
-      result.set_exception(std::current_exception());
-    }
-    ui->workDone();
-  });
-  ui->waitForWork(QStringLiteral("Waiting for the system to answer..."), [&done](std::chrono::milliseconds within) {
-    return done.wait_for(within) == std::future_status::ready;
-  });
-  worker.join();
-  return done.get();
+  return runAside(*ui, QStringLiteral("Waiting for the system to answer..."), request);
 }
 }  // namespace
 

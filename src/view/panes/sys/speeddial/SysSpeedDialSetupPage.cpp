@@ -1,15 +1,13 @@
 #include "view/panes/sys/speeddial/SysSpeedDialSetupPage.h"
 
 #include <QComboBox>
-#include <QEventLoop>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <chrono>
-#include <future>
 
+#include "controller/WorkAside.h"
 #include "controller/ZVKAdminApp.h"
 #include "model/messages/ZVKMsg.h"
 #include "model/tree/ZVKDataField.h"
@@ -172,27 +170,17 @@ namespace {
 // waited for on a thread of its own while the window keeps painting and its timers keep
 // running; the user's input waits until the read is done, so that nothing edits the list or
 // starts another import meanwhile.
-SpeedDialWorkbook readWithTheWindowPainting(const QString& path) {
-  std::future<SpeedDialWorkbook> reading =
-      std::async(std::launch::async, [path] { return SpeedDialWorkbook::read(path); });
-  const auto done = [&reading] { return reading.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; };
-  if (!done()) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (done()) loop.quit();
-    });
-    poll.start(10);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  return reading.get();
+SpeedDialWorkbook readWithTheWindowPainting(IAppUi* ui, const QString& path) {
+  const auto read = [&path] { return SpeedDialWorkbook::read(path); };
+  if (!ui) return read();
+  return runAside(*ui, QStringLiteral("Reading ") + QFileInfo(path).fileName() + QStringLiteral("..."), read);
 }
 }  // namespace
 
 bool SysSpeedDialSetupPage::importWorkbook(const QString& path) {
   if (!m_dials) return false;
   UndoableTableModel* model = m_dials->model();
-  const SpeedDialWorkbook book = readWithTheWindowPainting(path);
+  const SpeedDialWorkbook book = readWithTheWindowPainting(app() ? app()->getGUI() : nullptr, path);
   if (!book.error.isEmpty()) {
     DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Speed Dial Import"),
                               book.error + QStringLiteral("\n") + path);
