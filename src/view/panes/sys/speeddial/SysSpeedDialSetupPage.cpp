@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "controller/WorkAside.h"
@@ -179,8 +180,15 @@ SpeedDialWorkbook readWithTheWindowPainting(IAppUi* ui, const QString& path) {
 
 bool SysSpeedDialSetupPage::importWorkbook(const QString& path) {
   if (!m_dials) return false;
-  UndoableTableModel* model = m_dials->model();
+  // The window's own work goes on while the reader reads: a link lost meanwhile takes the
+  // configuration's pages down, this one with its list, and the read then has no list to fill.
+  const QPointer<SysSpeedDialSetupPage> self(this);
   const SpeedDialWorkbook book = readWithTheWindowPainting(app() ? app()->getGUI() : nullptr, path);
+  if (!self || !m_dials) {
+    LOG4CXX_DEBUG(logger(), "The page went while its workbook was read: nothing imported");
+    return false;
+  }
+  UndoableTableModel* model = m_dials->model();
   if (!book.error.isEmpty()) {
     DisplayMessage::showError(frame() ? frame() : this, QStringLiteral("Speed Dial Import"),
                               book.error + QStringLiteral("\n") + path);
