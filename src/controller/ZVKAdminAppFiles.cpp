@@ -541,6 +541,14 @@ bool ZVKAdminApp::importDocument(const std::shared_ptr<XMLData>& document, const
     document->close();
     return true;
   }
+  // The configuration the file was chosen for may have gone since (a link lost while the
+  // programs were chosen closes it): programs walked into the empty tree would stand there
+  // as a configuration of their own, unsaved.
+  if (m_zvkData->getNumProgGroups() == 0) {
+    LOG4CXX_ERROR(logger(), "No configuration to import into: " << document->getFileName());
+    document->close();
+    return false;
+  }
   // A program the file lacks refuses the whole import before anything changes.
   if (const QStringList missing = document->missingPrograms(progNumbers); !missing.isEmpty()) {
     for (const QString& number : missing) m_zvkData->addImportProgramFailed(number);

@@ -21,6 +21,7 @@
 
 #include "EndToEndFixture.h"
 #include "ViewTestSupport.h"
+#include "support/LargeConfig.h"
 #include "support/Screenshot.h"
 #include "controller/ZVKAppState.h"
 #include "model/tree/ZVKDataState.h"
@@ -186,14 +187,8 @@ TEST_F(EndToEndOffLineTest, ALargeFileOpensWithTheWindowPaintingAndItsProgressSh
     InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getInfo()); }
     ~InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(before); }
   } infoLogging;
-  const QByteArray tmpl = install.read(QStringLiteral("ZVKDefaultTemplate.zvt"));
-  const qsizetype body = tmpl.indexOf("<Prog-group");
-  const qsizetype end = tmpl.lastIndexOf("</Data-file>");
-  ASSERT_GT(body, 0);
-  ASSERT_GT(end, body);
-  QByteArray big = tmpl.left(body);
-  for (int i = 0; i < 15; ++i) big += tmpl.mid(body, end - body);
-  big += tmpl.mid(end);
+  const QByteArray big = test::programsTimesOver(install.read(QStringLiteral("ZVKDefaultTemplate.zvt")), 15);
+  ASSERT_FALSE(big.isEmpty());
   const QString file = work.file(QStringLiteral("large.zvk"));
   work.write(QStringLiteral("large.zvk"), big);
 
@@ -272,14 +267,8 @@ TEST_F(EndToEndOffLineTest, ALargeFileImportsWithTheWindowPainting) {
     InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getInfo()); }
     ~InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(before); }
   } infoLogging;
-  const QByteArray tmpl = install.read(QStringLiteral("ZVKDefaultTemplate.zvt"));
-  const qsizetype body = tmpl.indexOf("<Prog-group");
-  const qsizetype end = tmpl.lastIndexOf("</Data-file>");
-  ASSERT_GT(body, 0);
-  ASSERT_GT(end, body);
-  QByteArray big = tmpl.left(body);
-  for (int i = 0; i < 16; ++i) big += tmpl.mid(body, end - body);
-  big += tmpl.mid(end);
+  const QByteArray big = test::programsTimesOver(install.read(QStringLiteral("ZVKDefaultTemplate.zvt")), 16);
+  ASSERT_FALSE(big.isEmpty());
   const QString file = work.file(QStringLiteral("large.zvk"));
   work.write(QStringLiteral("large.zvk"), big);
 

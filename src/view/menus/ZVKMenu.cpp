@@ -732,6 +732,13 @@ void ZVKMenu::handlerFileImport() {
   rememberFolder();
   // Read with the window painting: a large file takes a while.
   const std::shared_ptr<XMLData> document = m_app->importFileAside(m_chosenFile);
+  // The window's own work goes on during the read: a link lost meanwhile closes the
+  // configuration the import was for (the loss has been told), and leaves nothing to import
+  // into.
+  if (m_app->getZVKData()->getNumProgGroups() == 0) {
+    LOG4CXX_DEBUG(logger(), "Import dropped: the configuration went while the file was read");
+    return;
+  }
   if (!document) {
     QMessageBox::information(m_parentFrame, QStringLiteral("Message"),
                              QStringLiteral("Import file invalid: ") + m_chosenFile);
