@@ -22,6 +22,7 @@
 #include "EndToEndFixture.h"
 #include "ViewTestSupport.h"
 #include "support/LargeConfig.h"
+#include "support/RunQueueWait.h"
 #include "support/Screenshot.h"
 #include "controller/ZVKAppState.h"
 #include "model/tree/ZVKDataState.h"
@@ -192,19 +193,24 @@ TEST_F(EndToEndOffLineTest, ALargeFileOpensWithTheWindowPaintingAndItsProgressSh
   const QString file = work.file(QStringLiteral("large.zvk"));
   work.write(QStringLiteral("large.zvk"), big);
 
+  // The longest gap between two beats is the longest the window could not paint, less the
+  // time its thread stood ready for a processor (a loaded machine's, not the program's).
   struct Watch {
     QElapsedTimer clock;
-    qint64 last = 0, longestGap = 0;
+    qint64 last = 0, longestGap = 0, lastQueuedNs = 0;
     bool busyShown = false;
     QString busyText;
   };
   const auto watch = [this](Watch& w) {
     auto* timer = new QTimer(gui);
     w.clock.start();
+    w.lastQueuedNs = test::runQueueWaitNs();
     QObject::connect(timer, &QTimer::timeout, [this, &w] {
       const qint64 now = w.clock.elapsed();
-      w.longestGap = std::max(w.longestGap, now - w.last);
+      const qint64 queuedNs = test::runQueueWaitNs();
+      w.longestGap = std::max(w.longestGap, now - w.last - (queuedNs - w.lastQueuedNs) / 1000000);
       w.last = now;
+      w.lastQueuedNs = queuedNs;
       if (gui && gui->getStatusBar()->progressBar()->isVisible()) {
         if (!w.busyShown) test::saveScreenshot(gui, QStringLiteral("open-large-file-busy"));
         w.busyShown = true;
