@@ -9,8 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <array>
+#include <initializer_list>
 #include <memory>
 
 #include "EndToEndFixture.h"
@@ -140,6 +143,38 @@ class EndToEndPeerFixture : public EndToEndFixture {
           return area->isVisible() && area->getCurrentPane() && area->getCurrentPane()->isVisible();
         }))
       return ::testing::AssertionFailure() << "no page is shown after Edit";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The install folder's ZVK-80/160 template with the given fields ({prog, entry, field,
+  // hex}) set, written to the work folder as the programs a scripted system holds: its path,
+  // or an empty one (and a failure) when the template cannot be read or a field is not in it.
+  QString systemWith(std::initializer_list<std::array<const char*, 4>> fields) {
+    QFile templateFile(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
+    if (!templateFile.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "the template cannot be read";
+      return QString();
+    }
+    QByteArray system = templateFile.readAll();
+    for (const auto& f : fields)
+      if (!setField(system, f[0], f[1], f[2], f[3])) {
+        ADD_FAILURE() << "no field " << f[0] << "/" << f[1] << "/" << f[2] << " in the template";
+        return QString();
+      }
+    work.write(QStringLiteral("system.zvk"), system);
+    return work.file(QStringLiteral("system.zvk"));
+  }
+  // On line and editing: the system's name typed on its page and left there to apply.
+  ::testing::AssertionResult leaveTheNameToApply(const PageEdit& name) {
+    if (auto r = chooseMenu(name.menuPath); !r) return r;
+    if (!waitFor([&] {
+          QLineEdit* field =
+              shownPage() ? shownPage()->findChild<QLineEdit*>(QStringLiteral("SystemName")) : nullptr;
+          return field && field->isEnabled();
+        }))
+      return ::testing::AssertionFailure() << "the system's name is not offered";
+    name.edit(*this);
+    settle();
     return ::testing::AssertionSuccess();
   }
 

@@ -126,6 +126,41 @@ class ZVKMaintCanvasPeerTest : public test::MainWindowPeerFixture {
         },
         ms);
   }
+  // A file of that text written to the work folder, typed into the restore screen once it
+  // offers Start, and Start clicked; then time for a wrongly started send to reach the
+  // system. The system must have been sent nothing, and the screen shown one box: its text
+  // ("title|text|frame"), or an empty one.
+  std::string restoreRefusedBox(ZVK_GUI& gui, ZVKDBBackupCanvas& restore, const char* file,
+                                const QByteArray& text) {
+    work.write(QString::fromLatin1(file), text);
+    windowView.clearBoxes();
+    if (!waitFor(
+            [&] {
+              gui.drainForTest();
+              return restore.fileField()->isEnabled() && restore.actionButton()->text() == "Start";
+            },
+            30000)) {
+      ADD_FAILURE() << "Start is not offered: " << restore.statusText().toStdString();
+      return {};
+    }
+    QTest::mouseClick(restore.fileField(), Qt::LeftButton);
+    restore.fileField()->selectAll();
+    QTest::keyClicks(restore.fileField(), work.file(QString::fromLatin1(file)));
+    if (!restore.actionButton()->isEnabled()) {
+      ADD_FAILURE() << "Start is disabled";
+      return {};
+    }
+    QTest::mouseClick(restore.actionButton(), Qt::LeftButton);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500) gui.drainForTest();
+    EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 0);
+    if (windowView.boxes().size() != 1) {
+      ADD_FAILURE() << "boxes: " << windowView.boxes().join(u'\n').toStdString();
+      return {};
+    }
+    return windowView.boxes().front().toStdString();
+  }
 };
 
 TEST_F(ZVKMaintCanvasPeerTest, BackupCutShortLeavesThePreviousFileWhole) {
@@ -516,30 +551,11 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOfAFileThatIsNoBackupSendsNothingAndSaysWh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    work.write(QString::fromLatin1(c.file), c.text);
-    windowView.clearBoxes();
-    ASSERT_TRUE(waitFor(
-        [&] {
-          gui.drainForTest();
-          return restore->fileField()->isEnabled() && restore->actionButton()->text() == "Start";
-        },
-        30000));
-    QTest::mouseClick(restore->fileField(), Qt::LeftButton);
-    restore->fileField()->selectAll();
-    QTest::keyClicks(restore->fileField(), work.file(QString::fromLatin1(c.file)));
-    ASSERT_TRUE(restore->actionButton()->isEnabled());
-    QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
-    // Give a wrongly started send the time to reach the system.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500) gui.drainForTest();
-    EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 0);
-    EXPECT_NE(state(), ZVKAppState::APP_ONLINE_SENDING);
-    ASSERT_EQ(windowView.boxes().size(), 1) << windowView.boxes().join(u'\n').toStdString();
-    EXPECT_EQ(windowView.boxes().front().toStdString(),
+    EXPECT_EQ(restoreRefusedBox(gui, *restore, c.file, c.text),
               ("Database Restore Error|Database Restore for file: " + work.file(QString::fromLatin1(c.file)) + "\n" +
                QLatin1String(c.reason) + "|frame")
                   .toStdString());
+    EXPECT_NE(state(), ZVKAppState::APP_ONLINE_SENDING);
     EXPECT_EQ(restore->statusText(), "Database Restore:  Failed");
     EXPECT_EQ(restore->actionButton()->text(), "Start");
     EXPECT_TRUE(restore->actionButton()->isEnabled());
@@ -568,25 +584,8 @@ TEST_F(ZVKMaintCanvasPeerTest, RestoreOnAZvk80OfAFileThatIsNoBackupSaysWhatItIs)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    work.write(QString::fromLatin1(c.file), c.text);
-    windowView.clearBoxes();
-    ASSERT_TRUE(waitFor(
-        [&] {
-          gui.drainForTest();
-          return restore->fileField()->isEnabled() && restore->actionButton()->text() == "Start";
-        },
-        30000));
-    QTest::mouseClick(restore->fileField(), Qt::LeftButton);
-    restore->fileField()->selectAll();
-    QTest::keyClicks(restore->fileField(), work.file(QString::fromLatin1(c.file)));
-    ASSERT_TRUE(restore->actionButton()->isEnabled());
-    QTest::mouseClick(restore->actionButton(), Qt::LeftButton);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500) gui.drainForTest();
-    EXPECT_EQ(test::peerRequests(dir.path(), QStringLiteral("write")).size(), 0);
-    ASSERT_EQ(windowView.boxes().size(), 1) << windowView.boxes().join(u'\n').toStdString();
-    EXPECT_EQ(windowView.boxes().front().toStdString(), ("Database Restore Error|" + c.box + "|frame").toStdString());
+    EXPECT_EQ(restoreRefusedBox(gui, *restore, c.file, c.text),
+              ("Database Restore Error|" + c.box + "|frame").toStdString());
     EXPECT_EQ(restore->statusText(), "Database Restore:  Failed");
   }
 }

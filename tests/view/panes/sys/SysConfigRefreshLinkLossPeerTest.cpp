@@ -5,7 +5,6 @@
 // the file the installer saves of it holds them as well.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,13 +23,9 @@ class SysConfigRefreshLinkLossPeerTest : public test::EndToEndPeerFixture {};
 
 TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetSettingsOfTheKeptConfiguration) {
   // The system has DHCP on (Refresh is offered) and its own address, 10.0.0.5.
-  QFile templateFile(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
-  ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
-  QByteArray system = templateFile.readAll();
-  ASSERT_TRUE(test::setField(system, "1103", "0000", "01", "01"));
-  ASSERT_TRUE(test::setField(system, "1104", "0000", "01", "0a000005"));
-  work.write(QStringLiteral("system.zvk"), system);
-  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
+  const QString system = systemWith({{"1103", "0000", "01", "01"}, {"1104", "0000", "01", "0a000005"}});
+  ASSERT_FALSE(system.isEmpty());
+  ASSERT_TRUE(startPeer(system,
                         {peerLogin(), peerSubscribe(),
                          QStringLiteral(R"({"name": "refresh", "match": {"kind": "read", "progs": ["1104"]},)"
                                         R"( "then": [{"drop": true}]})")}));
@@ -40,13 +35,7 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetS
 
   // An edit left to apply: the system's name.
   const test::PageEdit name = test::fivePageEdits().front();
-  ASSERT_TRUE(chooseMenu(name.menuPath));
-  ASSERT_TRUE(waitFor([&] {
-    QLineEdit* field = shownPage() ? shownPage()->findChild<QLineEdit*>(QStringLiteral("SystemName")) : nullptr;
-    return field && field->isEnabled();
-  }));
-  name.edit(*this);
-  settle();
+  ASSERT_TRUE(leaveTheNameToApply(name));
 
   ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Communication"}));
   QPushButton* refresh = nullptr;
@@ -85,13 +74,9 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetS
 // system had given, where the program stood empty and the saved file held no date and time.
 TEST_F(SysConfigRefreshLinkLossPeerTest, TheLinkLostDuringTheClockWaitKeepsTheClockOfTheKeptConfiguration) {
   // The system's clock reads 10:30, in a time zone (Sync to PC Time is offered).
-  QFile templateFile(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
-  ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
-  QByteArray system = templateFile.readAll();
-  ASSERT_TRUE(test::setField(system, "1021", "0000", "01", "0a1e00"));
-  ASSERT_TRUE(test::setField(system, "1022", "0000", "02", "05"));
-  work.write(QStringLiteral("system.zvk"), system);
-  ASSERT_TRUE(startPeer(work.file(QStringLiteral("system.zvk")),
+  const QString system = systemWith({{"1021", "0000", "01", "0a1e00"}, {"1022", "0000", "02", "05"}});
+  ASSERT_FALSE(system.isEmpty());
+  ASSERT_TRUE(startPeer(system,
                         {peerLogin(), peerSubscribe(),
                          QStringLiteral(R"({"name": "sync", "match": {"op": 9},)"
                                         R"( "then": [{"answer": {"exec": "FF"}}, {"drop": true}]})")}));
@@ -101,13 +86,7 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, TheLinkLostDuringTheClockWaitKeepsTheCl
 
   // An edit left to apply: the system's name; leaving the page takes it.
   const test::PageEdit name = test::fivePageEdits().front();
-  ASSERT_TRUE(chooseMenu(name.menuPath));
-  ASSERT_TRUE(waitFor([&] {
-    QLineEdit* field = shownPage() ? shownPage()->findChild<QLineEdit*>(QStringLiteral("SystemName")) : nullptr;
-    return field && field->isEnabled();
-  }));
-  name.edit(*this);
-  settle();
+  ASSERT_TRUE(leaveTheNameToApply(name));
   ASSERT_TRUE(chooseMenu({"Program", "System", "Config", "Communication"}));
   ASSERT_TRUE(chooseMenu(name.menuPath));
   QPushButton* sync = nullptr;

@@ -5,7 +5,6 @@
 // system had given, so the page shows them and the file the installer saves holds them.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,12 +29,8 @@ class SysConfigRefreshStopPeerTest : public test::EndToEndPeerFixture {};
 
 TEST_F(SysConfigRefreshStopPeerTest, ARefreshStoppedBeforeItsReadKeepsTheEthernetSettings) {
   // The system has DHCP on (Refresh is offered) and its own address, 10.0.0.5.
-  QFile templateFile(install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
-  ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
-  QByteArray system = templateFile.readAll();
-  ASSERT_TRUE(test::setField(system, "1103", "0000", "01", "01"));
-  ASSERT_TRUE(test::setField(system, "1104", "0000", "01", "0a000005"));
-  work.write(QStringLiteral("system.zvk"), system);
+  const QString system = systemWith({{"1103", "0000", "01", "01"}, {"1104", "0000", "01", "0a000005"}});
+  ASSERT_FALSE(system.isEmpty());
   // Each keep-alive is answered after 3 s, within the program's wait for it (3 x 3000 polls);
   // the read of the Dial Actions page chosen after the Refresh after 4 s, time for the stop.
   install.write(QStringLiteral("ZVKSysAdmin.properties"),
@@ -51,7 +46,7 @@ TEST_F(SysConfigRefreshStopPeerTest, ARefreshStoppedBeforeItsReadKeepsTheEtherne
                      R"("always": [{"match": "read", "then": [{"answer": {"system": "read"}}]},)"
                      R"({"match": "write", "then": [{"answer": {"system": "write"}}]},)"
                      R"({"match": "heartbeat", "then": [{"delay": 3}, {"answer": {"exec": "00"}}]}]})")
-          .arg(work.file(QStringLiteral("system.zvk")), steps);
+          .arg(system, steps);
   peer = std::make_unique<test::PeerProcess>(dir.path());
   ASSERT_TRUE(peer->startTcp(scenario)) << peer->output().toStdString();
   startProgram();
