@@ -401,17 +401,17 @@ class MatchTest(unittest.TestCase):
         # A read the program makes twice (once as the session starts, once later): the step
         # for the second must not take the first, whether it came before or after the
         # subscription.
-        spec = {"steps": [{"name": "login", "match": "login"},
-                          {"name": "subscribe", "match": {"op": 14}},
-                          {"name": "second", "match": {"kind": "read", "prog": "4200", "from_nth": 2}}],
-                "always": [{"name": "read", "match": "read"}]}
+        scenario = {"steps": [{"name": "login", "match": "login"},
+                              {"name": "subscribe", "match": {"op": 14}},
+                              {"name": "second", "match": {"kind": "read", "prog": "4200", "from_nth": 2}}],
+                    "always": [{"name": "read", "match": "read"}]}
         subscribe = z.op_request(14, b"", "3a")
         read = z.read_request("4200", "ffff", "3a")
         orders = {"read first": [z.login_request("pw"), read, subscribe, read],
                   "subscription first": [z.login_request("pw"), subscribe, read, read]}
         for order, messages in orders.items():
             with self.subTest(order=order):
-                peer = z.Peer(spec)
+                peer = z.Peer(scenario)
                 taken = []
                 for m in messages:
                     req = z.Request(m)

@@ -178,6 +178,20 @@ class EndToEndPeerFixture : public EndToEndFixture {
     return ::testing::AssertionSuccess();
   }
 
+  // A save of the configuration now, to the work folder's "kept.zvk": each field given
+  // ({prog, entry, field, hex}) holds that hex in the file.
+  void expectSaved(std::initializer_list<std::array<QString, 4>> fields) {
+    const QString saved = work.file(QStringLiteral("kept.zvk"));
+    if (!app->fileSave(saved)) {
+      ADD_FAILURE() << "the configuration was not saved";
+      return;
+    }
+    const FieldMap held = fieldsOfFile(saved);
+    for (const auto& f : fields)
+      EXPECT_EQ(held.value(fieldKey(f[0], f[1], f[2])).toStdString(), f[3].toStdString())
+          << f[0].toStdString() << "/" << f[1].toStdString() << "/" << f[2].toStdString();
+  }
+
   TempDir dir;
   std::unique_ptr<PeerProcess> peer;
 };

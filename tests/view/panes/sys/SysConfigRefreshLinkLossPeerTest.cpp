@@ -19,7 +19,19 @@ namespace {
 using test::peerLogin;
 using test::peerSubscribe;
 
-class SysConfigRefreshLinkLossPeerTest : public test::EndToEndPeerFixture {};
+class SysConfigRefreshLinkLossPeerTest : public test::EndToEndPeerFixture {
+ protected:
+  // The lost link told in its box, and the configuration kept off line.
+  ::testing::AssertionResult waitForTheKeptConfiguration() {
+    if (waitFor([&] {
+          return !errorBoxes.isEmpty() && !app->isConnected() &&
+                 app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE;
+        }, 60000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << errorBoxes.join(u'\n').toStdString() << "; state "
+                                         << app->getZVKAppState()->getAppState();
+  }
+};
 
 TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetSettingsOfTheKeptConfiguration) {
   // The system has DHCP on (Refresh is offered) and its own address, 10.0.0.5.
@@ -49,22 +61,15 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, ARefreshTheLinkDropsAtKeepsTheEthernetS
   ASSERT_FALSE(app->isZVKup2date()) << "the name's edit waits to be applied";
 
   QTest::mouseClick(refresh, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] {
-    return !errorBoxes.isEmpty() && !app->isConnected() &&
-           app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE;
-  }, 60000)) << errorBoxes.join(u'\n').toStdString() << "; state " << app->getZVKAppState()->getAppState();
+  ASSERT_TRUE(waitForTheKeptConfiguration());
   settle();
   EXPECT_EQ(fieldHex(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")).toStdString(), "0a000005");
   EXPECT_EQ(fieldHex(name.prog, name.entry, name.field).toStdString(), name.hex.toStdString());
 
   // What a save of the kept configuration holds.
-  const QString saved = work.file(QStringLiteral("kept.zvk"));
-  ASSERT_TRUE(app->fileSave(saved));
-  const test::FieldMap fields = test::fieldsOfFile(saved);
-  EXPECT_EQ(fields.value(test::fieldKey(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")))
-                .toStdString(),
-            "0a000005");
-  EXPECT_EQ(fields.value(test::fieldKey(name.prog, name.entry, name.field)).toStdString(), name.hex.toStdString());
+  expectSaved({{QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01"),
+                QStringLiteral("0a000005")},
+               {name.prog, name.entry, name.field, name.hex}});
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
 }
@@ -102,10 +107,7 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, TheLinkLostDuringTheClockWaitKeepsTheCl
   modals.stop();
   test::LogCapture log;
   QTest::mouseClick(sync, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] {
-    return !errorBoxes.isEmpty() && !app->isConnected() &&
-           app->getZVKAppState()->getAppState() == ZVKAppState::APP_OFFLINE;
-  }, 60000)) << errorBoxes.join(u'\n').toStdString() << "; state " << app->getZVKAppState()->getAppState();
+  ASSERT_TRUE(waitForTheKeptConfiguration());
   settle();
   // The premise: the read came after the session had ended.
   EXPECT_TRUE(log.contains(QStringLiteral("Retrieve of 1021 data failed."))) << log.all().toStdString();
@@ -113,13 +115,9 @@ TEST_F(SysConfigRefreshLinkLossPeerTest, TheLinkLostDuringTheClockWaitKeepsTheCl
   EXPECT_EQ(fieldHex(name.prog, name.entry, name.field).toStdString(), name.hex.toStdString());
 
   // What a save of the kept configuration holds.
-  const QString saved = work.file(QStringLiteral("kept.zvk"));
-  ASSERT_TRUE(app->fileSave(saved));
-  const test::FieldMap fields = test::fieldsOfFile(saved);
-  EXPECT_EQ(fields.value(test::fieldKey(QStringLiteral("1021"), QStringLiteral("0000"), QStringLiteral("01")))
-                .toStdString(),
-            "0a1e00");
-  EXPECT_EQ(fields.value(test::fieldKey(name.prog, name.entry, name.field)).toStdString(), name.hex.toStdString());
+  expectSaved({{QStringLiteral("1021"), QStringLiteral("0000"), QStringLiteral("01"),
+                QStringLiteral("0a1e00")},
+               {name.prog, name.entry, name.field, name.hex}});
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
 }

@@ -111,12 +111,8 @@ TEST_F(SysConfigRefreshStopPeerTest, ARefreshStoppedBeforeItsReadKeepsTheEtherne
   }, 20000)) << (control<QLineEdit>("IPAddress") ? control<QLineEdit>("IPAddress")->text().toStdString() : "no field");
 
   // What a save of the configuration keeps of this system.
-  const QString saved = work.file(QStringLiteral("kept.zvk"));
-  ASSERT_TRUE(app->fileSave(saved));
-  const test::FieldMap fields = test::fieldsOfFile(saved);
-  EXPECT_EQ(fields.value(test::fieldKey(QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01")))
-                .toStdString(),
-            "0a000005");
+  expectSaved({{QStringLiteral("1104"), QStringLiteral("0000"), QStringLiteral("01"),
+                QStringLiteral("0a000005")}});
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
   ASSERT_TRUE(waitFor([&] {
