@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QMessageBox>
 #include <QTest>
@@ -319,6 +320,66 @@ TEST_F(EndToEndOffLineTest, ALargeFileImportsWithTheWindowPainting) {
   EXPECT_EQ(app->getFileState()->getFileState(), fileState) << "a cancelled import changes nothing";
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+// A whole ZVK-80/160 file imported into a ZVK-80/160 configuration with every program it
+// offers ticked, as an installer takes a site's file over a fresh one: every "All" box
+// clicked, the OK walks some 180 programs, and the site's values arrive without a box. (Its
+// speed, once seconds with the window still while the search for each program went through
+// the whole file three times over, is measured by BM_ImportIntoOpenConfiguration.)
+TEST_F(EndToEndOffLineTest, AWholeFileImportedWithEveryProgramTickedTakesTheSitesValues) {
+  // Logged as the installed program logs (from INFO on): the suite's debug lines, one per
+  // node walked, would make the walk many times slower than any user meets it.
+  struct InfoLogging {
+    log4cxx::LevelPtr before = log4cxx::Logger::getRootLogger()->getLevel();
+    InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getInfo()); }
+    ~InfoLogging() { log4cxx::Logger::getRootLogger()->setLevel(before); }
+  } infoLogging;
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  const QString file = work.file(QStringLiteral("site.zvk"));
+  modals.chooseFile(file);
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Save As..."}));
+  ASSERT_TRUE(modals.allAnswered());
+  const QString template1102 = fieldHex("1102", "0000", "01");
+  // The site's file differs from the template in one program; the configuration it is
+  // imported into is a fresh one.
+  QByteArray site = work.read(QStringLiteral("site.zvk"));
+  const QString siteHex = template1102 == u"07" ? QStringLiteral("08") : QStringLiteral("07");
+  const QByteArray head = "<Prog-item name=\"1102\" length=\"01\">\n<Prog-entry name=\"0000\" length=\"01\">\n"
+                          "<Prog-data name=\"01\" length=\"01\">";
+  const QByteArray from = head + template1102.toLatin1() + "</Prog-data>";
+  ASSERT_TRUE(site.contains(from)) << "the template's program 1102 is not as the test expects";
+  work.write(QStringLiteral("site.zvk"), site.replace(from, head + siteHex.toLatin1() + "</Prog-data>"));
+  closeProgram();
+  startProgram();
+  ASSERT_TRUE(chooseMenu({"Start", "Off Line", "New ZVK-80/160"}));
+  ASSERT_EQ(fieldHex("1102", "0000", "01"), template1102);
+
+  qsizetype ticked = 0;
+  bool offered = false;
+  modals.chooseFile(file);
+  modals.expect([&](QWidget* w) {
+    auto* dialog = qobject_cast<ZVKImportDlg*>(w);
+    if (!dialog) return false;
+    for (MajorGroupImportPane* major : dialog->majorPanes()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(major->parentWidget()->parentWidget())) tabs->setCurrentWidget(major);
+      QTest::mouseClick(major->allBox(), Qt::LeftButton);
+      for (ImportPane* pane : major->groupPanes()) ticked += pane->checkedPrograms().size();
+    }
+    offered = true;
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_TRUE(chooseMenu({"Start", "File", "Import..."}));
+  ASSERT_TRUE(waitFor([this] { return modals.allAnswered(); }, 30000));
+  settle();
+  ASSERT_TRUE(offered) << "the import dialog never came";
+  EXPECT_GT(ticked, 150);
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+  EXPECT_EQ(fieldHex("1102", "0000", "01"), siteHex);
+  EXPECT_EQ(app->getFileState()->getFileState(), ZVKFileState::FILE_CHANGED);
+  EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 #include <type_traits>
+#include <unordered_map>
 #if defined(__linux__)
 #include <fcntl.h>
 #endif
@@ -414,6 +415,12 @@ struct XMLData::Pieces {
   PiecePlan plan;
 };
 
+// Each name of a Prog-item element the document holds, as the document holds it, with its
+// elements in document order.
+struct XMLData::ProgramIndex {
+  std::unordered_map<std::string_view, std::vector<pugi::xml_node>> items;
+};
+
 XMLData::XMLData(IZVKData* db) : m_db(db) {}
 
 XMLData::XMLData(IZVKData* db, const QString& fileName, bool forWriting)
@@ -467,6 +474,7 @@ bool XMLData::close() {
   m_buffer.reset();
   m_capacity = m_used = 0;
   m_doc.reset();
+  m_programIndex.reset();
   m_pieces.reset();
   m_source = parsememory::Text();
   m_stack.clear();
@@ -492,6 +500,7 @@ bool XMLData::parse() {
 
 bool XMLData::readFile(parsememory::Text* out) {
   m_doc.reset();
+  m_programIndex.reset();
   m_pieces.reset();
   m_pieceUnparsed = false;
   QFile file(m_fileName);
@@ -540,6 +549,7 @@ bool XMLData::parseBytes(const QByteArray& bytes) {
 bool XMLData::parseStream(QIODevice* in) {
   LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
   m_doc.reset();
+  m_programIndex.reset();
   if (!in || !in->isReadable()) return failParse(QStringLiteral("no readable stream"));
   QByteArray bytes;
   while (bytes.size() <= m_maxInputSize) {
@@ -555,6 +565,7 @@ bool XMLData::parseStream(QIODevice* in) {
 bool XMLData::parseText(const QByteArray& text) {
   LOG4CXX_DEBUG(logger(), "Begin Parse of XML");
   m_doc.reset();
+  m_programIndex.reset();
   if (text.size() > m_maxInputSize)
     return failParse(QStringLiteral("the text is larger than %1 bytes").arg(m_maxInputSize));
   return parseBytes(text);
@@ -641,6 +652,7 @@ bool XMLData::parseBuffer(parsememory::Text text) {
   if (!(deepest && *deepest < m_maxDepth) && !withinDepth(*doc, m_maxDepth))
     return failParse(QStringLiteral("elements nested deeper than %1 levels").arg(m_maxDepth));
   m_doc = std::move(doc);
+  m_programIndex.reset();
   m_parseError.clear();
   LOG4CXX_DEBUG(logger(), "Parse complete");
   return true;
@@ -665,6 +677,7 @@ bool XMLData::parseInPieces() {
   if (groups != plan->groups.size()) return parseBuffer(std::move(text));
   m_source = std::move(text);
   m_doc = std::move(skeleton);
+  m_programIndex.reset();
   m_pieces = std::make_unique<Pieces>(Pieces{std::move(*plan)});
   m_parseError.clear();
   return true;
@@ -1209,9 +1222,42 @@ const char* const kSelectQueries[] = {
 };
 }  // namespace
 
+std::vector<pugi::xml_node> XMLData::programElements(const QByteArray& number) const {
+  if (!m_doc) return {};
+  // One walk of the document for all its programs: the query walks the whole document for
+  // each, and a full configuration's import of every program made hundreds of those walks.
+  if (!m_programIndex) {
+    auto index = std::make_unique<ProgramIndex>();
+    struct Collect : pugi::xml_tree_walker {
+      explicit Collect(ProgramIndex& index) : index(index) {}
+      bool for_each(pugi::xml_node& node) override {
+        if (!named(node, "Prog-item")) return true;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          if (std::strcmp(a.name(), "name") != 0) continue;
+          std::vector<pugi::xml_node>& elements = index.items[std::string_view(a.value())];
+          if (elements.empty() || elements.back() != node) elements.push_back(node);
+        }
+        return true;
+      }
+      ProgramIndex& index;
+    } collect(*index);
+    m_doc->traverse(collect);
+    m_programIndex = std::move(index);
+  }
+  // As the query takes its variable: up to the first NUL.
+  const auto found = m_programIndex->items.find(std::string_view(number.constData()));
+  return found == m_programIndex->items.end() ? std::vector<pugi::xml_node>() : found->second;
+}
+
 QStringList XMLData::missingPrograms(const QStringList& progNumbers, const QString& entryNumber,
                                      const QString& fieldNumber) const {
   if (!m_doc) return progNumbers;
+  QStringList missing;
+  if (entryNumber.isEmpty()) {
+    for (const QString& number : progNumbers)
+      if (programElements(number.toUtf8()).empty()) missing.append(number);
+    return missing;
+  }
   pugi::xpath_variable_set vars;
   vars.add("prog", pugi::xpath_type_string);
   vars.add("entry", pugi::xpath_type_string);
@@ -1222,7 +1268,6 @@ QStringList XMLData::missingPrograms(const QStringList& progNumbers, const QStri
   const QByteArray fieldUtf8 = fieldNumber.toUtf8();
   vars.set("entry", entryUtf8.constData());
   vars.set("field", fieldUtf8.constData());
-  QStringList missing;
   for (const QString& number : progNumbers) {
     const QByteArray numberUtf8 = number.toUtf8();
     vars.set("prog", numberUtf8.constData());
@@ -1271,13 +1316,18 @@ bool XMLData::importSelected(Select kind, const QStringList& progNumbers, const 
   for (const QString& number : progNumbers) {
     LOG4CXX_DEBUG(logger(), "Find progItem with this number: " << number << detail);
     const QByteArray numberUtf8 = number.toUtf8();
-    vars.set("prog", numberUtf8.constData());
-    pugi::xpath_node_set found = query.evaluate_node_set(*m_doc);
-    found.sort();
+    std::vector<pugi::xml_node> found;
+    if (kind == Select::Program) {
+      found = programElements(numberUtf8);
+    } else {
+      vars.set("prog", numberUtf8.constData());
+      pugi::xpath_node_set matches = query.evaluate_node_set(*m_doc);
+      matches.sort();
+      for (const pugi::xpath_node& match : matches) found.push_back(match.node());
+    }
     LOG4CXX_DEBUG(logger(), "List is: " << static_cast<int>(found.size())
                                         << " number of found item objects for progNum = " << number << detail);
-    for (const pugi::xpath_node& match : found) {
-      const pugi::xml_node element = match.node();
+    for (const pugi::xml_node& element : found) {
       LOG4CXX_DEBUG(logger(), "Element: " << element.name() << " : " << attribute(element, "name"));
       switch (kind) {
         case Select::Program: result = updateData(element, number); break;

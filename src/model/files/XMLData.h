@@ -243,6 +243,9 @@ class XMLData : public IXMLDataWriter {
   bool pushGroupOf(const pugi::xml_node& element, const QString& progNumber, const char* what);
 
   enum class Select { Program, Entry, Field };
+  // The document's Prog-item elements named `number` (as UTF-8), at any depth, in document
+  // order: what "//Prog-item[@name = $prog]" selects.
+  std::vector<pugi::xml_node> programElements(const QByteArray& number) const;
   bool importSelected(Select kind, const QStringList& progNumbers, const QString& entryNumber,
                       const QString& fieldNumber);
 
@@ -271,6 +274,10 @@ class XMLData : public IXMLDataWriter {
   std::unique_ptr<pugi::xml_document> m_doc;
   struct Pieces;
   std::unique_ptr<Pieces> m_pieces;  // the runs still to parse of a document in pieces
+  struct ProgramIndex;
+  // The document's programs by name, made at the first search of the document and gone
+  // with it.
+  mutable std::unique_ptr<ProgramIndex> m_programIndex;
   bool m_pieceUnparsed = false;
   int m_depth = 0;       // how many elements the walk is within
   int m_depthLimit = 0;  // while a document in pieces is walked: how many it may be within
