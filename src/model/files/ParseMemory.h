@@ -42,6 +42,7 @@ class Text {
 
  private:
   void release();
+  void prefault();
   char* m_data = nullptr;
   std::size_t m_size = 0;
   std::size_t m_capacity = 0;
