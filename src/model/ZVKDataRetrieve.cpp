@@ -139,7 +139,19 @@ bool ZVKData::receiveProgramAgain(const QString& groupName, const QString& progN
   // (a link lost while a command's wait was shown leaves the configuration to be kept).
   if (!isConnected() || !m_receiveQ) return false;
   const std::shared_ptr<ReceiveQData> request = makeReceiveItem(groupName, progNumber, -1, -1, -1);
-  request->holdProgram(getProgItem(progNumber));
+  // A read of it asked before and still queued emptied the program and holds what it had: this
+  // read takes that one's place in the queue, so it holds the same, not the empty program.
+  const ZVKProgItemPtr program = getProgItem(progNumber);
+  const ReceiveQData* earlier = nullptr;
+  const QueueItemPtr queued = m_receiveQ->findQueued(*request);  // alive with `earlier`
+  if (queued) {
+    const QueueItemKind kind = queued->kind();
+    if (const auto* read = std::get_if<const ReceiveQData*>(&kind)) earlier = *read;
+  }
+  if (earlier && earlier->holdsProgram() && program && !program->hasProgEntries())
+    request->holdAsQueued(*earlier);
+  else
+    request->holdProgram(program);
   clearEntriesProgItems(groupName, {progNumber});
   LOG4CXX_ERROR(logger(), "Push group: " << groupName << " and program: " << progNumber
                                          << " and entry: -1 groupWeight: -1 totalWeight: -1 onto top of ReceiveQ");

@@ -44,7 +44,19 @@ void ReceiveQData::holdProgram(const ZVKProgItemPtr& item) {
   m_heldEntries.clear();
   if (!item) return;
   m_heldState = item->getDataState().getDataState();
-  for (const ZVKProgEntryPtr& entry : item->getProgEntries()) {
+  holdEntries(item->getProgEntries());
+}
+
+void ReceiveQData::holdAsQueued(const ReceiveQData& queued) {
+  m_heldItem = queued.m_heldItem;
+  m_heldEntries.clear();
+  m_heldState = queued.m_heldState;
+  // Copies of its own: the queued read may yet give its copy back to the program.
+  holdEntries(queued.m_heldEntries);
+}
+
+void ReceiveQData::holdEntries(const std::vector<ZVKProgEntryPtr>& entries) {
+  for (const ZVKProgEntryPtr& entry : entries) {
     const ZVKProgEntryPtr copy = ZVKProgEntry::create(entry->getEntryNumber());
     for (const ZVKDataFieldPtr& field : entry->getDataFields()) copy->addDataField(ZVKDataField::copyOf(*field));
     copy->setDataState(entry->getDataState().getDataState());

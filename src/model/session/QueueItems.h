@@ -78,6 +78,10 @@ class ReceiveQData final : public QueueItem {
   // giveBackHeld puts them back when the read has ended (refused, answered without the
   // program, or dropped with the link) and left the program empty.
   void holdProgram(const ZVKProgItemPtr& item);
+  // Holds a copy of what an equal read still queued holds: that read emptied the program, and
+  // this one takes its place in the queue.
+  void holdAsQueued(const ReceiveQData& queued);
+  bool holdsProgram() const { return m_heldItem && !m_heldEntries.empty(); }
   void giveBackHeld() const;
 
   bool equals(const QueueItem& other) const override;
@@ -90,6 +94,8 @@ class ReceiveQData final : public QueueItem {
   int m_groupItemWeight = 1;     // progress each completed program item adds
   int m_totalItemWeight = 1;     // progress of the whole request
   QString m_progNumber = QStringLiteral("-1");  // "-1": the whole group
+  void holdEntries(const std::vector<ZVKProgEntryPtr>& entries);
+
   ZVKProgItemPtr m_heldItem;                     // null: nothing held
   std::vector<ZVKProgEntryPtr> m_heldEntries;
   int m_heldState = 0;

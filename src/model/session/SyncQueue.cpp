@@ -210,6 +210,13 @@ bool SyncQueue::remove(const QueueItemPtr& item) {
   return true;
 }
 
+QueueItemPtr SyncQueue::findQueued(const QueueItem& item) const {
+  std::lock_guard lock(m_mutex);
+  const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                  [&item](const QueueItemPtr& queued) { return item.equals(*queued); });
+  return found == m_items.end() ? nullptr : *found;
+}
+
 bool SyncQueue::isQueueEmpty() const {
   std::lock_guard lock(m_mutex);
   return m_items.empty();

@@ -125,6 +125,8 @@ class SyncQueue {
   // Takes this very item (not an equal one) back out of the queue. True when it was still
   // queued; false once a consumer has taken it or the queue was emptied.
   bool remove(const QueueItemPtr& item);
+  // The item queued that equals the given one, or null.
+  QueueItemPtr findQueued(const QueueItem& item) const;
 
   bool isQueueEmpty() const;
   int size() const;
