@@ -111,6 +111,38 @@ std::vector<std::pair<qsizetype, qsizetype>> packetsOf(QByteArrayView message) {
   return packets;
 }
 
+// The operation number of the first packet of an application message when it is an
+// operation request ("O") or an execute answer ("X"): both carry it in the two bytes after
+// the letter and the session byte. -1 for any other message.
+int operationOf(QByteArrayView message, quint8 letter) {
+  const auto packets = packetsOf(message);
+  if (packets.empty()) return -1;
+  const auto [offset, length] = packets.front();
+  if (length < 4 || static_cast<quint8>(message[offset]) != letter) return -1;
+  return (static_cast<quint8>(message[offset + 2]) << 8) | static_cast<quint8>(message[offset + 3]);
+}
+
+constexpr quint8 kExecuteLetter = 0x58;  // "X"
+
+// The operation a request frame (hexadecimal text) asks; -1 for a read, a write or a frame
+// that does not decode.
+int operationOfRequest(const QString& frameHex) {
+  QByteArray bytes;
+  if (!hexToBytes(frameHex, bytes)) return -1;
+  const ZVKL2Msg::DecodedFrame frame = ZVKL2Msg::decodeFrame(bytes);
+  if (frame.status != ZVKL2Msg::DecodedFrame::Status::Ok) return -1;
+  return operationOf(frame.payload, ZVKL3Msg::L3_LETTER_OPERATION);
+}
+
+// The operation whose result an answer text reports; -1 when it is no execute answer. Only
+// the first packet's header and the answer's first four bytes are looked at (a read's
+// answer can be long).
+int operationOfAnswer(const QString& answerText) {
+  QByteArray bytes;
+  if (answerText.isNull() || !hexToBytes(answerText.left(16), bytes)) return -1;
+  return operationOf(bytes, kExecuteLetter);
+}
+
 // What a write answer says of one program: its result code and, when the program was taken
 // but one of its fields was not stored, that field ("entry/field") and its code.
 struct WriteResult {
@@ -545,6 +577,8 @@ void CommThread::closeLink(bool keepRequests) {
   clearL3MsgQ();
   clearSubMsgQ();
   m_answerOwed.store(false);  // owed on this link only
+  m_owedOperation.store(kNoOperation);
+  m_pendingOperation.store(kNoOperation);
   setAnswerEndOwed(false);
   bool expected = false;
   if (!m_linkOpen.load() || !m_closing.compare_exchange_strong(expected, true)) return;
@@ -1027,7 +1061,7 @@ bool CommThread::processResponse(qint64 answerPolls, bool prompt) {
   const int refusedAtStart = m_framesRefused.load();
   int refusedSeen = refusedAtStart;
   std::optional<PollWait> quietSinceRefusal;
-  while (answers->isQueueEmpty()) {
+  while (answers->isQueueEmpty() || dropLateResult(*answers)) {
     if (wait.expired() || !enqOk || m_stopParsing.load() || !m_linkOpen.load()) break;
     if (linkDroppedAndRead()) {
       // The system closed the link: no answer can come any more.
@@ -1057,7 +1091,9 @@ bool CommThread::processResponse(qint64 answerPolls, bool prompt) {
   LOG4CXX_DEBUG(logger(), "Wait For RecvMsg:  retry cnt = " << wait.count());
   // A stop ends the wait, not the system's answer: that still comes, whenever the system
   // is ready to send it.
-  m_answerOwed.store(answers->isQueueEmpty() && m_stopParsing.load() && m_linkOpen.load());
+  const bool owed = answers->isQueueEmpty() && m_stopParsing.load() && m_linkOpen.load();
+  m_answerOwed.store(owed);
+  if (owed && m_exchangeOperation.load() != kNoOperation) m_owedOperation.store(m_exchangeOperation.load());
   bool result = false;
   if (answers->isQueueEmpty()) {
     LOG4CXX_ERROR(logger(), "Still didn't receive a response");
@@ -1066,6 +1102,9 @@ bool CommThread::processResponse(qint64 answerPolls, bool prompt) {
   } else {
     result = !m_stopParsing.load();
     setL3MsgResp(TextQData::textOf(answers->pop()));
+    // The result given up on has come, as the answer to a request of that same operation.
+    if (const int owed = m_owedOperation.load(); owed != kNoOperation && operationOfAnswer(getL3MsgResp()) == owed)
+      m_owedOperation.store(kNoOperation);
   }
   LOG4CXX_DEBUG(logger(), "ProcessResponse: returns " << (result ? "true" : "false"));
   return result;
@@ -1131,10 +1170,13 @@ bool CommThread::negotiateSend(const QString& frameHex, bool stopHeartbeat, cons
   LOG4CXX_DEBUG(logger(), "Send msg");
   startParsing();
   setConnectResultCode(QStringLiteral(""));
-  beginExchange();
+  beginExchange(operationOfRequest(frameHex));
   if (!sendENQ() || !sendWrite(frameHex, logText, secret) || !sendEOT()) return endExchange(false);
   const bool answered = answerPolls > 0 ? processResponse(answerPolls, true) : processResponse();
   if (!answered || !parseL3Msg()) return endExchange(false);
+  // Taken on: the next fetch collects this operation's result.
+  if (sameCode(getOperationResultCode(), "F0") && operationOfAnswer(getL3MsgResp()) != kNoOperation)
+    m_pendingOperation.store(m_exchangeOperation.load());
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail response for Send");
     return endExchange(false);
@@ -1222,7 +1264,7 @@ bool CommThread::negotiateReceive(const QString& progNumber, int entryNumber) {
 bool CommThread::fetchPendingResponse() {
   stopHeartbeatTimer();
   startParsing();
-  beginExchange();
+  beginExchange(m_pendingOperation.exchange(kNoOperation));
   const bool ok = processResponse() && parseL3Msg();
   if (getReceivedFailRsp()) {
     LOG4CXX_DEBUG(logger(), "Received Fail");
@@ -1238,9 +1280,20 @@ void CommThread::noteFrameRefused(bool stx) {
 
 void CommThread::noteLinkFault(LinkFault fault) { m_linkFault.store(static_cast<int>(fault)); }
 
-void CommThread::beginExchange() {
+void CommThread::beginExchange(int operation) {
+  m_exchangeOperation.store(operation);
   m_linkFault.store(static_cast<int>(LinkFault::None));
   m_acceptedAtBegin = m_framesAccepted.load();
+}
+
+bool CommThread::dropLateResult(SyncQueue& answers) {
+  const int owed = m_owedOperation.load();
+  if (owed == kNoOperation || owed == m_exchangeOperation.load()) return false;
+  const QueueItemPtr head = answers.peek();  // seen non-empty: no wait
+  if (!head || operationOfAnswer(TextQData::textOf(head)) != owed || !answers.remove(head)) return false;
+  m_owedOperation.store(kNoOperation);
+  LOG4CXX_ERROR(logger(), "Late result of operation " << owed << " dropped: its wait had ended");
+  return true;
 }
 
 bool CommThread::endExchange(bool ok) {
@@ -1292,6 +1345,7 @@ bool CommThread::negotiateZVKPassword() {
 bool CommThread::negotiateZVKPassword(const QString& password, const QString& connectData, int loginMode) {
   stopHeartbeatTimer();
   startParsing();
+  m_exchangeOperation.store(kNoOperation);
   auto fail = [&](const QString& text) {
     setSerialErrorMsg(text);
     setReceivedFailRsp(false);

@@ -373,8 +373,13 @@ class CommThread : public L2LinkFlags,
   // Around each exchange of a session (reads, writes, heartbeat, a fetched answer): counts
   // the exchanges in a row the system left unanswered and, at the limit, sets the lost-link
   // text, which makes the caller end the session through the serial-error routine.
-  void beginExchange();
+  // operation: the operation number the exchange asks, kNoOperation for a read or a fetch of
+  // nothing pending.
+  void beginExchange(int operation = kNoOperation);
   bool endExchange(bool ok);
+  // The head of the answers is the late result of an operation whose wait was given up, and
+  // the exchange under way asks another: it is taken out of the way (true).
+  bool dropLateResult(SyncQueue& answers);
   void startParser(bool whileClosing);
   std::shared_ptr<ILinkDevice> sharedInputStream() const;
   bool reopenLink();
@@ -445,6 +450,14 @@ class CommThread : public L2LinkFlags,
   std::atomic<bool> m_keepAliveEnq{false};
   // An answer wait ended by a stop before the answer came: the system still sends it.
   std::atomic<bool> m_answerOwed{false};
+  // The operation the exchange under way asks; the one the system took on with "F0", whose
+  // result the next fetch collects; and the one whose answer a stopped wait gave up, which
+  // the system still sends whenever it is ready (kNoOperation: none). An execute answer
+  // names its operation, so that late answer is told from the answer to another request.
+  static constexpr int kNoOperation = -1;
+  std::atomic<int> m_exchangeOperation{kNoOperation};
+  std::atomic<int> m_pendingOperation{kNoOperation};
+  std::atomic<int> m_owedOperation{kNoOperation};
   std::atomic<bool> m_stopReceive{false};
   std::atomic<bool> m_receiveStopAsked{false};
   std::atomic<bool> m_stopSend{false};
