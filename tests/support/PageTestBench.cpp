@@ -95,13 +95,13 @@ class QuietTemplateLoad {
 
 PageTestBench::PageTestBench(const QString& systemType) : PageTestBench(systemType, true) {}
 
-PageTestBench::PageTestBench(const QString& systemType, bool loadTemplate) {
+PageTestBench::PageTestBench(const QString& systemType, bool loadTemplate, int commRetryCount) {
   const QString built = QStringLiteral(ZVK_TEST_BUILD_INSTALL_DIR);
   copyFile(built + QStringLiteral("/ZVK40Template.zvt"), m_install.file(QStringLiteral("ZVK40Template.zvt")));
   copyFile(built + QStringLiteral("/ZVKDefaultTemplate.zvt"), m_install.file(QStringLiteral("ZVKDefaultTemplate.zvt")));
   m_install.write(QStringLiteral("ZVKSysAdmin.properties"),
                   "ZVK40TemplateFile=ZVK40Template.zvt\nZVK180TemplateFile=ZVKDefaultTemplate.zvt\n"
-                  "ZVKCommPause=1\nZVKCommRetryCount=200\n");
+                  "ZVKCommPause=1\nZVKCommRetryCount=" + QByteArray::number(commRetryCount) + "\n");
   m_installEnv = std::make_unique<ScopedEnv>("ZVK_INSTALL_DIR", m_install.path());
   m_homeEnv = std::make_unique<ScopedEnv>("HOME", m_home.path());
 

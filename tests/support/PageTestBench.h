@@ -50,7 +50,9 @@ class PageTestBench {
   // loaded as a new configuration (off line, state 5).
   explicit PageTestBench(const QString& systemType = QStringLiteral("ZVK-80/160"));
   // No configuration at all (state 4) when loadTemplate is false, e.g. to connect first.
-  PageTestBench(const QString& systemType, bool loadTemplate);
+  // The link's waits poll every millisecond, commRetryCount times: a request's first answer
+  // is waited for that many milliseconds.
+  PageTestBench(const QString& systemType, bool loadTemplate, int commRetryCount = 200);
   ~PageTestBench();
   PageTestBench(const PageTestBench&) = delete;
   PageTestBench& operator=(const PageTestBench&) = delete;

@@ -62,11 +62,17 @@ class SysConfigCommandsPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (PeerProcess::python().isEmpty()) GTEST_SKIP() << "python3 is not installed; the peer tests need it";
-    bench = std::make_unique<PageTestBench>(QStringLiteral("ZVK-80/160"), true);
-    bench->app().setSyncTimeServerTimeout(1);
-    bench->app().setConnectionType(1);
+    makeBench(200);
     // A wait lasts 60 ticks: 3 s for the peer's later answer on a loaded machine.
     ui.tickMs = 50;
+  }
+  // The bench whose link waits firstAnswerMs for a request's first answer (its polls are 1 ms
+  // apart). The cases that answer too late on purpose need the short bound.
+  void makeBench(int firstAnswerMs) {
+    bench.reset();  // first: it puts back the environment the new one would take
+    bench = std::make_unique<PageTestBench>(QStringLiteral("ZVK-80/160"), true, firstAnswerMs);
+    bench->app().setSyncTimeServerTimeout(1);
+    bench->app().setConnectionType(1);
   }
   void TearDown() override {
     if (bench) bench->app().disconnectZVKNoTerminate();
@@ -369,6 +375,10 @@ TEST_F(SysConfigCommandsPeerTest, SmtpTestShowsEachAnswersMessage) {
       {"refused", {QStringLiteral("00"), {}}, "SMTP Send Failed: \nNo Ethernet Connection.", Box::Error, false},
       {"never reports", {pending, {}}, "SMTP Send Failed: \nNo response in allotted time.", Box::Error, true},
   };
+  // Every case is answered at once, so nothing here needs the short wait for a first answer;
+  // a loaded machine stretches the exchange past it, and an SMTP test taken as refused while
+  // the system went on with it would give its later answer to the next case.
+  makeBench(2000);
   QStringList steps;
   for (const Case& c : cases) steps << commandStep(10, c.answer);
   ASSERT_NO_FATAL_FAILURE(connect(steps));
