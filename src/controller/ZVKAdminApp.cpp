@@ -16,6 +16,7 @@
 #include "model/tree/ZVK1104Mask.h"
 #include "platform/FindInstallDir.h"
 #include "platform/ProgramStamp.h"
+#include "platform/ThreadPriority.h"
 #include "utils/Latin1.h"
 #include "utils/Log.h"
 #include "utils/LoggingSetup.h"
@@ -157,6 +158,7 @@ ZVKAdminApp::ZVKAdminApp(const QString& commandLine, IAppUi* ui, std::shared_ptr
 }
 
 ZVKAdminApp::~ZVKAdminApp() {
+  if (m_commandLinePriority) m_commandLinePriority->raise();
   if (m_commandLineParse.valid()) m_commandLineParse.wait();
   // It builds into the database's template cache.
   m_templateReadAhead.reset();

@@ -27,6 +27,10 @@
 
 namespace zvk {
 
+namespace platform {
+class WaitedWorkPriority;
+}  // namespace platform
+
 class AddressBookData;
 class IAppUi;
 class ILinkDevice;
@@ -365,6 +369,8 @@ class ZVKAdminApp : public IZVKController, public IAppStateHost, public ChangeLi
   std::future<CommandLineRead> m_commandLineParse;
   // Whether that read is done, waiting for it up to the time given.
   IAppUi::WorkDone m_commandLineReady;
+  // The read runs below the window's thread until the open waits for it.
+  std::shared_ptr<platform::WaitedWorkPriority> m_commandLinePriority;
   // A menu open's read, made aside, for the fileOpen that follows it.
   std::optional<CommandLineRead> m_asideRead;
   QString m_asideReadName;
@@ -460,6 +466,8 @@ struct ZVKAdminApp::EarlyRead {
   // The read's own database: its parser's, and its template tree's until the open takes
   // the tree. Declared before the read, whose end waits for the thread, so it outlives it.
   std::unique_ptr<ZVKData> data;
+  // Below the window's thread while the window is built (see WaitedWorkPriority).
+  std::shared_ptr<platform::WaitedWorkPriority> priority;
   std::future<CommandLineRead> read;
 
   ~EarlyRead();

@@ -21,6 +21,7 @@
 #include "model/ZVKData.h"
 #include "model/tree/PageCatalogue.h"
 #include "model/tree/ZVKProgItem.h"
+#include "platform/ThreadPriority.h"
 #include "utils/Log.h"
 #include "utils/LoggingSetup.h"
 #include "utils/StartupTrace.h"
@@ -140,6 +141,7 @@ void dropTemplateSecondTrunk(ZVKData& data) {
 }  // namespace
 
 ZVKAdminApp::EarlyRead::~EarlyRead() {
+  if (priority) priority->raise();
   if (read.valid()) read.wait();
 }
 
@@ -201,9 +203,11 @@ std::shared_ptr<ZVKAdminApp::EarlyRead> ZVKAdminApp::readAheadEarly(const QStrin
                                                             : QStringLiteral("ZVK180TemplateFile"),
                                                       QString());
   early->data = std::make_unique<ZVKData>(nullptr);
+  early->priority = std::make_shared<platform::WaitedWorkPriority>();
   startup::mark("read-ahead started");
-  early->read = std::async(std::launch::async, [data = early->data.get(), file = commandLine, templatePath, forty]() {
-    return readCommandLine(data, file, templatePath, forty);
+  early->read = std::async(std::launch::async, [data = early->data.get(), file = commandLine, templatePath,
+                                                forty, priority = early->priority]() {
+    return priority->run([&] { return readCommandLine(data, file, templatePath, forty); });
   });
   return early;
 }
@@ -220,6 +224,7 @@ void ZVKAdminApp::startCommandLineParse() {
     // Read since before the toolkit started, of this file over the template these same
     // settings name: the open takes it as this database's own read, the template's tree
     // and what the parse recorded with it.
+    m_commandLinePriority = m_early->priority;
     m_commandLineReady = [read = &m_early->read](std::chrono::milliseconds within) {
       return read->wait_for(within) == std::future_status::ready;
     };
@@ -235,9 +240,11 @@ void ZVKAdminApp::startCommandLineParse() {
   }
   const bool forty = isZvk40(sniffSystemType(fileName));
   const QString templatePath = forty ? m_def40TemplateFileName : m_def180TemplateFileName;
-  m_commandLineParse = std::async(std::launch::async, [data, fileName, templatePath, forty]() {
-    return readCommandLine(data, fileName, templatePath, forty);
-  });
+  m_commandLinePriority = std::make_shared<platform::WaitedWorkPriority>();
+  m_commandLineParse = std::async(
+      std::launch::async, [data, fileName, templatePath, forty, priority = m_commandLinePriority]() {
+        return priority->run([&] { return readCommandLine(data, fileName, templatePath, forty); });
+      });
   m_commandLineReady = [read = &m_commandLineParse](std::chrono::milliseconds within) {
     return read->wait_for(within) == std::future_status::ready;
   };
@@ -297,6 +304,7 @@ std::optional<ZVKAdminApp::CommandLineRead> ZVKAdminApp::takeCommandLineParse(co
   if (m_asideRead && fileName == m_asideReadName) return std::exchange(m_asideRead, std::nullopt);
   if (!m_commandLineParse.valid()) return std::nullopt;
   startup::mark("open: waiting for the read-ahead");
+  if (m_commandLinePriority) m_commandLinePriority->raise();
   // The window, shown already, keeps painting while the read finishes.
   if (m_ui && m_commandLineReady && fileName == m_commandLine) m_ui->waitForWork(openingText(fileName), m_commandLineReady);
   m_commandLineReady = nullptr;
