@@ -12,10 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
-#include <fstream>
 #include <vector>
 
+#include "../BenchTiming.h"
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "fixtures/FullConfigBuilder.h"
@@ -28,7 +27,9 @@ namespace {
 
 using zvk::ZVKAdminApp;
 using zvk::fixtures::FullConfigBuilder;
-using Clock = std::chrono::steady_clock;
+using zvk::benchtiming::loadAverage;
+using zvk::benchtiming::medianMs;
+using zvk::benchtiming::seconds;
 
 void ensureApplication() {
   static int argc = 1;
@@ -68,26 +69,6 @@ struct ImportInstall {
 ImportInstall& importInstall() {
   static ImportInstall i;
   return i;
-}
-
-double medianMs(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0 : 1000.0 * (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-template <typename Step>
-double seconds(const Step& step, bool* ok) {
-  const auto start = Clock::now();
-  *ok = step();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double one = 0;
-  in >> one;
-  return one;
 }
 
 // Every program of the open configuration (range 0), or those of "Station Config" alone

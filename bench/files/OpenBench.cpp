@@ -10,13 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "../BenchTiming.h"
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "fixtures/FullConfigBuilder.h"
@@ -29,7 +28,9 @@ namespace {
 using zvk::ZVKAdminApp;
 using zvk::ZVKData;
 using zvk::fixtures::FullConfigBuilder;
-using Clock = std::chrono::steady_clock;
+using zvk::benchtiming::loadAverage;
+using zvk::benchtiming::medianMs;
+using zvk::benchtiming::seconds;
 
 void quietLogs() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getWarn()); }
 
@@ -82,26 +83,6 @@ struct Install {
 Install& install() {
   static Install i;
   return i;
-}
-
-double medianMs(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0 : 1000.0 * (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-template <typename Step>
-double seconds(const Step& step, bool* ok) {
-  const auto start = Clock::now();
-  *ok = step();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double one = 0;
-  in >> one;
-  return one;
 }
 
 // The open of the full configuration through fileOpen with no window (after a close,

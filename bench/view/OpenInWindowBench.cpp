@@ -28,11 +28,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "../BenchApplication.h"
+#include "../BenchTiming.h"
 #include "BenchProgram.h"
 #include "fixtures/FullConfigBuilder.h"
 #include "model/ZVKData.h"
@@ -53,12 +53,7 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double one = 0;
-  in >> one;
-  return one;
-}
+using zvk::benchtiming::loadAverage;
 
 // The load of the file into a fresh database that holds the template already.
 double loadOnceMs(const QString& templatePath, const QString& file, bool* ok) {

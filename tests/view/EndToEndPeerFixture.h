@@ -97,6 +97,20 @@ class EndToEndPeerFixture : public EndToEndFixture {
     return ::testing::AssertionSuccess();
   }
 
+  // The menus follow the application state a moment after the last answer; a loaded machine
+  // can get here before Disconnect is offered again. A link that really ended keeps it
+  // disabled and fails here.
+  ::testing::AssertionResult disconnectThroughTheMenu() {
+    if (!waitFor([&] {
+          QAction* item = menuItem({"Start", "On Line", "Disconnect"});
+          return item && item->isEnabled();
+        }, 20000))
+      return ::testing::AssertionFailure() << "Disconnect is not offered; connected: " << app->isConnected();
+    if (auto r = chooseMenu({"Start", "On Line", "Disconnect"}); !r) return r;
+    if (!waitFor([&] { return !app->isConnected(); })) return ::testing::AssertionFailure() << "still connected";
+    return ::testing::AssertionSuccess();
+  }
+
   ZVKConnectCanvas* connectScreen() const {
     return qobject_cast<ZVKConnectCanvas*>(gui->getSplashArea()->getDialogArea()->currentCard());
   }

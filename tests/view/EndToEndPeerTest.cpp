@@ -152,19 +152,6 @@ class EndToEndPeerTest : public test::EndToEndPeerFixture {
     }
     return ::testing::AssertionSuccess();
   }
-  // The menus follow the application state a moment after the last answer; a loaded machine
-  // can get here before Disconnect is offered again. A link that really ended keeps it
-  // disabled and fails here.
-  ::testing::AssertionResult disconnectThroughTheMenu() {
-    if (!waitFor([&] {
-          QAction* item = menuItem({"Start", "On Line", "Disconnect"});
-          return item && item->isEnabled();
-        }, 20000))
-      return ::testing::AssertionFailure() << "Disconnect is not offered; connected: " << app->isConnected();
-    if (auto r = chooseMenu({"Start", "On Line", "Disconnect"}); !r) return r;
-    if (!waitFor([&] { return !app->isConnected(); })) return ::testing::AssertionFailure() << "still connected";
-    return ::testing::AssertionSuccess();
-  }
   static QStringList expectedChanges(const std::vector<test::PageEdit>& edits) {
     FieldMap out;
     for (const test::PageEdit& e : edits) {

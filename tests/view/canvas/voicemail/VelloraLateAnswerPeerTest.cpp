@@ -84,12 +84,7 @@ class VelloraLateAnswerPeerTest : public test::EndToEndPeerFixture {
   void finish() {
     EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-    if (app && app->isConnected()) {
-      QAction* item = menuItem({"Start", "On Line", "Disconnect"});
-      ASSERT_TRUE(waitFor([&] { return item && item->isEnabled(); }, 20000));
-      item->trigger();
-      ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
-    }
+    if (app && app->isConnected()) ASSERT_TRUE(disconnectThroughTheMenu());
     EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
   }
 

@@ -168,12 +168,7 @@ TEST_F(SysConfigRefreshStopPeerTest, ARefreshStoppedBeforeItsReadKeepsTheEtherne
                 QStringLiteral("0a000005")}});
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-  ASSERT_TRUE(waitFor([&] {
-    QAction* item = menuItem({"Start", "On Line", "Disconnect"});
-    return item && item->isEnabled();
-  }, 20000));
-  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
-  ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
+  ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
 }
 
@@ -200,12 +195,7 @@ TEST_F(SysConfigRefreshStopPeerTest, ARefreshClickedTwiceWhoseReadIsRefusedKeeps
     return shown && shown->text() == u"10.0.0.5";
   }, 20000)) << (control<QLineEdit>("IPAddress") ? control<QLineEdit>("IPAddress")->text().toStdString() : "no field");
   EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
-  ASSERT_TRUE(waitFor([&] {
-    QAction* item = menuItem({"Start", "On Line", "Disconnect"});
-    return item && item->isEnabled();
-  }, 20000));
-  ASSERT_TRUE(chooseMenu({"Start", "On Line", "Disconnect"}));
-  ASSERT_TRUE(waitFor([&] { return !app->isConnected(); }));
+  ASSERT_TRUE(disconnectThroughTheMenu());
   EXPECT_EQ(peer->finish(20000), 0) << peer->output().toStdString();
 }
 
