@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../BenchTiming.h"
+#include "ControllerBench.h"
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "fixtures/FullConfigBuilder.h"
@@ -31,18 +32,9 @@ using zvk::benchtiming::loadAverage;
 using zvk::benchtiming::medianMs;
 using zvk::benchtiming::seconds;
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "zvk_bench";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
+using zvk::bench::NoWindow;
 
-class NoWindow : public zvk::IAppUi {
- public:
-  void showErrorBox(const QString&, const QString&, bool) override {}
-  void createMainWindow(ZVKAdminApp&) override {}
-};
+void ensureApplication() { zvk::bench::ensureCoreApplication(); }
 
 // An install folder whose templates are the full configuration, and the full configuration
 // saved as the file to open and to import from.

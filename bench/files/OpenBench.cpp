@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../BenchTiming.h"
+#include "ControllerBench.h"
 #include "controller/IAppUi.h"
 #include "controller/ZVKAdminApp.h"
 #include "fixtures/FullConfigBuilder.h"
@@ -34,19 +35,9 @@ using zvk::benchtiming::seconds;
 
 void quietLogs() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getWarn()); }
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "zvk_bench";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
+using zvk::bench::NoWindow;
 
-// A window that is never there: the open goes through the controller alone.
-class NoWindow : public zvk::IAppUi {
- public:
-  void showErrorBox(const QString&, const QString&, bool) override {}
-  void createMainWindow(ZVKAdminApp&) override {}
-};
+void ensureApplication() { zvk::bench::ensureCoreApplication(); }
 
 QString saveFull(const QString& path, int scale, const QString& type) {
   FullConfigBuilder::Options options;
