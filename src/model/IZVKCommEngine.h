@@ -12,6 +12,7 @@ namespace zvk {
 class ChangeListener;
 class ILinkDevice;
 class IVelloraProcessing;
+class QueueItem;
 
 class IZVKCommEngine {
  public:
@@ -51,6 +52,12 @@ class IZVKCommEngine {
   virtual void setConnectResultCode(const QString& code) {}
   // Resets (none) or sets the operation result code.
   virtual void setInitTollRestResultCode(const std::optional<QString>& code) {}
+  // The operation result code when it answers this request of the send queue, none until
+  // then: a busy system's late answer to an earlier request, whose own wait had run out, is
+  // not this one's. An engine that cannot tell answers the code as it stands.
+  virtual std::optional<QString> getOperationResultCodeOf(const std::shared_ptr<QueueItem>& request) const {
+    return getInitTollRestResultCode();
+  }
 
   // --- The link and the updater, as the update and voice-mail flows use them; none or false
   // without a link. ---

@@ -360,9 +360,9 @@ class ZVKData : public IZVKData, public ChangeNotifier, public ChangeListener {
   bool updateSystem();
   bool refreshHomeAutomationData();
   bool sendNOP();
-  // The operation result code, polled every pause for at most the retry count; none when
-  // it did not arrive or the session timed out ("FF").
-  std::optional<QString> waitForOperationResultCode();
+  // The operation result code that answers request, polled every pause for at most the
+  // retry count; none when it did not arrive or the session timed out ("FF").
+  std::optional<QString> waitForOperationResultCode(const std::shared_ptr<QueueItem>& request);
   // Empties the operation and connect result codes before an operation request is queued.
   void resetResultCodes(IZVKCommEngine& engine);
   // True when the last operation's wait ran out before the engine took its request, so the

@@ -85,13 +85,13 @@ void ZVKData::resetResultCodes(IZVKCommEngine& engine) {
   setConnectResultCode(QStringLiteral(""));
 }
 
-std::optional<QString> ZVKData::waitForOperationResultCode() {
+std::optional<QString> ZVKData::waitForOperationResultCode(const std::shared_ptr<QueueItem>& request) {
   std::shared_ptr<IZVKCommEngine> engine = getCommEngine();
   if (!engine) return std::nullopt;
   const CommTiming timing = getCommTiming();
   auto read = [&] {
     setConnectResultCode(engine->getConnectResultCode());
-    return engine->getInitTollRestResultCode();
+    return engine->getOperationResultCodeOf(request);
   };
   std::optional<QString> code = read();
   for (PollWait wait(timing.pauseMs, timing.retryCount); !code;) {
@@ -107,10 +107,10 @@ std::optional<QString> ZVKData::waitForOperationResultCode() {
 // say) it can run out before the engine has even taken the request. Sent after its failure
 // was shown, the request would still reset or initialise the system; so a request the
 // engine has not taken yet is taken back and never sent. One the engine already took keeps
-// going: its answer, if any, still lands in the result code the caller reads.
+// going: its answer, if any, is its own, and the next request's wait does not take it.
 std::optional<QString> ZVKData::sendAndAwaitResult(const std::shared_ptr<QueueItem>& request) {
   const bool queued = pushSendItem(request);
-  std::optional<QString> code = waitForOperationResultCode();
+  std::optional<QString> code = waitForOperationResultCode(request);
   if (!code && queued && m_sendQ && m_sendQ->remove(request)) {
     m_sendMsgCount.fetch_sub(1);
     m_requestWithdrawn.store(true);

@@ -1,5 +1,6 @@
 #include "model/session/CommThread.h"
 
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -787,6 +788,13 @@ void CommThread::setInitTollRestResultCode(const std::optional<QString>& code) {
   LOG4CXX_DEBUG(logger(), "set initTollRestResultCode: " << (code ? *code : QStringLiteral("null")));
   std::lock_guard lock(m_valuesMutex);
   m_initTollRestResultCode = code;
+  m_resultCodeRequest = code ? m_requestInHand : std::weak_ptr<QueueItem>();
+}
+
+std::optional<QString> CommThread::getOperationResultCodeOf(const std::shared_ptr<QueueItem>& request) const {
+  std::lock_guard lock(m_valuesMutex);
+  if (!m_initTollRestResultCode || !request || m_resultCodeRequest.lock() != request) return std::nullopt;
+  return m_initTollRestResultCode;
 }
 
 QString CommThread::getOperationResultCode() const {
@@ -1568,6 +1576,16 @@ void CommThread::processSendQ() {
   // The queue was seen non-empty, but a request whose wait ran out (or a clear) can take
   // the item back in between: never sit in a pop's wait then, the link must stay served.
   const QueueItemPtr item = queue->tryPop();
+  // An answer that comes while this item is sent is its answer; one that comes later (its
+  // sender's wait may have run out meanwhile) is not the next item's.
+  {
+    std::lock_guard lock(m_valuesMutex);
+    m_requestInHand = item;
+  }
+  const auto handDone = qScopeGuard([this] {
+    std::lock_guard lock(m_valuesMutex);
+    m_requestInHand.reset();
+  });
   QString message;
   QString label;
   QString logText;

@@ -190,6 +190,7 @@ class CommThread : public L2LinkFlags,
   // first waits (bounded) for a heartbeat exchange in progress.
   std::optional<QString> getInitTollRestResultCode() const override;
   void setInitTollRestResultCode(const std::optional<QString>& code) override;
+  std::optional<QString> getOperationResultCodeOf(const std::shared_ptr<QueueItem>& request) const override;
   // The operation result code as text (null for none).
   QString getOperationResultCode() const override;
   // The user-facing failure text, kept by the configuration database.
@@ -482,6 +483,10 @@ class CommThread : public L2LinkFlags,
   mutable std::mutex m_valuesMutex;
   QString m_connectResultCode{QStringLiteral("")};
   std::optional<QString> m_initTollRestResultCode;
+  // The send-queue item being sent, and the one whose exchange the result code above came
+  // in (none: no item's, a heartbeat's say); guarded by m_valuesMutex.
+  std::weak_ptr<QueueItem> m_requestInHand;
+  std::weak_ptr<QueueItem> m_resultCodeRequest;
   QString m_l3MsgResp;
   std::shared_ptr<IVelloraProcessing> m_transfer;
   bool m_earlyDlStart = false;  // guarded by m_valuesMutex

@@ -122,6 +122,19 @@ class SysConfigCommandsPeerTest : public ::testing::Test {
       EXPECT_EQ(bench->fieldHex(QLatin1String(prog), "0000", "01"), before);
   }
 
+  // The set-up page with what the clock commands need: a time zone and a time server.
+  SysConfigSetupPage* showClockReady() {
+    auto* page = bench->showPage<SysConfigSetupPage>("System Config", "Setup");
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    PageTestBench::choose(child<QComboBox>(page, "TimeZone"), "Eastern");
+    if (!child<QCheckBox>(page, "TSEnable")->isChecked())
+      PageTestBench::click(child<QCheckBox>(page, "TSEnable"));
+    PageTestBench::typeInto(child<QLineEdit>(page, "ServerName"), "pool.ntp.org");
+    PageTestBench::pressEnter(child<QLineEdit>(page, "ServerName"));
+    return page;
+  }
+
   // The e-mail page with what the SMTP test needs: mail on, server, port and sender.
   SysConfigEmailPage* showSmtpReady() {
     auto* page = bench->showPage<SysConfigEmailPage>("System Config", "Email");
@@ -193,12 +206,8 @@ TEST_F(SysConfigCommandsPeerTest, ClockCommandsShowEachAnswersOutcome) {
   for (const Case& c : cases) steps << commandStep(c.op, c.answer);
   ASSERT_NO_FATAL_FAILURE(connect(steps));
 
-  auto* page = bench->showPage<SysConfigSetupPage>("System Config", "Setup");
+  auto* page = showClockReady();
   ASSERT_NE(page, nullptr);
-  PageTestBench::choose(child<QComboBox>(page, "TimeZone"), "Eastern");
-  if (!child<QCheckBox>(page, "TSEnable")->isChecked()) PageTestBench::click(child<QCheckBox>(page, "TSEnable"));
-  PageTestBench::typeInto(child<QLineEdit>(page, "ServerName"), "pool.ntp.org");
-  PageTestBench::pressEnter(child<QLineEdit>(page, "ServerName"));
   ui.clock = QDateTime::fromSecsSinceEpoch(1767225600);  // 1 January 2026 00:00:00 UTC
   const QString before = QStringLiteral("090500");
   for (const Case& c : cases) {
@@ -225,6 +234,32 @@ TEST_F(SysConfigCommandsPeerTest, ClockCommandsShowEachAnswersOutcome) {
   for (const test::PeerRequestRecord& r : test::peerRequests(dir.path(), QStringLiteral("op")))
     clockSent = clockSent || r.message.toHex().contains("6955b900");
   EXPECT_TRUE(clockSent);
+  finish();
+}
+
+// A busy system answers the PC-time command after the program stopped waiting for it, while
+// the program waits for its next command's answer: that command shows its own outcome (the
+// time server refused: no Ethernet), not the PC time's late "taken".
+TEST_F(SysConfigCommandsPeerTest, ACommandAnsweredTooLateLeavesTheNextCommandItsOwnAnswer) {
+  // The first answer is waited for 2 s; the late one comes 2.8 s after its request, in the
+  // middle of the wait for the next.
+  makeBench(2000);
+  ASSERT_NO_FATAL_FAILURE(
+      connect({commandStep(9, {QStringLiteral("FF"), {}, 2.8}), commandStep(7, {QStringLiteral("00"), {}})}));
+  auto* page = showClockReady();
+  ASSERT_NE(page, nullptr);
+  test::LogCapture log;
+  PageTestBench::click(child<QPushButton>(page, "ToPCTime"));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(log.contains(QLatin1String("Send SyncPCTime failed"))) << log.all().toStdString();
+  ASSERT_TRUE(bench->waitFor([&] { return child<QPushButton>(page, "ToTimeServer")->isEnabled(); }));
+  ui.reset();
+  PageTestBench::click(child<QPushButton>(page, "ToTimeServer"));
+  EXPECT_EQ(ui.waits, QStringList());
+  ASSERT_EQ(ui.boxes.size(), 1u) << ui.waits.join(u'|').toStdString() << log.all().toStdString();
+  EXPECT_EQ(ui.boxes[0].title, kSyncTitle);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Network Time Sync Failed: \nNo Ethernet Connection."));
+  EXPECT_EQ(ui.boxes[0].kind, Box::Error);
   finish();
 }
 
