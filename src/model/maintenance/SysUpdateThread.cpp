@@ -230,6 +230,14 @@ void SysUpdateThread::setUpdateComplete(bool complete) {
 }
 
 bool SysUpdateThread::sendMsg(const QByteArray& bytes) {
+  if (!writeMsg(bytes)) {
+    writeFailed();
+    return false;
+  }
+  return true;
+}
+
+bool SysUpdateThread::writeMsg(const QByteArray& bytes) {
   if (!m_serialConn) return true;
   try {
     std::lock_guard lock(m_connMutex);
@@ -237,11 +245,30 @@ bool SysUpdateThread::sendMsg(const QByteArray& bytes) {
     return true;
   } catch (const SerialConnectionException& e) {
     LOG4CXX_ERROR(logger(), "USB couldn't send the message: " << e.message());
-    setSerialErrorMsg(QStringLiteral("USB Error  -  Failed Writing to ZVK USB Port"));
-    raise(ACTION_SERIALERR);
-    requestStop();
     return false;
   }
+}
+
+void SysUpdateThread::writeFailed() {
+  setSerialErrorMsg(QStringLiteral("USB Error  -  Failed Writing to ZVK USB Port"));
+  raise(ACTION_SERIALERR);
+  requestStop();
+}
+
+bool SysUpdateThread::sendUpdateReply() {
+  if (writeMsg(replyMessage())) return true;
+  // A message ends with the updater's silence, looked for after each parse pause.
+  const int readWithinMs = 2 * (m_timing.silenceMs + m_timing.parsePauseMs);
+  QElapsedTimer waited;
+  waited.start();
+  while (!isUpdateFinished() && waited.elapsed() < readWithinMs)
+    if (!pause(m_timing.promptPollMs)) break;
+  if (isUpdateFinished()) {
+    LOG4CXX_ERROR(logger(), "The port closed after the updater's last report: the system restarts");
+    return false;
+  }
+  writeFailed();
+  return false;
 }
 
 QString SysUpdateThread::xferErrorText(qint64 result) {
@@ -323,7 +350,7 @@ void SysUpdateThread::run() {
       LOG4CXX_DEBUG(logger(), "start update");
       while (m_bConnected.load() && !isStopRequested() && !isUpdateFinished()) {
         if (!pause(m_timing.updateReplyMs)) break;
-        m_bConnected.store(sendMsg(replyMessage()));
+        m_bConnected.store(sendUpdateReply());
       }
       if (isUpdateFinished()) {
         LOG4CXX_DEBUG(logger(), "update complete or failed");

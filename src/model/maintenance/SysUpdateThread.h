@@ -141,6 +141,15 @@ class SysUpdateThread final : public WorkerThread,
   bool waitForFirstByte();
   void failTransfer(const QString& errorText, const QString& logText);
   void cancelTransfer(Xmodem& xmodem);
+  // Writes to the port; false, logged, when it could not.
+  bool writeMsg(const QByteArray& bytes);
+  // A write that failed: the port error is told and the thread stops.
+  void writeFailed();
+  // The reply repeated while the updater installs. A system restarts as soon as it has
+  // reported its end, and its port goes with it: a reply that cannot be written then is no
+  // port error when that report, already received, is read within the time the updater's
+  // messages take to be read.
+  bool sendUpdateReply();
   // A prompt the parser served: the reply is due. True when there was one.
   bool takePrompt();
   // Reads the updater's texts among what the sender drained after the last entry.
