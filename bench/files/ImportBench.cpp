@@ -34,7 +34,7 @@ using zvk::benchtiming::seconds;
 
 using zvk::bench::NoWindow;
 
-void ensureApplication() { zvk::bench::ensureCoreApplication(); }
+using zvk::bench::ensureCoreApplication;
 
 // An install folder whose templates are the full configuration, and the full configuration
 // saved as the file to open and to import from.
@@ -75,7 +75,7 @@ QStringList chosenPrograms(const zvk::ZVKData& data, bool oneGroup) {
 }
 
 void BM_ImportIntoOpenConfiguration(benchmark::State& state) {
-  ensureApplication();
+  ensureCoreApplication();
   ImportInstall& in = importInstall();
   if (in.file.isEmpty()) return state.SkipWithError("saving the configuration failed");
   NoWindow window;

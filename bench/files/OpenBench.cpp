@@ -37,7 +37,7 @@ void quietLogs() { log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::ge
 
 using zvk::bench::NoWindow;
 
-void ensureApplication() { zvk::bench::ensureCoreApplication(); }
+using zvk::bench::ensureCoreApplication;
 
 QString saveFull(const QString& path, int scale, const QString& type) {
   FullConfigBuilder::Options options;
@@ -81,7 +81,7 @@ Install& install() {
 // after round; the medians of each. The controller's own share of an open: the open the
 // user meets, in a window, is zvk_bench_view's BM_OpenVersusLoad.
 void BM_ControllerOpenVersusLoad(benchmark::State& state) {
-  ensureApplication();
+  ensureCoreApplication();
   const int scale = static_cast<int>(state.range(0));
   Install& in = install();
   const QString file = in.file(scale);

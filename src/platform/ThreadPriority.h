@@ -3,6 +3,7 @@
 // window's thread and below an open in progress, yet not so low that a busy machine
 // starves it: an idle-class thread may get almost no processor while other programs run,
 // and the program's exit waits for it to end.
+#include <QScopeGuard>
 #include <memory>
 
 namespace zvk::platform {
@@ -33,10 +34,7 @@ class WaitedWorkPriority {
   template <typename Work>
   auto run(Work&& work) {
     lowerCurrentThread();
-    const struct Ended {
-      WaitedWorkPriority& self;
-      ~Ended() { self.workEnded(); }
-    } ended{*this};
+    const auto ended = qScopeGuard([this] { workEnded(); });
     return work();
   }
   // From any thread: the work is waited for from now on. Safe before, during and after
